@@ -1,0 +1,65 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace tessik {
+
+class TProgressSink;
+
+/// One link of a filter chain. Text flows from the head to the tail in chunks through `write`;
+/// the run's events (start and end of the run and of each input, the input's name, errors) travel
+/// the same way. Every operation a filter does not override forwards to the next filter.
+///
+/// A filter owns the rest of its chain: destroying the head destroys every filter once, without
+/// recursion, so chains of any length are safe. Chains are built from the tail forwards; each
+/// constructor takes the next filter first (null for a tail).
+///
+/// Calling order for one run: attachProgress, beginRun, then per input setInputName, beginFile,
+/// openOutput, write (at least once; the last chunk may be empty), endOfFile; finally endRun.
+class TFilter {
+public:
+  explicit TFilter(std::unique_ptr<TFilter> next = nullptr);
+  virtual ~TFilter();
+
+  TFilter(const TFilter&) = delete;
+  TFilter& operator=(const TFilter&) = delete;
+
+  /// Out: the current input's file name without its folder; answered by the output end.
+  virtual void getInputName(std::string& name);
+  virtual void attachProgress(TProgressSink* sink);
+  virtual void setInputName(std::string_view path);
+  /// Passes a converted chunk on; false when the output could not write everything.
+  virtual bool write(std::string_view chunk);
+  /// Flushes what the filter still holds; true when all of it was written.
+  virtual bool endOfFile(bool interrupted);
+  /// Hands the text to the sink; dropped when no sink is attached. Not forwarded.
+  virtual void reportError(std::string_view text);
+  virtual void beginRun();
+  virtual void endRun();
+  virtual void beginFile();
+  virtual void openOutput(std::string_view name);
+  /// Out: the value of the variable `name` (any case); empty for an unknown name.
+  virtual void expandVariable(std::string_view name, std::string& value);
+
+  TFilter* getNext() const { return nextFilter.get(); }
+  /// Replaces the next filter and returns the one it replaces.
+  std::unique_ptr<TFilter> setNext(std::unique_ptr<TFilter> next);
+  /// The last filter of the chain that starts here (this filter when it has no next).
+  TFilter* lastFilter();
+  /// The text with every '@NAME' replaced by its value from expandVariable.
+  std::string expandMacros(std::string_view text);
+
+protected:
+  /// The next filter's write, or true at the tail.
+  bool writeNext(std::string_view chunk) { return nextFilter ? nextFilter->write(chunk) : true; }
+
+  std::unique_ptr<TFilter> nextFilter;
+  TProgressSink* progress = nullptr;
+};
+
+/// `count` copies of `c`; empty when count is 0 or less.
+std::string repeatChar(int count, char c);
+
+} // namespace tessik

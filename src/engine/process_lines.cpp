@@ -1,0 +1,93 @@
+#include "engine/process_lines.h"
+
+#include <cstring>
+
+namespace tessik {
+
+namespace {
+
+constexpr std::string_view kLF = "\n";
+constexpr std::string_view kCR = "\r";
+constexpr std::string_view kCRLF = "\r\n";
+
+// Position of the first CR or LF in [p, end), or end. Eight bytes at a time: most text has long
+// runs without a line end.
+const char* findLineBreak(const char* p, const char* end) {
+  constexpr std::uint64_t ones = 0x0101010101010101ULL;
+  constexpr std::uint64_t highs = 0x8080808080808080ULL;
+  auto hasZeroByte = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
+  while (end - p >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    if (hasZeroByte(word ^ (ones * '\n')) | hasZeroByte(word ^ (ones * '\r')))
+      break;
+    p += 8;
+  }
+  while (p < end && *p != '\n' && *p != '\r')
+    ++p;
+  return p;
+}
+
+} // namespace
+
+void TProcessLines::beginFile() {
+  lineText.clear();
+  lineNumber = 1;
+  TGenericStateMachine::beginFile();
+}
+
+void TProcessLines::processLine(std::string& output, std::string_view terminator) {
+  output += lineText;
+  output += terminator;
+}
+
+void TProcessLines::endLine(std::string_view terminator) {
+  processLine(output_, terminator);
+  lineText.clear();
+  ++lineNumber;
+}
+
+bool TProcessLines::write(std::string_view chunk) {
+  output_.clear();
+  const char* p = chunk.data();
+  const char* const end = p + chunk.size();
+  while (p < end) {
+    if (state == 1) {
+      // A CR is pending: this byte tells a CR LF pair from a lone CR.
+      if (*p == '\n') {
+        endLine(kCRLF);
+        state = 0;
+        ++p;
+        continue;
+      }
+      endLine(kCR);
+      if (*p == '\r') {
+        ++p;
+        continue;
+      }
+      state = 0;
+    }
+    const char* brk = findLineBreak(p, end);
+    lineText.append(p, brk);
+    if (brk == end)
+      break;
+    if (*brk == '\n')
+      endLine(kLF);
+    else
+      state = 1;
+    p = brk + 1;
+  }
+  return writeNext(output_);
+}
+
+bool TProcessLines::endOfFile(bool interrupted) {
+  if (!lineText.empty() || state == 1) {
+    output_.clear();
+    endLine(state == 1 ? kCR : std::string_view());
+    if (!writeNext(output_))
+      return false;
+  }
+  return TFilter::endOfFile(interrupted);
+}
+
+} // namespace tessik

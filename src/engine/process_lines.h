@@ -1,0 +1,40 @@
+#pragma once
+
+#include "engine/state_machine.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tessik {
+
+/// Cuts the text into lines whatever the line ends (LF, CR, CR LF, mixed) and wherever the chunks
+/// are cut, and hands each complete line with its own terminator to processLine. `state` is 1
+/// while a CR is pending (the next byte decides between CR LF and a lone CR).
+///
+/// Holds across chunks: the unfinished line and a pending CR. beginFile resets both; endOfFile
+/// flushes the last line (terminator "\r" when a CR is pending, else empty).
+class TProcessLines : public TGenericStateMachine {
+public:
+  using TGenericStateMachine::TGenericStateMachine;
+
+  bool write(std::string_view chunk) override;
+  bool endOfFile(bool interrupted) override;
+  void beginFile() override;
+
+protected:
+  /// Appends what the line in `lineText` becomes to `output`; by default the line followed by
+  /// `terminator` ("\n", "\r", "\r\n" or empty). May change lineText, which is cleared afterwards;
+  /// must not change `state`.
+  virtual void processLine(std::string& output, std::string_view terminator);
+
+  std::string lineText;
+  std::int32_t lineNumber = 1;
+
+private:
+  void endLine(std::string_view terminator);
+
+  std::string output_;
+};
+
+} // namespace tessik

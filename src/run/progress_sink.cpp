@@ -1,0 +1,15 @@
+#include "run/progress_sink.h"
+
+namespace tessik {
+
+void TSilentProgressSink::askQuestion() {
+  questionsAsked.push_back(question);
+  answer = kAnswerYes;
+}
+
+void TSilentProgressSink::addError(std::string_view text) {
+  TProgressSink::addError(text);
+  errors.emplace_back(text);
+}
+
+} // namespace tessik

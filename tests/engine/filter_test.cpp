@@ -1,0 +1,166 @@
+#include "engine/filter.h"
+#include "io/clipboard_ends.h"
+#include "support/chain_harness.h"
+
+#include <gtest/gtest.h>
+
+namespace tessik {
+namespace {
+
+using testing::ChainOutput;
+using testing::TRecordingOutput;
+
+// Counts its destructions, so a test can see every filter of a chain freed exactly once.
+class TCountedFilter : public TFilter {
+public:
+  TCountedFilter(std::unique_ptr<TFilter> next, int& destroyed)
+      : TFilter(std::move(next)), destroyed_(destroyed) {}
+  ~TCountedFilter() override { ++destroyed_; }
+
+private:
+  int& destroyed_;
+};
+
+std::unique_ptr<TFilter> countedChain(int length, int& destroyed) {
+  std::unique_ptr<TFilter> chain;
+  for (int i = 0; i < length; ++i)
+    chain = std::make_unique<TCountedFilter>(std::move(chain), destroyed);
+  return chain;
+}
+
+TEST(FilterChain, DestroyingTheHeadDestroysEveryFilterOnce) {
+  for (int length : {1, 2, 5, 1000000}) {
+    SCOPED_TRACE(length);
+    int destroyed = 0;
+    std::unique_ptr<TFilter> head = countedChain(length, destroyed);
+    head.reset();
+    EXPECT_EQ(destroyed, length);
+  }
+}
+
+TEST(FilterChain, LastFilter) {
+  int destroyed = 0;
+  std::unique_ptr<TFilter> single = countedChain(1, destroyed);
+  EXPECT_EQ(single->lastFilter(), single.get());
+
+  std::unique_ptr<TFilter> five = countedChain(5, destroyed);
+  TFilter* fifth = five.get();
+  for (int i = 0; i < 4; ++i)
+    fifth = fifth->getNext();
+  EXPECT_EQ(fifth->getNext(), nullptr);
+  EXPECT_EQ(five->lastFilter(), fifth);
+}
+
+TEST(FilterChain, SetNextHangsATailBehindAChainWithoutEnds) {
+  std::string target;
+  auto head = std::make_unique<TFilter>();
+  EXPECT_EQ(head->setNext(std::make_unique<TStringOutput>(target)), nullptr);
+  head->openOutput("x");
+  EXPECT_TRUE(head->write("abc"));
+  EXPECT_EQ(target, "abc");
+}
+
+TEST(FilterChain, DefaultOperationsForwardInOrder) {
+  ChainOutput result;
+  std::vector<std::string> calls;
+  auto head = std::make_unique<TFilter>(
+      std::make_unique<TFilter>(std::make_unique<TRecordingOutput>(result, &calls)));
+  head->beginRun();
+  head->setInputName("/d/a.txt");
+  head->beginFile();
+  head->openOutput("/d/a.txt");
+  EXPECT_TRUE(head->write("xy"));
+  EXPECT_TRUE(head->write({}));
+  EXPECT_TRUE(head->endOfFile(true));
+  head->endRun();
+  EXPECT_EQ(calls, (std::vector<std::string>{"beginRun", "setInputName:/d/a.txt", "beginFile",
+                                             "openOutput:/d/a.txt", "write:2", "write:0",
+                                             "endOfFile:1", "endRun"}));
+  EXPECT_EQ(result.text(), "xy");
+}
+
+TEST(FilterChain, WriteResultTravelsBackToTheHead) {
+  ChainOutput result;
+  auto tail = std::make_unique<TRecordingOutput>(result);
+  tail->failWritesAfter = 3;
+  auto head = std::make_unique<TFilter>(std::move(tail));
+  head->beginFile();
+  EXPECT_TRUE(head->write("abc"));
+  EXPECT_FALSE(head->write("d"));
+}
+
+TEST(FilterChain, ChainWithoutTailAcceptsEverything) {
+  TFilter alone;
+  EXPECT_TRUE(alone.write("text"));
+  EXPECT_TRUE(alone.write({}));
+  EXPECT_TRUE(alone.endOfFile(false));
+  std::string name = "unchanged";
+  alone.getInputName(name);
+  EXPECT_EQ(name, "unchanged");
+}
+
+TEST(FilterChain, ReportErrorReachesTheSinkOrIsDropped) {
+  TFilter withoutSink;
+  withoutSink.reportError("lost"); // no sink: nothing happens
+
+  TSilentProgressSink sink;
+  auto head = std::make_unique<TFilter>(std::make_unique<TFilter>());
+  head->attachProgress(&sink);
+  head->getNext()->reportError("second filter's error");
+  head->reportError("head's error");
+  EXPECT_EQ(sink.errors, (std::vector<std::string>{"second filter's error", "head's error"}));
+  EXPECT_EQ(sink.errorText, "head's error");
+}
+
+TEST(FilterChain, ExpandMacros) {
+  struct Case {
+    const char* text;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"plain", "plain"},
+      {"@@", "@"},
+      {"a@", "a@"},
+      {"@", "@"},
+      {"@1", "@1"},
+      {"a@ b", "a@ b"},
+      {"@inputfilename", "a.txt"},
+      {"@INPUTFILENAME", "a.txt"},
+      {"@InputFileName.bak", "a.txt.bak"},
+      {"@INPUTFILENAME2", "a.txt2"},
+      {"@INPUTFILENAME_x", "a.txt_x"},
+      {"@FOO", ""},
+      {"<@FOO>", "<>"},
+      {"x@INPUTFILENAME@INPUTFILENAME", "xa.txta.txt"},
+      {"@@INPUTFILENAME", "@INPUTFILENAME"},
+  };
+  ChainOutput result;
+  auto head = std::make_unique<TFilter>(std::make_unique<TRecordingOutput>(result));
+  head->setInputName("/home/ann/a.txt");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(head->expandMacros(c.text), c.expected);
+  }
+}
+
+TEST(FilterChain, GetInputNameAnswersFromTheOutputEnd) {
+  ChainOutput result;
+  auto head = std::make_unique<TFilter>(std::make_unique<TRecordingOutput>(result));
+  std::string name;
+  head->setInputName("/dir/sub/a.txt");
+  head->getInputName(name);
+  EXPECT_EQ(name, "a.txt");
+  head->setInputName("noFolder.txt");
+  head->getInputName(name);
+  EXPECT_EQ(name, "noFolder.txt");
+}
+
+TEST(FilterChain, RepeatChar) {
+  EXPECT_EQ(repeatChar(3, 'x'), "xxx");
+  EXPECT_EQ(repeatChar(0, 'x'), "");
+  EXPECT_EQ(repeatChar(-2, 'x'), "");
+}
+
+} // namespace
+} // namespace tessik
