@@ -1,0 +1,180 @@
+#include "platform/desktop_clipboard.h"
+
+#include "platform/stdio_clipboard.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace tessik {
+
+namespace {
+
+bool isSet(const char* value) {
+  return value && *value;
+}
+
+bool onPath(const char* path, std::string_view program) {
+  if (!isSet(path))
+    return false;
+  std::string_view rest = path;
+  while (true) {
+    const std::size_t colon = rest.find(':');
+    std::string folder(rest.substr(0, colon));
+    if (folder.empty())
+      folder = ".";
+    const std::string candidate = folder + "/" + std::string(program);
+    struct stat info {};
+    if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+        ::access(candidate.c_str(), X_OK) == 0)
+      return true;
+    if (colon == std::string_view::npos)
+      return false;
+    rest.remove_prefix(colon + 1);
+  }
+}
+
+// Runs `argv` with its standard input or output on a pipe (the other one and standard error on
+// /dev/null, so a tool that stays behind to serve the selection holds none of ours).
+class TToolProcess {
+public:
+  TToolProcess(const std::vector<std::string>& argv, bool writeToIt) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+      throw TClipboardError(std::string("Cannot start ") + argv[0] + ": " + std::strerror(errno));
+    const int childEnd = writeToIt ? fds[0] : fds[1];
+    ourEnd = writeToIt ? fds[1] : fds[0];
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, childEnd, writeToIt ? 0 : 1);
+    posix_spawn_file_actions_addopen(&actions, writeToIt ? 1 : 0, "/dev/null", O_RDWR, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_RDWR, 0);
+
+    std::vector<char*> args;
+    for (const std::string& arg : argv)
+      args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    const int failed = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(childEnd);
+    if (failed != 0) {
+      ::close(ourEnd);
+      throw TClipboardError(std::string("Cannot start ") + argv[0] + ": " + std::strerror(failed));
+    }
+  }
+
+  ~TToolProcess() {
+    closePipe();
+    if (pid > 0)
+      wait();
+  }
+
+  int fd() const { return ourEnd; }
+  void closePipe() {
+    if (ourEnd >= 0)
+      ::close(ourEnd);
+    ourEnd = -1;
+  }
+  /// The exit status, or -1 when the tool did not exit normally.
+  int wait() {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+private:
+  pid_t pid = -1;
+  int ourEnd = -1;
+};
+
+} // namespace
+
+std::optional<TClipboardTools>
+chooseClipboardTools(const std::function<const char*(const char*)>& getEnv, std::string& problem) {
+  const char* path = getEnv("PATH");
+  const bool wayland = isSet(getEnv("WAYLAND_DISPLAY"));
+  const bool x11 = isSet(getEnv("DISPLAY"));
+  if (wayland && onPath(path, "wl-paste") && onPath(path, "wl-copy"))
+    return TClipboardTools{{"wl-paste", "--no-newline"}, {"wl-copy"}};
+  if (x11 && onPath(path, "xclip"))
+    return TClipboardTools{{"xclip", "-selection", "clipboard", "-out"},
+                           {"xclip", "-selection", "clipboard", "-in"}};
+  if (x11 && onPath(path, "xsel"))
+    return TClipboardTools{{"xsel", "--clipboard", "--output"}, {"xsel", "--clipboard", "--input"}};
+
+  if (!wayland && !x11)
+    problem = "No desktop clipboard: neither WAYLAND_DISPLAY nor DISPLAY is set";
+  else if (wayland && !x11)
+    problem = "The clipboard needs wl-paste and wl-copy (package wl-clipboard), which were not "
+              "found in PATH";
+  else if (!wayland)
+    problem = "The clipboard needs xclip or xsel, neither of which was found in PATH";
+  else
+    problem = "The clipboard needs wl-paste and wl-copy (package wl-clipboard) or xclip or xsel, "
+              "none of which was found in PATH";
+  return std::nullopt;
+}
+
+const TClipboardTools& TDesktopClipboard::tools() {
+  if (!tools_) {
+    std::string problem;
+    tools_ = chooseClipboardTools([](const char* name) { return std::getenv(name); }, problem);
+    if (!tools_)
+      throw TClipboardError(problem);
+  }
+  return *tools_;
+}
+
+std::string TDesktopClipboard::readText() {
+  std::lock_guard guard(lock_);
+  const std::vector<std::string>& argv = tools().paste;
+  TToolProcess tool(argv, false);
+  std::string text;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(tool.fd(), buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR)
+      continue;
+    if (got <= 0)
+      break;
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+  tool.closePipe();
+  // The tools exit with a failure for an empty clipboard; what they printed is still the text.
+  tool.wait();
+  return text;
+}
+
+void TDesktopClipboard::putText(std::string_view text) {
+  std::lock_guard guard(lock_);
+  const std::vector<std::string>& argv = tools().copy;
+  TToolProcess tool(argv, true);
+  text = upToFirstNul(text);
+  bool written = true;
+  while (!text.empty()) {
+    const ssize_t done = ::write(tool.fd(), text.data(), text.size());
+    if (done < 0 && errno == EINTR)
+      continue;
+    if (done <= 0) {
+      written = false;
+      break;
+    }
+    text.remove_prefix(static_cast<std::size_t>(done));
+  }
+  tool.closePipe();
+  const int status = tool.wait();
+  if (!written || status != 0)
+    throw TClipboardError("Cannot put the text on the clipboard: " + argv[0] + " failed");
+}
+
+} // namespace tessik

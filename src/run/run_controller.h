@@ -1,0 +1,87 @@
+#pragma once
+
+#include "engine/filter.h"
+#include "run/run_display.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessik {
+
+class TFilter;
+class ProcessingThread;
+
+/// The program's side of its runs: counts the runs in progress, ends the program after the last
+/// one when asked to, and reports errors in the status line and the log file "Tessik.log" (only
+/// while not interactive; the log is appended to only when it already exists). Lives on the
+/// thread that owns the displays; runs reach it only through calls made there.
+///
+/// The hooks are how a front end shows things; an unset hook shows nothing.
+class TRunController {
+public:
+  TRunController();
+  ~TRunController();
+
+  TRunController(const TRunController&) = delete;
+  TRunController& operator=(const TRunController&) = delete;
+
+  /// Runs started and not yet finished; never below 0.
+  std::int32_t threadCount = 0;
+  /// End the program when the last run has finished.
+  bool quitWhenDone = false;
+  /// False while a command line is processed: errors then go to the status line and the log
+  /// instead of a message box.
+  bool windowInteractive = true;
+  /// The log file, relative to the current folder.
+  std::string logFileName = "Tessik.log";
+  /// Whether a run's errors, when logged, are shown in the status line as well (a front end
+  /// whose error list and status line are the same terminal turns this off).
+  bool showRunErrorsInStatusLine = true;
+
+  std::function<void(std::string_view)> onStatusLine;
+  std::function<void(std::string_view)> onErrorBox;
+  std::function<void()> onToggleClipboardButton;
+  /// Tells the application to end.
+  std::function<void()> onTerminate;
+  /// Makes the display of a new run.
+  std::function<std::unique_ptr<TRunDisplay>()> newRunDisplay;
+
+  /// Starts a run on `chainHead` (whose head must be an input end); the run owns the chain.
+  ProcessingThread* startRun(std::unique_ptr<TFilter> chainHead, bool promptsAllowed,
+                             bool closeWhenDone);
+  /// One run has ended: lowers the count and ends the program when it reaches 0 with
+  /// quitWhenDone set.
+  void reduceThreadcount();
+  /// Reports an error: a message box while interactive, else the status line and the log.
+  void logError(std::string_view text);
+  /// A run's error while not interactive: the log, and the status line unless turned off.
+  void logRunError(std::string_view text);
+  /// Appends one line (text and CR LF) to the log file when it exists; false when it does not or
+  /// cannot be written.
+  bool appendToLog(std::string_view text) const;
+  void statusBarText(std::string_view text);
+  void statusBarStandardText();
+  void toggleClipboardButton();
+
+  /// Cancels every run in progress.
+  void cancelAll();
+  /// Called by a run as it finishes (before reduceThreadcount).
+  void runEnded(ProcessingThread& run);
+
+  // What the runs and the reports came to, for the program's exit status.
+  int runsStarted = 0;
+  int runsWithErrors = 0;
+  int runsInterrupted = 0;
+  int errorsReported = 0;
+
+  const std::vector<ProcessingThread*>& activeRuns() const { return active; }
+
+private:
+  std::vector<ProcessingThread*> active;
+};
+
+} // namespace tessik

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tessik {
+
+class TProgressSink;
+
+/// What one run shows the user: its status window in the desktop program, a part of the status
+/// display on standard error in the command-line program. Every call comes on the thread that owns
+/// the display, while the run's worker waits.
+class TRunDisplay {
+public:
+  virtual ~TRunDisplay() = default;
+
+  /// The run that drives the display, so that it can be cancelled from there; null once the run
+  /// has finished.
+  virtual void attachRun(TProgressSink* run) { runThread = run; }
+
+  virtual void showStatus(const std::string& text) = 0;
+  virtual void showFile(const std::string& file, std::int32_t taskPercent) = 0;
+  virtual void showFileProgress(std::int32_t filePercent) = 0;
+  virtual void showProcessed(std::int32_t count) = 0;
+  virtual void showSkipped(std::int32_t count) = 0;
+  /// Asks with Yes, No and Cancel; returns the button chosen (kAnswerYes, kAnswerNo or
+  /// kAnswerCancel).
+  virtual std::int16_t askQuestion(const std::string& question) = 0;
+  /// Lists an error of the run (the display keeps at most 100 of them).
+  virtual void addErrorLine(const std::string& text) = 0;
+  /// The run has ended: its last status has been shown.
+  virtual void runFinished() { attachRun(nullptr); }
+  /// Closes the display (runs started with closeWhenDone).
+  virtual void close() {}
+
+protected:
+  TProgressSink* runThread = nullptr;
+};
+
+/// The most errors one run lists; later ones are counted only.
+inline constexpr int kErrorListLimit = 100;
+
+/// The line that follows the last listed error.
+std::string errorLimitLine(int count);
+
+} // namespace tessik

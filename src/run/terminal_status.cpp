@@ -1,0 +1,158 @@
+#include "run/terminal_status.h"
+
+#include "run/progress_sink.h"
+
+#include <cerrno>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace tessik {
+
+class TTerminalStatus::RunDisplay : public TRunDisplay {
+public:
+  RunDisplay(TTerminalStatus& owner, int number) : owner(owner), number(number) {}
+
+  void showStatus(const std::string& text) override {
+    status = text;
+    owner.redraw(*this);
+  }
+  void showFile(const std::string& file, std::int32_t percent) override {
+    const bool newFile = file != currentFile;
+    currentFile = file;
+    taskPercent = percent;
+    if (owner.mode_ == Mode::PlainLines && newFile && !file.empty() && !finishing())
+      owner.printLine(owner.prefixFor(number) + "[" + percentText(percent) + "] " + file);
+    owner.redraw(*this);
+  }
+  void showFileProgress(std::int32_t percent) override {
+    filePercent = percent;
+    owner.redraw(*this);
+  }
+  void showProcessed(std::int32_t count) override {
+    processed = count;
+    owner.redraw(*this);
+  }
+  void showSkipped(std::int32_t count) override {
+    skipped = count;
+    owner.redraw(*this);
+  }
+  std::int16_t askQuestion(const std::string&) override {
+    // Command-line runs never ask; a question that comes anyway is answered as by a silent run.
+    return kAnswerYes;
+  }
+  void addErrorLine(const std::string& text) override {
+    ++errorCount;
+    if (errorCount <= kErrorListLimit)
+      owner.printLine(owner.prefixFor(number) + text);
+    if (errorCount == kErrorListLimit)
+      owner.printLine(owner.prefixFor(number) + errorLimitLine(errorCount));
+  }
+  void runFinished() override {
+    TRunDisplay::runFinished();
+    owner.clearProgress();
+    const std::string prefix = owner.prefixFor(number);
+    if (owner.mode_ != Mode::Quiet) {
+      owner.printLine(prefix + std::to_string(processed) + " processed, " +
+                      std::to_string(skipped) + " skipped");
+      owner.printLine(prefix + status);
+    } else if (status != "Complete.") {
+      owner.printLine(prefix + status);
+    }
+  }
+
+  static std::string percentText(std::int32_t percent) {
+    std::string text = std::to_string(percent) + "%";
+    return std::string(text.size() < 4 ? 4 - text.size() : 0, ' ') + text;
+  }
+  // The end of a run shows the last file again with 100%; that needs no new line.
+  bool finishing() const { return status == "Complete." || status == "Interrupted."; }
+
+  TTerminalStatus& owner;
+  const int number;
+  std::string status;
+  std::string currentFile;
+  std::int32_t taskPercent = 0;
+  std::int32_t filePercent = 0;
+  std::int32_t processed = 0;
+  std::int32_t skipped = 0;
+  int errorCount = 0;
+};
+
+TTerminalStatus::TTerminalStatus(int fd, Mode mode) : fd_(fd), mode_(mode) {
+  if (mode_ == Mode::Progress && !::isatty(fd_))
+    mode_ = Mode::PlainLines;
+}
+
+TTerminalStatus::~TTerminalStatus() {
+  clearProgress();
+}
+
+std::unique_ptr<TRunDisplay> TTerminalStatus::newRun() {
+  return std::make_unique<RunDisplay>(*this, ++runsStarted);
+}
+
+void TTerminalStatus::statusLine(std::string_view text) {
+  if (text == "Welcome to Tessik!")
+    return;
+  printLine(text);
+}
+
+std::string TTerminalStatus::prefixFor(int number) const {
+  return runsStarted > 1 ? "[" + std::to_string(number) + "] " : std::string();
+}
+
+void TTerminalStatus::emit(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR)
+      continue;
+    if (written <= 0)
+      return;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+void TTerminalStatus::clearProgress() {
+  if (!progressShown)
+    return;
+  emit("\r\033[K");
+  progressShown = false;
+}
+
+void TTerminalStatus::printLine(std::string_view text) {
+  clearProgress();
+  std::string line(text);
+  line += '\n';
+  emit(line);
+}
+
+int TTerminalStatus::width() const {
+  winsize size{};
+  if (::ioctl(fd_, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
+    return size.ws_col;
+  return 80;
+}
+
+void TTerminalStatus::redraw(const RunDisplay& run) {
+  if (mode_ != Mode::Progress)
+    return;
+  std::string line = prefixFor(run.number) + "task " + RunDisplay::percentText(run.taskPercent) +
+                     "  file " + RunDisplay::percentText(run.filePercent) + "  " +
+                     std::to_string(run.processed) + " processed  " + std::to_string(run.skipped) +
+                     " skipped  ";
+  const std::string& tail = run.currentFile.empty() ? run.status : run.currentFile;
+  // One column is kept free so that the line never wraps.
+  const std::size_t room = static_cast<std::size_t>(width() - 1);
+  if (line.size() >= room) {
+    line.resize(room);
+  } else if (line.size() + tail.size() <= room) {
+    line += tail;
+  } else if (room - line.size() > 3) {
+    line += "...";
+    line += tail.substr(tail.size() - (room - line.size()));
+  }
+  emit("\r\033[K" + line);
+  progressShown = true;
+}
+
+} // namespace tessik
