@@ -98,7 +98,13 @@ void TTerminalStatus::statusLine(std::string_view text) {
 }
 
 std::string TTerminalStatus::prefixFor(int number) const {
-  return runsStarted > 1 ? "[" + std::to_string(number) + "] " : std::string();
+  std::string prefix;
+  if (runsStarted > 1) {
+    prefix = '[';
+    prefix += std::to_string(number);
+    prefix += "] ";
+  }
+  return prefix;
 }
 
 void TTerminalStatus::emit(std::string_view bytes) {
