@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class QSettings;
+
+namespace tessik {
+
+/// XOR mask applied to every integer written to or read from the settings store.
+inline constexpr std::uint32_t registryMask = 0x5A3C96E1u;
+
+/// The settings store, opened for a few reads or writes and closed when destroyed. Backed by an INI
+/// file in the per-user XDG config folder, or the file named by TESSIK_SETTINGS. Nothing is cached.
+///
+/// Every value keeps its kind in the file: integers and booleans as "dword:" and eight hex digits,
+/// texts as "sz:" and the bytes with everything outside plain ASCII written as %XX. A value of
+/// another kind, or one that cannot be parsed, reads as the caller's default.
+class TRegistryKey {
+public:
+  TRegistryKey(); // opens (creates when missing)
+  ~TRegistryKey();
+  TRegistryKey(const TRegistryKey&) = delete;
+  TRegistryKey& operator=(const TRegistryKey&) = delete;
+
+  /// False when the store cannot be read or written (an unreadable or damaged file, a folder that
+  /// cannot be created); reads then give their defaults and writes are skipped.
+  bool isOpen() const;
+
+  /// The file behind the store.
+  std::string fileName() const;
+
+  /// The raw stored form of a value, or nothing when absent; for the read and write helpers.
+  bool rawValue(std::string_view name, std::string& out) const;
+  void setRawValue(std::string_view name, std::string_view stored);
+
+private:
+  std::unique_ptr<QSettings> settings;
+  bool open = false;
+};
+
+std::int32_t readRegInteger(TRegistryKey& key, std::string_view name, std::int32_t defaultValue);
+bool readRegBool(TRegistryKey& key, std::string_view name, bool defaultValue);
+std::string readRegString(TRegistryKey& key, std::string_view name, std::string_view defaultValue);
+void writeRegInteger(TRegistryKey& key, std::string_view name, std::int32_t value);
+void writeRegBool(TRegistryKey& key, std::string_view name, bool value);
+void writeRegString(TRegistryKey& key, std::string_view name, std::string_view value);
+
+/// The output folder default: the system temporary folder with a trailing '/'.
+std::string defaultNewBaseDir();
+
+} // namespace tessik
