@@ -32,7 +32,8 @@ public:
   /// The file behind the store.
   std::string fileName() const;
 
-  /// The raw stored form of a value, or nothing when absent; for the read and write helpers.
+  /// The stored form of a value, for the read and write helpers: false when absent; an empty form
+  /// when present but unreadable.
   bool rawValue(std::string_view name, std::string& out) const;
   void setRawValue(std::string_view name, std::string_view stored);
 
