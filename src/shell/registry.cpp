@@ -1,5 +1,6 @@
 #include "shell/registry.h"
 
+#include <QFileInfo>
 #include <QSettings>
 #include <QString>
 #include <QVariant>
@@ -120,12 +121,15 @@ TRegistryKey::TRegistryKey() {
     settings = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
                                            QStringLiteral("Fenwold"), QStringLiteral("Tessik"));
   }
-  // A file that cannot be read or parsed is left alone: writing would replace what it holds.
-  open = settings->status() == QSettings::NoError && settings->isWritable();
+  // A file that cannot be read or parsed is left alone: writing would replace what it holds. A
+  // file that can be read but not written still gives its values.
+  writable = settings->status() == QSettings::NoError && settings->isWritable();
+  open = writable ||
+         (settings->status() == QSettings::NoError && QFileInfo(settings->fileName()).isReadable());
 }
 
 TRegistryKey::~TRegistryKey() {
-  if (open) {
+  if (writable) {
     settings->sync();
   }
 }
@@ -165,7 +169,7 @@ bool TRegistryKey::rawValue(std::string_view name, std::string& out) const {
 }
 
 void TRegistryKey::setRawValue(std::string_view name, std::string_view stored) {
-  if (!open) {
+  if (!writable) {
     return;
   }
   settings->setValue(keyName(name),

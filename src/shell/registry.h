@@ -25,8 +25,9 @@ public:
   TRegistryKey(const TRegistryKey&) = delete;
   TRegistryKey& operator=(const TRegistryKey&) = delete;
 
-  /// False when the store cannot be read or written (an unreadable or damaged file, a folder that
-  /// cannot be created); reads then give their defaults and writes are skipped.
+  /// False when the store cannot be read (an unreadable or damaged file, or no file and a folder
+  /// where none can be created); reads then give their defaults. Writes are skipped silently
+  /// whenever the file cannot be written.
   bool isOpen() const;
 
   /// The file behind the store.
@@ -40,6 +41,7 @@ public:
 private:
   std::unique_ptr<QSettings> settings;
   bool open = false;
+  bool writable = false;
 };
 
 std::int32_t readRegInteger(TRegistryKey& key, std::string_view name, std::int32_t defaultValue);

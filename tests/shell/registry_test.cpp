@@ -7,6 +7,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -186,6 +187,22 @@ TEST_F(RegistryTest, AStoreThatCannotBeOpenedGivesDefaultsAndTakesNothing) {
   EXPECT_EQ(settings.fileSpec, "kept");
   EXPECT_EQ(settings.fileHistory[0], "a");
   saveSettings(settings); // silently nothing
+}
+
+TEST_F(RegistryTest, AReadOnlyStoreIsReadAndLeftAlone) {
+  if (geteuid() == 0) {
+    GTEST_SKIP() << "file permissions do not bind root";
+  }
+  const std::string text = "[General]\nnewExtension=sz:.bak\n";
+  writeFile(text);
+  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+  {
+    TRegistryKey key;
+    EXPECT_TRUE(key.isOpen());
+    EXPECT_EQ(readRegString(key, "newExtension", ".txt"), ".bak");
+    writeRegString(key, "newExtension", ".new");
+  }
+  EXPECT_EQ(fileText(), text);
 }
 
 TEST_F(RegistryTest, TheStoreIsCreatedWithItsFolder) {
