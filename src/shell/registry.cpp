@@ -142,11 +142,26 @@ std::string TRegistryKey::fileName() const {
   return settings->fileName().toLocal8Bit().toStdString();
 }
 
+QString TRegistryKey::storedName(std::string_view name) const {
+  // Value names match without regard to case, as registry value names do.
+  const QString wanted = keyName(name);
+  if (settings->contains(wanted)) {
+    return wanted;
+  }
+  const QStringList names = settings->childKeys();
+  for (const QString& stored : names) {
+    if (stored.compare(wanted, Qt::CaseInsensitive) == 0) {
+      return stored;
+    }
+  }
+  return wanted;
+}
+
 bool TRegistryKey::rawValue(std::string_view name, std::string& out) const {
   if (!open) {
     return false;
   }
-  const QVariant value = settings->value(keyName(name));
+  const QVariant value = settings->value(storedName(name));
   if (!value.isValid()) {
     return false;
   }
@@ -172,7 +187,7 @@ void TRegistryKey::setRawValue(std::string_view name, std::string_view stored) {
   if (!writable) {
     return;
   }
-  settings->setValue(keyName(name),
+  settings->setValue(storedName(name),
                      QString::fromLatin1(stored.data(), static_cast<qsizetype>(stored.size())));
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 class QSettings;
+class QString;
 
 namespace tessik {
 
@@ -39,6 +40,8 @@ public:
   void setRawValue(std::string_view name, std::string_view stored);
 
 private:
+  QString storedName(std::string_view name) const;
+
   std::unique_ptr<QSettings> settings;
   bool open = false;
   bool writable = false;

@@ -146,6 +146,17 @@ TEST_F(RegistryTest, ValuesOfAnotherKindReadAsTheDefault) {
   EXPECT_EQ(readRegInteger(key, "text", 3), 12);
 }
 
+TEST_F(RegistryTest, ValueNamesMatchWithoutRegardToCase) {
+  {
+    TRegistryKey key;
+    writeRegInteger(key, "SplitSize", 1440);
+    writeRegInteger(key, "splitsize", 720); // the same value
+  }
+  TRegistryKey key;
+  EXPECT_EQ(readRegInteger(key, "SPLITSIZE", 0), 720);
+  EXPECT_EQ(fileText().find("splitsize"), std::string::npos) << fileText();
+}
+
 TEST_F(RegistryTest, HandTypedTextsAreRead) {
   writeFile("[General]\nfileSpec=sz:/home/caf\xc3\xa9/*.txt\npercent=sz:100% %4\n");
   TRegistryKey key;
