@@ -53,10 +53,12 @@ public:
   std::int32_t readInteger(); // accepts 02/03/04; other tag: "Invalid property value"
   bool readBool();            // consumes one byte; anything but 09 is false
   std::string readText();     // 06/0C; other tag: "Invalid property value"
-  void readListBegin();       // expects 01
+  void readListBegin();       // expects 01; other tag: "Invalid property value"
   bool atEndMarker();         // peeks: the next byte is 00
-  void readEndMarker();       // consumes a 00
+  void readEndMarker();       // consumes a 00; other byte: "Invalid property value"
   std::size_t position() const;
+  /// The next byte (a value's tag) without consuming it.
+  unsigned char peekByte();
   /// True when every byte has been consumed.
   bool atEnd() const { return pos >= bytes.size(); }
 

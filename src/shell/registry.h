@@ -6,6 +6,7 @@
 #include <string_view>
 
 class QSettings;
+class QString;
 
 namespace tessik {
 
@@ -25,20 +26,25 @@ public:
   TRegistryKey(const TRegistryKey&) = delete;
   TRegistryKey& operator=(const TRegistryKey&) = delete;
 
-  /// False when the store cannot be read or written (an unreadable or damaged file, a folder that
-  /// cannot be created); reads then give their defaults and writes are skipped.
+  /// False when the store cannot be read (an unreadable or damaged file, or no file and a folder
+  /// where none can be created); reads then give their defaults. Writes are skipped silently
+  /// whenever the file cannot be written.
   bool isOpen() const;
 
   /// The file behind the store.
   std::string fileName() const;
 
-  /// The raw stored form of a value, or nothing when absent; for the read and write helpers.
+  /// The stored form of a value, for the read and write helpers: false when absent; an empty form
+  /// when present but unreadable.
   bool rawValue(std::string_view name, std::string& out) const;
   void setRawValue(std::string_view name, std::string_view stored);
 
 private:
+  QString storedName(std::string_view name) const;
+
   std::unique_ptr<QSettings> settings;
   bool open = false;
+  bool writable = false;
 };
 
 std::int32_t readRegInteger(TRegistryKey& key, std::string_view name, std::int32_t defaultValue);
