@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "model/list_object.h"
+
+namespace tessik {
+
+/// Keeps or drops `count` lines or characters from the start or the end of every input.
+class THeadTailObject : public TListObject {
+public:
+  THeadTailObject();
+  explicit THeadTailObject(FromFile) {}
+
+  std::string_view className() const override { return "THeadTailObject"; }
+  std::string_view propertyName() const override { return "HeadTailObject"; }
+  std::string_view pageName() const override { return "headtail"; }
+
+  std::string title() const override;
+  std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
+                                      const TChainContext& context) override;
+  void writeData(TStreamWriter& writer) const override;
+  void readData(TStreamReader& reader, int fileVersion) override;
+
+  /// 0 include, 1 exclude.
+  std::int32_t exclude = 0;
+  std::int32_t count = 0;
+  /// 0 lines, 1 characters.
+  std::int32_t countChars = 0;
+  /// 0 from the start, 1 from the end.
+  std::int32_t fromEnd = 0;
+
+protected:
+  std::vector<Binding> bindings() override;
+};
+
+/// Sorts the lines of every input.
+class TSortObject : public TListObject {
+public:
+  TSortObject();
+  explicit TSortObject(FromFile) {}
+
+  std::string_view className() const override { return "TSortObject"; }
+  std::string_view propertyName() const override { return "SortObject"; }
+  std::string_view pageName() const override { return "sort"; }
+
+  std::string title() const override;
+  std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
+                                      const TChainContext& context) override;
+  void writeData(TStreamWriter& writer) const override;
+  void readData(TStreamReader& reader, int fileVersion) override;
+
+  bool removeDuplicates = false;
+  bool reverseOrder = false;
+
+protected:
+  std::vector<Binding> bindings() override;
+};
+
+/// Applies one arithmetic or bit operation with `operand` to every byte.
+class TMathsObject : public TListObject {
+public:
+  TMathsObject();
+  explicit TMathsObject(FromFile) {}
+
+  std::string_view className() const override { return "TMathsObject"; }
+  std::string_view propertyName() const override { return "MathsObject"; }
+  std::string_view pageName() const override { return "maths"; }
+
+  void showInEditor(TEditorPage& page) override;
+  std::string title() const override;
+  std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
+                                      const TChainContext& context) override;
+  void writeData(TStreamWriter& writer) const override;
+  void readData(TStreamReader& reader, int fileVersion) override;
+
+  /// 0 to 12: + - * div mod xor and or not, shift left and right, rotate left and right.
+  std::int32_t operation = 0;
+  std::int32_t operand = 0;
+
+protected:
+  std::vector<Binding> bindings() override;
+};
+
+} // namespace tessik

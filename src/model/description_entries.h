@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "model/list_object.h"
+
+namespace tessik {
+
+/// A conversion without settings, told apart by `id` (1 to 43; 31 is kept for old lists). Its page
+/// shows an explanation; it builds exactly one filter. Any other id is held unchanged, captioned
+/// "<error>" and builds nothing.
+class TDescriptionObject : public TListObject {
+public:
+  /// New entry and command line alike: no remembered values.
+  explicit TDescriptionObject(std::int32_t id) : id(id) {}
+  explicit TDescriptionObject(FromFile) {}
+
+  std::string_view className() const override { return "TDescriptionObject"; }
+  std::string_view propertyName() const override { return "DescriptionObject"; }
+  std::string_view pageName() const override { return "desc"; }
+
+  void saveFromEditor(TEditorPage&) override {}
+  void showInEditor(TEditorPage& page) override;
+  std::string title() const override;
+  /// The explanation shown on the page.
+  std::string description() const;
+  std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
+                                      const TChainContext& context) override;
+  void writeData(TStreamWriter& writer) const override;
+  void readData(TStreamReader& reader, int fileVersion) override;
+  bool hasChanged(const TEditorPage&) const override { return false; }
+
+  std::int32_t id = 0;
+};
+
+/// The caption of built-in conversion `id`; "<error>" for an undefined one.
+std::string descriptionTitle(std::int32_t id);
+/// The explanation of built-in conversion `id`; "<error>" for an undefined one.
+std::string descriptionText(std::int32_t id);
+
+} // namespace tessik

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <climits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessik {
+
+/// The kinds of control an editor page holds.
+enum class ControlKind { Label, Edit, Memo, CheckBox, RadioButton, RadioGroup, ComboBox, SpinEdit, Grid, Button };
+
+/// One control of an editor page, as data: the window builds its widget from it, and the entries
+/// read and write the control by its name.
+struct ControlSpec {
+  std::string name;
+  ControlKind kind = ControlKind::Edit;
+  std::string caption;            ///< label, check box, radio or group caption
+  int minValue = 0;               ///< spin edits: the range, inclusive
+  int maxValue = 0;
+  int step = 1;                   ///< spin edits: the increment of one click
+  std::vector<std::string> items; ///< radio groups and drop-downs
+  bool readOnly = false;
+  int columns = 0;                ///< grids
+  int rows = 0;
+};
+
+/// One page of the editor notebook, named by a short lower-case word ("eol", "search", "map").
+struct PageSpec {
+  std::string name;
+  std::vector<ControlSpec> controls;
+
+  const ControlSpec* control(std::string_view controlName) const;
+};
+
+/// Every editor page, in the notebook's order.
+const std::vector<PageSpec>& editorPages();
+/// The page of that name, or null.
+const PageSpec* findPage(std::string_view pageName);
+
+/// The editor notebook as the entries see it. The window implements it with real widgets, tests
+/// with a fake that stores the values. Controls are named as in the page specs; an item index
+/// and a spin edit's value are both `value`, a check box's or radio button's state is `checked`.
+class TEditorPage {
+public:
+  virtual ~TEditorPage() = default;
+
+  virtual std::string text(std::string_view control) const = 0;
+  virtual void setText(std::string_view control, std::string_view text) = 0;
+  virtual bool checked(std::string_view control) const = 0;
+  virtual void setChecked(std::string_view control, bool checked) = 0;
+  virtual int value(std::string_view control) const = 0;
+  virtual void setValue(std::string_view control, int value) = 0;
+  virtual void setHint(std::string_view control, std::string_view hint) = 0;
+  /// Grid cells, by column and row.
+  virtual std::string cell(std::string_view control, int column, int row) const = 0;
+  virtual void setCell(std::string_view control, int column, int row, std::string_view text) = 0;
+  /// Brings the page of that name to the front of the notebook.
+  virtual void activatePage(std::string_view pageName) = 0;
+  /// Runs the window's routine that makes dependent controls follow (`setInputFileStatus`,
+  /// `EOLdimming`...); `argument` is the routine's flag where it takes one.
+  virtual void runHandler(std::string_view handler, bool argument) = 0;
+
+  /// Sets a spin edit, keeping the value inside the control's range.
+  void setSpinValue(std::string_view pageName, std::string_view control, int value);
+};
+
+/// The value a spin edit of that range shows for `value`.
+int clampToRange(const ControlSpec& spec, int value);
+
+} // namespace tessik

@@ -1,0 +1,153 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "model/list_object.h"
+
+namespace tessik {
+
+/// Merges all input into one file (`mode` 0), or keeps (1) or removes (2) the lines found in a
+/// second file. Each mode remembers its own file name.
+class TMergeObject : public TListObject {
+public:
+  explicit TMergeObject(std::int32_t mode);
+  explicit TMergeObject(FromFile) {}
+
+  std::string_view className() const override { return "TMergeObject"; }
+  std::string_view propertyName() const override { return "MergeObject"; }
+  std::string_view pageName() const override { return "merge"; }
+
+  void showInEditor(TEditorPage& page) override;
+  std::string title() const override;
+  std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
+                                      const TChainContext& context) override;
+  void writeData(TStreamWriter& writer) const override;
+  void readData(TStreamReader& reader, int fileVersion) override;
+
+  std::string fileName;
+  std::int32_t mode = 0;
+
+protected:
+  std::vector<Binding> bindings() override;
+};
+
+/// Splits the output into pieces of `splitSize` bytes.
+class TSplitObject : public TListObject {
+public:
+  TSplitObject();
+  explicit TSplitObject(FromFile) {}
+
+  std::string_view className() const override { return "TSplitObject"; }
+  std::string_view propertyName() const override { return "SplitObject"; }
+  std::string_view pageName() const override { return "split"; }
+
+  std::string title() const override;
+  std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
+                                      const TChainContext& context) override;
+  void writeData(TStreamWriter& writer) const override;
+  void readData(TStreamReader& reader, int fileVersion) override;
+
+  std::int32_t splitSize = 0;
+
+protected:
+  std::vector<Binding> bindings() override;
+};
+
+/// Removes duplicate lines (`showDuplicates` 0) or shows only them (1).
+class TDuplicateObject : public TListObject {
+public:
+  explicit TDuplicateObject(std::int32_t showDuplicates);
+  explicit TDuplicateObject(FromFile) {}
+
+  std::string_view className() const override { return "TDuplicateObject"; }
+  std::string_view propertyName() const override { return "DuplicateObject"; }
+  std::string_view pageName() const override { return "duplicatelines"; }
+
+  std::string title() const override;
+  std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
+                                      const TChainContext& context) override;
+  void writeData(TStreamWriter& writer) const override;
+  void readData(TStreamReader& reader, int fileVersion) override;
+  bool hasChanged(const TEditorPage& page) const override;
+
+  bool ignoreCase = false;
+  std::int32_t ignoreLeading = 0;
+  std::int32_t showDuplicates = 0;
+
+protected:
+  std::vector<Binding> bindings() override;
+};
+
+/// Passes the text through an outside program by way of two exchange files.
+class TExecuteObject : public TListObject {
+public:
+  TExecuteObject();
+  explicit TExecuteObject(FromFile) {}
+
+  std::string_view className() const override { return "TExecuteObject"; }
+  std::string_view propertyName() const override { return "ExecuteObject"; }
+  std::string_view pageName() const override { return "execute"; }
+
+  std::string title() const override;
+  std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
+                                      const TChainContext& context) override;
+  void writeData(TStreamWriter& writer) const override;
+  void readData(TStreamReader& reader, int fileVersion) override;
+
+  std::string commandLine;
+  /// The file the program writes and this step reads back.
+  std::string programInputFilename;
+  /// The file this step writes for the program to read.
+  std::string programOutputFilename;
+
+protected:
+  std::vector<Binding> bindings() override;
+};
+
+/// A note in the list; builds nothing.
+class TCommentObject : public TListObject {
+public:
+  TCommentObject();
+  explicit TCommentObject(FromFile) {}
+
+  std::string_view className() const override { return "TCommentObject"; }
+  std::string_view propertyName() const override { return "CommentObject"; }
+  std::string_view pageName() const override { return "comment"; }
+
+  std::string title() const override { return listText; }
+  void writeData(TStreamWriter& writer) const override;
+  void readData(TStreamReader& reader, int fileVersion) override;
+
+  std::string listText;
+  std::string comment;
+
+protected:
+  std::vector<Binding> bindings() override;
+};
+
+/// Inserts a text as a column at `insertPos` (0 and below count from the line's end).
+class TInsertColumnObject : public TListObject {
+public:
+  TInsertColumnObject();
+  explicit TInsertColumnObject(FromFile) {}
+
+  std::string_view className() const override { return "TInsertColumnObject"; }
+  std::string_view propertyName() const override { return "InsertColumnObject"; }
+  std::string_view pageName() const override { return "insertcolumn"; }
+
+  void showInEditor(TEditorPage& page) override;
+  std::string title() const override;
+  std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
+                                      const TChainContext& context) override;
+  void writeData(TStreamWriter& writer) const override;
+  void readData(TStreamReader& reader, int fileVersion) override;
+
+  std::int32_t insertPos = 0;
+  std::string insertStr;
+
+protected:
+  std::vector<Binding> bindings() override;
+};
+
+} // namespace tessik

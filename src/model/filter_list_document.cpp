@@ -1,0 +1,150 @@
+#include "model/filter_list_document.h"
+
+#include "model/io_entries.h"
+#include "platform/code_page.h"
+#include "platform/path.h"
+
+namespace tessik {
+
+TFilterListDocument::TFilterListDocument() = default;
+TFilterListDocument::~TFilterListDocument() = default;
+
+void TFilterListDocument::setSelectedIndex(int index) {
+  selected = (index >= 0 && index < count()) ? index : -1;
+}
+
+TListObject* TFilterListDocument::selectedEntry() const {
+  return selected >= 0 ? rows[selected].entry.get() : nullptr;
+}
+
+void TFilterListDocument::clearEntries() {
+  rows.clear();
+  selected = -1;
+}
+
+void TFilterListDocument::appendEntry(std::unique_ptr<TListObject> entry) {
+  std::string text = entry->title();
+  rows.push_back({std::move(entry), std::move(text)});
+}
+
+void TFilterListDocument::insertEntry(int index, std::unique_ptr<TListObject> entry) {
+  if (index < 0 || index > count()) {
+    index = count();
+  }
+  std::string text = entry->title();
+  rows.insert(rows.begin() + index, Row{std::move(entry), std::move(text)});
+  if (selected >= index) {
+    ++selected;
+  }
+}
+
+void TFilterListDocument::resetFilterList() {
+  clearEntries();
+  addFilter(std::make_unique<TInputObject>());
+  addFilter(std::make_unique<TOutputObject>());
+  setSelectedIndex(1);
+  filterListFileName.clear();
+  setFilterListChanged(false);
+  setApplicationTitle();
+  showSelectedEntry(*this);
+}
+
+void TFilterListDocument::addFilter(std::unique_ptr<TListObject> entry) {
+  commitEditor(*this);
+  if (selected < 0) {
+    appendEntry(std::move(entry));
+  } else {
+    if (selected == 0 && count() > 1) {
+      selected = 1;
+    }
+    insertEntry(selected, std::move(entry));
+  }
+  setFilterListChanged(true);
+  showSelectedEntry(*this);
+}
+
+bool TFilterListDocument::canRemoveSelected() const {
+  return selected > 0 && selected < count() - 1;
+}
+
+bool TFilterListDocument::removeSelected() {
+  if (!canRemoveSelected()) {
+    return false;
+  }
+  commitEditor(*this);
+  int position = selected;
+  rows.erase(rows.begin() + position);
+  selected = -1;
+  setSelectedIndex(position);
+  showSelectedEntry(*this);
+  setFilterListChanged(true);
+  return true;
+}
+
+bool TFilterListDocument::canMove(int from, int to) const {
+  // Only the entries between the input and the output move, and only to places between them.
+  int last = count() - 1;
+  return from > 0 && from < last && to > 0 && to < last;
+}
+
+bool TFilterListDocument::moveEntry(int from, int to) {
+  if (!canMove(from, to)) {
+    return false;
+  }
+  commitEditor(*this);
+  Row moved = std::move(rows[from]);
+  rows.erase(rows.begin() + from);
+  rows.insert(rows.begin() + to, std::move(moved));
+  selected = to;
+  setFilterListChanged(true);
+  showSelectedEntry(*this);
+  return true;
+}
+
+std::unique_ptr<TFilter> TFilterListDocument::createFilters() {
+  commitEditor(*this);
+  TChainContext context{fileList};
+  std::unique_ptr<TFilter> chain;
+  for (int i = count() - 1; i >= 0; --i) {
+    chain = rows[i].entry->add_filter(std::move(chain), context);
+  }
+  return chain;
+}
+
+void TFilterListDocument::setFilterListChanged(bool value) {
+  if (value != changed) {
+    changed = value;
+    setApplicationTitle();
+  }
+}
+
+void TFilterListDocument::setFilterListFileName(std::string name) {
+  filterListFileName = std::move(name);
+  setApplicationTitle();
+}
+
+std::string TFilterListDocument::applicationTitle() const {
+  std::string title = "Tessik";
+  if (!filterListFileName.empty()) {
+    std::string name(extractFileName(filterListFileName));
+    std::string upper;
+    ansiCodePage().appendUpper(name, upper);
+    std::size_t at = upper.find(".FLL");
+    if (at != std::string::npos) {
+      name.resize(at);
+    }
+    title += " - " + name;
+  }
+  if (changed) {
+    title += " (modified)";
+  }
+  return title;
+}
+
+void TFilterListDocument::setApplicationTitle() {
+  if (onTitleChanged) {
+    onTitleChanged(applicationTitle());
+  }
+}
+
+} // namespace tessik

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/list_object.h"
+
+namespace tessik {
+
+class TEditorPage;
+
+/// A filter list as the window and the command line edit it: the ordered entries (the input
+/// entry first and the output entry last in a complete list), each with the text its row shows,
+/// the selected row, the file list, the comments, the file name and the changed mark. The
+/// editor page, when one is attached, shows the selected entry.
+class TFilterListDocument {
+public:
+  TFilterListDocument();
+  ~TFilterListDocument();
+
+  TFilterListDocument(const TFilterListDocument&) = delete;
+  TFilterListDocument& operator=(const TFilterListDocument&) = delete;
+
+  // The rows.
+  int count() const { return static_cast<int>(rows.size()); }
+  TListObject& entry(int index) const { return *rows.at(index).entry; }
+  /// The text the row shows: the entry's caption when it was placed or last committed.
+  const std::string& rowText(int index) const { return rows.at(index).text; }
+  void setRowText(int index, std::string text) { rows.at(index).text = std::move(text); }
+  /// The selected row, or -1.
+  int selectedIndex() const { return selected; }
+  void setSelectedIndex(int index);
+  TListObject* selectedEntry() const;
+
+  /// Plain row operations (no commit, no changed mark): for readers of files.
+  void clearEntries();
+  void appendEntry(std::unique_ptr<TListObject> entry);
+  /// Inserts before `index`; a selection at or after it moves down with its entry.
+  void insertEntry(int index, std::unique_ptr<TListObject> entry);
+
+  // The editor page.
+  void setEditorPage(TEditorPage* page) { editorPage = page; }
+  TEditorPage* page() const { return editorPage; }
+
+  /// Empties the list and puts a new input and a new output entry in it, the output entry
+  /// selected; the list is untitled and unchanged.
+  void resetFilterList();
+  /// Commits the page, inserts the entry before the selected one (never before the input
+  /// entry; at the end when nothing is selected), marks the list changed and shows the
+  /// selection.
+  void addFilter(std::unique_ptr<TListObject> entry);
+  /// True when the selected row may be removed: neither the first nor the last.
+  bool canRemoveSelected() const;
+  /// Removes the selected row when allowed; the row that follows is selected. False when nothing
+  /// was removed.
+  bool removeSelected();
+  /// True when the row at `from` may be dropped at `to` (`to` may be count(), below the last).
+  bool canMove(int from, int to) const;
+  /// Moves the row at `from` to the position `to`, selects it, marks the list changed and shows
+  /// it. False when the move is refused.
+  bool moveEntry(int from, int to);
+
+  /// Commits the page and builds the chain from the last entry to the first.
+  std::unique_ptr<TFilter> createFilters();
+
+  // The files to process and the comments.
+  std::vector<std::string> fileList;
+  /// The memo's text.
+  std::string comments;
+
+  // File name and changed mark.
+  std::string filterListFileName;
+  bool filterListChanged() const { return changed; }
+  /// Stores the mark; the title follows.
+  void setFilterListChanged(bool value);
+  void setFilterListFileName(std::string name);
+  /// "Tessik", then " - " and the file's name without folder and without everything from the
+  /// first ".FLL" on, then " (modified)" when changed.
+  std::string applicationTitle() const;
+  /// Called with the new title whenever the name or the changed mark changes.
+  std::function<void(const std::string&)> onTitleChanged;
+
+private:
+  struct Row {
+    std::unique_ptr<TListObject> entry;
+    std::string text;
+  };
+  void setApplicationTitle();
+
+  std::vector<Row> rows;
+  int selected = -1;
+  bool changed = false;
+  TEditorPage* editorPage = nullptr;
+};
+
+} // namespace tessik

@@ -1,0 +1,269 @@
+#include "model/filter_list_file.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "model/component_stream.h"
+#include "model/entry_catalogue.h"
+#include "model/filter_list_document.h"
+#include "model/io_entries.h"
+
+namespace tessik {
+
+namespace {
+
+// Child records do not occur in filter list files; deeper nesting than this is damage.
+constexpr int kMaxChildDepth = 16;
+
+bool sameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    if (lower(a[i]) != lower(b[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void writeRecordStart(TStreamWriter& writer, std::string_view className,
+                      std::string_view propertyName) {
+  writer.writeShortName(className);
+  writer.writeShortName("");
+  writer.writeShortName(propertyName);
+}
+
+} // namespace
+
+std::string commentsText(std::string_view comments) {
+  std::string text;
+  std::size_t i = 0;
+  while (i < comments.size()) {
+    std::size_t end = comments.find_first_of("\r\n", i);
+    if (end == std::string_view::npos) {
+      text.append(comments.substr(i));
+      text += "\r\n";
+      break;
+    }
+    text.append(comments.substr(i, end - i));
+    text += "\r\n";
+    i = end + 1;
+    if (comments[end] == '\r' && i < comments.size() && comments[i] == '\n') {
+      ++i;
+    }
+  }
+  return text;
+}
+
+void TFilterList::write(TStreamWriter& writer) const {
+  writer.writeSignature();
+  writer.writeShortName("TFilterList");
+  writer.writeShortName("");
+  writeFilterList(writer);
+  writer.writeEndMarker();
+  writer.writeEndMarker();
+}
+
+void TFilterList::writeFilterList(TStreamWriter& writer) const {
+  writer.writeShortName("FilterList");
+  writer.writeListBegin();
+
+  writeRecordStart(writer, "TVersion", "Version");
+  writer.writeInteger(kFilterListVersion);
+  writer.writeText(commentsText(listBox.comments));
+  writer.writeListBegin();
+  for (const std::string& line : listBox.fileList) {
+    writer.writeText(line);
+  }
+  writer.writeEndMarker();
+  writer.writeEndMarker();
+  writer.writeEndMarker();
+
+  for (int i = 0; i < listBox.count(); ++i) {
+    const TListObject& entry = listBox.entry(i);
+    writeRecordStart(writer, entry.className(), entry.propertyName());
+    entry.writeData(writer);
+    writer.writeEndMarker();
+    writer.writeEndMarker();
+  }
+  writer.writeEndMarker();
+}
+
+void TFilterList::read(TStreamReader& reader, bool apply) {
+  applyListSettings = apply;
+  fileVersion = 1;
+  reader.readSignature();
+  std::string rootClass = reader.readShortName();
+  std::string rootName = reader.readShortName();
+  const std::string& component = rootName.empty() ? rootClass : rootName;
+  while (!reader.atEndMarker()) {
+    std::string property = reader.readShortName();
+    try {
+      if (!sameText(property, "FilterList")) {
+        throw TStreamError(kPropertyDoesNotExist);
+      }
+      readFilterList(reader);
+    } catch (const std::exception& e) {
+      throwReadingError(component, property, e);
+    }
+  }
+  reader.readEndMarker();
+  skipChildren(reader, 0);
+  reader.readEndMarker();
+}
+
+void TFilterList::readFilterList(TStreamReader& reader) {
+  fileVersion = 1;
+  reader.readListBegin();
+  while (!reader.atEndMarker()) {
+    std::string className = reader.readShortName();
+    reader.readShortName(); // the component name, always empty
+    if (sameText(className, "TVersion")) {
+      readVersion(reader);
+      continue;
+    }
+    std::unique_ptr<TListObject> entry = createEntryFromFile(className);
+    if (!entry) {
+      throw TStreamError(classNotFoundMessage(className));
+    }
+    while (!reader.atEndMarker()) {
+      std::string property = reader.readShortName();
+      try {
+        if (!sameText(property, entry->propertyName())) {
+          throw TStreamError(kPropertyDoesNotExist);
+        }
+        entry->readData(reader, fileVersion);
+      } catch (const std::exception& e) {
+        throwReadingError(className, property, e);
+      }
+    }
+    reader.readEndMarker();
+    skipChildren(reader, 1);
+    reader.readEndMarker();
+
+    if (fileVersion <= 5 && entry->title() == "!!error!!") {
+      continue;
+    }
+    bool isInput = dynamic_cast<TInputObject*>(entry.get()) != nullptr;
+    bool isOutput = dynamic_cast<TOutputObject*>(entry.get()) != nullptr;
+    if (!insertMode && isInput) {
+      listBox.clearEntries();
+    }
+    if (insertMode && (isInput || isOutput)) {
+      continue;
+    }
+    if (listBox.selectedIndex() < 0) {
+      listBox.appendEntry(std::move(entry));
+    } else {
+      listBox.insertEntry(listBox.selectedIndex(), std::move(entry));
+    }
+  }
+  reader.readEndMarker();
+}
+
+void TFilterList::readVersion(TStreamReader& reader) {
+  while (!reader.atEndMarker()) {
+    std::string property = reader.readShortName();
+    try {
+      if (!sameText(property, "Version")) {
+        throw TStreamError(kPropertyDoesNotExist);
+      }
+      TVersion version;
+      version.version = reader.readInteger();
+      if (version.version > 3) {
+        version.comments = reader.readText();
+        reader.readListBegin();
+        while (!reader.atEndMarker()) {
+          version.fileList.push_back(reader.readText());
+        }
+        reader.readEndMarker();
+      }
+      fileVersion = version.version;
+      if (applyListSettings) {
+        listBox.comments = std::move(version.comments);
+        listBox.fileList = std::move(version.fileList);
+      }
+    } catch (const std::exception& e) {
+      throwReadingError("TVersion", property, e);
+    }
+  }
+  reader.readEndMarker();
+  skipChildren(reader, 1);
+  reader.readEndMarker();
+}
+
+void TFilterList::skipChildren(TStreamReader& reader, int depth) {
+  // Read and drop any child records, so that a file carrying them still loads.
+  while (!reader.atEndMarker()) {
+    if (depth >= kMaxChildDepth) {
+      throw TStreamError(kInvalidStreamFormat);
+    }
+    std::string className = reader.readShortName();
+    reader.readShortName();
+    std::unique_ptr<TListObject> entry = createEntryFromFile(className);
+    bool isVersion = sameText(className, "TVersion");
+    if (!entry && !isVersion) {
+      throw TStreamError(classNotFoundMessage(className));
+    }
+    while (!reader.atEndMarker()) {
+      std::string property = reader.readShortName();
+      try {
+        if (isVersion || !sameText(property, entry->propertyName())) {
+          throw TStreamError(kPropertyDoesNotExist);
+        }
+        entry->readData(reader, fileVersion);
+      } catch (const std::exception& e) {
+        throwReadingError(className, property, e);
+      }
+    }
+    reader.readEndMarker();
+    skipChildren(reader, depth + 1);
+    reader.readEndMarker();
+  }
+}
+
+std::string filterListBytes(const TFilterListDocument& listBox) {
+  std::string bytes;
+  TStreamWriter writer(bytes);
+  TFilterList root(const_cast<TFilterListDocument&>(listBox), false);
+  root.write(writer);
+  return bytes;
+}
+
+void readFilterListBytes(std::string_view bytes, bool insertMode, TFilterListDocument& listBox,
+                         bool applyListSettings) {
+  TStreamReader reader(bytes);
+  TFilterList root(listBox, insertMode);
+  root.read(reader, applyListSettings);
+}
+
+void readFilterListFile(const std::string& fileName, bool insertMode, TFilterListDocument& listBox,
+                        bool applyListSettings) {
+  std::ifstream in(fileName, std::ios::binary);
+  if (!in) {
+    throw TStreamError("Cannot open file " + fileName);
+  }
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) {
+    throw TStreamError(kStreamReadError);
+  }
+  in.close();
+  readFilterListBytes(bytes, insertMode, listBox, applyListSettings);
+}
+
+void saveFilterListFile(const std::string& fileName, const TFilterListDocument& listBox) {
+  std::string bytes = filterListBytes(listBox);
+  std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
+  if (!out) {
+    throw TStreamError("Cannot create file " + fileName);
+  }
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) {
+    throw TStreamError(kStreamWriteError);
+  }
+}
+
+} // namespace tessik

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+
+#include "model/list_object.h"
+#include "model/map_file.h"
+
+namespace tessik {
+
+/// A character map: every byte of the text replaced by its own text (held in escape format). The
+/// map is edited in the page's grid and kept in map text files.
+class TUserObject : public TListObject {
+public:
+  /// New entry: the map last committed (on a fresh installation every character maps to itself).
+  TUserObject();
+  /// Command line: every entry empty, then the map file loaded; codes the file does not list
+  /// stay empty. `loadError()` tells whether loading failed.
+  explicit TUserObject(const std::string& mapFileName);
+  explicit TUserObject(FromFile) {}
+
+  std::string_view className() const override { return "TUserObject"; }
+  std::string_view propertyName() const override { return "UserObject"; }
+  std::string_view pageName() const override { return "map"; }
+
+  void saveFromEditor(TEditorPage& page) override;
+  void showInEditor(TEditorPage& page) override;
+  std::string title() const override;
+  std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
+                                      const TChainContext& context) override;
+  void writeData(TStreamWriter& writer) const override;
+  void readData(TStreamReader& reader, int fileVersion) override;
+  bool hasChanged(const TEditorPage& page) const override;
+
+  /// Sets `fileName` and reads the map file into `map`; returns "" or the message for the status
+  /// bar ("Couldn't open <name>", or the invalid line).
+  std::string loadFromTextFile(const std::string& name);
+  /// Sets `fileName` and writes the map file, taking the texts from the grid of `page` when one
+  /// is given (the map as shown), else from `map`; returns "" or "Couldn't open <name>".
+  std::string saveToTextFile(const std::string& name, const TEditorPage* page = nullptr);
+  /// The message of a failed load by the command-line constructor; empty after success.
+  const std::string& loadError() const { return loadMessage; }
+
+  CharacterMap map;
+  std::string fileName;
+
+private:
+  std::string loadMessage;
+};
+
+} // namespace tessik

@@ -1,0 +1,486 @@
+#include "model/parameter_entries.h"
+
+#include "engine/escape_text.h"
+#include "model/component_stream.h"
+#include "model/editor_page.h"
+
+#if __has_include("filters/tab_filters.h")
+#include "filters/tab_filters.h"
+#define TESSIK_HAVE_TAB_FILTERS 1
+#endif
+#if __has_include("filters/word_wrap.h")
+#include "filters/word_wrap.h"
+#define TESSIK_HAVE_WORD_WRAP 1
+#endif
+#if __has_include("filters/text_insertion.h")
+#include "filters/text_insertion.h"
+#define TESSIK_HAVE_TEXT_INSERTION 1
+#endif
+#if __has_include("filters/search_and_replace.h")
+#include "filters/search_and_replace.h"
+#define TESSIK_HAVE_SEARCH_AND_REPLACE 1
+#endif
+#if __has_include("filters/eol_conversion.h")
+#include "filters/eol_conversion.h"
+#define TESSIK_HAVE_EOL_CONVERSION 1
+#endif
+
+namespace tessik {
+
+namespace {
+
+struct NumberKind {
+  const char* fieldName;
+  const char* fieldHint;
+  const char* registryEntry;
+  std::int32_t defaultValue;
+};
+
+const NumberKind kNumberKinds[] = {
+    {"&Spaces per Tab", "Use this many spaces per tab", "spacesPerTab", 8},
+    {"&Spaces per Tab", "Use this many spaces per tab", "spacesPerTab", 8},
+    {"&Column width", "Wrap text at this column", "columnWidth", 80},
+    {"&Line width", "Pad lines out to this width", "padWidth", 80},
+    {"&Center in width", "Centre lines in this width", "CenterInWidth", 80},
+    {"&Right justify in width", "Right justify lines in this width", "RightJustifyInWidth", 80},
+};
+
+const NumberKind* numberKind(std::int32_t id) {
+  return id >= 0 && id <= 5 ? &kNumberKinds[id] : nullptr;
+}
+
+struct StringKind {
+  const char* caption;
+  const char* fieldName;
+  const char* fieldHint;
+  const char* registryEntry;
+  const char* defaultText;
+  const char* description;
+};
+
+const StringKind kStringKinds[] = {
+    {"Add text to start of lines - ", "&Line start text", "Add this text to the start of every line",
+     "linePrefix", "> ",
+     "Adds the text to the start of every line. Useful for adding email reply quotes eg. '> ' or "
+     "indents to every line,"},
+    {"Add text at start of file - ", "&File start text", "Add this text to the start of every file",
+     "fileStart", "",
+     "Adds the text to the start of each file. This filter should be positioned at the top of the "
+     "filter list ie just after <input>"},
+    {"Add text at end of file - ", "&File end text", "Add this text to the end of every file",
+     "fileEnd", "",
+     "Adds the text to the end of each file. This filter should be positioned at the bottom of "
+     "the filter list ie just before <output>\r\n\r\nUse it, for example, to add a copyright "
+     "notice or a footer to the end of HTML files"},
+    {"Add text to end of lines - ", "&Line end text", "Add this text to the end of every line",
+     "lineSuffix", "", "Adds the text to the end of every line"},
+};
+
+const StringKind* stringKind(std::int32_t id) {
+  return id >= 0 && id <= 3 ? &kStringKinds[id] : nullptr;
+}
+
+using Next = std::unique_ptr<TFilter>;
+
+} // namespace
+
+// ---- TNumberObject
+
+TNumberObject::TNumberObject(std::int32_t id) : TDescriptionObject(id) {
+  const NumberKind* kind = numberKind(id);
+  if (kind && start_reg()) {
+    value = kind->defaultValue;
+    recallRemembered();
+    stop_reg();
+  }
+}
+
+std::vector<TListObject::Binding> TNumberObject::bindings() {
+  const NumberKind* kind = numberKind(id);
+  return {{"numberField", kind ? kind->registryEntry : "", &value}};
+}
+
+void TNumberObject::showInEditor(TEditorPage& page) {
+  const NumberKind* kind = numberKind(id);
+  filling = true;
+  page.setText("numberLabel", kind ? kind->fieldName : "");
+  page.setSpinValue(pageName(), "numberField", value);
+  page.setHint("numberField", kind ? kind->fieldHint : "");
+  page.setText("numberPanelDescription", description());
+  filling = false;
+  page.activatePage(pageName());
+}
+
+std::string TNumberObject::title() const {
+  std::string n = std::to_string(value);
+  switch (id) {
+  case 0: return "Convert Tabs to Spaces (" + n + ")";
+  case 1: return "Convert Spaces to Tabs (" + n + ")";
+  case 2: return "Word wrap (column width " + n + ")";
+  case 3: return "Pad to width of " + n;
+  case 4: return "Centre in width of " + n;
+  case 5: return "Right justify to width of " + n;
+  default: return "<error>";
+  }
+}
+
+std::string TNumberObject::description() const {
+  switch (id) {
+  case 0:
+    return "Expands tabs out into the equivalent number of spaces, \r\nusually 8. This filter is "
+           "used to make files easier to process with \r\nprograms that support differing tab "
+           "sizes\r\n\r\nThis filter may increase the size of a file";
+  case 1:
+    return "Reduces spaces into the appropriate number of tabs. There are usually 8 spaces per "
+           "tab. This filter is used to make files smaller";
+  case 2:
+    return "This filter reformats text that is wider than the specified column width. Use it when "
+           "text has been formatted without line feeds.\r\n\r\nThe line feed added by this filter "
+           "is a DOS CR/LF pair, so you may need to follow it with a Convert End of Lines filter";
+  case 3:
+    return "This filter ensures that all lines are of a uniform length by adding spaces to lines "
+           "that are shorter than the given width. Lines longer than this width are ignored";
+  case 4:
+    return "This filter centres text in a line of the given width by adding spaces at the start "
+           "of the line. Lines longer than this width are ignored";
+  case 5:
+    return "This filter right justifies text in a line of the given width by adding spaces at the "
+           "start of the line. Lines longer than this width are ignored";
+  default: return "<error>";
+  }
+}
+
+Next TNumberObject::add_filter(Next next, const TChainContext&) {
+  switch (id) {
+#ifdef TESSIK_HAVE_TAB_FILTERS
+  case 0: return std::make_unique<TTabsToSpaces>(std::move(next), value);
+  case 1: return std::make_unique<TSpacesToTabs>(std::move(next), value);
+#endif
+#ifdef TESSIK_HAVE_WORD_WRAP
+  case 2: return std::make_unique<TWordWrap>(std::move(next), value);
+#endif
+  default: return next;
+  }
+}
+
+void TNumberObject::writeData(TStreamWriter& writer) const {
+  writer.writeInteger(id);
+  writer.writeInteger(value);
+}
+
+void TNumberObject::readData(TStreamReader& reader, int fileVersion) {
+  TListObject::readData(reader, fileVersion);
+  id = reader.readInteger();
+  if (fileVersion == 1) {
+    reader.readText();
+    reader.readText();
+  }
+  value = reader.readInteger();
+}
+
+// ---- TStringObject
+
+TStringObject::TStringObject(std::int32_t id) : TDescriptionObject(id) {
+  const StringKind* kind = stringKind(id);
+  if (kind && start_reg()) {
+    text = kind->defaultText;
+    recallRemembered();
+    stop_reg();
+  }
+}
+
+std::vector<TListObject::Binding> TStringObject::bindings() {
+  const StringKind* kind = stringKind(id);
+  return {{"stringField", kind ? kind->registryEntry : "", &text}};
+}
+
+void TStringObject::showInEditor(TEditorPage& page) {
+  const StringKind* kind = stringKind(id);
+  filling = true;
+  page.setText("stringLabel", kind ? kind->fieldName : "");
+  page.setText("stringField", text);
+  page.setHint("stringField", kind ? kind->fieldHint : "");
+  page.setText("stringPanelDescription", description());
+  filling = false;
+  page.activatePage(pageName());
+}
+
+std::string TStringObject::title() const {
+  const StringKind* kind = stringKind(id);
+  return kind ? kind->caption + text : std::string();
+}
+
+std::string TStringObject::description() const {
+  const StringKind* kind = stringKind(id);
+  return kind ? kind->description : "<error>";
+}
+
+Next TStringObject::add_filter(Next next, const TChainContext&) {
+  if (text.empty() || !stringKind(id)) {
+    return next;
+  }
+#ifdef TESSIK_HAVE_TEXT_INSERTION
+  std::string plain = unescapeText(text);
+  switch (id) {
+  case 0: return std::make_unique<TAddTextStartOrEndLine>(std::move(next), plain, true);
+  case 1: return std::make_unique<TAddAtStartOfFile>(std::move(next), plain);
+  case 2: return std::make_unique<TAddAtEndOfFile>(std::move(next), plain);
+  case 3: return std::make_unique<TAddTextStartOrEndLine>(std::move(next), plain, false);
+  default: break;
+  }
+#endif
+  return next;
+}
+
+void TStringObject::writeData(TStreamWriter& writer) const {
+  writer.writeInteger(id);
+  writer.writeText(text);
+}
+
+void TStringObject::readData(TStreamReader& reader, int fileVersion) {
+  TListObject::readData(reader, fileVersion);
+  id = reader.readInteger();
+  if (fileVersion == 1) {
+    reader.readText();
+    reader.readText();
+  }
+  text = reader.readText();
+}
+
+// ---- TLineNumberObject
+
+TLineNumberObject::TLineNumberObject() {
+  if (start_reg()) {
+    start = 100;
+    increment = 10;
+    recallRemembered();
+    stop_reg();
+  }
+}
+
+std::vector<TListObject::Binding> TLineNumberObject::bindings() {
+  return {{"firstLineNumber", "lineNumberStart", &start},
+          {"lineNumberIncrement", "lineNumberInc", &increment}};
+}
+
+std::string TLineNumberObject::title() const {
+  return "Add line numbers (" + std::to_string(start) + "," + std::to_string(increment) + ")";
+}
+
+Next TLineNumberObject::add_filter(Next next, const TChainContext&) {
+#ifdef TESSIK_HAVE_TEXT_INSERTION
+  return std::make_unique<TAddLineNumbers>(std::move(next), start, increment);
+#else
+  return next;
+#endif
+}
+
+void TLineNumberObject::writeData(TStreamWriter& writer) const {
+  writer.writeInteger(start);
+  writer.writeInteger(increment);
+}
+
+void TLineNumberObject::readData(TStreamReader& reader, int fileVersion) {
+  TListObject::readData(reader, fileVersion);
+  start = reader.readInteger();
+  increment = reader.readInteger();
+}
+
+// ---- TDeleteColumnsObject
+
+TDeleteColumnsObject::TDeleteColumnsObject() {
+  if (start_reg()) {
+    method = 0;
+    param1 = 20;
+    param2 = 10;
+    recallRemembered();
+    stop_reg();
+  }
+}
+
+std::vector<TListObject::Binding> TDeleteColumnsObject::bindings() {
+  return {{"locateMethod", "RemoveFromEnd", &method},
+          {"param1", "StartColumn", &param1},
+          {"param2", "RemoveColumnWidth", &param2}};
+}
+
+void TDeleteColumnsObject::showInEditor(TEditorPage& page) {
+  filling = true;
+  page.setValue("locateMethod", method);
+  page.runHandler("columnSpecChanged", false);
+  page.setSpinValue(pageName(), "param1", param1);
+  page.setSpinValue(pageName(), "param2", param2);
+  filling = false;
+  page.activatePage(pageName());
+}
+
+std::string TDeleteColumnsObject::title() const {
+  std::string p1 = std::to_string(param1);
+  std::string p2 = std::to_string(param2);
+  switch (method) {
+  case 0: return "Delete from column " + p1 + " to column " + p2;
+  case 1: return "Delete " + p2 + " chars from column " + p1;
+  case 2: return "Delete " + p2 + " chars before column " + p1;
+  case 3: return "Delete from column " + p1 + " to EOL";
+  case 4: return "Delete " + p1 + " chars from EOL";
+  default: return {};
+  }
+}
+
+Next TDeleteColumnsObject::add_filter(Next next, const TChainContext&) { return next; }
+
+void TDeleteColumnsObject::writeData(TStreamWriter& writer) const {
+  writer.writeInteger(method);
+  writer.writeInteger(param1);
+  writer.writeInteger(param2);
+}
+
+void TDeleteColumnsObject::readData(TStreamReader& reader, int fileVersion) {
+  TListObject::readData(reader, fileVersion);
+  method = reader.readInteger();
+  param1 = reader.readInteger();
+  param2 = reader.readInteger();
+}
+
+// ---- TSearchObject
+
+TSearchObject::TSearchObject() {
+  if (start_reg()) {
+    recallRemembered();
+    stop_reg();
+  }
+}
+
+std::vector<TListObject::Binding> TSearchObject::bindings() {
+  return {{"searchString", "searchString", &searchString},
+          {"replaceString", "replaceString", &replaceString},
+          {"caseSensitiveMatch", "caseMatch", &caseMatch},
+          {"wholeWord", "wholeWord", &wholeWord}};
+}
+
+void TSearchObject::showInEditor(TEditorPage& page) {
+  filling = true;
+  page.setText("searchString", searchString);
+  page.setText("replaceString", replaceString);
+  page.runHandler("searchStringChange", false);
+  page.setChecked("caseSensitiveMatch", caseMatch);
+  page.setChecked("wholeWord", wholeWord);
+  filling = false;
+  page.activatePage(pageName());
+}
+
+std::string TSearchObject::title() const {
+  return "Replace '" + searchString + "' with '" + replaceString + "'";
+}
+
+Next TSearchObject::add_filter(Next next, const TChainContext&) {
+  std::string search = unescapeText(searchString);
+  if (search.empty()) {
+    return next;
+  }
+#ifdef TESSIK_HAVE_SEARCH_AND_REPLACE
+  return std::make_unique<TSearchAndReplace>(std::move(next), search, unescapeText(replaceString),
+                                             caseMatch, wholeWord);
+#else
+  return next;
+#endif
+}
+
+void TSearchObject::writeData(TStreamWriter& writer) const {
+  writer.writeText(searchString);
+  writer.writeText(replaceString);
+  writer.writeBool(caseMatch);
+  writer.writeBool(wholeWord);
+}
+
+void TSearchObject::readData(TStreamReader& reader, int fileVersion) {
+  TListObject::readData(reader, fileVersion);
+  searchString = reader.readText();
+  replaceString = reader.readText();
+  caseMatch = reader.readBool();
+  wholeWord = reader.readBool();
+}
+
+// ---- TEOLObject
+
+TEOLObject::TEOLObject() {
+  if (start_reg()) {
+    convertFrom = 0;
+    fixedLength = 80;
+    removeBad = true;
+    convertTo = 2;
+    recallRemembered();
+    stop_reg();
+  }
+}
+
+std::vector<TListObject::Binding> TEOLObject::bindings() {
+  return {{"convertFrom", "convertFrom", &convertFrom},
+          {"fixedLineLength", "fixedLength", &fixedLength},
+          {"removeExtraneous", "removeBad", &removeBad},
+          {"convertTo", "convertTo", &convertTo}};
+}
+
+void TEOLObject::showInEditor(TEditorPage& page) {
+  filling = true;
+  showBindings(page);
+  page.runHandler("EOLdimming", false);
+  filling = false;
+  page.activatePage(pageName());
+}
+
+std::string TEOLObject::title() const {
+  static const char* const from[] = {"Unix", "Mac", "DOS", "Auto"};
+  static const char* const to[] = {"Unix", "Mac", "DOS", "None"};
+  std::string text = "Convert End of Lines - ";
+  if (convertFrom >= 0 && convertFrom <= 3) {
+    text += from[convertFrom];
+  } else if (convertFrom == 4) {
+    text += "Fixed (" + std::to_string(fixedLength) + ")";
+  }
+  text += " to ";
+  if (convertTo >= 0 && convertTo <= 3) {
+    text += to[convertTo];
+  }
+  return text;
+}
+
+Next TEOLObject::add_filter(Next next, const TChainContext&) {
+  // A line end outside the four choices only comes from a hand-made file: build nothing.
+  static const char* const lineEnds[] = {"\n", "\r", "\r\n", ""};
+  if (convertTo < 0 || convertTo > 3) {
+    return next;
+  }
+#ifdef TESSIK_HAVE_EOL_CONVERSION
+  std::string_view lineEnd = lineEnds[convertTo];
+  switch (convertFrom) {
+  case 0: return std::make_unique<TFromUnixConversion>(std::move(next), lineEnd, removeBad);
+  case 1: return std::make_unique<TFromMacConversion>(std::move(next), lineEnd, removeBad);
+  case 2: return std::make_unique<TFromDOSConversion>(std::move(next), lineEnd, removeBad);
+  case 3: return std::make_unique<TAutoConversion>(std::move(next), lineEnd);
+  case 4:
+    return std::make_unique<TFromFixedLineLengthConversion>(std::move(next), lineEnd, fixedLength);
+  default: break;
+  }
+#else
+  (void)lineEnds;
+#endif
+  return next;
+}
+
+void TEOLObject::writeData(TStreamWriter& writer) const {
+  writer.writeInteger(convertFrom);
+  writer.writeInteger(fixedLength);
+  writer.writeBool(removeBad);
+  writer.writeInteger(convertTo);
+}
+
+void TEOLObject::readData(TStreamReader& reader, int fileVersion) {
+  TListObject::readData(reader, fileVersion);
+  convertFrom = reader.readInteger();
+  fixedLength = reader.readInteger();
+  removeBad = reader.readBool();
+  convertTo = reader.readInteger();
+}
+
+} // namespace tessik

@@ -1,0 +1,176 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "model/description_entries.h"
+
+namespace tessik {
+
+/// A conversion that takes one positive number, told apart by `id` 0 to 5: tabs to spaces,
+/// spaces to tabs, word wrap, pad, centre and right-justify to a width.
+class TNumberObject : public TDescriptionObject {
+public:
+  /// New entry: the number last committed for this id (tabs and spaces share theirs).
+  explicit TNumberObject(std::int32_t id);
+  /// Command line: the number given, nothing remembered read.
+  TNumberObject(std::int32_t id, std::int32_t value) : TDescriptionObject(id), value(value) {}
+  explicit TNumberObject(FromFile) : TDescriptionObject(fromFile) {}
+
+  std::string_view className() const override { return "TNumberObject"; }
+  std::string_view propertyName() const override { return "NumberObject"; }
+  std::string_view pageName() const override { return "number"; }
+
+  void saveFromEditor(TEditorPage& page) override { TListObject::saveFromEditor(page); }
+  void showInEditor(TEditorPage& page) override;
+  std::string title() const override;
+  std::string description() const;
+  std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
+                                      const TChainContext& context) override;
+  void writeData(TStreamWriter& writer) const override;
+  void readData(TStreamReader& reader, int fileVersion) override;
+  bool hasChanged(const TEditorPage& page) const override {
+    return TListObject::hasChanged(page);
+  }
+
+  std::int32_t value = 0;
+
+protected:
+  std::vector<Binding> bindings() override;
+};
+
+/// A text added at the start or end of every line (`id` 0 and 3) or of every file (1 and 2). The
+/// text is held in escape format and unescaped only when the filter is built.
+class TStringObject : public TDescriptionObject {
+public:
+  /// New entry (also used by the command line): the text last committed for this id.
+  explicit TStringObject(std::int32_t id);
+  explicit TStringObject(FromFile) : TDescriptionObject(fromFile) {}
+
+  std::string_view className() const override { return "TStringObject"; }
+  std::string_view propertyName() const override { return "StringObject"; }
+  std::string_view pageName() const override { return "string"; }
+
+  void saveFromEditor(TEditorPage& page) override { TListObject::saveFromEditor(page); }
+  void showInEditor(TEditorPage& page) override;
+  std::string title() const override;
+  std::string description() const;
+  std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
+                                      const TChainContext& context) override;
+  void writeData(TStreamWriter& writer) const override;
+  void readData(TStreamReader& reader, int fileVersion) override;
+  bool hasChanged(const TEditorPage& page) const override {
+    return TListObject::hasChanged(page);
+  }
+
+  std::string text;
+
+protected:
+  std::vector<Binding> bindings() override;
+};
+
+/// Numbers every line, from `start` by `increment`.
+class TLineNumberObject : public TListObject {
+public:
+  TLineNumberObject();
+  /// Command line: the values given, nothing remembered read.
+  TLineNumberObject(std::int32_t start, std::int32_t increment)
+      : start(start), increment(increment) {}
+  explicit TLineNumberObject(FromFile) {}
+
+  std::string_view className() const override { return "TLineNumberObject"; }
+  std::string_view propertyName() const override { return "LineNumberObject"; }
+  std::string_view pageName() const override { return "linenumber"; }
+
+  std::string title() const override;
+  std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
+                                      const TChainContext& context) override;
+  void writeData(TStreamWriter& writer) const override;
+  void readData(TStreamReader& reader, int fileVersion) override;
+
+  std::int32_t start = 0;
+  std::int32_t increment = 0;
+
+protected:
+  std::vector<Binding> bindings() override;
+};
+
+/// Deletes a range of columns from every line; `method` says how the two numbers locate it.
+class TDeleteColumnsObject : public TListObject {
+public:
+  TDeleteColumnsObject();
+  explicit TDeleteColumnsObject(FromFile) {}
+
+  std::string_view className() const override { return "TDeleteColumnsObject"; }
+  std::string_view propertyName() const override { return "DeleteColumnsObject"; }
+  std::string_view pageName() const override { return "deletecolumn"; }
+
+  void showInEditor(TEditorPage& page) override;
+  std::string title() const override;
+  std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
+                                      const TChainContext& context) override;
+  void writeData(TStreamWriter& writer) const override;
+  void readData(TStreamReader& reader, int fileVersion) override;
+
+  std::int32_t method = 0;
+  std::int32_t param1 = 0;
+  std::int32_t param2 = 0;
+
+protected:
+  std::vector<Binding> bindings() override;
+};
+
+/// Search and replace; both texts are held in escape format.
+class TSearchObject : public TListObject {
+public:
+  TSearchObject();
+  explicit TSearchObject(FromFile) {}
+
+  std::string_view className() const override { return "TSearchObject"; }
+  std::string_view propertyName() const override { return "SearchObject"; }
+  std::string_view pageName() const override { return "search"; }
+
+  void showInEditor(TEditorPage& page) override;
+  std::string title() const override;
+  std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
+                                      const TChainContext& context) override;
+  void writeData(TStreamWriter& writer) const override;
+  void readData(TStreamReader& reader, int fileVersion) override;
+
+  std::string searchString;
+  std::string replaceString;
+  bool caseMatch = false;
+  bool wholeWord = false;
+
+protected:
+  std::vector<Binding> bindings() override;
+};
+
+/// End-of-line conversion: from Unix, Mac, DOS, detected or fixed-length lines to Unix, Mac, DOS
+/// line ends or none.
+class TEOLObject : public TListObject {
+public:
+  TEOLObject();
+  explicit TEOLObject(FromFile) {}
+
+  std::string_view className() const override { return "TEOLObject"; }
+  std::string_view propertyName() const override { return "EOLObject"; }
+  std::string_view pageName() const override { return "eol"; }
+
+  void showInEditor(TEditorPage& page) override;
+  std::string title() const override;
+  std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
+                                      const TChainContext& context) override;
+  void writeData(TStreamWriter& writer) const override;
+  void readData(TStreamReader& reader, int fileVersion) override;
+
+  std::int32_t convertFrom = 0;
+  std::int32_t fixedLength = 0;
+  bool removeBad = false;
+  std::int32_t convertTo = 0;
+
+protected:
+  std::vector<Binding> bindings() override;
+};
+
+} // namespace tessik
