@@ -77,51 +77,79 @@ bool TConvertToRandomCase::write(std::string_view chunk) {
 }
 
 TConvertToTitleCase::TConvertToTitleCase(std::unique_ptr<TFilter> next)
-    : TGenericStateMachine(std::move(next)), upper_(ansiCodePage().upperTable()),
-      lower_(ansiCodePage().lowerTable()) {}
+    : TGenericStateMachine(std::move(next)) {
+  buildTables();
+}
+
+// The character classes are rebuilt when a run starts; the tables follow them.
+void TConvertToTitleCase::beginRun() {
+  buildTables();
+  TGenericStateMachine::beginRun();
+}
+
+void TConvertToTitleCase::buildTables() {
+  const TCodePage& codePage = ansiCodePage();
+  const CharClasses& classes = charClasses();
+  for (int c = 0; c < 256; ++c) {
+    const bool letter = classes.letterChars[c];
+    output_table_[c] = letter ? codePage.upperOf(c) : static_cast<unsigned char>(c);
+    next_state_[c] = letter ? 1 : 0;
+    output_table_[256 + c] = codePage.lowerOf(c);
+    next_state_[256 + c] = classes.wordChars[c] || c == '\'' ? 1 : 0;
+  }
+}
+
+// Shared by title and sentence case: the chunk through a two-state table.
+std::string_view runStateTable(const std::array<unsigned char, 512>& outputs,
+                               const std::array<unsigned char, 512>& nextStates,
+                               std::string_view chunk, std::int32_t& state, std::string& buffer);
 
 bool TConvertToTitleCase::write(std::string_view chunk) {
-  const CharClasses& classes = charClasses();
-  char* out = room(output_, chunk.size());
-  const auto* in = reinterpret_cast<const unsigned char*>(chunk.data());
-  bool inWord = state == 1;
-  for (std::size_t i = 0; i < chunk.size(); ++i) {
-    const unsigned char c = in[i];
-    if (inWord) {
-      out[i] = static_cast<char>(lower_[c]);
-      inWord = classes.wordChars[c] || c == '\'';
-    } else {
-      inWord = classes.letterChars[c];
-      out[i] = static_cast<char>(inWord ? upper_[c] : c);
-    }
-  }
-  state = inWord ? 1 : 0;
-  return writeNext(std::string_view(out, chunk.size()));
+  return writeNext(runStateTable(output_table_, next_state_, chunk, state, output_));
 }
 
 TConvertToSentenceCase::TConvertToSentenceCase(std::unique_ptr<TFilter> next)
-    : TGenericStateMachine(std::move(next)), upper_(ansiCodePage().upperTable()) {
+    : TGenericStateMachine(std::move(next)) {
+  buildTables();
+}
+
+void TConvertToSentenceCase::beginRun() {
+  buildTables();
+  TGenericStateMachine::beginRun();
+}
+
+void TConvertToSentenceCase::buildTables() {
+  const TCodePage& codePage = ansiCodePage();
+  const CharClasses& classes = charClasses();
+  std::array<bool, 256> sentenceBreak{};
   for (unsigned char c : {'!', '"', '\'', '(', '.', ':', '<', '?'})
-    sentenceBreak_[c] = true;
+    sentenceBreak[c] = true;
+  for (int c = 0; c < 256; ++c) {
+    const bool letter = classes.letterChars[c];
+    output_table_[c] = letter ? codePage.upperOf(c) : static_cast<unsigned char>(c);
+    next_state_[c] = letter ? 1 : 0;
+    output_table_[256 + c] = static_cast<unsigned char>(c);
+    next_state_[256 + c] = sentenceBreak[c] ? 0 : 1;
+  }
 }
 
 bool TConvertToSentenceCase::write(std::string_view chunk) {
-  const CharClasses& classes = charClasses();
-  char* out = room(output_, chunk.size());
+  return writeNext(runStateTable(output_table_, next_state_, chunk, state, output_));
+}
+
+std::string_view runStateTable(const std::array<unsigned char, 512>& outputs,
+                               const std::array<unsigned char, 512>& nextStates,
+                               std::string_view chunk, std::int32_t& state, std::string& buffer) {
+  char* out = room(buffer, chunk.size());
   const auto* in = reinterpret_cast<const unsigned char*>(chunk.data());
-  bool inSentence = state == 1;
+  unsigned index = state == 1 ? 256 : 0;
   for (std::size_t i = 0; i < chunk.size(); ++i) {
-    const unsigned char c = in[i];
-    if (inSentence) {
-      out[i] = static_cast<char>(c);
-      inSentence = !sentenceBreak_[c];
-    } else {
-      inSentence = classes.letterChars[c];
-      out[i] = static_cast<char>(inSentence ? upper_[c] : c);
-    }
+    const unsigned at = index + in[i];
+    out[i] = static_cast<char>(outputs[at]);
+    index = static_cast<unsigned>(nextStates[at]) << 8;
   }
-  state = inSentence ? 1 : 0;
-  return writeNext(std::string_view(out, chunk.size()));
+  state = index != 0 ? 1 : 0;
+  return {out, chunk.size()};
 }
 
 } // namespace tessik

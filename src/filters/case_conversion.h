@@ -69,10 +69,14 @@ public:
   explicit TConvertToTitleCase(std::unique_ptr<TFilter> next);
 
   bool write(std::string_view chunk) override;
+  void beginRun() override;
 
 private:
-  ByteTable upper_;
-  ByteTable lower_;
+  void buildTables();
+
+  /// Indexed by state * 256 + byte: the byte to write and the state after it.
+  std::array<unsigned char, 512> output_table_{};
+  std::array<unsigned char, 512> next_state_{};
   std::string output_;
 };
 
@@ -84,10 +88,14 @@ public:
   explicit TConvertToSentenceCase(std::unique_ptr<TFilter> next);
 
   bool write(std::string_view chunk) override;
+  void beginRun() override;
 
 private:
-  ByteTable upper_;
-  std::array<bool, 256> sentenceBreak_{};
+  void buildTables();
+
+  /// Indexed by state * 256 + byte: the byte to write and the state after it.
+  std::array<unsigned char, 512> output_table_{};
+  std::array<unsigned char, 512> next_state_{};
   std::string output_;
 };
 
