@@ -23,6 +23,22 @@ std::string_view translate(const ByteTable& table, std::string_view chunk, std::
   return {out, chunk.size()};
 }
 
+// The chunk through a two-state table indexed by state * 256 + byte (title and sentence case).
+std::string_view runStateTable(const std::array<unsigned char, 512>& outputs,
+                               const std::array<unsigned char, 512>& nextStates,
+                               std::string_view chunk, std::int32_t& state, std::string& buffer) {
+  char* out = room(buffer, chunk.size());
+  const auto* in = reinterpret_cast<const unsigned char*>(chunk.data());
+  unsigned index = state == 1 ? 256 : 0;
+  for (std::size_t i = 0; i < chunk.size(); ++i) {
+    const unsigned at = index + in[i];
+    out[i] = static_cast<char>(outputs[at]);
+    index = static_cast<unsigned>(nextStates[at]) << 8;
+  }
+  state = index != 0 ? 1 : 0;
+  return {out, chunk.size()};
+}
+
 } // namespace
 
 TConvertToLowerCase::TConvertToLowerCase(std::unique_ptr<TFilter> next)
@@ -92,20 +108,15 @@ void TConvertToTitleCase::buildTables() {
   const CharClasses& classes = charClasses();
   for (int c = 0; c < 256; ++c) {
     const bool letter = classes.letterChars[c];
-    output_table_[c] = letter ? codePage.upperOf(c) : static_cast<unsigned char>(c);
-    next_state_[c] = letter ? 1 : 0;
-    output_table_[256 + c] = codePage.lowerOf(c);
-    next_state_[256 + c] = classes.wordChars[c] || c == '\'' ? 1 : 0;
+    outputTable_[c] = letter ? codePage.upperOf(c) : static_cast<unsigned char>(c);
+    nextState_[c] = letter ? 1 : 0;
+    outputTable_[256 + c] = codePage.lowerOf(c);
+    nextState_[256 + c] = classes.wordChars[c] || c == '\'' ? 1 : 0;
   }
 }
 
-// Shared by title and sentence case: the chunk through a two-state table.
-std::string_view runStateTable(const std::array<unsigned char, 512>& outputs,
-                               const std::array<unsigned char, 512>& nextStates,
-                               std::string_view chunk, std::int32_t& state, std::string& buffer);
-
 bool TConvertToTitleCase::write(std::string_view chunk) {
-  return writeNext(runStateTable(output_table_, next_state_, chunk, state, output_));
+  return writeNext(runStateTable(outputTable_, nextState_, chunk, state, output_));
 }
 
 TConvertToSentenceCase::TConvertToSentenceCase(std::unique_ptr<TFilter> next)
@@ -126,30 +137,15 @@ void TConvertToSentenceCase::buildTables() {
     sentenceBreak[c] = true;
   for (int c = 0; c < 256; ++c) {
     const bool letter = classes.letterChars[c];
-    output_table_[c] = letter ? codePage.upperOf(c) : static_cast<unsigned char>(c);
-    next_state_[c] = letter ? 1 : 0;
-    output_table_[256 + c] = static_cast<unsigned char>(c);
-    next_state_[256 + c] = sentenceBreak[c] ? 0 : 1;
+    outputTable_[c] = letter ? codePage.upperOf(c) : static_cast<unsigned char>(c);
+    nextState_[c] = letter ? 1 : 0;
+    outputTable_[256 + c] = static_cast<unsigned char>(c);
+    nextState_[256 + c] = sentenceBreak[c] ? 0 : 1;
   }
 }
 
 bool TConvertToSentenceCase::write(std::string_view chunk) {
-  return writeNext(runStateTable(output_table_, next_state_, chunk, state, output_));
-}
-
-std::string_view runStateTable(const std::array<unsigned char, 512>& outputs,
-                               const std::array<unsigned char, 512>& nextStates,
-                               std::string_view chunk, std::int32_t& state, std::string& buffer) {
-  char* out = room(buffer, chunk.size());
-  const auto* in = reinterpret_cast<const unsigned char*>(chunk.data());
-  unsigned index = state == 1 ? 256 : 0;
-  for (std::size_t i = 0; i < chunk.size(); ++i) {
-    const unsigned at = index + in[i];
-    out[i] = static_cast<char>(outputs[at]);
-    index = static_cast<unsigned>(nextStates[at]) << 8;
-  }
-  state = index != 0 ? 1 : 0;
-  return {out, chunk.size()};
+  return writeNext(runStateTable(outputTable_, nextState_, chunk, state, output_));
 }
 
 } // namespace tessik

@@ -75,8 +75,8 @@ private:
   void buildTables();
 
   /// Indexed by state * 256 + byte: the byte to write and the state after it.
-  std::array<unsigned char, 512> output_table_{};
-  std::array<unsigned char, 512> next_state_{};
+  std::array<unsigned char, 512> outputTable_{};
+  std::array<unsigned char, 512> nextState_{};
   std::string output_;
 };
 
@@ -94,8 +94,8 @@ private:
   void buildTables();
 
   /// Indexed by state * 256 + byte: the byte to write and the state after it.
-  std::array<unsigned char, 512> output_table_{};
-  std::array<unsigned char, 512> next_state_{};
+  std::array<unsigned char, 512> outputTable_{};
+  std::array<unsigned char, 512> nextState_{};
   std::string output_;
 };
 
