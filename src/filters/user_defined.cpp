@@ -15,7 +15,10 @@ TUserDefined::TUserDefined(std::unique_ptr<TFilter> next,
     if (text.size() > kMaxReplacement)
       text.resize(kMaxReplacement);
     starts_[c] = static_cast<std::uint32_t>(replacements_.size());
+    sizes_[c] = static_cast<std::uint32_t>(text.size());
     replacements_ += text;
+    if (text.size() <= kShort)
+      std::memcpy(short_[c].data(), text.data(), text.size());
     if (text.size() == 1)
       single_[c] = static_cast<unsigned char>(text[0]);
     else
@@ -34,25 +37,24 @@ bool TUserDefined::write(std::string_view chunk) {
     appendTranslated(single_, chunk, buffer_);
     return writeNext(buffer_);
   }
-  // Size the output first, so that it is filled without a reallocation per byte.
+  // Size the output first, so that it is filled without a reallocation per byte; the slack
+  // lets every short text be copied as a whole slot.
   std::size_t length = 0;
-  for (char ch : chunk) {
-    const auto c = static_cast<unsigned char>(ch);
-    length += starts_[c + 1] - starts_[c];
-  }
-  buffer_.resize(length);
+  for (char ch : chunk)
+    length += sizes_[static_cast<unsigned char>(ch)];
+  buffer_.resize(length + kShort);
   char* out = buffer_.data();
   const char* texts = replacements_.data();
   for (char ch : chunk) {
     const auto c = static_cast<unsigned char>(ch);
-    const std::uint32_t start = starts_[c];
-    const std::uint32_t size = starts_[c + 1] - start;
-    if (size == 1)
-      *out = texts[start];
+    const std::uint32_t size = sizes_[c];
+    if (size <= kShort)
+      std::memcpy(out, short_[c].data(), kShort);
     else
-      std::memcpy(out, texts + start, size);
+      std::memcpy(out, texts + starts_[c], size);
     out += size;
   }
+  buffer_.resize(length);
   return writeNext(buffer_);
 }
 

@@ -25,8 +25,13 @@ public:
   static constexpr std::size_t kMaxReplacement = 255;
 
 private:
+  static constexpr std::size_t kShort = 8;
+
   std::string replacements_;                // all decoded texts, one after the other
   std::array<std::uint32_t, 257> starts_{}; // text of c is [starts_[c], starts_[c + 1])
+  std::array<std::uint32_t, 256> sizes_{};
+  // Texts of up to kShort bytes also in fixed slots, so that each copies in one move.
+  std::array<std::array<char, kShort>, 256> short_{};
   std::array<unsigned char, 256> single_{}; // the byte of a one-byte text
   bool allSingle_ = true;                   // every text is exactly one byte: a plain table
   std::string buffer_;
