@@ -111,18 +111,31 @@ void TUUDecode::decodeLine(std::string& output) {
   const unsigned char* p = text + 1;
   const unsigned char* const end = p + left;
   const unsigned groups = (n + 2) / 3;
+  const std::size_t start = output.size();
+  output.resize(start + 3 * groups);
+  auto* out = reinterpret_cast<unsigned char*>(output.data() + start);
   for (unsigned g = 0; g < groups; ++g) {
     unsigned s[4] = {0, 0, 0, 0};
-    // Characters missing from a short line count as value 0.
-    for (int k = 0; k < 4 && p < end; ++k)
-      s[k] = groupValue(*p++);
-    const unsigned char bytes[3] = {
-        static_cast<unsigned char>((s[0] << 2) | ((s[1] >> 4) & 3)),
-        static_cast<unsigned char>(((s[1] << 4) & 240) | ((s[2] >> 2) & 15)),
-        static_cast<unsigned char>(((s[2] << 6) & 192) | (s[3] & 63))};
-    const unsigned keep = (g + 1 == groups && n % 3 != 0) ? n % 3 : 3;
-    output.append(reinterpret_cast<const char*>(bytes), keep);
+    const int v0 = end - p >= 4 ? values_[p[0]] : -1, v1 = end - p >= 4 ? values_[p[1]] : -1;
+    const int v2 = end - p >= 4 ? values_[p[2]] : -1, v3 = end - p >= 4 ? values_[p[3]] : -1;
+    if ((v0 | v1 | v2 | v3) >= 0) {
+      s[0] = static_cast<unsigned>(v0);
+      s[1] = static_cast<unsigned>(v1);
+      s[2] = static_cast<unsigned>(v2);
+      s[3] = static_cast<unsigned>(v3);
+      p += 4;
+    } else {
+      // Characters missing from a short line count as value 0.
+      for (int k = 0; k < 4 && p < end; ++k)
+        s[k] = groupValue(*p++);
+    }
+    out[0] = static_cast<unsigned char>((s[0] << 2) | ((s[1] >> 4) & 3));
+    out[1] = static_cast<unsigned char>(((s[1] << 4) & 240) | ((s[2] >> 2) & 15));
+    out[2] = static_cast<unsigned char>(((s[2] << 6) & 192) | (s[3] & 63));
+    out += 3;
   }
+  // The last group gives only the bytes the length asks for.
+  output.erase(start + n);
 }
 
 bool TUUDecode::endOfFile(bool interrupted) {

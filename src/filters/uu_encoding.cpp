@@ -41,6 +41,10 @@ void TUUEncode::appendHeader() {
   first_ = false;
   name_.clear();
   getInputName(name_);
+  // A line break in a file name would end the header early and put the rest of the name
+  // where decoders read data.
+  std::replace(name_.begin(), name_.end(), '\r', '_');
+  std::replace(name_.begin(), name_.end(), '\n', '_');
   output_.append(tag_);
   output_ += "Encoded attachment by Tessik\r\nbegin 0777 ";
   output_ += name_;

@@ -88,6 +88,13 @@ TEST(UUEncode, DecoderReadsEveryLengthBack) {
   }
 }
 
+TEST(UUEncode, LineBreaksInTheFileNameCannotEndTheHeader) {
+  const auto result = testing::runChunks(uuEncode(true), {"a"}, "/data/x\r\nend\nbegin 644 y");
+  EXPECT_EQ(result.text(), "UUEncoded attachment by Tessik\r\nbegin 0777 x__end_begin 644 y\r\n"
+                           "!80``\r\n" +
+                               kUUTrailer);
+}
+
 TEST(UUEncode, FailedWriteIsReturned) {
   testing::ChainOutput result;
   auto tail = std::make_unique<testing::TRecordingOutput>(result);
