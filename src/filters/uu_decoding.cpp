@@ -116,13 +116,9 @@ void TUUDecode::decodeLine(std::string& output) {
   auto* out = reinterpret_cast<unsigned char*>(output.data() + start);
   for (unsigned g = 0; g < groups; ++g) {
     unsigned s[4] = {0, 0, 0, 0};
-    const int v0 = end - p >= 4 ? values_[p[0]] : -1, v1 = end - p >= 4 ? values_[p[1]] : -1;
-    const int v2 = end - p >= 4 ? values_[p[2]] : -1, v3 = end - p >= 4 ? values_[p[3]] : -1;
-    if ((v0 | v1 | v2 | v3) >= 0) {
-      s[0] = static_cast<unsigned>(v0);
-      s[1] = static_cast<unsigned>(v1);
-      s[2] = static_cast<unsigned>(v2);
-      s[3] = static_cast<unsigned>(v3);
+    if (end - p >= 4 && (values_[p[0]] | values_[p[1]] | values_[p[2]] | values_[p[3]]) >= 0) {
+      for (int k = 0; k < 4; ++k)
+        s[k] = static_cast<unsigned>(values_[p[k]]);
       p += 4;
     } else {
       // Characters missing from a short line count as value 0.

@@ -95,6 +95,18 @@ TEST(Base64, DecodingTheEncodingGivesTheInputBack) {
   }
 }
 
+TEST(EncodeBase64, FailedLastWriteStopsTheEndOfFile) {
+  testing::ChainOutput result;
+  std::vector<std::string> calls;
+  auto tail = std::make_unique<testing::TRecordingOutput>(result, &calls);
+  tail->failWritesAfter = 4;
+  TEncodeBase64 encoder(std::move(tail));
+  encoder.beginFile();
+  EXPECT_TRUE(encoder.write("abcd"));
+  EXPECT_FALSE(encoder.endOfFile(false));
+  EXPECT_NE(calls.back(), "endOfFile:0");
+}
+
 TEST(Base64, EachInputStartsAfresh) {
   EXPECT_EQ(testing::runInputs(encoder, {"ab", "c"}).outputs,
             (std::vector<std::string>{"YWI=", "Yw=="}));

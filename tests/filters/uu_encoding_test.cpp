@@ -95,6 +95,18 @@ TEST(UUEncode, LineBreaksInTheFileNameCannotEndTheHeader) {
                                kUUTrailer);
 }
 
+TEST(UUEncode, InterruptedInputStillGetsItsClosingLines) {
+  testing::ChainOutput result;
+  std::vector<std::string> calls;
+  TUUEncode encoder(std::make_unique<testing::TRecordingOutput>(result, &calls), true);
+  encoder.setInputName("/data/input.txt");
+  encoder.beginFile();
+  encoder.write("abcd");
+  EXPECT_TRUE(encoder.endOfFile(true));
+  EXPECT_EQ(result.text(), kUUHeader + "$86)C9```\r\n" + kUUTrailer);
+  EXPECT_EQ(calls.back(), "endOfFile:1");
+}
+
 TEST(UUEncode, FailedWriteIsReturned) {
   testing::ChainOutput result;
   auto tail = std::make_unique<testing::TRecordingOutput>(result);
