@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class QSettings;
+class QString;
+
+namespace tessik {
+
+/// XOR mask applied to every integer written to or read from the settings store.
+inline constexpr std::uint32_t registryMask = 0x5A3C96E1u;
+
+/// The settings store, opened for a few reads or writes and closed when destroyed. Backed by an INI
+/// file in the per-user XDG config folder, or the file named by TESSIK_SETTINGS. Nothing is cached.
+///
+/// Every value keeps its kind in the file: integers and booleans as "dword:" and eight hex digits,
+/// texts as "sz:" and the bytes, those outside printable ASCII and the ones INI files treat
+/// specially (% " ; , = \ #) written as %XX. A value of another kind, or one that cannot be
+/// parsed, reads as the caller's default.
+class TRegistryKey {
+public:
+  TRegistryKey(); // opens (creates when missing)
+  ~TRegistryKey();
+  TRegistryKey(const TRegistryKey&) = delete;
+  TRegistryKey& operator=(const TRegistryKey&) = delete;
+
+  /// False when the store cannot be read (an unreadable or damaged file, or no file and a folder
+  /// where none can be created); reads then give their defaults. Writes are skipped silently
+  /// whenever the file cannot be written.
+  bool isOpen() const;
+
+  /// The file behind the store.
+  std::string fileName() const;
+
+  /// The stored form of a value, for the read and write helpers: false when absent; an empty form
+  /// when present but unreadable.
+  bool rawValue(std::string_view name, std::string& out) const;
+  void setRawValue(std::string_view name, std::string_view stored);
+
+private:
+  QString storedName(std::string_view name) const;
+
+  std::unique_ptr<QSettings> settings;
+  bool open = false;
+  bool writable = false;
+};
+
+std::int32_t readRegInteger(TRegistryKey& key, std::string_view name, std::int32_t defaultValue);
+bool readRegBool(TRegistryKey& key, std::string_view name, bool defaultValue);
+std::string readRegString(TRegistryKey& key, std::string_view name, std::string_view defaultValue);
+void writeRegInteger(TRegistryKey& key, std::string_view name, std::int32_t value);
+void writeRegBool(TRegistryKey& key, std::string_view name, bool value);
+void writeRegString(TRegistryKey& key, std::string_view name, std::string_view value);
+
+/// The output folder default: the system temporary folder with a trailing '/'.
+std::string defaultNewBaseDir();
+
+} // namespace tessik
