@@ -135,9 +135,9 @@ bool TEncodeBase64::endOfFile(bool interrupted) {
     size = 2;
   }
   state = 0;
-  if (!writeNext({tail, size}))
-    return false;
-  return TGenericStateMachine::endOfFile(interrupted);
+  const bool written = writeNext({tail, size});
+  const bool ended = TGenericStateMachine::endOfFile(interrupted);
+  return written && ended;
 }
 
 bool TDecodeBase64::write(std::string_view chunk) {

@@ -221,9 +221,9 @@ bool THexDump::write(std::string_view chunk) {
 }
 
 bool THexDump::endOfFile(bool interrupted) {
-  if (!writeNext(dumpLine))
-    return false;
-  return TGenericStateMachine::endOfFile(interrupted);
+  const bool written = writeNext(dumpLine);
+  const bool ended = TGenericStateMachine::endOfFile(interrupted);
+  return written && ended;
 }
 
 // --- TDecimalDump ---

@@ -152,9 +152,8 @@ bool TUUDecode::endOfFile(bool interrupted) {
                          "Encode Header not found in " + name);
   else if (blockState_ == TBlockState::InBody)
     TFilter::reportError(std::string(tag_) + "Decode: Incomplete data in " + name);
-  if (!written)
-    return false;
-  return TFilter::endOfFile(interrupted);
+  const bool ended = TFilter::endOfFile(interrupted);
+  return written && ended;
 }
 
 } // namespace tessik

@@ -95,7 +95,7 @@ TEST(Base64, DecodingTheEncodingGivesTheInputBack) {
   }
 }
 
-TEST(EncodeBase64, FailedLastWriteStopsTheEndOfFile) {
+TEST(EncodeBase64, FailedLastWriteIsReportedAndTheInputStillEnds) {
   testing::ChainOutput result;
   std::vector<std::string> calls;
   auto tail = std::make_unique<testing::TRecordingOutput>(result, &calls);
@@ -104,7 +104,7 @@ TEST(EncodeBase64, FailedLastWriteStopsTheEndOfFile) {
   encoder.beginFile();
   EXPECT_TRUE(encoder.write("abcd"));
   EXPECT_FALSE(encoder.endOfFile(false));
-  EXPECT_NE(calls.back(), "endOfFile:0");
+  EXPECT_EQ(calls.back(), "endOfFile:0"); // the output end still closes its file
 }
 
 TEST(Base64, EachInputStartsAfresh) {

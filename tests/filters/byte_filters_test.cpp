@@ -220,7 +220,7 @@ TEST(Dumps, OffsetStartsAtZeroForEachInput) {
   EXPECT_EQ(decimal.outputs[1], decimalReference("b"));
 }
 
-TEST(Dumps, AFailedLastLineIsNotFollowedByEndOfFile) {
+TEST(Dumps, AFailedLastLineIsReportedAndTheInputStillEnds) {
   ChainOutput result;
   std::vector<std::string> calls;
   auto tail = std::make_unique<TRecordingOutput>(result, &calls);
@@ -229,7 +229,7 @@ TEST(Dumps, AFailedLastLineIsNotFollowedByEndOfFile) {
   dump.beginFile();
   EXPECT_TRUE(dump.write("A")); // nothing to pass on yet
   EXPECT_FALSE(dump.endOfFile(false));
-  EXPECT_EQ(std::count(calls.begin(), calls.end(), "endOfFile:0"), 0);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "endOfFile:0"), 1);
 }
 
 ChainBuilder fromStart(int amount, bool include) {
