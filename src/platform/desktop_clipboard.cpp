@@ -160,21 +160,26 @@ void TDesktopClipboard::putText(std::string_view text) {
   const std::vector<std::string>& argv = tools().copy;
   TToolProcess tool(argv, true);
   text = upToFirstNul(text);
-  bool written = true;
+  int writeError = 0;
   while (!text.empty()) {
     const ssize_t done = ::write(tool.fd(), text.data(), text.size());
     if (done < 0 && errno == EINTR)
       continue;
     if (done <= 0) {
-      written = false;
+      writeError = done < 0 ? errno : EIO;
       break;
     }
     text.remove_prefix(static_cast<std::size_t>(done));
   }
   tool.closePipe();
   const int status = tool.wait();
-  if (!written || status != 0)
-    throw TClipboardError("Cannot put the text on the clipboard: " + argv[0] + " failed");
+  if (status != 0)
+    throw TClipboardError(
+        "Cannot put the text on the clipboard: " + argv[0] +
+        (status < 0 ? " did not finish" : " ended with status " + std::to_string(status)));
+  if (writeError != 0)
+    throw TClipboardError("Cannot put the text on the clipboard: " + argv[0] + ": " +
+                          std::strerror(writeError));
 }
 
 } // namespace tessik

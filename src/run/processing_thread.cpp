@@ -6,8 +6,7 @@
 
 #include <QMetaObject>
 #include <QThread>
-#include <cassert>
-#include <exception>
+#include <stdexcept>
 
 namespace tessik {
 
@@ -15,7 +14,8 @@ namespace {
 
 std::unique_ptr<TGenericInput> asInput(std::unique_ptr<TFilter> head) {
   auto* input = dynamic_cast<TGenericInput*>(head.get());
-  assert(input && "a run needs a chain that starts with an input end");
+  if (!input)
+    return nullptr;
   head.release();
   return std::unique_ptr<TGenericInput>(input);
 }
@@ -54,6 +54,8 @@ template <typename Work> void ProcessingThread::onDisplayThread(Work&& work) {
 
 void ProcessingThread::execute() {
   try {
+    if (!chainHead)
+      throw std::runtime_error("The filter list has no input to read");
     chainHead->attachProgress(this);
     chainHead->run();
   } catch (const std::exception& error) {

@@ -27,8 +27,8 @@ class ProcessingThread : public QObject, public TProgressSink {
   Q_OBJECT
 
 public:
-  /// Starts the run at once. `chainHead` must be a chain whose head is a TGenericInput; the run
-  /// owns and destroys it.
+  /// Starts the run at once. The run owns and destroys `chainHead`; a chain whose head is not an
+  /// input end is reported as an error of the run.
   ProcessingThread(TRunController& controller, std::unique_ptr<TFilter> chainHead,
                    std::unique_ptr<TRunDisplay> display, bool promptsAllowed, bool closeWhenDone);
   ~ProcessingThread() override;

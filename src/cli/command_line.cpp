@@ -1,0 +1,407 @@
+#include "cli/command_line.h"
+
+#include "model/component_stream.h"
+#include "model/description_entries.h"
+#include "model/filter_list_document.h"
+#include "model/filter_list_file.h"
+#include "model/io_entries.h"
+#include "model/map_entry.h"
+#include "model/parameter_entries.h"
+#include "platform/code_page.h"
+#include "run/create_filters.h"
+#include "run/progress_sink.h"
+#include "run/run_controller.h"
+
+#include <charconv>
+#include <fstream>
+#include <limits>
+#include <sys/stat.h>
+
+namespace tessik {
+
+namespace {
+
+// Texts taken from an argument are at most this long.
+constexpr std::size_t kArgumentTextLength = 255;
+
+std::string textFrom(const std::string& argument, std::size_t position) {
+  if (position >= argument.size())
+    return {};
+  return argument.substr(position, kArgumentTextLength);
+}
+
+// Paths are taken whole: a longer path would name another file.
+std::string pathFrom(const std::string& argument, std::size_t position) {
+  return position >= argument.size() ? std::string() : argument.substr(position);
+}
+
+bool pathExists(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0;
+}
+
+bool hasWildcard(std::string_view text) {
+  return text.find_first_of("*?") != std::string_view::npos;
+}
+
+// The letter's position in `letters`, or -1.
+int letterIndex(char letter, std::string_view letters) {
+  const std::size_t at = letters.find(letter);
+  return at == std::string_view::npos ? -1 : static_cast<int>(at);
+}
+
+std::string upperCase(std::string_view text) {
+  std::string upper;
+  ansiCodePage().appendUpper(text, upper);
+  return upper;
+}
+
+} // namespace
+
+std::optional<std::int32_t> readInteger(std::string_view text) {
+  if (!text.empty() && text.front() == '+')
+    text.remove_prefix(1);
+  std::int32_t value = 0;
+  if (text.empty() || text.front() == '+')
+    return std::nullopt;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size())
+    return std::nullopt;
+  return value;
+}
+
+TCommandLine::TCommandLine(TFilterListDocument& list, TRunController& controller)
+    : list(list), controller(controller) {}
+
+bool TCommandLine::isSwitch(std::string_view argument) {
+  if (argument.size() < 2 || (argument[0] != '/' && argument[0] != '-'))
+    return false;
+  if (argument.starts_with("--"))
+    return false;
+  const std::string_view head = argument.substr(0, argument.find('='));
+  if (head.find('/', 1) != std::string_view::npos)
+    return false;
+  // "/etc" or "/data": an absolute path at the top of the tree, not a switch.
+  if (argument[0] == '/' && pathExists(std::string(argument)))
+    return false;
+  return true;
+}
+
+void TCommandLine::setUpStartState() {
+  pendingSearch.clear();
+  pendingCaseMatch = false;
+  pendingWholeWord = false;
+  list.resetFilterList();
+  list.fileList.clear();
+}
+
+void TCommandLine::processCommandLine(const std::vector<std::string>& arguments) {
+  controller.windowInteractive = false;
+  setUpStartState();
+
+  bool switchesEnded = false;
+  for (const std::string& argument : arguments) {
+    if (!switchesEnded && argument == "--") {
+      switchesEnded = true;
+      continue;
+    }
+    if (!switchesEnded && argument.starts_with("--")) {
+      if (!onLongOption || !onLongOption(argument)) {
+        ++unknownOptions;
+        controller.statusBarText("Unknown option " + argument + " (see tessik --help)");
+      }
+      continue;
+    }
+    if (!switchesEnded && isSwitch(argument)) {
+      std::string u = upperCase(argument);
+      u[0] = '/';
+      if (handleSwitch(argument, u))
+        continue;
+    }
+    testThenAdd(argument);
+  }
+
+  controller.windowInteractive = true;
+}
+
+void TCommandLine::addEntry(std::unique_ptr<TListObject> entry) {
+  list.addFilter(std::move(entry));
+}
+
+TInputObject* TCommandLine::inputEntry() const {
+  return list.count() > 0 ? dynamic_cast<TInputObject*>(&list.entry(0)) : nullptr;
+}
+
+TOutputObject* TCommandLine::outputEntry() const {
+  return list.count() > 0 ? dynamic_cast<TOutputObject*>(&list.entry(list.count() - 1)) : nullptr;
+}
+
+void TCommandLine::skipSwitch(const std::string& argument, std::string_view text) {
+  controller.logError("Skipped " + argument + ": \"" + std::string(text) +
+                      "\" is not a whole number");
+}
+
+// Returns false when the argument is a file specification after all.
+bool TCommandLine::handleSwitch(const std::string& argument, const std::string& u) {
+  const std::size_t length = u.size();
+  const auto is = [&](std::string_view text) { return u == text; };
+  const auto begins = [&](std::string_view text) { return u.starts_with(text); };
+
+  if (begins("/AL") && length >= 4) {
+    lineNumberSwitch(argument);
+  } else if (begins("/A")) {
+    if (length >= 4 && u[3] == '=') {
+      const int kind = letterIndex(u[2], "STE");
+      if (kind >= 0) {
+        auto entry = std::make_unique<TStringObject>(kind);
+        entry->text = textFrom(argument, 4);
+        addEntry(std::move(entry));
+      }
+    }
+  } else if (begins("/B")) {
+    if (length == 3 && letterIndex(u[2], "PS") >= 0)
+      if (TInputObject* input = inputEntry())
+        input->skipBinary = letterIndex(u[2], "PS");
+  } else if (begins("/C")) {
+    if (length == 3 && letterIndex(u[2], "ULTSI") >= 0)
+      addEntry(std::make_unique<TDescriptionObject>(letterIndex(u[2], "ULTSI") + 5));
+  } else if (begins("/D")) {
+    if (length == 3 && letterIndex(u[2], "LESBADHKRW") >= 0)
+      addEntry(std::make_unique<TDescriptionObject>(letterIndex(u[2], "LESBADHKRW") + 10));
+  } else if (begins("/E") && length >= 4) {
+    endOfLineSwitch(argument, u);
+  } else if (begins("/F=")) {
+    loadFilterList(pathFrom(argument, 3), !list.filterListFileName.empty(), true);
+  } else if (is("/G")) {
+    runSwitch();
+  } else if (begins("/H")) {
+    if (length == 3 && letterIndex(u[2], "AO") >= 0)
+      addEntry(std::make_unique<TDescriptionObject>(letterIndex(u[2], "AO") + 3));
+  } else if (is("/I")) {
+    if (TInputObject* input = inputEntry())
+      input->recursion = false;
+  } else if (is("/K")) {
+    pendingCaseMatch = true;
+  } else if (begins("/L=")) {
+    processFile(pathFrom(argument, 3));
+  } else if (begins("/M=")) {
+    auto entry = std::make_unique<TUserObject>(pathFrom(argument, 3));
+    // A map that could not be read would turn every character into nothing.
+    if (!entry->loadError().empty())
+      controller.logError(entry->loadError());
+    else
+      addEntry(std::move(entry));
+  } else if (is("/N")) {
+    if (TOutputObject* output = outputEntry())
+      output->retainDate = true;
+  } else if (begins("/P")) {
+    if (length == 3 && letterIndex(u[2], "AE") >= 0)
+      addEntry(std::make_unique<TDescriptionObject>(letterIndex(u[2], "AE") + 1));
+  } else if (is("/Q")) {
+    controller.quitWhenDone = true;
+  } else if (begins("/R=") && !pendingSearch.empty()) {
+    auto entry = std::make_unique<TSearchObject>(fromFile);
+    entry->searchString = pendingSearch;
+    entry->replaceString = textFrom(argument, 3);
+    entry->caseMatch = pendingCaseMatch;
+    entry->wholeWord = pendingWholeWord;
+    addEntry(std::move(entry));
+    pendingSearch.clear();
+    pendingCaseMatch = false;
+    pendingWholeWord = false;
+  } else if (begins("/S") && u.find('=') >= 2 && u.find('=') <= 4) {
+    searchSwitch(argument);
+  } else if (begins("/ST")) {
+    numberSwitch(argument, 1);
+  } else if (is("/T")) {
+    if (TOutputObject* output = outputEntry())
+      output->testMode = true;
+  } else if (begins("/TS")) {
+    numberSwitch(argument, 0);
+  } else if (begins("/WW")) {
+    numberSwitch(argument, 2);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void TCommandLine::lineNumberSwitch(const std::string& argument) {
+  const std::string numbers = argument.substr(3);
+  const std::size_t comma = numbers.find(',');
+  if (comma == std::string::npos) {
+    skipSwitch(argument, numbers);
+    return;
+  }
+  const std::optional<std::int32_t> start = readInteger(std::string_view(numbers).substr(0, comma));
+  const std::optional<std::int32_t> increment =
+      readInteger(std::string_view(numbers).substr(comma + 1));
+  if (!start || !increment) {
+    skipSwitch(argument, numbers);
+    return;
+  }
+  addEntry(std::make_unique<TLineNumberObject>(*start, *increment));
+}
+
+void TCommandLine::endOfLineSwitch(const std::string& argument, const std::string& u) {
+  std::string_view rest = std::string_view(u).substr(2);
+  auto entry = std::make_unique<TEOLObject>(fromFile);
+  entry->removeBad = true;
+  if (!rest.empty() && rest.front() == 'R') {
+    entry->removeBad = false;
+    rest.remove_prefix(1);
+  }
+  if (!rest.empty()) {
+    entry->convertFrom = letterIndex(rest.front(), "UMDAF");
+    rest.remove_prefix(1);
+  }
+  if (entry->convertFrom == 4 && !rest.empty()) {
+    std::size_t digits = 0;
+    while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9')
+      ++digits;
+    if (digits > 0) {
+      const std::string_view number = rest.substr(0, std::min<std::size_t>(digits, 10));
+      const std::optional<std::int32_t> length = readInteger(number);
+      if (!length) {
+        skipSwitch(argument, number);
+        return;
+      }
+      entry->fixedLength = *length;
+    }
+    rest.remove_prefix(digits);
+  }
+  if (!rest.empty())
+    entry->convertTo = letterIndex(rest.front(), "UMDN");
+  addEntry(std::move(entry));
+}
+
+void TCommandLine::searchSwitch(const std::string& argument) {
+  std::size_t at = 2;
+  for (; at < argument.size() && argument[at] != '='; ++at) {
+    if (argument[at] == 'C' || argument[at] == 'c')
+      pendingCaseMatch = true;
+    else if (argument[at] == 'W' || argument[at] == 'w')
+      pendingWholeWord = true;
+  }
+  pendingSearch = textFrom(argument, at + 1);
+}
+
+void TCommandLine::numberSwitch(const std::string& argument, std::int32_t id) {
+  const std::string digits = argument.substr(3, 3);
+  const std::optional<std::int32_t> value = readInteger(digits);
+  if (!value) {
+    skipSwitch(argument, digits);
+    return;
+  }
+  addEntry(std::make_unique<TNumberObject>(id, *value));
+}
+
+void TCommandLine::runSwitch() {
+  ++runSwitches;
+  std::unique_ptr<TFilter> chain =
+      create_filters(list, clipboardRuns ? TChainMode::Clipboard : TChainMode::Normal);
+  if (!chain) {
+    ++runsRefused;
+    controller.statusBarText("Error - no filters have been specified");
+  } else {
+    controller.startRun(std::move(chain), false, false);
+  }
+  setUpStartState();
+}
+
+void TCommandLine::testThenAdd(const std::string& specification) {
+  std::string added = specification;
+  if (!hasWildcard(added) && isDirectory(added)) {
+    if (added.empty() || added.back() != '/')
+      added += '/';
+    added += "*.*";
+  }
+  list.fileList.push_back(std::move(added));
+  controller.statusBarStandardText();
+}
+
+bool TCommandLine::isDirectory(const std::string& path) {
+  struct stat info {};
+  return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+void TCommandLine::processFile(const std::string& path) {
+  controller.statusBarText("Processing " + path);
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    controller.logError("Cannot open file " + path);
+    return;
+  }
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) {
+    controller.logError("Stream read error");
+    return;
+  }
+  // A line end at the very end of the file ends the last line; it does not start another.
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string::npos) {
+      testThenAdd(text.substr(start));
+      break;
+    }
+    testThenAdd(text.substr(start, end - start));
+    start = end + 1;
+    if (text[end] == '\r' && start < text.size() && text[start] == '\n')
+      ++start;
+  }
+}
+
+void TCommandLine::loadFilterList(const std::string& path, bool insertMode,
+                                  bool applyListSettings) {
+  commitEditor(list);
+  bool load = true;
+  if (!insertMode && applyListSettings) {
+    if (list.filterListChanged()) {
+      const std::int16_t answer = onSaveQuestion
+                                      ? onSaveQuestion("Filter list has changed. Save it first?")
+                                      : std::int16_t{kAnswerNo};
+      // Saving needs a name, and the only way to give one here is --save.
+      if (answer != kAnswerNo)
+        load = false;
+    }
+    if (load) {
+      list.resetFilterList();
+      list.setFilterListFileName(path);
+    }
+  }
+  if (load) {
+    try {
+      readFilterListFile(path, insertMode, list, applyListSettings);
+      list.setFilterListChanged(false);
+    } catch (const std::exception& error) {
+      controller.logError(error.what());
+    }
+  }
+  showSelectedEntry(list);
+}
+
+std::string filterListSummary(const TFilterListDocument& list) {
+  const auto flag = [](bool value) { return value ? std::string("TRUE") : std::string("FALSE"); };
+  std::string text =
+      "Tessik\n\nFilter Title: " + list.filterListFileName + "\n\nFilter List\n-----------\n";
+  for (int i = 0; i < list.count(); ++i)
+    text += list.entry(i).title() + "\n";
+  text += "\nFiles List\n----------\n";
+  for (const std::string& file : list.fileList)
+    text += file + "\n";
+  text += "\nFile Processing Options\n-----------------------\n";
+  const auto* input =
+      list.count() > 0 ? dynamic_cast<const TInputObject*>(&list.entry(0)) : nullptr;
+  const auto* output = list.count() > 0
+                           ? dynamic_cast<const TOutputObject*>(&list.entry(list.count() - 1))
+                           : nullptr;
+  text += "Test mode: " + flag(output && output->testMode) + "\n";
+  text += "Prompt each file: " + flag(input && input->promptEachFile) + "\n";
+  text += "Retain date/time: " + flag(output && output->retainDate) + "\n";
+  text += "Include subfolders: " + flag(input && input->recursion) + "\n";
+  text += "Binary files: " + std::to_string(input ? input->skipBinary : 0) + "\n";
+  return text;
+}
+
+} // namespace tessik

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessik {
+
+class TFilterListDocument;
+class TInputObject;
+class TListObject;
+class TOutputObject;
+class TRunController;
+
+/// The command line of the program: the arguments build a filter list and a file list, set input
+/// and output options, and start runs at each /G. Switches begin with '/' or '-' and are matched
+/// without regard to case; an argument is taken for a switch only when the part before its first
+/// '=' holds no further '/' (so /home/ann/report.txt and /data/x are files), and an argument
+/// beginning with '/' that names an existing file or folder is a file too. "--" ends the switches:
+/// every argument after it is a file. Other arguments beginning with "--" are the program's own
+/// options, given to `onLongOption`.
+class TCommandLine {
+public:
+  TCommandLine(TFilterListDocument& list, TRunController& controller);
+
+  /// Works through `arguments` (without the program's name) from the first to the last.
+  void processCommandLine(const std::vector<std::string>& arguments);
+
+  /// Adds a file specification to the file list; a folder becomes the folder followed by "/*.*".
+  void testThenAdd(const std::string& specification);
+  /// Adds every line of a text file (CR LF, LF or CR ends a line) as a file specification.
+  void processFile(const std::string& path);
+  /// Reads a filter list file into the list: in insert mode its conversion entries go before the
+  /// selected entry, otherwise it replaces the list; with `applyListSettings` its comments and file
+  /// list replace the list's. Read errors go to logError.
+  void loadFilterList(const std::string& path, bool insertMode, bool applyListSettings);
+  /// True when `path` names an existing folder.
+  static bool isDirectory(const std::string& path);
+
+  /// True when `argument` is taken for a switch (see the class comment); "--" and the long
+  /// options are not switches.
+  static bool isSwitch(std::string_view argument);
+
+  /// Every /G runs the list in clipboard mode (the program's standard streams as the clipboard).
+  bool clipboardRuns = false;
+  /// A "--" option met among the arguments; returns false for one it does not know.
+  std::function<bool(const std::string&)> onLongOption;
+  /// Answers "Filter list has changed. Save it first?" for /F= over unsaved entries (kAnswerYes,
+  /// kAnswerNo or kAnswerCancel); without it the answer is No.
+  std::function<std::int16_t(const std::string&)> onSaveQuestion;
+
+  // What the command line came to.
+  int runSwitches = 0; ///< /G switches met
+  int runsRefused = 0; ///< /G switches that found no chain
+  int unknownOptions = 0;
+
+private:
+  void setUpStartState();
+  bool handleSwitch(const std::string& argument, const std::string& u);
+  void addEntry(std::unique_ptr<TListObject> entry);
+  void endOfLineSwitch(const std::string& argument, const std::string& u);
+  void searchSwitch(const std::string& argument);
+  void numberSwitch(const std::string& argument, std::int32_t id);
+  void lineNumberSwitch(const std::string& argument);
+  void runSwitch();
+  void skipSwitch(const std::string& argument, std::string_view text);
+  TInputObject* inputEntry() const;
+  TOutputObject* outputEntry() const;
+
+  TFilterListDocument& list;
+  TRunController& controller;
+  std::string pendingSearch;
+  bool pendingCaseMatch = false;
+  bool pendingWholeWord = false;
+};
+
+/// Reads a whole decimal number (an optional sign and digits) that fits 32 bits.
+std::optional<std::int32_t> readInteger(std::string_view text);
+
+/// The plain-text summary of the list: its file name, the entries' titles, the file list and the
+/// main file-processing options, one line each, ended by '\n'.
+std::string filterListSummary(const TFilterListDocument& list);
+
+} // namespace tessik

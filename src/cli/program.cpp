@@ -1,0 +1,298 @@
+#include "cli/program.h"
+
+#include "cli/command_line.h"
+#include "cli/settings_options.h"
+#include "model/buffer_byte_entries.h"
+#include "model/description_entries.h"
+#include "model/filter_list_document.h"
+#include "model/filter_list_file.h"
+#include "platform/desktop_clipboard.h"
+#include "platform/stdio_clipboard.h"
+#include "run/progress_sink.h"
+#include "run/run_controller.h"
+#include "run/terminal_status.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <iostream>
+#include <unistd.h>
+
+namespace tessik {
+
+namespace {
+
+constexpr const char* kVersion = "0.1.0";
+
+// The switch that adds each built-in conversion, where one does.
+std::string_view switchFor(int id) {
+  static constexpr std::string_view kSwitches[] = {"",    "/PA", "/PE", "/HA", "/HO", "/CU", "/CL",
+                                                   "/CT", "/CS", "/CI", "/DL", "/DE", "/DS", "/DB",
+                                                   "/DA", "/DD", "/DH", "/DK", "/DR", "/DW"};
+  return id > 0 && id < static_cast<int>(std::size(kSwitches)) ? kSwitches[id] : "";
+}
+
+std::string helpText() {
+  std::string text = R"(Usage: tessik [OPTION | SWITCH | FILE]...
+Builds a filter list of conversions from the switches, in order, and runs it over the FILEs
+(wildcards such as '*.txt' and folders too) at each /G. Switches are not case-sensitive and may
+begin with '-' as well as '/': -cu is /CU. An argument whose part before '=' holds another '/'
+is a path, never a switch; '--' makes every following argument a file.
+
+Examples:
+  tessik --set testMode=0 notes.txt /EDU /G      DOS line ends to Unix, in place
+  tessik report.txt /CU /G                        upper case; with testMode=1 (the default) the
+                                                  result goes to report.txt.tSk beside it
+  tessik /F=tidy.fll ~/docs /G                    a saved filter list over a folder
+  tessik /F=tidy.fll /F=more.fll /G               two lists in one
+  tessik a.txt /S=cat /R=dog /G b.txt /TS8 /G     two runs at once
+  printf 'x\ty\n' | tessik --stdio /TS4 /G        in a pipe: standard input to standard output
+
+Running:
+  /G            run the list built so far over the files given so far, then start afresh
+  /Q            accepted for compatibility: the program always ends after its last run
+  /F=FILE       load a filter list file (a second /F= inserts its conversions); its stored
+                files replace the files given before it
+  /L=FILE       add every line of a text file as a file to process
+  /T            test mode: write NAME.tSk beside each file instead of replacing it
+  /N            keep each file's date and time
+  /BP /BS       binary files: process / skip
+  /I            do not include subfolders
+Conversions (added in the order given):
+  /EXY          line ends from X (U Unix, M Mac, D DOS, A detect, Fnn fixed length nn) to
+                Y (U, M, D, N none); /ER... keeps stray line-end characters
+  /S=TEXT /R=NEW   search and replace (/SC= match case, /SW= whole words, /K match case)
+  /AS=TEXT /AE=TEXT /AT=TEXT   text at the start of lines / end of file / start of file
+  /ALstart,step line numbers
+  /TSn /STn /WWn  tabs to spaces / spaces to tabs (tab width n) / word wrap at n
+  /M=FILE       character map from a map file
+  /CU /CL /CT /CS /CI /DL ... /HA /HO /PA /PE   built-in conversions (see below)
+
+Options:
+  --stdio       the clipboard is standard input and output: each /G reads standard input
+                and writes standard output (one /G only)
+  --add=ID      add built-in conversion ID (below); --add=sort adds a sort
+  --print       print the list built so far (entries, files, options)
+  --save=FILE   save the list built so far as a filter list file
+  --settings    show the remembered input and output options
+  --set NAME=VALUE   change a remembered option (before anything else), e.g. testMode=0
+  --quiet       show errors only
+  --help, --version
+
+The log file: when Tessik.log exists in the current folder, every error is appended to it.
+Exit status: 0 all runs completed without an error, 1 errors were reported or a run was
+interrupted (Ctrl-C), 2 the command line cannot be used.
+
+Built-in conversions:
+)";
+  for (int id = 1; id <= 43; ++id) {
+    std::string line =
+        "  " + std::string(id < 10 ? " " : "") + std::to_string(id) + "  " + descriptionTitle(id);
+    if (!switchFor(id).empty()) {
+      line.resize(std::max<std::size_t>(line.size() + 2, 52), ' ');
+      line += switchFor(id);
+    }
+    text += line + "\n";
+  }
+  return text;
+}
+
+// Ctrl-C is turned into a byte on this pipe, read on the display thread.
+int interruptPipe[2] = {-1, -1};
+
+extern "C" void onInterrupt(int) {
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t ignored = ::write(interruptPipe[1], &byte, 1);
+}
+
+void catchInterrupts() {
+  if (::pipe2(interruptPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+    return;
+  struct sigaction action {};
+  action.sa_handler = onInterrupt;
+  // The first interruption cancels the runs; a second one ends the program at once.
+  action.sa_flags = SA_RESETHAND | SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+struct Options {
+  bool stdio = false;
+  bool quiet = false;
+  bool showSettings = false;
+  std::vector<std::string> settings;
+  std::vector<std::string> arguments; // what the command line processes, in order
+  std::string problem;
+};
+
+// The options that act before anything else; the rest keep their place.
+Options readOptions(int argc, char** argv, int& exitNow) {
+  Options options;
+  exitNow = -1;
+  bool switchesEnded = false;
+  int runs = 0;
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (switchesEnded || !argument.starts_with("--") || argument == "--") {
+      switchesEnded = switchesEnded || argument == "--";
+      if (!switchesEnded && TCommandLine::isSwitch(argument) &&
+          (argument == "/G" || argument == "/g" || argument == "-G" || argument == "-g"))
+        ++runs;
+      options.arguments.push_back(argument);
+    } else if (argument == "--help") {
+      std::cout << helpText();
+      exitNow = kExitSuccess;
+      return options;
+    } else if (argument == "--version") {
+      std::cout << "tessik " << kVersion << "\n";
+      exitNow = kExitSuccess;
+      return options;
+    } else if (argument == "--stdio") {
+      options.stdio = true;
+    } else if (argument == "--quiet") {
+      options.quiet = true;
+    } else if (argument == "--settings") {
+      options.showSettings = true;
+    } else if (argument == "--set" || argument.starts_with("--set=")) {
+      if (argument == "--set" && i + 1 >= argc) {
+        options.problem = "--set needs NAME=VALUE, for example --set testMode=0";
+        break;
+      }
+      options.settings.push_back(argument == "--set" ? argv[++i] : argument.substr(6));
+    } else if (argument == "--print" || argument.starts_with("--save=") ||
+               argument.starts_with("--add=")) {
+      options.arguments.push_back(argument);
+    } else {
+      options.problem = "Unknown option " + argument + " (see tessik --help)";
+      break;
+    }
+  }
+  if (options.problem.empty() && options.stdio && runs > 1)
+    options.problem = "--stdio reads standard input once: give only one /G";
+  return options;
+}
+
+} // namespace
+
+int runProgram(int argc, char** argv) {
+  int exitNow = -1;
+  Options options = readOptions(argc, argv, exitNow);
+  if (exitNow >= 0)
+    return exitNow;
+  if (!options.problem.empty()) {
+    std::cerr << options.problem << "\n";
+    return kExitUsage;
+  }
+  if (options.arguments.empty() && options.settings.empty() && !options.showSettings) {
+    std::cerr << "Usage: tessik [OPTION | SWITCH | FILE]... /G   (tessik --help tells more)\n";
+    return kExitUsage;
+  }
+
+  // A pipe whose reader has gone is reported as a write error, not a silent death.
+  std::signal(SIGPIPE, SIG_IGN);
+  QCoreApplication app(argc, argv);
+
+  for (const std::string& setting : options.settings) {
+    const std::string problem = applySetting(setting);
+    if (!problem.empty()) {
+      std::cerr << problem << "\n";
+      return kExitUsage;
+    }
+  }
+  if (options.showSettings)
+    std::cout << settingsListing();
+  if (options.arguments.empty())
+    return kExitSuccess;
+
+  if (options.stdio)
+    installSystemClipboard(std::make_unique<TStdioClipboard>());
+  else
+    installSystemClipboard(std::make_unique<TDesktopClipboard>());
+
+  TTerminalStatus terminal(STDERR_FILENO, options.quiet || options.stdio
+                                              ? TTerminalStatus::Mode::Quiet
+                                              : TTerminalStatus::Mode::Progress);
+  TRunController controller;
+  controller.quitWhenDone = true;
+  controller.showRunErrorsInStatusLine = false;
+  controller.onStatusLine = [&terminal](std::string_view text) { terminal.statusLine(text); };
+  controller.onErrorBox = [&terminal](std::string_view text) { terminal.statusLine(text); };
+  controller.onTerminate = [] { QCoreApplication::quit(); };
+  controller.newRunDisplay = [&terminal] { return terminal.newRun(); };
+
+  catchInterrupts();
+  QSocketNotifier interrupts(interruptPipe[0], QSocketNotifier::Read);
+  QObject::connect(&interrupts, &QSocketNotifier::activated, [&] {
+    char bytes[16];
+    while (::read(interruptPipe[0], bytes, sizeof bytes) > 0) {
+    }
+    terminal.statusLine("Interrupting: the current file is left as it was (Ctrl-C again to "
+                        "stop at once)");
+    controller.cancelAll();
+  });
+
+  TFilterListDocument list;
+  TCommandLine commandLine(list, controller);
+  commandLine.clipboardRuns = options.stdio;
+  // Nobody can answer here; the entries before the load are given up, and the user is told.
+  commandLine.onSaveQuestion = [&terminal](const std::string&) {
+    terminal.statusLine("The entries given before /F= are replaced by the filter list file (use "
+                        "--save=FILE before it to keep them)");
+    return std::int16_t{kAnswerNo};
+  };
+  bool listUsed = false;
+  int problems = 0;
+  commandLine.onLongOption = [&](const std::string& option) {
+    if (option == "--print") {
+      std::cout << filterListSummary(list) << std::flush;
+      listUsed = true;
+    } else if (option.starts_with("--save=")) {
+      try {
+        saveFilterListFile(option.substr(7), list);
+        list.setFilterListChanged(false);
+      } catch (const std::exception& error) {
+        controller.logError(error.what());
+      }
+      listUsed = true;
+    } else if (option.starts_with("--add=")) {
+      const std::string what = option.substr(6);
+      const std::optional<std::int32_t> id = readInteger(what);
+      if (what == "sort") {
+        list.addFilter(std::make_unique<TSortObject>());
+      } else if (id && *id >= 1 && *id <= 43 && descriptionTitle(*id) != "<error>") {
+        list.addFilter(std::make_unique<TDescriptionObject>(*id));
+      } else {
+        terminal.statusLine("--add takes a conversion number from 1 to 43 or \"sort\" (see "
+                            "tessik --help), not \"" +
+                            what + "\"");
+        ++problems;
+      }
+    } else {
+      return false;
+    }
+    return true;
+  };
+
+  commandLine.processCommandLine(options.arguments);
+  // Without a window nothing can be shown in a box: the runs' errors are logged as well.
+  controller.windowInteractive = false;
+
+  if (controller.threadCount > 0)
+    app.exec();
+
+  if (commandLine.unknownOptions > 0 || problems > 0 || commandLine.runsRefused > 0)
+    return kExitUsage;
+  if (commandLine.runSwitches == 0 && !listUsed) {
+    std::cerr << "Nothing was run: end the list with /G (tessik --help tells more)\n";
+    return kExitUsage;
+  }
+  if (controller.errorsReported > 0 || controller.runsWithErrors > 0 ||
+      controller.runsInterrupted > 0)
+    return kExitErrors;
+  return kExitSuccess;
+}
+
+} // namespace tessik

@@ -1,0 +1,137 @@
+#include "cli/settings_options.h"
+
+#include "cli/command_line.h"
+#include "model/io_entries.h"
+#include "platform/code_page.h"
+#include "shell/registry.h"
+
+#include <array>
+
+namespace tessik {
+
+namespace {
+
+enum class Kind { Flag, Number, Text };
+
+struct Setting {
+  std::string_view name;
+  Kind kind;
+  std::string_view meaning;
+};
+
+constexpr std::array kSettings = {
+    Setting{"inputFromFile", Kind::Flag, "read the files of the file list (0: the clipboard)"},
+    Setting{"promptEachFile", Kind::Flag, "ask before each file (window runs only)"},
+    Setting{"recursion", Kind::Flag, "include subfolders of wildcard entries"},
+    Setting{"skipBinary", Kind::Number, "binary files: 0 process, 1 skip, 2 ask first"},
+    Setting{"outputToFile", Kind::Flag, "write files (0: the clipboard)"},
+    Setting{"testMode", Kind::Flag, "write each result beside its file with .tSk added"},
+    Setting{"retainDate", Kind::Flag, "keep the original file's date and time"},
+    Setting{"changeExtension", Kind::Flag, "give the output the extension newExtension"},
+    Setting{"newExtension", Kind::Text, "the new extension"},
+    Setting{"changeBaseDir", Kind::Flag, "write the output into the folder newBaseDir"},
+    Setting{"newBaseDir", Kind::Text, "the output folder"},
+};
+
+std::string lower(std::string_view text) {
+  std::string out;
+  ansiCodePage().appendLower(text, out);
+  return out;
+}
+
+const Setting* findSetting(std::string_view name) {
+  for (const Setting& setting : kSettings)
+    if (lower(setting.name) == lower(name))
+      return &setting;
+  return nullptr;
+}
+
+std::string flagText(bool value) {
+  return value ? "1" : "0";
+}
+
+std::string valueOf(const Setting& setting, const TInputObject& input,
+                    const TOutputObject& output) {
+  const std::string_view name = setting.name;
+  if (name == "inputFromFile")
+    return flagText(input.inputFromFile);
+  if (name == "promptEachFile")
+    return flagText(input.promptEachFile);
+  if (name == "recursion")
+    return flagText(input.recursion);
+  if (name == "skipBinary")
+    return std::to_string(input.skipBinary);
+  if (name == "outputToFile")
+    return flagText(output.outputToFile);
+  if (name == "testMode")
+    return flagText(output.testMode);
+  if (name == "retainDate")
+    return flagText(output.retainDate);
+  if (name == "changeExtension")
+    return flagText(output.changeExtension);
+  if (name == "newExtension")
+    return output.newExtension;
+  if (name == "changeBaseDir")
+    return flagText(output.changeBaseDir);
+  return output.newBaseDir;
+}
+
+} // namespace
+
+std::string settingsListing() {
+  std::string fileName;
+  {
+    TRegistryKey key;
+    fileName = key.fileName();
+  }
+  // New entries start from the remembered values, defaults included.
+  const TInputObject input;
+  const TOutputObject output;
+  std::string text = "Settings file: " + fileName + "\n";
+  for (const Setting& setting : kSettings) {
+    std::string line = std::string(setting.name) + "=" + valueOf(setting, input, output);
+    line.resize(std::max<std::size_t>(line.size() + 2, 28), ' ');
+    text += line + std::string(setting.meaning) + "\n";
+  }
+  return text;
+}
+
+std::string applySetting(std::string_view assignment) {
+  const std::size_t equals = assignment.find('=');
+  if (equals == std::string_view::npos)
+    return "--set needs NAME=VALUE, for example --set testMode=0";
+  const std::string_view name = assignment.substr(0, equals);
+  const std::string_view value = assignment.substr(equals + 1);
+  const Setting* setting = findSetting(name);
+  if (!setting)
+    return "Unknown setting \"" + std::string(name) + "\" (tessik --settings lists them)";
+
+  TRegistryKey key;
+  if (!key.isOpen())
+    return "Cannot open the settings file " + key.fileName();
+  switch (setting->kind) {
+  case Kind::Flag: {
+    const std::string word = lower(value);
+    if (word == "1" || word == "true" || word == "yes" || word == "on")
+      writeRegBool(key, setting->name, true);
+    else if (word == "0" || word == "false" || word == "no" || word == "off")
+      writeRegBool(key, setting->name, false);
+    else
+      return std::string(setting->name) + " takes 0 or 1, not \"" + std::string(value) + "\"";
+    break;
+  }
+  case Kind::Number: {
+    const std::optional<std::int32_t> number = readInteger(value);
+    if (!number || *number < 0 || *number > 2)
+      return std::string(setting->name) + " takes 0, 1 or 2, not \"" + std::string(value) + "\"";
+    writeRegInteger(key, setting->name, *number);
+    break;
+  }
+  case Kind::Text:
+    writeRegString(key, setting->name, value);
+    break;
+  }
+  return {};
+}
+
+} // namespace tessik

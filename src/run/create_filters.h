@@ -1,0 +1,27 @@
+#pragma once
+
+#include "engine/filter.h"
+
+#include <memory>
+
+namespace tessik {
+
+class TClipboard;
+class TFilterListDocument;
+
+/// How a filter list becomes a chain.
+enum class TChainMode {
+  /// Every entry, the input entry making the head and the output entry the tail.
+  Normal,
+  /// The conversion entries between clipboard ends (the list's own ends are skipped).
+  Clipboard,
+  /// The conversion entries alone, with neither head nor tail.
+  MiddleOnly,
+};
+
+/// Commits the editor, then asks the entries, from the last to the first, to build their filters
+/// in front of the chain built so far. Returns the head, or null when no entry contributed a
+/// filter (in clipboard mode: when no conversion entry did).
+std::unique_ptr<TFilter> create_filters(TFilterListDocument& list, TChainMode mode);
+
+} // namespace tessik

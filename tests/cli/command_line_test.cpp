@@ -1,0 +1,253 @@
+#include "program_runner.h"
+
+#include <gtest/gtest.h>
+
+namespace tessik {
+namespace {
+
+using testing::ProgramFolder;
+using testing::ProgramResult;
+
+// The entry titles of a printed summary, input and output entries included.
+std::vector<std::string> entriesOf(const std::string& summary) {
+  std::vector<std::string> titles;
+  const std::size_t start = summary.find("-----------\n");
+  const std::size_t end = summary.find("\n\nFiles List");
+  if (start == std::string::npos || end == std::string::npos)
+    return titles;
+  std::string_view rest = std::string_view(summary).substr(start + 12, end - start - 12 + 1);
+  while (!rest.empty()) {
+    const std::size_t line = rest.find('\n');
+    titles.emplace_back(rest.substr(0, line));
+    rest.remove_prefix(line + 1);
+  }
+  return titles;
+}
+
+std::vector<std::string> filesOf(const std::string& summary) {
+  std::vector<std::string> files;
+  const std::size_t start = summary.find("Files List\n----------\n");
+  const std::size_t end = summary.find("\nFile Processing Options");
+  if (start == std::string::npos || end == std::string::npos)
+    return files;
+  std::string_view rest = std::string_view(summary).substr(start + 22, end - start - 22);
+  while (!rest.empty()) {
+    const std::size_t line = rest.find('\n');
+    files.emplace_back(rest.substr(0, line));
+    rest.remove_prefix(line + 1);
+  }
+  return files;
+}
+
+constexpr const char* kInput = "<file input:recurse,include binary>";
+constexpr const char* kOutput = "<file output:test mode,retain date>";
+
+TEST(CommandLine, SwitchesAreCaseInsensitiveAndThoseWithABadLetterAreIgnored) {
+  ProgramFolder folder;
+  const ProgramResult result =
+      folder.run({"/CU", "/cu", "/CX", "/C", "-dl", "/HA", "/PE", "/AL", "/B", "--print"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  const std::vector<std::string> expected = {kInput,
+                                             "Convert to UPPERCASE",
+                                             "Convert to UPPERCASE",
+                                             "Remove blank lines",
+                                             "Convert ANSI => OEM",
+                                             "Convert EBCDIC => ASCII",
+                                             kOutput};
+  EXPECT_EQ(entriesOf(result.out), expected);
+  EXPECT_TRUE(filesOf(result.out).empty());
+}
+
+TEST(CommandLine, AbsolutePathsAreFilesAndDoubleDashEndsTheSwitches) {
+  ProgramFolder folder;
+  folder.write("docs/a.txt", "a");
+  ProgramResult result =
+      folder.run({"/home/ann/report.txt", "/data/x", "/etc", "-cu", "docs", "--print"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(entriesOf(result.out),
+            (std::vector<std::string>{kInput, "Convert to UPPERCASE", kOutput}));
+  EXPECT_EQ(filesOf(result.out),
+            (std::vector<std::string>{"/home/ann/report.txt", "/data/x", "/etc/*.*", "docs/*.*"}));
+
+  // After "--" even /CU and /G are files, so nothing runs.
+  result = folder.run({"--stdio", "--", "/CU", "/G"}, "text");
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.out, "");
+}
+
+TEST(CommandLine, PendingSearchTextWaitsForItsReplacementAndIsUsedOnce) {
+  ProgramFolder folder;
+  const ProgramResult result =
+      folder.run({"/SC=abc", "/R=xyz", "/R=q", "/STE=x", "/K", "/R=y", "/S", "--print"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(entriesOf(result.out), (std::vector<std::string>{kInput, "Replace 'abc' with 'xyz'",
+                                                             "Replace 'x' with 'y'", kOutput}));
+  EXPECT_EQ(filesOf(result.out), (std::vector<std::string>{"/R=q", "/S"}));
+}
+
+TEST(CommandLine, NumberSwitchesReadTheirDigitsAndSkipWhatIsNoNumber) {
+  ProgramFolder folder;
+  const ProgramResult result = folder.run({"/ST4", "/ST1234", "/AL100,10", "/WW72", "/EF80D",
+                                           "/ERAN", "/EU", "/AL100", "/TSx", "/TS", "--print"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(entriesOf(result.out),
+            (std::vector<std::string>{kInput, "Convert Spaces to Tabs (4)",
+                                      "Convert Spaces to Tabs (123)", "Add line numbers (100,10)",
+                                      "Word wrap (column width 72)",
+                                      "Convert End of Lines - Fixed (80) to DOS",
+                                      "Convert End of Lines - Auto to None", kOutput}));
+  EXPECT_EQ(filesOf(result.out), std::vector<std::string>{"/EU"});
+  EXPECT_NE(result.err.find("Skipped /AL100"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("Skipped /TSx"), std::string::npos);
+  EXPECT_NE(result.err.find("Skipped /TS:"), std::string::npos);
+}
+
+TEST(CommandLine, ASecondFilterListIsInsertedAfterTheInputEntryAndBringsItsFiles) {
+  ProgramFolder folder;
+  ASSERT_EQ(folder.run({"/CU", "/DL", "first.txt", "--save=a.fll"}).status, 0);
+  ASSERT_EQ(folder.run({"/CL", "b1.txt", "--save=b.fll"}).status, 0);
+
+  const ProgramResult result = folder.run({"given.txt", "/F=a.fll", "/F=b.fll", "--print"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(entriesOf(result.out),
+            (std::vector<std::string>{kInput, "Convert to lowercase", "Convert to UPPERCASE",
+                                      "Remove blank lines", kOutput}));
+  EXPECT_EQ(filesOf(result.out), std::vector<std::string>{"b1.txt"});
+  EXPECT_NE(result.out.find("Filter Title: a.fll\n"), std::string::npos);
+}
+
+TEST(CommandLine, ASwitchAfterALoadedListStandsRightAfterTheInputEntry) {
+  ProgramFolder folder;
+  ASSERT_EQ(folder.run({"/CU", "--save=a.fll"}).status, 0);
+  ASSERT_EQ(folder.run({"--save=empty.fll"}).status, 0);
+
+  EXPECT_EQ(entriesOf(folder.run({"/F=a.fll", "/TS8", "more.txt", "--print"}).out),
+            (std::vector<std::string>{kInput, "Convert Tabs to Spaces (8)", "Convert to UPPERCASE",
+                                      kOutput}));
+  EXPECT_EQ(entriesOf(folder.run({"/F=empty.fll", "/TS8", "--print"}).out),
+            (std::vector<std::string>{kInput, "Convert Tabs to Spaces (8)", kOutput}));
+}
+
+TEST(CommandLine, AFilterListThatCannotBeReadIsReportedAndTheRestGoesOn) {
+  ProgramFolder folder;
+  const ProgramResult result = folder.run({"/F=missing.fll", "/CU", "--print"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("Cannot open file missing.fll"), std::string::npos) << result.err;
+  EXPECT_EQ(entriesOf(result.out),
+            (std::vector<std::string>{kInput, "Convert to UPPERCASE", kOutput}));
+}
+
+TEST(CommandLine, FileListsAddEveryLineAndFoldersGetAWildcard) {
+  ProgramFolder folder;
+  folder.write("sub/x.txt", "x");
+  folder.write("list.txt", "one.txt\r\nsub\nsub/\r\rlast.txt\n");
+  const ProgramResult result = folder.run({"/L=list.txt", "/L=absent.txt", "--print"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(filesOf(result.out),
+            (std::vector<std::string>{"one.txt", "sub/*.*", "sub/*.*", "", "last.txt"}));
+  EXPECT_NE(result.err.find("Cannot open file absent.txt"), std::string::npos) << result.err;
+}
+
+TEST(CommandLine, OptionsTestModeAndDatesAreSetOnTheEntriesAndSettingsControlTheDefaults) {
+  ProgramFolder folder;
+  EXPECT_EQ(
+      folder.run({"--set", "testMode=0", "--set=retainDate=no", "--set", "recursion=0"}).status, 0);
+  ProgramResult result = folder.run({"--print"});
+  EXPECT_NE(result.out.find("Test mode: FALSE\n"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("Retain date/time: FALSE\n"), std::string::npos);
+  EXPECT_NE(result.out.find("Include subfolders: FALSE\n"), std::string::npos);
+
+  result = folder.run({"/T", "/N", "/BS", "--print"});
+  EXPECT_NE(result.out.find("Test mode: TRUE\n"), std::string::npos);
+  EXPECT_NE(result.out.find("Retain date/time: TRUE\n"), std::string::npos);
+  EXPECT_NE(result.out.find("Binary files: 1\n"), std::string::npos);
+
+  result = folder.run({"--settings"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_NE(result.out.find("testMode=0"), std::string::npos) << result.out;
+  EXPECT_EQ(folder.run({"--set", "testMode=maybe"}).status, 2);
+  EXPECT_EQ(folder.run({"--set", "nosuch=1"}).status, 2);
+}
+
+TEST(CommandLine, ExitStatusTwoForACommandLineThatCannotBeUsed) {
+  ProgramFolder folder;
+  EXPECT_EQ(folder.run({}).status, 2);
+  EXPECT_EQ(folder.run({"--frobnicate"}).status, 2);
+  EXPECT_EQ(folder.run({"a.txt", "/CU"}).status, 2);
+  EXPECT_EQ(folder.run({"--add=99", "--print"}).status, 2);
+  EXPECT_EQ(folder.run({"--help"}).status, 0);
+  EXPECT_EQ(folder.run({"--version"}).status, 0);
+}
+
+TEST(CommandLine, ErrorsAreAppendedToTheLogFileOnlyWhenItExists) {
+  ProgramFolder folder;
+  folder.run({"/TSx", "--print"});
+  EXPECT_FALSE(folder.exists("Tessik.log"));
+
+  folder.write("Tessik.log", "before\r\n");
+  folder.run({"/TSx", "/F=gone.fll", "--print"});
+  EXPECT_EQ(folder.read("Tessik.log"),
+            "before\r\nSkipped /TSx: \"x\" is not a whole number\r\nCannot open file gone.fll\r\n");
+}
+
+TEST(Stdio, StandardInputIsConvertedToStandardOutput) {
+  ProgramFolder folder;
+  const ProgramResult result =
+      folder.run({"--stdio", "/CU", "/S=CAT", "/R=dog", "/G"}, "a cat\r\nsat\n");
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "A dog\r\nSAT\n");
+  EXPECT_EQ(result.err, "");
+}
+
+TEST(Stdio, AListOfConversionsFromAFileWorksInAPipe) {
+  ProgramFolder folder;
+  ASSERT_EQ(folder.run({"/EDU", "/TS4", "--save=tidy.fll"}).status, 0);
+  const ProgramResult result = folder.run({"--stdio", "/F=tidy.fll", "/G"}, "a\tb\r\nc\r\n");
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "a   b\nc\n");
+}
+
+TEST(Stdio, WithoutConversionsNothingRunsAndOnlyOneRunIsAllowed) {
+  ProgramFolder folder;
+  ProgramResult result = folder.run({"--stdio", "/G"}, "text");
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.out, "");
+  EXPECT_NE(result.err.find("Error - no filters have been specified"), std::string::npos);
+
+  result = folder.run({"--stdio", "/CU", "/G", "/CL", "/G"}, "text");
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.out, "");
+}
+
+TEST(DesktopClipboard, AMissingClipboardIsNamedAndAToolOnThePathIsUsedWithoutAShell) {
+  ProgramFolder folder;
+  ASSERT_EQ(folder.run({"--set", "inputFromFile=0", "--set", "outputToFile=0"}).status, 0);
+
+  ProgramResult result = folder.run({"/CU", "/G"}, "", {"DISPLAY=", "WAYLAND_DISPLAY="});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("neither WAYLAND_DISPLAY nor DISPLAY is set"), std::string::npos)
+      << result.err;
+
+  // A stand-in for xclip that keeps the clipboard in a file beside it.
+  const std::string bin = folder.file("bin");
+  folder.write("bin/clip.txt", "from the clipboard; $(touch ran)");
+  folder.write("bin/xclip", "#!/bin/sh\n"
+                            "case \"$3\" in\n"
+                            "  -out) cat \"" +
+                                bin +
+                                "/clip.txt\" ;;\n"
+                                "  -in) cat > \"" +
+                                bin +
+                                "/clip.txt\" ;;\n"
+                                "  *) exit 3 ;;\n"
+                                "esac\n");
+  std::filesystem::permissions(folder.path() / "bin/xclip", std::filesystem::perms::owner_all);
+  result = folder.run({"/CU", "/G"}, "",
+                      {"DISPLAY=:77", "WAYLAND_DISPLAY=", "PATH=" + bin + ":/usr/bin:/bin"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(folder.read("bin/clip.txt"), "FROM THE CLIPBOARD; $(TOUCH RAN)");
+  EXPECT_FALSE(folder.exists("ran"));
+}
+
+} // namespace
+} // namespace tessik

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <atomic>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace tessik::testing {
+
+/// What one run of the program gave.
+struct ProgramResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+/// A temporary folder in which the real program runs, with its own settings file.
+class ProgramFolder {
+public:
+  ProgramFolder();
+  ~ProgramFolder();
+
+  const std::filesystem::path& path() const { return folder; }
+  std::string file(const std::string& name) const { return (folder / name).string(); }
+  void write(const std::string& name, const std::string& bytes) const;
+  std::string read(const std::string& name) const;
+  bool exists(const std::string& name) const { return std::filesystem::exists(folder / name); }
+
+  /// Runs build/bin/tessik with `arguments` in the folder, `input` on standard input.
+  ProgramResult run(const std::vector<std::string>& arguments, const std::string& input = {},
+                    const std::vector<std::string>& environment = {}) const;
+
+private:
+  std::filesystem::path folder;
+};
+
+inline std::atomic<int> programFolders{0};
+
+inline ProgramFolder::ProgramFolder() {
+  folder = std::filesystem::temp_directory_path() /
+           ("tessik_cli_" + std::to_string(::getpid()) + "_" + std::to_string(++programFolders));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+}
+
+inline ProgramFolder::~ProgramFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+}
+
+inline void ProgramFolder::write(const std::string& name, const std::string& bytes) const {
+  std::filesystem::create_directories((folder / name).parent_path());
+  std::ofstream(folder / name, std::ios::binary) << bytes;
+}
+
+inline std::string ProgramFolder::read(const std::string& name) const {
+  std::ifstream in(folder / name, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+inline ProgramResult ProgramFolder::run(const std::vector<std::string>& arguments,
+                                        const std::string& input,
+                                        const std::vector<std::string>& environment) const {
+  const std::filesystem::path io = folder / ".io";
+  std::filesystem::create_directories(io);
+  std::ofstream(io / "in", std::ios::binary) << input;
+  const std::string program = std::string(TESSIK_BINARY_DIR) + "/bin/tessik";
+
+  std::vector<std::string> env = {
+      "TESSIK_SETTINGS=" + (io / "settings.ini").string(),
+      "PATH=" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin"),
+      "HOME=" + folder.string()};
+  // A given entry replaces the standard one of the same name.
+  for (const std::string& entry : environment) {
+    const std::string name = entry.substr(0, entry.find('=') + 1);
+    std::erase_if(env, [&](const std::string& old) { return old.starts_with(name); });
+    env.push_back(entry);
+  }
+
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::chdir(folder.c_str());
+    const int in = ::open((io / "in").c_str(), O_RDONLY);
+    const int out = ::open((io / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = ::open((io / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(in, 0);
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& argument : arguments)
+      argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const std::string& entry : env)
+      envp.push_back(const_cast<char*>(entry.c_str()));
+    envp.push_back(nullptr);
+    ::execve(program.c_str(), argv.data(), envp.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ProgramResult result;
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.out = read(".io/out");
+  result.err = read(".io/err");
+  return result;
+}
+
+} // namespace tessik::testing
