@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-// Output options are written with designated initializers naming only what a case sets.
+// Each case names only the output options it sets.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 namespace tessik {

@@ -114,6 +114,18 @@ TEST(SplitFiles, IntoFiles) {
   }
 }
 
+TEST(SplitFiles, TheFirstPieceReplacesTheInputWhileItIsStillRead) {
+  TempFolder t;
+  const std::string text = numbered(100000);
+  const std::string a = t.write("a.txt", text);
+  TSilentProgressSink sink;
+  runFiles(sink, std::make_unique<TSplitFiles>(output(), 30000), {a});
+  EXPECT_EQ(readFile(a), text.substr(0, 30000));
+  EXPECT_EQ(readFile(a + ".001") + readFile(a + ".002") + readFile(a + ".003"), text.substr(30000));
+  EXPECT_EQ(readFile(a + ".003").size(), 10000u);
+  EXPECT_TRUE(tempFilesIn(t.path()).empty());
+}
+
 // Notes the name that the chain's output end gives for the current input.
 class TNameProbe : public TFilter {
 public:
