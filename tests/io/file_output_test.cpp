@@ -1,3 +1,4 @@
+#include "engine/process_lines.h"
 #include "io/file_input.h"
 #include "io/file_output.h"
 #include "run/progress_sink.h"
@@ -285,6 +286,33 @@ TEST(FileOutput, FileSizeLimitLeavesEveryOriginalIntact) {
   EXPECT_TRUE(tempFilesIn(t.path()).empty());
 }
 
+TEST(FileOutput, AFailedFlushAtTheEndOfAnInputLeavesNothingBehind) {
+  // A line filter holds a last line without line end until endOfFile; when writing it fails,
+  // the output never hears of that input's end.
+  TempFolder t;
+  const std::string oneLine = t.write("1.txt", std::string(100000, 'x'));
+  const std::string next = t.write("2.txt", "next\n");
+  const int code = testing::runInChild([&] {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{65536, 65536};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+      return 10;
+    TSilentProgressSink sink;
+    TFileInput input(std::make_unique<TProcessLines>(fileOutput({})), {oneLine, next}, false, false,
+                     0);
+    input.attachProgress(&sink);
+    input.run();
+    if (sink.errors !=
+        std::vector<std::string>{"Cannot write file " + oneLine + ": File too large"})
+      return 11;
+    return sink.filesProcessed == 1 ? 0 : 12;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(readFile(oneLine), std::string(100000, 'x'));
+  EXPECT_EQ(readFile(next), "next\n");
+  EXPECT_TRUE(tempFilesIn(t.path()).empty());
+}
+
 TEST(FileOutput, AResultThatCannotBePutInPlaceIsReported) {
   TempFolder t;
   const std::string a = t.write("a.txt", "keep");
@@ -317,8 +345,10 @@ TEST(FileOutput, AFolderWithoutWritePermissionIsReportedAndTheRunGoesOn) {
   ASSERT_EQ(chmod(t.path().c_str(), 0755), 0);
   ASSERT_EQ(chmod((t / "ro").c_str(), 0555), 0);
   ASSERT_EQ(chmod(ro.c_str(), 0644), 0);
-  ASSERT_EQ(chown((t / "rw").c_str(), 65534, 65534) == 0 || geteuid() != 0, true);
-  ASSERT_EQ(chown(rw.c_str(), 65534, 65534) == 0 || geteuid() != 0, true);
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown((t / "rw").c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chown(rw.c_str(), 65534, 65534), 0);
+  }
   // Root writes into any folder, so the run is made by an ordinary user.
   const int code = testing::runInChild([&] {
     if (!testing::becomeUnprivileged())
