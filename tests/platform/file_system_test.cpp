@@ -164,10 +164,12 @@ TEST(TempFile, AcrossFileSystemsIsCopiedBesideTheTarget) {
   unlink(target.c_str());
 }
 
-TEST(InputFile, RefusesFoldersAndMissingFiles) {
+TEST(InputFile, RefusesWhatIsNotAFile) {
   TempFolder folder;
   TInputFile file;
   EXPECT_THROW(file.open(folder.path()), TStreamError);
+  ASSERT_EQ(mkfifo((folder / "pipe").c_str(), 0600), 0);
+  EXPECT_THROW(file.open(folder / "pipe"), TStreamError); // refused at once, not waited for
   try {
     file.open(folder / "missing");
     FAIL();
