@@ -111,7 +111,7 @@ bool TExecuteProgram::sendResult() {
       if (!writeNext(std::string_view(chunk_.data(), got)) || got < kChunkSize)
         break;
     }
-  } catch (const TStreamError& error) {
+  } catch (const TFileError& error) {
     reportError(error.what());
     return false;
   }

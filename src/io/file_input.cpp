@@ -57,7 +57,7 @@ void TFileInput::run() {
     thread->showFile();
     try {
       readOneFile(files[i]);
-    } catch (const TStreamError& error) {
+    } catch (const TFileError& error) {
       thread->addError(error.what());
     }
   }

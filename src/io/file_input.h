@@ -26,7 +26,7 @@ public:
   void run() override;
 
   /// True when at most four fifths of the first 100 bytes (less one) are in 1..128.
-  /// Throws TStreamError when the file cannot be opened.
+  /// Throws TFileError when the file cannot be opened.
   static bool isBinaryFile(const std::string& path);
   /// True when the file exists and the user cannot write it.
   static bool isReadOnly(const std::string& path);
@@ -35,7 +35,7 @@ protected:
   /// Adds the files that a wildcard entry names (and, with recursion, those of its subfolders,
   /// depth first, before the folder's own).
   void collectFiles(const std::string& entry);
-  /// Feeds one file through the chain. Throws TStreamError for a file that cannot be opened.
+  /// Feeds one file through the chain. Throws TFileError for a file that cannot be opened.
   void readOneFile(const std::string& path);
 
 private:

@@ -54,7 +54,7 @@ void TMergeFiles::beginRun() {
     nextFilter->beginFile();
     try {
       nextFilter->openOutput(mergeName);
-    } catch (const TStreamError& error) {
+    } catch (const TFileError& error) {
       // The run still goes on; every write then fails and no input counts as processed.
       reportError(error.what());
     }

@@ -16,12 +16,12 @@
 
 namespace tessik {
 
-TStreamError TStreamError::cannotOpen(std::string_view path) {
-  return TStreamError("Cannot open file " + std::string(path));
+TFileError TFileError::cannotOpen(std::string_view path) {
+  return TFileError("Cannot open file " + std::string(path));
 }
 
-TStreamError TStreamError::cannotCreate(std::string_view path) {
-  return TStreamError("Cannot create file " + std::string(path));
+TFileError TFileError::cannotCreate(std::string_view path) {
+  return TFileError("Cannot create file " + std::string(path));
 }
 
 std::string systemReason(int error) {
@@ -224,12 +224,12 @@ void TInputFile::open(const std::string& path) {
   // Not blocking, so that a named pipe given as a file is refused instead of waited for.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0)
-    throw TStreamError::cannotOpen(path);
+    throw TFileError::cannotOpen(path);
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
       fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
     ::close(fd);
-    throw TStreamError::cannotOpen(path);
+    throw TFileError::cannotOpen(path);
   }
   fd_ = fd;
   size_ = static_cast<std::uint64_t>(st.st_size);
@@ -242,7 +242,7 @@ std::size_t TInputFile::read(char* buffer, std::size_t capacity) {
     if (got < 0) {
       if (errno == EINTR)
         continue;
-      throw TStreamError("Cannot read file " + path_ + ": " + systemReason(errno));
+      throw TFileError("Cannot read file " + path_ + ": " + systemReason(errno));
     }
     if (got == 0)
       break;
@@ -271,7 +271,7 @@ void TTempFile::create(std::string_view folder) {
     std::string pattern(folder.empty() ? "./" : folder);
     if (pattern.back() != '/')
       pattern += '/';
-    throw TStreamError::cannotCreate(pattern + "TSKXXXXXX.TMP");
+    throw TFileError::cannotCreate(pattern + "TSKXXXXXX.TMP");
   }
   fd_ = fd;
   path_ = std::move(path);

@@ -14,14 +14,15 @@
 
 namespace tessik {
 
-/// A file that cannot be opened, created or read. The message is the text shown to the user
+/// The file layer's stream error: a file that cannot be opened, created or read. The message is
+/// the text shown to the user
 /// ("Cannot open file %s", "Cannot create file %s"); the input end catches it per file.
-class TStreamError : public std::runtime_error {
+class TFileError : public std::runtime_error {
 public:
   using std::runtime_error::runtime_error;
 
-  static TStreamError cannotOpen(std::string_view path);
-  static TStreamError cannotCreate(std::string_view path);
+  static TFileError cannotOpen(std::string_view path);
+  static TFileError cannotCreate(std::string_view path);
 };
 
 /// The system's text for an error number.
@@ -74,7 +75,7 @@ public:
   TInputFile(const TInputFile&) = delete;
   TInputFile& operator=(const TInputFile&) = delete;
 
-  /// Opens a regular file; throws TStreamError::cannotOpen otherwise.
+  /// Opens a regular file; throws TFileError::cannotOpen otherwise.
   void open(const std::string& path);
   /// Size at the time of opening.
   std::uint64_t size() const { return size_; }
@@ -100,7 +101,7 @@ public:
   TTempFile(const TTempFile&) = delete;
   TTempFile& operator=(const TTempFile&) = delete;
 
-  /// Creates the file in `folder` ("." when empty); throws TStreamError::cannotCreate.
+  /// Creates the file in `folder` ("." when empty); throws TFileError::cannotCreate.
   void create(std::string_view folder);
   bool isOpen() const { return fd_ >= 0; }
   const std::string& path() const { return path_; }

@@ -142,7 +142,7 @@ TEST(TempFile, CannotBeCreatedInAMissingFolder) {
   try {
     temp.create(folder / "none/");
     FAIL() << "created";
-  } catch (const TStreamError& error) {
+  } catch (const TFileError& error) {
     EXPECT_EQ(std::string(error.what()), "Cannot create file " + folder / "none/TSKXXXXXX.TMP");
   }
 }
@@ -167,13 +167,13 @@ TEST(TempFile, AcrossFileSystemsIsCopiedBesideTheTarget) {
 TEST(InputFile, RefusesWhatIsNotAFile) {
   TempFolder folder;
   TInputFile file;
-  EXPECT_THROW(file.open(folder.path()), TStreamError);
+  EXPECT_THROW(file.open(folder.path()), TFileError);
   ASSERT_EQ(mkfifo((folder / "pipe").c_str(), 0600), 0);
-  EXPECT_THROW(file.open(folder / "pipe"), TStreamError); // refused at once, not waited for
+  EXPECT_THROW(file.open(folder / "pipe"), TFileError); // refused at once, not waited for
   try {
     file.open(folder / "missing");
     FAIL();
-  } catch (const TStreamError& error) {
+  } catch (const TFileError& error) {
     EXPECT_EQ(std::string(error.what()), "Cannot open file " + folder / "missing");
   }
 }
