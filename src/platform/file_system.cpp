@@ -184,8 +184,12 @@ bool applyAttributes(int fd, const TFileInfo* like, bool copyTime, int& error) {
     }
   }
   if (fchmod(fd, mode) != 0) {
+    // Some file systems (FAT) fix every file's mode at mount time and refuse the change; that is
+    // no fault as long as the file is not left more private than the one it replaces.
     error = errno;
-    return false;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || (st.st_mode & mode & 0777) != (mode & 0777))
+      return false;
   }
   if (like && copyTime) {
     const timespec times[2] = {{0, UTIME_OMIT}, like->modified};

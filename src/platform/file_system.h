@@ -15,8 +15,8 @@
 namespace tessik {
 
 /// The file layer's stream error: a file that cannot be opened, created or read. The message is
-/// the text shown to the user
-/// ("Cannot open file %s", "Cannot create file %s"); the input end catches it per file.
+/// the text shown to the user ("Cannot open file %s", "Cannot create file %s"); the input end
+/// catches it per file.
 class TFileError : public std::runtime_error {
 public:
   using std::runtime_error::runtime_error;
