@@ -1,6 +1,5 @@
 #include "io/file_input.h"
 #include "io/path_routines.h"
-#include "platform/file_system.h"
 #include "support/chain_harness.h"
 #include "support/temp_folder.h"
 
@@ -12,7 +11,6 @@
 namespace tessik {
 namespace {
 
-using namespace std::string_literals;
 using testing::ChainOutput;
 using testing::TempFolder;
 using testing::TRecordingOutput;
@@ -94,7 +92,6 @@ TEST(FileInput, RelativeWildcardsAndTheSameFileNamedTwice) {
   t.write("a.txt", "a");
   t.write("b.txt", "b");
   ASSERT_EQ(symlink("a.txt", (t / "link.txt").c_str()), 0);
-  const std::string saved = absolutePath("");
   char* cwd = getcwd(nullptr, 0);
   ASSERT_EQ(chdir(t.path().c_str()), 0);
   TSilentProgressSink sink;
