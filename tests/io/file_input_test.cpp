@@ -75,6 +75,8 @@ TEST(FileInput, SubfoldersComeFirstDepthFirstInNameOrder) {
                            "a/x/ax.doc", "a/skip.doc", "c.doc"})
     t.write(name, "x");
   t.makeFolder("empty.txt");
+  // A linked folder is not searched: this one would lead back up for ever.
+  ASSERT_EQ(symlink("..", (t / "a/up").c_str()), 0);
   TSilentProgressSink sink;
   const RunResult result = runInput(sink, {t / "*.txt"}, false, true);
   EXPECT_EQ(inputsOf(result),
