@@ -1,6 +1,8 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -8,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -36,7 +39,16 @@ public:
   ProgramResult run(const std::vector<std::string>& arguments, const std::string& input = {},
                     const std::vector<std::string>& environment = {}) const;
 
+  /// Runs the program with standard input on a pipe, interrupts it (SIGINT) once it is ready to
+  /// take the signal, then writes `input` and closes the pipe.
+  ProgramResult runInterrupted(const std::vector<std::string>& arguments,
+                               const std::string& input) const;
+
 private:
+  ProgramResult start(const std::vector<std::string>& arguments, int inputFd,
+                      const std::vector<std::string>& environment, pid_t& pid) const;
+  ProgramResult finish(pid_t pid) const;
+
   std::filesystem::path folder;
 };
 
@@ -66,14 +78,11 @@ inline std::string ProgramFolder::read(const std::string& name) const {
   return text.str();
 }
 
-inline ProgramResult ProgramFolder::run(const std::vector<std::string>& arguments,
-                                        const std::string& input,
-                                        const std::vector<std::string>& environment) const {
+inline ProgramResult ProgramFolder::start(const std::vector<std::string>& arguments, int inputFd,
+                                          const std::vector<std::string>& environment,
+                                          pid_t& pid) const {
   const std::filesystem::path io = folder / ".io";
-  std::filesystem::create_directories(io);
-  std::ofstream(io / "in", std::ios::binary) << input;
   const std::string program = std::string(TESSIK_BINARY_DIR) + "/bin/tessik";
-
   std::vector<std::string> env = {
       "TESSIK_SETTINGS=" + (io / "settings.ini").string(),
       "PATH=" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin"),
@@ -85,13 +94,13 @@ inline ProgramResult ProgramFolder::run(const std::vector<std::string>& argument
     env.push_back(entry);
   }
 
-  const pid_t pid = ::fork();
+  pid = ::fork();
   if (pid == 0) {
-    ::chdir(folder.c_str());
-    const int in = ::open((io / "in").c_str(), O_RDONLY);
+    if (::chdir(folder.c_str()) != 0)
+      ::_exit(126);
     const int out = ::open((io / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = ::open((io / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ::dup2(in, 0);
+    ::dup2(inputFd, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
@@ -105,6 +114,10 @@ inline ProgramResult ProgramFolder::run(const std::vector<std::string>& argument
     ::execve(program.c_str(), argv.data(), envp.data());
     ::_exit(127);
   }
+  return {};
+}
+
+inline ProgramResult ProgramFolder::finish(pid_t pid) const {
   int status = 0;
   ::waitpid(pid, &status, 0);
   ProgramResult result;
@@ -112,6 +125,48 @@ inline ProgramResult ProgramFolder::run(const std::vector<std::string>& argument
   result.out = read(".io/out");
   result.err = read(".io/err");
   return result;
+}
+
+inline ProgramResult ProgramFolder::run(const std::vector<std::string>& arguments,
+                                        const std::string& input,
+                                        const std::vector<std::string>& environment) const {
+  const std::filesystem::path io = folder / ".io";
+  std::filesystem::create_directories(io);
+  std::ofstream(io / "in", std::ios::binary) << input;
+  const int in = ::open((io / "in").c_str(), O_RDONLY | O_CLOEXEC);
+  pid_t pid = -1;
+  start(arguments, in, environment, pid);
+  ::close(in);
+  return finish(pid);
+}
+
+inline ProgramResult ProgramFolder::runInterrupted(const std::vector<std::string>& arguments,
+                                                   const std::string& input) const {
+  std::filesystem::create_directories(folder / ".io");
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0)
+    return {};
+  pid_t pid = -1;
+  start(arguments, fds[0], {}, pid);
+  ::close(fds[0]);
+  // Ready once the program catches SIGINT (bit 2 of the caught-signal mask).
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    bool caught = false;
+    while (std::getline(status, line))
+      if (line.starts_with("SigCgt:"))
+        caught = (std::stoull(line.substr(7), nullptr, 16) & 2u) != 0;
+    if (caught)
+      break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ::kill(pid, SIGINT);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  [[maybe_unused]] const ssize_t written = ::write(fds[1], input.data(), input.size());
+  ::close(fds[1]);
+  return finish(pid);
 }
 
 } // namespace tessik::testing

@@ -1,0 +1,76 @@
+#include "program_runner.h"
+
+#include <gtest/gtest.h>
+
+namespace tessik {
+namespace {
+
+using testing::ProgramFolder;
+using testing::ProgramResult;
+
+// A folder whose remembered options replace files in place.
+class Runs : public ::testing::Test {
+protected:
+  Runs() { EXPECT_EQ(folder.run({"--set", "testMode=0", "--set", "retainDate=0"}).status, 0); }
+  ProgramFolder folder;
+};
+
+TEST_F(Runs, TwoRunsOnOneCommandLineEachGetTheirOwnListAndFiles) {
+  folder.write("a.txt", "Alpha\r\nBeta\r\n");
+  folder.write("b.txt", "Gamma\n");
+  const ProgramResult result = folder.run({"a.txt", "/CU", "/EDU", "/G", "b.txt", "/CL", "/G"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(folder.read("a.txt"), "ALPHA\nBETA\n");
+  EXPECT_EQ(folder.read("b.txt"), "gamma\n");
+  EXPECT_NE(result.err.find("[1] Complete."), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("[2] Complete."), std::string::npos);
+}
+
+TEST_F(Runs, TestModeWritesBesideTheFileAndLeavesItAlone) {
+  folder.write("docs/a.txt", "one two\n");
+  folder.write("docs/b.txt", "three\n");
+  const ProgramResult result = folder.run({"/T", "docs", "/CT", "/G"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(folder.read("docs/a.txt"), "one two\n");
+  EXPECT_EQ(folder.read("docs/a.txt.tSk"), "One Two\n");
+  EXPECT_EQ(folder.read("docs/b.txt.tSk"), "Three\n");
+  EXPECT_NE(result.err.find("2 processed, 0 skipped\nComplete.\n"), std::string::npos);
+}
+
+TEST_F(Runs, AbsolutePathsAndASavedListOverThem) {
+  folder.write("in/notes.txt", "cat and cat\n");
+  ASSERT_EQ(folder.run({"/S=cat", "/R=dog", "--save=tidy.fll"}).status, 0);
+  const ProgramResult result = folder.run({"/F=tidy.fll", folder.file("in/notes.txt"), "/G"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(folder.read("in/notes.txt"), "dog and dog\n");
+}
+
+TEST_F(Runs, AFileThatCannotBeReadGivesStatusOneAndIsLoggedWhenTheLogExists) {
+  folder.write("good.txt", "x\n");
+  ProgramResult result = folder.run({"missing.txt", "good.txt", "/CU", "/G"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("Cannot open file missing.txt"), std::string::npos) << result.err;
+  EXPECT_EQ(folder.read("good.txt"), "X\n");
+  EXPECT_FALSE(folder.exists("Tessik.log"));
+
+  folder.write("Tessik.log", "");
+  result = folder.run({"missing.txt", "/CU", "/G"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(folder.read("Tessik.log"), "Cannot open file missing.txt\r\n");
+}
+
+TEST_F(Runs, PlainLinesWhenStandardErrorIsNoTerminal) {
+  folder.write("a.txt", "a\n");
+  const ProgramResult result = folder.run({"a.txt", "/CU", "/G"});
+  EXPECT_EQ(result.err, "[  0%] a.txt\n1 processed, 0 skipped\nComplete.\n");
+  EXPECT_EQ(folder.run({"--quiet", "a.txt", "/CL", "/G"}).err, "");
+}
+
+TEST_F(Runs, CtrlCInterruptsTheRunAndGivesStatusOne) {
+  const ProgramResult result = folder.runInterrupted({"--stdio", "/CU", "/G"}, "text\n");
+  EXPECT_EQ(result.status, 1) << result.err;
+  EXPECT_NE(result.err.find("Interrupted."), std::string::npos) << result.err;
+}
+
+} // namespace
+} // namespace tessik
