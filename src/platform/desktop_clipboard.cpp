@@ -27,10 +27,11 @@ bool onPath(const char* path, std::string_view program) {
   std::string_view rest = path;
   while (true) {
     const std::size_t colon = rest.find(':');
-    std::string folder(rest.substr(0, colon));
-    if (folder.empty())
-      folder = ".";
-    const std::string candidate = folder + "/" + std::string(program);
+    std::string candidate(rest.substr(0, colon));
+    if (candidate.empty())
+      candidate = ".";
+    candidate += '/';
+    candidate += program;
     struct stat info {};
     if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
         ::access(candidate.c_str(), X_OK) == 0)
@@ -41,8 +42,9 @@ bool onPath(const char* path, std::string_view program) {
   }
 }
 
-// Runs `argv` with its standard input or output on a pipe (the other one and standard error on
-// /dev/null, so a tool that stays behind to serve the selection holds none of ours).
+// Runs `argv` with its standard input or output on a pipe. A tool that takes text may stay behind
+// to serve the selection, so it gets /dev/null for everything else and holds none of our pipes; a
+// tool that prints the text has its standard error on a second pipe, for the message of a failure.
 class TToolProcess {
 public:
   TToolProcess(const std::vector<std::string>& argv, bool writeToIt) {
@@ -56,7 +58,13 @@ public:
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, childEnd, writeToIt ? 0 : 1);
     posix_spawn_file_actions_addopen(&actions, writeToIt ? 1 : 0, "/dev/null", O_RDWR, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_RDWR, 0);
+    int errorFds[2] = {-1, -1};
+    if (!writeToIt && ::pipe2(errorFds, O_CLOEXEC) == 0) {
+      posix_spawn_file_actions_adddup2(&actions, errorFds[1], 2);
+      errorEnd = errorFds[0];
+    } else {
+      posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_RDWR, 0);
+    }
 
     std::vector<char*> args;
     for (const std::string& arg : argv)
@@ -65,19 +73,32 @@ public:
     const int failed = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(childEnd);
+    if (errorFds[1] >= 0)
+      ::close(errorFds[1]);
     if (failed != 0) {
       ::close(ourEnd);
+      if (errorEnd >= 0)
+        ::close(errorEnd);
       throw TClipboardError(std::string("Cannot start ") + argv[0] + ": " + std::strerror(failed));
     }
   }
 
   ~TToolProcess() {
     closePipe();
+    if (errorEnd >= 0)
+      ::close(errorEnd);
     if (pid > 0)
       wait();
   }
 
   int fd() const { return ourEnd; }
+  /// What the tool wrote on its standard error (read to its end).
+  std::string errorOutput() {
+    std::string text;
+    if (errorEnd >= 0)
+      readAll(errorEnd, text);
+    return text;
+  }
   void closePipe() {
     if (ourEnd >= 0)
       ::close(ourEnd);
@@ -92,10 +113,32 @@ public:
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
+  static void readAll(int fd, std::string& text) {
+    char buffer[65536];
+    for (;;) {
+      const ssize_t got = ::read(fd, buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR)
+        continue;
+      if (got <= 0)
+        return;
+      text.append(buffer, static_cast<std::size_t>(got));
+    }
+  }
+
 private:
   pid_t pid = -1;
   int ourEnd = -1;
+  int errorEnd = -1;
 };
+
+// The tools fail on an empty clipboard too; these are their words for it.
+bool saysEmpty(std::string_view message) {
+  for (std::string_view words :
+       {"Nothing is copied", "No selection", "not available", "No suitable type"})
+    if (message.find(words) != std::string_view::npos)
+      return true;
+  return false;
+}
 
 } // namespace
 
@@ -140,18 +183,16 @@ std::string TDesktopClipboard::readText() {
   const std::vector<std::string>& argv = tools().paste;
   TToolProcess tool(argv, false);
   std::string text;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t got = ::read(tool.fd(), buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR)
-      continue;
-    if (got <= 0)
-      break;
-    text.append(buffer, static_cast<std::size_t>(got));
-  }
+  TToolProcess::readAll(tool.fd(), text);
   tool.closePipe();
-  // The tools exit with a failure for an empty clipboard; what they printed is still the text.
-  tool.wait();
+  const std::string message = tool.errorOutput();
+  const int status = tool.wait();
+  if (status != 0 && text.empty() && !saysEmpty(message)) {
+    std::string reason = message.substr(0, message.find('\n'));
+    if (reason.empty())
+      reason = status < 0 ? "did not finish" : "ended with status " + std::to_string(status);
+    throw TClipboardError("Cannot read the clipboard: " + argv[0] + ": " + reason);
+  }
   return text;
 }
 

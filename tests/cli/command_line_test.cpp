@@ -247,6 +247,15 @@ TEST(DesktopClipboard, AMissingClipboardIsNamedAndAToolOnThePathIsUsedWithoutASh
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(folder.read("bin/clip.txt"), "FROM THE CLIPBOARD; $(TOUCH RAN)");
   EXPECT_FALSE(folder.exists("ran"));
+
+  // A tool that fails is named with what it said.
+  folder.write("bin/xclip", "#!/bin/sh\necho \"Error: Can't open display: :77\" >&2\nexit 1\n");
+  result = folder.run({"/CU", "/G"}, "",
+                      {"DISPLAY=:77", "WAYLAND_DISPLAY=", "PATH=" + bin + ":/usr/bin:/bin"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("Cannot read the clipboard: xclip: Error: Can't open display: :77"),
+            std::string::npos)
+      << result.err;
 }
 
 } // namespace
