@@ -27,11 +27,11 @@ bool onPath(const char* path, std::string_view program) {
   std::string_view rest = path;
   while (true) {
     const std::size_t colon = rest.find(':');
-    std::string candidate(rest.substr(0, colon));
-    if (candidate.empty())
-      candidate = ".";
-    candidate += '/';
-    candidate += program;
+    std::string_view folder = rest.substr(0, colon);
+    if (folder.empty())
+      folder = ".";
+    std::string candidate;
+    candidate.append(folder).append(1, '/').append(program);
     struct stat info {};
     if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
         ::access(candidate.c_str(), X_OK) == 0)
