@@ -11,6 +11,7 @@
 #include "run/create_filters.h"
 #include "run/progress_sink.h"
 #include "run/run_controller.h"
+#include "run/stdio_ends.h"
 
 #include <charconv>
 #include <fstream>
@@ -299,7 +300,11 @@ void TCommandLine::numberSwitch(const std::string& argument, std::int32_t id) {
 void TCommandLine::runSwitch() {
   ++runSwitches;
   std::unique_ptr<TFilter> chain =
-      create_filters(list, clipboardRuns ? TChainMode::Clipboard : TChainMode::Normal);
+      create_filters(list, standardStreamRuns ? TChainMode::MiddleOnly : TChainMode::Normal);
+  if (chain && standardStreamRuns) {
+    chain->lastFilter()->setNext(std::make_unique<TStdoutOutput>());
+    chain = std::make_unique<TStdinInput>(std::move(chain));
+  }
   if (!chain) {
     ++runsRefused;
     controller.statusBarText("Error - no filters have been specified");

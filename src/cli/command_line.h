@@ -45,8 +45,9 @@ public:
   /// options are not switches.
   static bool isSwitch(std::string_view argument);
 
-  /// Every /G runs the list in clipboard mode (the program's standard streams as the clipboard).
-  bool clipboardRuns = false;
+  /// Every /G runs the list's conversions from standard input to standard output, in place of
+  /// the list's own input and output entries.
+  bool standardStreamRuns = false;
   /// A "--" option met among the arguments; returns false for one it does not know.
   std::function<bool(const std::string&)> onLongOption;
   /// Answers "Filter list has changed. Save it first?" for /F= over unsaved entries (kAnswerYes,

@@ -7,7 +7,6 @@
 #include "model/filter_list_document.h"
 #include "model/filter_list_file.h"
 #include "platform/desktop_clipboard.h"
-#include "platform/stdio_clipboard.h"
 #include "run/progress_sink.h"
 #include "run/run_controller.h"
 #include "run/terminal_status.h"
@@ -71,8 +70,8 @@ Conversions (added in the order given):
   /CU /CL /CT /CS /CI /DL ... /HA /HO /PA /PE   built-in conversions (see below)
 
 Options:
-  --stdio       the clipboard is standard input and output: each /G reads standard input
-                and writes standard output (one /G only)
+  --stdio       /G converts standard input to standard output (in place of the list's own
+                input and output); one /G only
   --add=ID      add built-in conversion ID (below); --add=sort adds a sort
   --print       print the list built so far (entries, files, options)
   --save=FILE   save the list built so far as a filter list file
@@ -207,10 +206,7 @@ int runProgram(int argc, char** argv) {
   if (options.arguments.empty())
     return kExitSuccess;
 
-  if (options.stdio)
-    installSystemClipboard(std::make_unique<TStdioClipboard>());
-  else
-    installSystemClipboard(std::make_unique<TDesktopClipboard>());
+  installSystemClipboard(std::make_unique<TDesktopClipboard>());
 
   TTerminalStatus terminal(STDERR_FILENO, options.quiet || options.stdio
                                               ? TTerminalStatus::Mode::Quiet
@@ -236,7 +232,7 @@ int runProgram(int argc, char** argv) {
 
   TFilterListDocument list;
   TCommandLine commandLine(list, controller);
-  commandLine.clipboardRuns = options.stdio;
+  commandLine.standardStreamRuns = options.stdio;
   // Nobody can answer here; the entries before the load are given up, and the user is told.
   commandLine.onSaveQuestion = [&terminal](const std::string&) {
     terminal.statusLine("The entries given before /F= are replaced by the filter list file (use "

@@ -1,7 +1,5 @@
 #include "platform/desktop_clipboard.h"
 
-#include "platform/stdio_clipboard.h"
-
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>

@@ -4,10 +4,17 @@
 
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace tessik {
+
+/// A clipboard that could not be read or written; what() names the cause for the user.
+class TClipboardError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
 
 /// The programs that reach the desktop's clipboard: wl-paste and wl-copy on Wayland, xclip or
 /// xsel on X11.

@@ -199,6 +199,20 @@ TEST(Stdio, StandardInputIsConvertedToStandardOutput) {
   EXPECT_EQ(result.err, "");
 }
 
+TEST(Stdio, AnyBytesAndAnySizeStreamThrough) {
+  ProgramFolder folder;
+  std::string input;
+  for (int i = 0; i < 70000; ++i)
+    input += static_cast<char>(i % 7 == 0 ? '\0' : 'a' + i % 26);
+  std::string expected = input;
+  for (char& c : expected)
+    if (c >= 'a' && c <= 'z')
+      c = static_cast<char>(c - 'a' + 'A');
+  const ProgramResult result = folder.run({"--stdio", "-CU", "/G"}, input);
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(result.out == expected) << "output of " << result.out.size() << " bytes differs";
+}
+
 TEST(Stdio, AListOfConversionsFromAFileWorksInAPipe) {
   ProgramFolder folder;
   ASSERT_EQ(folder.run({"/EDU", "/TS4", "--save=tidy.fll"}).status, 0);

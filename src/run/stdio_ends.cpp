@@ -1,0 +1,92 @@
+#include "run/stdio_ends.h"
+
+#include "run/progress_sink.h"
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+namespace tessik {
+
+namespace {
+
+constexpr std::string_view kInputName = "Standard input";
+
+} // namespace
+
+TStdinInput::TStdinInput(std::unique_ptr<TFilter> next, int fd)
+    : TGenericInput(std::move(next)), fd_(fd) {
+  chunk_.reserve(kChunkSize);
+}
+
+bool TStdinInput::readChunk() {
+  chunk_.resize(kChunkSize);
+  std::size_t filled = 0;
+  while (filled < kChunkSize) {
+    const ssize_t got = ::read(fd_, chunk_.data() + filled, kChunkSize - filled);
+    if (got < 0 && errno == EINTR) {
+      if (thread->cancelled.load())
+        break;
+      continue;
+    }
+    if (got < 0) {
+      chunk_.resize(filled);
+      reportError(std::string("Cannot read standard input: ") + std::strerror(errno));
+      return false;
+    }
+    if (got == 0)
+      break;
+    filled += static_cast<std::size_t>(got);
+  }
+  chunk_.resize(filled);
+  return true;
+}
+
+void TStdinInput::run() {
+  thread->statusText = "Processing standard input...";
+  thread->showStatus();
+  thread->currentFile = kInputName;
+  thread->taskPercent = 0;
+  thread->showFile();
+
+  beginRun();
+  setInputName(kInputName);
+  beginFile();
+  openOutput(kInputName);
+  for (;;) {
+    const bool read = readChunk();
+    if (!write(chunk_) || !read || thread->cancelled.load() || chunk_.size() < kChunkSize)
+      break;
+  }
+  thread->filesProcessed = 1;
+  thread->showProcessed();
+  endOfFile(thread->cancelled.load());
+  endRun();
+}
+
+TStdoutOutput::TStdoutOutput(int fd) : TGenericOutput(nullptr), fd_(fd) {}
+
+void TStdoutOutput::beginFile() {
+  failed_ = false;
+  TGenericOutput::beginFile();
+}
+
+bool TStdoutOutput::write(std::string_view chunk) {
+  if (failed_)
+    return false;
+  while (!chunk.empty()) {
+    const ssize_t written = ::write(fd_, chunk.data(), chunk.size());
+    if (written < 0 && errno == EINTR)
+      continue;
+    if (written <= 0) {
+      failed_ = true;
+      reportError(std::string("Cannot write standard output: ") +
+                  std::strerror(written < 0 ? errno : EIO));
+      return false;
+    }
+    chunk.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+} // namespace tessik

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "io/generic_ends.h"
+
+#include <string>
+
+namespace tessik {
+
+/// Feeds standard input (or any readable descriptor) through the chain as one input named
+/// "Standard input", in 16384-byte chunks as they arrive, so a pipe of any size and any bytes,
+/// NUL included, streams through. Cancelling ends the input after the current chunk.
+class TStdinInput : public TGenericInput {
+public:
+  static constexpr std::size_t kChunkSize = 16384;
+
+  explicit TStdinInput(std::unique_ptr<TFilter> next, int fd = 0);
+
+  void run() override;
+
+private:
+  /// Reads until the chunk is full or the input ends; false on a read error.
+  bool readChunk();
+
+  int fd_;
+  std::string chunk_;
+};
+
+/// Writes every chunk to standard output (or any writable descriptor) as it comes. A failed write
+/// is reported once and ends the reading of the input.
+class TStdoutOutput : public TGenericOutput {
+public:
+  explicit TStdoutOutput(int fd = 1);
+
+  bool write(std::string_view chunk) override;
+  void beginFile() override;
+
+private:
+  int fd_;
+  bool failed_ = false;
+};
+
+} // namespace tessik
