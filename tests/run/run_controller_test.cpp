@@ -1,10 +1,12 @@
 #include "run/run_controller.h"
 #include "run/terminal_status.h"
 
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace tessik {
@@ -131,6 +133,43 @@ TEST_F(TerminalStatusTest, QuietShowsOnlyErrorsAndAnInterruption) {
     run->runFinished();
   }
   EXPECT_EQ(written(), "Invalid character in input\nInterrupted.\n");
+}
+
+TEST(TerminalProgress, OnATerminalOneLineIsRedrawnAndALongPathIsCutFromTheLeft) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const int terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  winsize size{};
+  size.ws_col = 60;
+  size.ws_row = 20;
+  ::ioctl(terminal, TIOCSWINSZ, &size);
+  {
+    TTerminalStatus status(terminal);
+    EXPECT_EQ(status.mode(), TTerminalStatus::Mode::Progress);
+    std::unique_ptr<TRunDisplay> run = status.newRun();
+    run->showFile("/srv/archive/2026/december/very/deep/folder/report.txt", 50);
+    run->addErrorLine("Cannot open file x");
+    run->showStatus("Complete.");
+    run->runFinished();
+  }
+  ::close(terminal);
+  std::string text;
+  char buffer[4096];
+  ssize_t got;
+  while ((got = ::read(master, buffer, sizeof buffer)) > 0)
+    text.append(buffer, static_cast<std::size_t>(got));
+  ::close(master);
+
+  const std::string line = "\r\033[Ktask  50%  file   0%  0 processed  0 skipped  ...";
+  ASSERT_NE(text.find(line), std::string::npos) << text;
+  const std::size_t start = text.find(line) + 4;
+  const std::size_t end = text.find('\r', start);
+  EXPECT_EQ(end - start, 59u) << "the line fills the width less one column";
+  EXPECT_NE(text.find("...report.txt\r\033[KCannot open file x"), std::string::npos) << text;
+  EXPECT_NE(text.find("Complete."), std::string::npos);
 }
 
 } // namespace
