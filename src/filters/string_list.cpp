@@ -1,0 +1,331 @@
+#include "filters/string_list.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace tessik {
+
+namespace {
+
+constexpr std::size_t kBlockSize = 1 << 20;
+constexpr std::size_t kPieceSize = 1 << 16;
+
+} // namespace
+
+std::string_view TTextArena::store(std::string_view text) {
+  if (text.empty())
+    return {};
+  if (capacity_ - used_ < text.size()) {
+    const std::size_t size = std::max(kBlockSize, text.size());
+    blocks_.push_back({std::unique_ptr<char[]>(new char[size]), size});
+    capacity_ = size;
+    used_ = 0;
+  }
+  char* where = blocks_.back().data.get() + used_;
+  std::memcpy(where, text.data(), text.size());
+  used_ += text.size();
+  return {where, text.size()};
+}
+
+void TTextArena::clear() {
+  // One block of the usual size stays for the next input; a long line's own block goes.
+  if (blocks_.empty() || blocks_.front().size != kBlockSize) {
+    release();
+    return;
+  }
+  blocks_.resize(1);
+  capacity_ = kBlockSize;
+  used_ = 0;
+}
+
+void TTextArena::release() {
+  blocks_.clear();
+  blocks_.shrink_to_fit();
+  used_ = 0;
+  capacity_ = 0;
+}
+
+TMyStringList::TMyStringList(bool sorted, TDuplicates duplicates,
+                             std::unique_ptr<TCollation> compare)
+    : sorted_(sorted), duplicates_(duplicates),
+      collation_(compare ? std::move(compare) : std::make_unique<TCollation>()) {}
+
+TMyStringList::~TMyStringList() = default;
+
+int TMyStringList::compare(std::string_view a, std::string_view b) const {
+  return collation_->compare(a, b);
+}
+
+int TMyStringList::compareKeys(const Key& a, const Key& b) {
+  if (a.prefix != b.prefix)
+    return a.prefix < b.prefix ? -1 : 1;
+  const std::size_t common = std::min(a.length, b.length);
+  if (common > 8) {
+    const int bytes = std::memcmp(a.data + 8, b.data + 8, common - 8);
+    if (bytes != 0)
+      return bytes;
+  }
+  return a.length < b.length ? -1 : a.length > b.length ? 1 : 0;
+}
+
+TMyStringList::Key TMyStringList::makeKey(std::string_view text) const {
+  keyBuffer_.clear();
+  collation_->appendSortKey(text, keyBuffer_);
+  return keyOf(keyTexts_.store(keyBuffer_));
+}
+
+TMyStringList::Key TMyStringList::keyOf(std::string_view bytes) {
+  Key key{0, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()};
+  for (std::size_t i = 0; i < 8; ++i)
+    key.prefix = (key.prefix << 8) | (i < key.length ? key.data[i] : 0u);
+  return key;
+}
+
+void TMyStringList::settle() const {
+  if (!sorted_ || settled_ == items_.size())
+    return;
+  const std::size_t added = items_.size() - settled_;
+  const bool ignore = duplicates_ == TDuplicates::dupIgnore;
+
+  // The added texts in the order one-by-one insertion leaves them: by key, and among equal keys
+  // the later first (each goes in front of those equal to it) or only the first (the rest are
+  // dropped).
+  struct Entry {
+    Key key;
+    std::size_t item;
+  };
+  std::vector<Entry> fresh;
+  fresh.reserve(added);
+  for (std::size_t i = settled_; i < items_.size(); ++i)
+    fresh.push_back({makeKey(items_[i]), i});
+  std::sort(fresh.begin(), fresh.end(), [ignore](const Entry& a, const Entry& b) {
+    const int order = compareKeys(a.key, b.key);
+    if (order != 0)
+      return order < 0;
+    return ignore ? a.item < b.item : a.item > b.item;
+  });
+  if (ignore) {
+    auto last = std::unique(fresh.begin(), fresh.end(), [](const Entry& a, const Entry& b) {
+      return compareKeys(a.key, b.key) == 0;
+    });
+    fresh.erase(last, fresh.end());
+  }
+
+  // Merge with what was already in order; an added text goes in front of equal held ones, or is
+  // dropped when duplicates are ignored.
+  std::vector<std::string_view> items;
+  std::vector<Key> keys;
+  items.reserve(settled_ + fresh.size());
+  keys.reserve(settled_ + fresh.size());
+  std::size_t held = 0;
+  for (const Entry& entry : fresh) {
+    while (held < settled_ && compareKeys(keys_[held], entry.key) < 0) {
+      items.push_back(items_[held]);
+      keys.push_back(keys_[held]);
+      ++held;
+    }
+    if (ignore && held < settled_ && compareKeys(keys_[held], entry.key) == 0)
+      continue;
+    items.push_back(items_[entry.item]);
+    keys.push_back(entry.key);
+  }
+  for (; held < settled_; ++held) {
+    items.push_back(items_[held]);
+    keys.push_back(keys_[held]);
+  }
+  items_ = std::move(items);
+  keys_ = std::move(keys);
+  settled_ = items_.size();
+}
+
+void TMyStringList::Add(std::string_view text) {
+  items_.push_back(texts_.store(text));
+}
+
+void TMyStringList::Insert(std::size_t index, std::string_view text) {
+  assert(!sorted_ && "a sorted list chooses its own places");
+  assert(index <= items_.size() && "index out of range");
+  items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(index), texts_.store(text));
+}
+
+void TMyStringList::Delete(std::size_t index) {
+  settle();
+  assert(index < items_.size() && "index out of range");
+  items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(index));
+  if (sorted_) {
+    keys_.erase(keys_.begin() + static_cast<std::ptrdiff_t>(index));
+    --settled_;
+  }
+}
+
+void TMyStringList::Exchange(std::size_t first, std::size_t second) {
+  assert(!sorted_ && "a sorted list chooses its own places");
+  std::swap(items_[first], items_[second]);
+}
+
+std::string_view TMyStringList::Get(std::size_t index) const {
+  settle();
+  assert(index < items_.size() && "index out of range");
+  return items_[index];
+}
+
+std::size_t TMyStringList::Count() const {
+  settle();
+  return items_.size();
+}
+
+void TMyStringList::Clear() {
+  items_.clear();
+  keys_.clear();
+  settled_ = 0;
+  texts_.clear();
+  keyTexts_.clear();
+}
+
+void TMyStringList::releaseMemory() {
+  Clear();
+  items_.shrink_to_fit();
+  keys_.shrink_to_fit();
+  texts_.release();
+  keyTexts_.release();
+}
+
+bool TMyStringList::Find(std::string_view text, std::size_t& index) const {
+  assert(sorted_ && "binary search needs a sorted list");
+  settle();
+  keyBuffer_.clear();
+  collation_->appendSortKey(text, keyBuffer_);
+  const Key key = keyOf(keyBuffer_);
+  const auto at = std::lower_bound(keys_.begin(), keys_.end(), key, [](const Key& a, const Key& b) {
+    return compareKeys(a, b) < 0;
+  });
+  index = static_cast<std::size_t>(at - keys_.begin());
+  return at != keys_.end() && compareKeys(*at, key) == 0;
+}
+
+void TMyStringList::Sort() {
+  if (sorted_ || items_.size() < 2)
+    return;
+  struct Entry {
+    Key key;
+    std::size_t item;
+  };
+  std::vector<Entry> entries;
+  entries.reserve(items_.size());
+  for (std::size_t i = 0; i < items_.size(); ++i)
+    entries.push_back({makeKey(items_[i]), i});
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    const int order = compareKeys(a.key, b.key);
+    return order != 0 ? order < 0 : a.item < b.item;
+  });
+  std::vector<std::string_view> items;
+  items.reserve(entries.size());
+  for (const Entry& entry : entries)
+    items.push_back(items_[entry.item]);
+  items_ = std::move(items);
+  keyTexts_.clear();
+}
+
+bool TMyStringList::LoadFromFile(const std::string& path, std::string& error) {
+  Clear();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = "Cannot open file " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  std::string content;
+  std::string block(kPieceSize, '\0');
+  for (;;) {
+    const ssize_t got = ::read(fd, block.data(), block.size());
+    if (got < 0) {
+      if (errno == EINTR)
+        continue;
+      error = "Cannot read file " + path + ": " + std::strerror(errno);
+      ::close(fd);
+      return false;
+    }
+    if (got == 0)
+      break;
+    const std::string_view piece(block.data(), static_cast<std::size_t>(got));
+    const std::size_t nul = piece.find('\0');
+    content.append(piece.substr(0, nul));
+    if (nul != std::string_view::npos)
+      break;
+  }
+  ::close(fd);
+
+  std::size_t start = 0;
+  while (start < content.size()) {
+    const std::size_t end = content.find_first_of("\r\n", start);
+    if (end == std::string::npos) {
+      Add(std::string_view(content).substr(start));
+      break;
+    }
+    Add(std::string_view(content).substr(start, end - start));
+    start = end + 1;
+    if (content[end] == '\r' && start < content.size() && content[start] == '\n')
+      ++start;
+  }
+  return true;
+}
+
+TLinesWithBuffer::TLinesWithBuffer(std::unique_ptr<TFilter> next, bool sorted,
+                                   bool removeDuplicates)
+    : TProcessLines(std::move(next)),
+      list(sorted, removeDuplicates ? TDuplicates::dupIgnore : TDuplicates::dupAccept) {}
+
+void TLinesWithBuffer::beginFile() {
+  list.Clear();
+  lastTerminator.clear();
+  TProcessLines::beginFile();
+}
+
+void TLinesWithBuffer::holdLine(std::string_view terminator) {
+  if (!terminator.empty())
+    lastTerminator = terminator;
+  if (lastTerminator.empty()) {
+    list.Add(lineText);
+    return;
+  }
+  lineText += lastTerminator;
+  list.Add(lineText);
+}
+
+bool TLinesWithBuffer::takeLastLine() {
+  if (lineText.empty() && state != 1)
+    return true;
+  piece_.clear();
+  processLine(piece_, state == 1 ? std::string_view("\r") : std::string_view());
+  lineText.clear();
+  ++lineNumber;
+  state = 0;
+  return piece_.empty() || writeNext(piece_);
+}
+
+bool TLinesWithBuffer::writeHeld(bool backwards) {
+  piece_.clear();
+  const std::size_t count = list.Count();
+  for (std::size_t n = 0; n < count; ++n) {
+    piece_ += list.Get(backwards ? count - 1 - n : n);
+    if (piece_.size() >= kPieceSize) {
+      if (!writeNext(piece_))
+        return false;
+      piece_.clear();
+    }
+  }
+  return piece_.empty() || writeNext(piece_);
+}
+
+bool TLinesWithBuffer::endInput(bool interrupted, bool backwards) {
+  const bool written = takeLastLine() && writeHeld(backwards);
+  list.releaseMemory();
+  if (!written)
+    return false;
+  return TProcessLines::endOfFile(interrupted);
+}
+
+} // namespace tessik

@@ -1,0 +1,139 @@
+#pragma once
+
+#include "engine/process_lines.h"
+#include "platform/collation.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessik {
+
+/// Append-only storage for texts that must stay where they are: a stored text is never moved, so
+/// views of it stay valid until clear. Texts are kept in blocks, so growing never copies what is
+/// already held.
+class TTextArena {
+public:
+  /// A copy of `text` that lives until clear or release.
+  std::string_view store(std::string_view text);
+  /// Forgets every text; keeps one block for reuse.
+  void clear();
+  /// Forgets every text and frees all memory.
+  void release();
+
+private:
+  struct Block {
+    std::unique_ptr<char[]> data;
+    std::size_t size;
+  };
+  std::vector<Block> blocks_;
+  std::size_t used_ = 0;
+  std::size_t capacity_ = 0;
+};
+
+/// What a sorted list does with a text equal to one it holds.
+enum class TDuplicates { dupAccept, dupIgnore };
+
+/// A list of texts whose every comparison goes through one locale-aware comparison given at
+/// construction (the user's locale, case-sensitive, by default).
+///
+/// A sorted list behaves exactly as if each text were put in at the place the binary search of
+/// Find gives: in front of the texts equal to it, or not at all when duplicates are ignored and an
+/// equal text is held. Texts added in a row are ordered together by sort keys when the list is
+/// next read, so adding n texts costs O(n log n), not the O(n^2) of inserting each in the middle.
+class TMyStringList {
+public:
+  explicit TMyStringList(bool sorted = false, TDuplicates duplicates = TDuplicates::dupAccept,
+                         std::unique_ptr<TCollation> compare = nullptr);
+  ~TMyStringList();
+
+  TMyStringList(const TMyStringList&) = delete;
+  TMyStringList& operator=(const TMyStringList&) = delete;
+
+  bool Sorted() const { return sorted_; }
+  TDuplicates Duplicates() const { return duplicates_; }
+
+  /// Adds a text: at the end of an unsorted list, in its place in a sorted one.
+  void Add(std::string_view text);
+  /// Puts a text at `index` of an unsorted list (Count() appends).
+  void Insert(std::size_t index, std::string_view text);
+  void Delete(std::size_t index);
+  /// Swaps two texts of an unsorted list.
+  void Exchange(std::size_t first, std::size_t second);
+  std::string_view Get(std::size_t index) const;
+  std::size_t Count() const;
+  /// Empties the list, keeping a little memory for the next use.
+  void Clear();
+  /// Empties the list and frees its memory.
+  void releaseMemory();
+
+  /// Binary search of a sorted list: true when an equal text is held. `index` receives the first
+  /// position whose text is not less than `text` (where Add would put it).
+  bool Find(std::string_view text, std::size_t& index) const;
+  /// Orders an unsorted list by the comparison; equal texts keep their order.
+  void Sort();
+  /// Less than, equal to or greater than 0: the list's comparison.
+  int compare(std::string_view a, std::string_view b) const;
+
+  /// Replaces the content with the lines of a file: lines end at CR LF, LF or CR, a final line
+  /// break adds no empty line, and reading stops at the first NUL byte. False, with a message that
+  /// names the file and the system's reason in `error`, when the file cannot be opened or read.
+  bool LoadFromFile(const std::string& path, std::string& error);
+
+private:
+  struct Key {
+    std::uint64_t prefix;
+    const unsigned char* data;
+    std::size_t length;
+  };
+
+  static int compareKeys(const Key& a, const Key& b);
+  static Key keyOf(std::string_view bytes);
+  Key makeKey(std::string_view text) const;
+  // Orders the texts added since the list was last in order, and merges them in.
+  void settle() const;
+
+  bool sorted_;
+  TDuplicates duplicates_;
+  std::unique_ptr<TCollation> collation_;
+  mutable TTextArena texts_;
+  mutable TTextArena keyTexts_;
+  mutable std::vector<std::string_view> items_;
+  // Sorted lists only: keys_[i] is the key of items_[i] for i below settled_.
+  mutable std::vector<Key> keys_;
+  mutable std::size_t settled_ = 0;
+  mutable std::string keyBuffer_;
+};
+
+/// The base of the filters that hold every line of an input before writing: a line filter that
+/// owns a TMyStringList. Holds the lines and the terminator of the most recent line that had one;
+/// beginFile empties both.
+class TLinesWithBuffer : public TProcessLines {
+public:
+  TLinesWithBuffer(std::unique_ptr<TFilter> next, bool sorted, bool removeDuplicates);
+
+  void beginFile() override;
+
+protected:
+  /// Holds the current line followed by its terminator or, for a last line without one, by the
+  /// terminator of the line before it.
+  void holdLine(std::string_view terminator);
+  /// Hands a partial last line or a pending CR to processLine, as the end of the input would, and
+  /// writes what that gives; false when the write fails.
+  bool takeLastLine();
+  /// Writes the held texts in list order (or the reverse) to the next filter, in pieces of a
+  /// bounded size; false at the first write that fails.
+  bool writeHeld(bool backwards);
+  /// Hands out what the filter holds at the end of an input, then forwards endOfFile.
+  bool endInput(bool interrupted, bool backwards);
+
+  TMyStringList list;
+  std::string lastTerminator;
+
+private:
+  std::string piece_;
+};
+
+} // namespace tessik
