@@ -16,8 +16,8 @@ constexpr std::size_t kPieceSize = 1 << 16;
 TSortLines::TSortLines(std::unique_ptr<TFilter> next, bool reverse, bool removeDuplicates)
     : TLinesWithBuffer(std::move(next), true, removeDuplicates), reverse_(reverse) {}
 
-void TSortLines::processLine(std::string&, std::string_view terminator) {
-  holdLine(terminator);
+bool TSortLines::write(std::string_view chunk) {
+  return holdLines(chunk);
 }
 
 bool TSortLines::endOfFile(bool interrupted) {
@@ -29,17 +29,32 @@ TRandomizeLines::TRandomizeLines(std::unique_ptr<TFilter> next)
   TProgramRandom::seedFromClock();
 }
 
-void TRandomizeLines::processLine(std::string&, std::string_view terminator) {
-  // The new line goes to a place drawn from 0 to the count before it, and the line there moves to
-  // the end: a uniform shuffle in O(1) per line.
-  holdLine(terminator);
+void TRandomizeLines::beginFile() {
+  shuffled_ = 0;
+  TLinesWithBuffer::beginFile();
+}
+
+void TRandomizeLines::shuffleNewLines() {
+  // Each new line goes to a place drawn from 0 to the count before it, and the line there moves
+  // to the end: a uniform shuffle in O(1) per line.
   const std::size_t count = list.Count();
-  const std::size_t place = TProgramRandom::below(static_cast<std::uint32_t>(count));
-  if (place != count - 1)
-    list.Exchange(place, count - 1);
+  for (; shuffled_ < count; ++shuffled_) {
+    const std::size_t place = TProgramRandom::below(static_cast<std::uint32_t>(shuffled_ + 1));
+    if (place != shuffled_)
+      list.Exchange(place, shuffled_);
+  }
+}
+
+bool TRandomizeLines::write(std::string_view chunk) {
+  const bool written = holdLines(chunk);
+  shuffleNewLines();
+  return written;
 }
 
 bool TRandomizeLines::endOfFile(bool interrupted) {
+  lastTerminator = list.lastLineEnd();
+  list.addLastLine(lastTerminator);
+  shuffleNewLines();
   return endInput(interrupted, false);
 }
 
@@ -50,8 +65,8 @@ void TReverseLines::beginFile() {
   TLinesWithBuffer::beginFile();
 }
 
-void TReverseLines::processLine(std::string&, std::string_view terminator) {
-  holdLine(terminator);
+bool TReverseLines::write(std::string_view chunk) {
+  return holdLines(chunk);
 }
 
 bool TReverseLines::endOfFile(bool interrupted) {

@@ -16,10 +16,8 @@ class TSortLines : public TLinesWithBuffer {
 public:
   TSortLines(std::unique_ptr<TFilter> next, bool reverse, bool removeDuplicates);
 
+  bool write(std::string_view chunk) override;
   bool endOfFile(bool interrupted) override;
-
-protected:
-  void processLine(std::string& output, std::string_view terminator) override;
 
 private:
   bool reverse_;
@@ -33,10 +31,15 @@ class TRandomizeLines : public TLinesWithBuffer {
 public:
   explicit TRandomizeLines(std::unique_ptr<TFilter> next);
 
+  void beginFile() override;
+  bool write(std::string_view chunk) override;
   bool endOfFile(bool interrupted) override;
 
-protected:
-  void processLine(std::string& output, std::string_view terminator) override;
+private:
+  // Moves each line added since the last call to a uniformly drawn place among those before it.
+  void shuffleNewLines();
+
+  std::size_t shuffled_ = 0;
 };
 
 /// Writes the lines of each input last first. A last line without terminator takes the one of
@@ -46,11 +49,9 @@ class TReverseLines : public TLinesWithBuffer {
 public:
   explicit TReverseLines(std::unique_ptr<TFilter> next);
 
+  bool write(std::string_view chunk) override;
   bool endOfFile(bool interrupted) override;
   void beginFile() override;
-
-protected:
-  void processLine(std::string& output, std::string_view terminator) override;
 };
 
 /// Keeps (include) or drops (exclude) the last `amount` lines of each input, each with its own

@@ -102,7 +102,10 @@ void TRightJustifyLines::processLine(std::string& output, std::string_view termi
 }
 
 void TReverseEachLine::processLine(std::string& output, std::string_view terminator) {
-  output.append(lineText.rbegin(), lineText.rend());
+  const std::size_t start = output.size();
+  output.resize(start + lineText.size());
+  std::reverse_copy(lineText.begin(), lineText.end(),
+                    output.begin() + static_cast<std::ptrdiff_t>(start));
   output += terminator;
 }
 

@@ -6,6 +6,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tessik {
 
@@ -14,9 +17,33 @@ namespace {
 constexpr std::size_t kBlockSize = 1 << 20;
 constexpr std::size_t kPieceSize = 1 << 16;
 
+constexpr std::string_view kLF = "\n";
+constexpr std::string_view kCR = "\r";
+constexpr std::string_view kCRLF = "\r\n";
+
+// Position of the first CR or LF in [p, end), or end.
+const char* findLineBreak(const char* p, const char* end) {
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  while (end - p >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const int mask =
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
+    if (mask != 0)
+      return p + __builtin_ctz(static_cast<unsigned>(mask));
+    p += 16;
+  }
+#endif
+  while (p < end && *p != '\n' && *p != '\r')
+    ++p;
+  return p;
+}
+
 } // namespace
 
 std::string_view TTextArena::store(std::string_view text) {
+  assert(openStart_ == used_ && "a text is being built");
   if (text.empty())
     return {};
   if (capacity_ - used_ < text.size()) {
@@ -28,7 +55,33 @@ std::string_view TTextArena::store(std::string_view text) {
   char* where = blocks_.back().data.get() + used_;
   std::memcpy(where, text.data(), text.size());
   used_ += text.size();
+  openStart_ = used_;
   return {where, text.size()};
+}
+
+std::string_view TTextArena::appendOpen(std::string_view bytes) {
+  const std::size_t open = used_ - openStart_;
+  if (capacity_ - used_ < bytes.size()) {
+    // Geometric growth, so one endless line costs linear time.
+    const std::size_t size = std::max(kBlockSize, 2 * (open + bytes.size()));
+    auto block = std::unique_ptr<char[]>(new char[size]);
+    if (open > 0)
+      std::memcpy(block.get(), blocks_.back().data.get() + openStart_, open);
+    blocks_.push_back({std::move(block), size});
+    capacity_ = size;
+    openStart_ = 0;
+    used_ = open;
+  }
+  char* const base = blocks_.empty() ? nullptr : blocks_.back().data.get();
+  if (!bytes.empty())
+    std::memcpy(base + used_, bytes.data(), bytes.size());
+  used_ += bytes.size();
+  return {base + openStart_, used_ - openStart_};
+}
+
+void TTextArena::closeOpen(std::size_t length) {
+  assert(length <= used_ - openStart_ && "closing more than is open");
+  openStart_ += length;
 }
 
 void TTextArena::clear() {
@@ -40,12 +93,14 @@ void TTextArena::clear() {
   blocks_.resize(1);
   capacity_ = kBlockSize;
   used_ = 0;
+  openStart_ = 0;
 }
 
 void TTextArena::release() {
   blocks_.clear();
   blocks_.shrink_to_fit();
   used_ = 0;
+  openStart_ = 0;
   capacity_ = 0;
 }
 
@@ -178,7 +233,57 @@ std::size_t TMyStringList::Count() const {
   return items_.size();
 }
 
+void TMyStringList::addLines(std::string_view chunk) {
+  const std::size_t seen = openLength_;
+  const std::string_view open = texts_.appendOpen(chunk);
+  const char* const base = open.data();
+  const std::size_t size = open.size();
+  std::size_t start = 0;
+  std::size_t at = seen;
+  auto endLine = [&](std::size_t end, std::string_view terminator) {
+    items_.push_back({base + start, end - start});
+    lastLineEnd_ = terminator;
+    start = at = end;
+  };
+  if (pendingCR_ && at < size) {
+    pendingCR_ = false;
+    if (base[at] == '\n')
+      endLine(at + 1, kCRLF);
+    else
+      endLine(at, kCR);
+  }
+  while (at < size && !pendingCR_) {
+    const char* const brk = findLineBreak(base + at, base + size);
+    const std::size_t found = static_cast<std::size_t>(brk - base);
+    if (found == size)
+      break;
+    if (*brk == '\n')
+      endLine(found + 1, kLF);
+    else if (found + 1 == size)
+      pendingCR_ = true;
+    else if (base[found + 1] == '\n')
+      endLine(found + 2, kCRLF);
+    else
+      endLine(found + 1, kCR);
+  }
+  texts_.closeOpen(start);
+  openLength_ = size - start;
+}
+
+void TMyStringList::addLastLine(std::string_view suffix) {
+  if (openLength_ == 0)
+    return;
+  const std::string_view line = texts_.appendOpen(pendingCR_ ? std::string_view() : suffix);
+  items_.push_back(line);
+  texts_.closeOpen(line.size());
+  openLength_ = 0;
+  pendingCR_ = false;
+}
+
 void TMyStringList::Clear() {
+  openLength_ = 0;
+  pendingCR_ = false;
+  lastLineEnd_ = {};
   items_.clear();
   keys_.clear();
   settled_ = 0;
@@ -284,15 +389,9 @@ void TLinesWithBuffer::beginFile() {
   TProcessLines::beginFile();
 }
 
-void TLinesWithBuffer::holdLine(std::string_view terminator) {
-  if (!terminator.empty())
-    lastTerminator = terminator;
-  if (lastTerminator.empty()) {
-    list.Add(lineText);
-    return;
-  }
-  lineText += lastTerminator;
-  list.Add(lineText);
+bool TLinesWithBuffer::holdLines(std::string_view chunk) {
+  list.addLines(chunk);
+  return writeNext({});
 }
 
 bool TLinesWithBuffer::takeLastLine() {
@@ -321,7 +420,9 @@ bool TLinesWithBuffer::writeHeld(bool backwards) {
 }
 
 bool TLinesWithBuffer::endInput(bool interrupted, bool backwards) {
-  const bool written = takeLastLine() && writeHeld(backwards);
+  lastTerminator = list.lastLineEnd();
+  list.addLastLine(lastTerminator);
+  const bool written = writeHeld(backwards);
   list.releaseMemory();
   if (!written)
     return false;

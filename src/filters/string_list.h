@@ -18,6 +18,11 @@ class TTextArena {
 public:
   /// A copy of `text` that lives until clear or release.
   std::string_view store(std::string_view text);
+  /// Appends to the open text (the one being built) and returns all of it. The open text may move
+  /// to a fresh block to stay in one piece; closed texts never move.
+  std::string_view appendOpen(std::string_view bytes);
+  /// Closes the first `length` bytes of the open text: they stay where they are for good.
+  void closeOpen(std::size_t length);
   /// Forgets every text; keeps one block for reuse.
   void clear();
   /// Forgets every text and frees all memory.
@@ -29,6 +34,7 @@ private:
     std::size_t size;
   };
   std::vector<Block> blocks_;
+  std::size_t openStart_ = 0;
   std::size_t used_ = 0;
   std::size_t capacity_ = 0;
 };
@@ -69,6 +75,16 @@ public:
   /// Empties the list and frees its memory.
   void releaseMemory();
 
+  /// Adds, as a stream, the lines of a text that comes in pieces: `chunk` is appended to the
+  /// unfinished line, and every line that ends in it is added with its terminator (LF, CR LF or
+  /// CR). A CR at the end stays unfinished until the next byte tells a lone CR from CR LF. One
+  /// copy of the bytes, none per line.
+  void addLines(std::string_view chunk);
+  /// Adds the unfinished line, if any: as it is when it ends in a CR, else followed by `suffix`.
+  void addLastLine(std::string_view suffix);
+  /// The terminator of the most recent line addLines added; empty before the first.
+  std::string_view lastLineEnd() const { return lastLineEnd_; }
+
   /// Binary search of a sorted list: true when an equal text is held. `index` receives the first
   /// position whose text is not less than `text` (where Add would put it).
   bool Find(std::string_view text, std::size_t& index) const;
@@ -104,12 +120,17 @@ private:
   // Sorted lists only: keys_[i] is the key of items_[i] for i below settled_.
   mutable std::vector<Key> keys_;
   mutable std::size_t settled_ = 0;
+  // Lines being cut by addLines: bytes of the unfinished line, and whether it ends in a CR.
+  std::size_t openLength_ = 0;
+  bool pendingCR_ = false;
+  std::string_view lastLineEnd_;
   mutable std::string keyBuffer_;
 };
 
 /// The base of the filters that hold every line of an input before writing: a line filter that
 /// owns a TMyStringList. Holds the lines and the terminator of the most recent line that had one;
-/// beginFile empties both.
+/// beginFile empties both. A last line without terminator is held with the terminator of the
+/// line before it, so reordered lines are never glued together.
 class TLinesWithBuffer : public TProcessLines {
 public:
   TLinesWithBuffer(std::unique_ptr<TFilter> next, bool sorted, bool removeDuplicates);
@@ -117,16 +138,17 @@ public:
   void beginFile() override;
 
 protected:
-  /// Holds the current line followed by its terminator or, for a last line without one, by the
-  /// terminator of the line before it.
-  void holdLine(std::string_view terminator);
+  /// Holds every line that ends in `chunk`, each with its own terminator, straight from the
+  /// chunk (the lines as processLine would see them, cut without a copy per line).
+  bool holdLines(std::string_view chunk);
   /// Hands a partial last line or a pending CR to processLine, as the end of the input would, and
   /// writes what that gives; false when the write fails.
   bool takeLastLine();
   /// Writes the held texts in list order (or the reverse) to the next filter, in pieces of a
   /// bounded size; false at the first write that fails.
   bool writeHeld(bool backwards);
-  /// Hands out what the filter holds at the end of an input, then forwards endOfFile.
+  /// Holds the unfinished last line, followed by the terminator of the line before it, writes
+  /// the held lines in list order or the reverse, then forwards endOfFile.
   bool endInput(bool interrupted, bool backwards);
 
   TMyStringList list;

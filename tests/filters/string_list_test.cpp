@@ -150,6 +150,50 @@ TEST(MyStringList, TextsStayPutWhileTheListGrows) {
   EXPECT_EQ(list.Get(50002), "a\0b"s);
 }
 
+// The lines of a text, each with its terminator, cut the plain way.
+std::vector<std::string> referenceLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) {
+      lines.push_back(text.substr(start, i + 1 - start));
+      start = i + 1;
+    }
+  }
+  if (start < text.size())
+    lines.push_back(text.substr(start) + "<end>");
+  return lines;
+}
+
+TEST(MyStringList, AddLinesCutsAStreamInAnyPieces) {
+  std::mt19937 random(5);
+  const std::string alphabet = "ab\r\n\0"s;
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    std::string text;
+    const std::size_t length = random() % 3000;
+    for (std::size_t i = 0; i < length; ++i)
+      text += alphabet[random() % alphabet.size()];
+    if (round % 10 == 1)
+      text += std::string(3 << 20, 'x') + "\r" + std::string(5000, 'y'); // lines beyond a block
+    TMyStringList list(round % 2 == 0, TDuplicates::dupAccept, english());
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t size = std::min<std::size_t>(text.size() - at, random() % 200);
+      list.addLines(std::string_view(text).substr(at, size));
+      at += size;
+    }
+    list.addLastLine("<end>");
+    std::vector<std::string> expected = referenceLines(text);
+    if (list.Sorted()) {
+      TMyStringList reference(true, TDuplicates::dupAccept, english());
+      for (const std::string& line : expected)
+        reference.Add(line);
+      expected = contents(reference);
+    }
+    EXPECT_EQ(contents(list), expected);
+  }
+}
+
 class LoadFromFileTest : public ::testing::Test {
 protected:
   void SetUp() override {
