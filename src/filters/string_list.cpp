@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -127,17 +129,55 @@ int TMyStringList::compareKeys(const Key& a, const Key& b) {
   return a.length < b.length ? -1 : a.length > b.length ? 1 : 0;
 }
 
-TMyStringList::Key TMyStringList::makeKey(std::string_view text) const {
-  keyBuffer_.clear();
-  collation_->appendSortKey(text, keyBuffer_);
-  return keyOf(keyTexts_.store(keyBuffer_));
-}
-
 TMyStringList::Key TMyStringList::keyOf(std::string_view bytes) {
   Key key{0, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()};
   for (std::size_t i = 0; i < 8; ++i)
     key.prefix = (key.prefix << 8) | (i < key.length ? key.data[i] : 0u);
   return key;
+}
+
+void TMyStringList::makeKeys(std::size_t from, std::size_t to, std::vector<Key>& keys) const {
+  keys.resize(to - from);
+  // Making keys is most of the cost of a sort; large lists share it among a few threads, each
+  // with its own copy of the comparison and its own key storage.
+  constexpr std::size_t kItemsPerThread = 16384;
+  const std::size_t hardware = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t threads = std::min({std::size_t{8}, hardware, (to - from) / kItemsPerThread});
+  auto work = [&](TCollation& collation, TTextArena& arena, std::string& buffer, std::size_t begin,
+                  std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      buffer.clear();
+      collation.appendSortKey(items_[from + i], buffer);
+      keys[i] = keyOf(arena.store(buffer));
+    }
+  };
+  if (threads < 2) {
+    work(*collation_, keyTexts_, keyBuffer_, 0, to - from);
+    return;
+  }
+  const std::size_t share = (to - from + threads - 1) / threads;
+  std::vector<std::thread> helpers;
+  std::vector<std::unique_ptr<TCollation>> collations;
+  std::vector<std::string> buffers(threads);
+  for (std::size_t t = 1; t < threads; ++t) {
+    collations.push_back(collation_->clone());
+    helperKeyTexts_.push_back(std::make_unique<TTextArena>());
+  }
+  for (std::size_t t = 1; t < threads; ++t) {
+    const std::size_t begin = std::min(t * share, to - from);
+    const std::size_t end = std::min(begin + share, to - from);
+    TTextArena& arena = *helperKeyTexts_[helperKeyTexts_.size() - threads + t];
+    try {
+      helpers.emplace_back(work, std::ref(*collations[t - 1]), std::ref(arena),
+                           std::ref(buffers[t]), begin, end);
+    } catch (const std::system_error&) {
+      // No thread to be had: this one does the share itself.
+      work(*collations[t - 1], arena, buffers[t], begin, end);
+    }
+  }
+  work(*collation_, keyTexts_, keyBuffer_, 0, std::min(share, to - from));
+  for (std::thread& helper : helpers)
+    helper.join();
 }
 
 void TMyStringList::settle() const {
@@ -153,10 +193,12 @@ void TMyStringList::settle() const {
     Key key;
     std::size_t item;
   };
+  std::vector<Key> freshKeys;
+  makeKeys(settled_, items_.size(), freshKeys);
   std::vector<Entry> fresh;
   fresh.reserve(added);
-  for (std::size_t i = settled_; i < items_.size(); ++i)
-    fresh.push_back({makeKey(items_[i]), i});
+  for (std::size_t i = 0; i < added; ++i)
+    fresh.push_back({freshKeys[i], settled_ + i});
   std::sort(fresh.begin(), fresh.end(), [ignore](const Entry& a, const Entry& b) {
     const int order = compareKeys(a.key, b.key);
     if (order != 0)
@@ -289,6 +331,7 @@ void TMyStringList::Clear() {
   settled_ = 0;
   texts_.clear();
   keyTexts_.clear();
+  helperKeyTexts_.clear();
 }
 
 void TMyStringList::releaseMemory() {
@@ -319,10 +362,12 @@ void TMyStringList::Sort() {
     Key key;
     std::size_t item;
   };
+  std::vector<Key> keys;
+  makeKeys(0, items_.size(), keys);
   std::vector<Entry> entries;
   entries.reserve(items_.size());
   for (std::size_t i = 0; i < items_.size(); ++i)
-    entries.push_back({makeKey(items_[i]), i});
+    entries.push_back({keys[i], i});
   std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
     const int order = compareKeys(a.key, b.key);
     return order != 0 ? order < 0 : a.item < b.item;
@@ -333,6 +378,7 @@ void TMyStringList::Sort() {
     items.push_back(items_[entry.item]);
   items_ = std::move(items);
   keyTexts_.clear();
+  helperKeyTexts_.clear();
 }
 
 bool TMyStringList::LoadFromFile(const std::string& path, std::string& error) {

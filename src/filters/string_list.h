@@ -107,7 +107,8 @@ private:
 
   static int compareKeys(const Key& a, const Key& b);
   static Key keyOf(std::string_view bytes);
-  Key makeKey(std::string_view text) const;
+  // Keys of items_[from, to) into keys, on several threads when there are many.
+  void makeKeys(std::size_t from, std::size_t to, std::vector<Key>& keys) const;
   // Orders the texts added since the list was last in order, and merges them in.
   void settle() const;
 
@@ -116,6 +117,8 @@ private:
   std::unique_ptr<TCollation> collation_;
   mutable TTextArena texts_;
   mutable TTextArena keyTexts_;
+  // Keys made on helper threads, one arena each.
+  mutable std::vector<std::unique_ptr<TTextArena>> helperKeyTexts_;
   mutable std::vector<std::string_view> items_;
   // Sorted lists only: keys_[i] is the key of items_[i] for i below settled_.
   mutable std::vector<Key> keys_;

@@ -77,7 +77,18 @@ TCollation::TCollation(std::string_view locale, bool ignoreCase) : ignoreCase_(i
   locale_ = (U_SUCCESS(status) && actual != nullptr && *actual != '\0') ? actual : "root";
 }
 
+TCollation::TCollation(UCollator* collator, bool ignoreCase, std::string locale)
+    : collator_(collator), ignoreCase_(ignoreCase), locale_(std::move(locale)) {}
+
 TCollation::~TCollation() = default;
+
+std::unique_ptr<TCollation> TCollation::clone() const {
+  UErrorCode status = U_ZERO_ERROR;
+  UCollator* copy = ucol_clone(collator_.get(), &status);
+  if (U_FAILURE(status) || copy == nullptr)
+    return std::make_unique<TCollation>(locale_, ignoreCase_);
+  return std::unique_ptr<TCollation>(new TCollation(copy, ignoreCase_, locale_));
+}
 
 void TCollation::convert(std::string_view text, std::u16string& out) const {
   out.resize(text.size());

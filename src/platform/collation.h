@@ -30,6 +30,9 @@ public:
   TCollation(const TCollation&) = delete;
   TCollation& operator=(const TCollation&) = delete;
 
+  /// An independent copy with the same order, for use on another thread.
+  std::unique_ptr<TCollation> clone() const;
+
   /// Less than, equal to or greater than 0 as a sorts before, with or after b.
   int compare(std::string_view a, std::string_view b);
   bool equal(std::string_view a, std::string_view b) { return compare(a, b) == 0; }
@@ -43,6 +46,8 @@ public:
   const std::string& localeName() const { return locale_; }
 
 private:
+  TCollation(UCollator* collator, bool ignoreCase, std::string locale);
+
   struct CloseCollator {
     void operator()(UCollator* collator) const;
   };

@@ -88,7 +88,8 @@ TEST_F(SortLinesTest, ManyLinesAgreeWithTheComparison) {
   std::string input;
   std::vector<std::string> lines;
   std::uint32_t seed = 1;
-  for (int n = 0; n < 20000; ++n) {
+  // Enough lines for the keys to be made on several threads.
+  for (int n = 0; n < 70000; ++n) {
     seed = seed * 1103515245u + 12345u;
     std::string line = std::to_string(seed >> 8);
     line[0] = static_cast<char>('a' + seed % 26);
