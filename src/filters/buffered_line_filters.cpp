@@ -61,10 +61,6 @@ bool TRandomizeLines::endOfFile(bool interrupted) {
 TReverseLines::TReverseLines(std::unique_ptr<TFilter> next)
     : TLinesWithBuffer(std::move(next), false, false) {}
 
-void TReverseLines::beginFile() {
-  TLinesWithBuffer::beginFile();
-}
-
 bool TReverseLines::write(std::string_view chunk) {
   return holdLines(chunk);
 }

@@ -51,7 +51,6 @@ public:
 
   bool write(std::string_view chunk) override;
   bool endOfFile(bool interrupted) override;
-  void beginFile() override;
 };
 
 /// Keeps (include) or drops (exclude) the last `amount` lines of each input, each with its own

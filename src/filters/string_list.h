@@ -78,7 +78,7 @@ public:
   /// Adds, as a stream, the lines of a text that comes in pieces: `chunk` is appended to the
   /// unfinished line, and every line that ends in it is added with its terminator (LF, CR LF or
   /// CR). A CR at the end stays unfinished until the next byte tells a lone CR from CR LF. One
-  /// copy of the bytes, none per line.
+  /// copy of the bytes, none per line. Add and Insert must wait until addLastLine or Clear.
   void addLines(std::string_view chunk);
   /// Adds the unfinished line, if any: as it is when it ends in a CR, else followed by `suffix`.
   void addLastLine(std::string_view suffix);
