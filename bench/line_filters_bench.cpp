@@ -7,8 +7,10 @@
 #include "filters/line_filters.h"
 #include "support/chain_bench.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <unistd.h>
 
 namespace tessik::bench {
 namespace {
@@ -80,6 +82,38 @@ void BM_ReverseEachLine(benchmark::State& state) {
       mixedText());
 }
 BENCHMARK(BM_ReverseEachLine)->Unit(benchmark::kMillisecond);
+
+// A comparison file of 2000 lines, half of them lines of the text; removed when the program ends.
+struct TemporaryFile {
+  std::string path = "/tmp/tessik-bench-comparison-" + std::to_string(::getpid()) + ".txt";
+  ~TemporaryFile() { std::remove(path.c_str()); }
+};
+
+const std::string& comparisonFile() {
+  static const TemporaryFile file;
+  static const bool written = [] {
+    std::ofstream out(file.path, std::ios::binary);
+    const std::string& text = dosText(1);
+    std::size_t at = 0;
+    for (int n = 0; n < 2000 && at < text.size(); ++n) {
+      const std::size_t end = text.find('\r', at);
+      out << (n % 2 ? text.substr(at, end - at) : "not in the text " + std::to_string(n)) << "\n";
+      at = end + 2;
+    }
+    return true;
+  }();
+  (void)written;
+  return file.path;
+}
+
+void BM_OnlyShowLinesFoundIn(benchmark::State& state) {
+  const std::string& path = comparisonFile();
+  runChain(
+      state,
+      [&path](auto tail) { return std::make_unique<TOnlyShowLinesFoundIn>(std::move(tail), path); },
+      dosText(100));
+}
+BENCHMARK(BM_OnlyShowLinesFoundIn)->Unit(benchmark::kMillisecond);
 
 // Writes the measured texts for the Unix tools, once, before the benchmarks run.
 const bool samplesWritten = [] {

@@ -86,6 +86,8 @@ TEST(Collation, FollowsTheLocaleNotTheBytes) {
       {"digits before letters", "root", "9", "a", -1},
       {"hyphen ignored", "en_US", "co-op", "coop", 0},
       {"apostrophe ignored", "en_US", "can't", "cant", 0},
+      {"soft hyphen ignored", "en_US", "co\xADop", "coop", 0},
+      {"dash counts", "en_US", "co\x96op", "coop", -1},
       {"case counts", "en_US", "Coop", "coop", 1},
       {"spaces count", "en_US", "a b", "ab", -1},
       {"empty first", "root", "", "a", -1},
