@@ -121,7 +121,7 @@ bool TIncludeExcludeLinesFromEnd::endOfFile(bool interrupted) {
   }
   held_ = 0;
   oldest_ = 0;
-  // The output end is told the input has ended even after a failed write, so it can close.
+  // Forwarded even after a failed write: the output end must still close and clean up its file.
   const bool forwarded = TProcessLines::endOfFile(interrupted);
   return written && forwarded;
 }

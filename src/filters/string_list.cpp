@@ -470,9 +470,9 @@ bool TLinesWithBuffer::endInput(bool interrupted, bool backwards) {
   list.addLastLine(lastTerminator);
   const bool written = writeHeld(backwards);
   list.releaseMemory();
-  if (!written)
-    return false;
-  return TProcessLines::endOfFile(interrupted);
+  // Forwarded even after a failed write: the output end must still close and clean up its file.
+  const bool ended = TProcessLines::endOfFile(interrupted);
+  return written && ended;
 }
 
 } // namespace tessik

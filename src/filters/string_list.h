@@ -151,7 +151,8 @@ protected:
   /// bounded size; false at the first write that fails.
   bool writeHeld(bool backwards);
   /// Holds the unfinished last line, followed by the terminator of the line before it, writes
-  /// the held lines in list order or the reverse, then forwards endOfFile.
+  /// the held lines in list order or the reverse, then forwards endOfFile (also after a failed
+  /// write, so the output end can close its file).
   bool endInput(bool interrupted, bool backwards);
 
   TMyStringList list;

@@ -110,15 +110,29 @@ TEST_F(SortLinesTest, ManyLinesAgreeWithTheComparison) {
   EXPECT_EQ(result.text(), expected);
 }
 
-TEST_F(SortLinesTest, AFailedWriteIsPassedBack) {
+TEST_F(SortLinesTest, AFailedWriteIsReportedAndTheInputStillEnds) {
   testing::ChainOutput result;
-  auto tail = std::make_unique<testing::TRecordingOutput>(result);
+  std::vector<std::string> calls;
+  auto tail = std::make_unique<testing::TRecordingOutput>(result, &calls);
   tail->failWritesAfter = 0;
   TSortLines sort(std::move(tail), false, false);
   sort.beginRun();
   sort.beginFile();
   EXPECT_TRUE(sort.write("b\na\n"));
   EXPECT_FALSE(sort.endOfFile(false));
+  EXPECT_EQ(calls.back(), "endOfFile:0");
+}
+
+TEST(IncludeExcludeLinesFromEnd, AFailedWriteIsReportedAndTheInputStillEnds) {
+  testing::ChainOutput result;
+  std::vector<std::string> calls;
+  auto tail = std::make_unique<testing::TRecordingOutput>(result, &calls);
+  tail->failWritesAfter = 0;
+  TIncludeExcludeLinesFromEnd last(std::move(tail), 2, true);
+  last.beginFile();
+  EXPECT_TRUE(last.write("a\nb\nc\n"));
+  EXPECT_FALSE(last.endOfFile(false));
+  EXPECT_EQ(calls.back(), "endOfFile:0");
 }
 
 TEST(ReverseLines, Table) {
