@@ -69,8 +69,12 @@ TCollation::TCollation(std::string_view locale, bool ignoreCase) : ignoreCase_(i
     status = U_ZERO_ERROR;
     collator_.reset(ucol_open("", &status));
   }
+  if (!collator_) {
+    // Only an ICU without its data gets here; texts then compare by their bytes.
+    locale_ = "none";
+    return;
+  }
   // Case and accents count; the order otherwise is the locale's own.
-  status = U_ZERO_ERROR;
   ucol_setStrength(collator_.get(), UCOL_TERTIARY);
   status = U_ZERO_ERROR;
   const char* actual = ucol_getLocaleByType(collator_.get(), ULOC_ACTUAL_LOCALE, &status);
@@ -83,6 +87,8 @@ TCollation::TCollation(UCollator* collator, bool ignoreCase, std::string locale)
 TCollation::~TCollation() = default;
 
 std::unique_ptr<TCollation> TCollation::clone() const {
+  if (!collator_)
+    return std::make_unique<TCollation>(locale_, ignoreCase_);
   UErrorCode status = U_ZERO_ERROR;
   UCollator* copy = ucol_clone(collator_.get(), &status);
   if (U_FAILURE(status) || copy == nullptr)
@@ -110,6 +116,8 @@ int TCollation::compare(std::string_view a, std::string_view b) {
     return 0;
   convert(a, first_);
   convert(b, second_);
+  if (!collator_)
+    return first_ < second_ ? -1 : first_ > second_ ? 1 : 0;
   const UCollationResult result =
       ucol_strcoll(collator_.get(), first_.data(), static_cast<int32_t>(first_.size()),
                    second_.data(), static_cast<int32_t>(second_.size()));
@@ -118,6 +126,13 @@ int TCollation::compare(std::string_view a, std::string_view b) {
 
 void TCollation::appendSortKey(std::string_view text, std::string& key) {
   convert(text, first_);
+  if (!collator_) {
+    for (const char16_t u : first_) {
+      key += static_cast<char>(u >> 8);
+      key += static_cast<char>(u & 0xFF);
+    }
+    return;
+  }
   const std::size_t start = key.size();
   // Keys of Latin text are rarely longer than three bytes per character.
   std::size_t room = 3 * first_.size() + 16;

@@ -1,6 +1,7 @@
 #include "filters/column_filters.h"
 #include "support/chain_harness.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 
 namespace tessik {
