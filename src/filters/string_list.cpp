@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cassert>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
+#include <sys/mman.h>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
@@ -44,14 +47,41 @@ const char* findLineBreak(const char* p, const char* end) {
 
 } // namespace
 
+void TTextArena::FreeBlock::operator()(char* data) const {
+  std::free(data);
+}
+
+TTextArena::Block TTextArena::newBlock(std::size_t size) {
+  // Blocks double with the number held, so a large input takes few of them; large ones are
+  // aligned for huge pages, which spares most of the page faults of filling them.
+  constexpr std::size_t kHugePage = 2 << 20;
+  constexpr std::size_t kLargestGrowth = 64 << 20;
+  const std::size_t grown =
+      std::min(kLargestGrowth, kBlockSize << std::min<std::size_t>(blocks_.size(), 6));
+  size = std::max(size, grown);
+  char* data = nullptr;
+  if (size < 2 * kHugePage) {
+    data = static_cast<char*>(std::malloc(size));
+  } else {
+    size = (size + kHugePage - 1) / kHugePage * kHugePage;
+    data = static_cast<char*>(std::aligned_alloc(kHugePage, size));
+#if defined(MADV_HUGEPAGE)
+    if (data != nullptr)
+      ::madvise(data, size, MADV_HUGEPAGE);
+#endif
+  }
+  if (data == nullptr)
+    throw std::bad_alloc();
+  return {std::unique_ptr<char, FreeBlock>(data), size};
+}
+
 std::string_view TTextArena::store(std::string_view text) {
   assert(openStart_ == used_ && "a text is being built");
   if (text.empty())
     return {};
   if (capacity_ - used_ < text.size()) {
-    const std::size_t size = std::max(kBlockSize, text.size());
-    blocks_.push_back({std::unique_ptr<char[]>(new char[size]), size});
-    capacity_ = size;
+    blocks_.push_back(newBlock(text.size()));
+    capacity_ = blocks_.back().size;
     used_ = 0;
   }
   char* where = blocks_.back().data.get() + used_;
@@ -65,12 +95,11 @@ std::string_view TTextArena::appendOpen(std::string_view bytes) {
   const std::size_t open = used_ - openStart_;
   if (capacity_ - used_ < bytes.size()) {
     // Geometric growth, so one endless line costs linear time.
-    const std::size_t size = std::max(kBlockSize, 2 * (open + bytes.size()));
-    auto block = std::unique_ptr<char[]>(new char[size]);
+    Block block = newBlock(2 * (open + bytes.size()));
     if (open > 0)
-      std::memcpy(block.get(), blocks_.back().data.get() + openStart_, open);
-    blocks_.push_back({std::move(block), size});
-    capacity_ = size;
+      std::memcpy(block.data.get(), blocks_.back().data.get() + openStart_, open);
+    capacity_ = block.size;
+    blocks_.push_back(std::move(block));
     openStart_ = 0;
     used_ = open;
   }

@@ -29,10 +29,16 @@ public:
   void release();
 
 private:
+  struct FreeBlock {
+    void operator()(char* data) const;
+  };
   struct Block {
-    std::unique_ptr<char[]> data;
+    std::unique_ptr<char, FreeBlock> data;
     std::size_t size;
   };
+  // A block of at least `size` bytes; blocks grow with what is held, up to a limit.
+  Block newBlock(std::size_t size);
+
   std::vector<Block> blocks_;
   std::size_t openStart_ = 0;
   std::size_t used_ = 0;
