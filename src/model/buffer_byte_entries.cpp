@@ -37,7 +37,9 @@ std::string THeadTailObject::title() const {
   return text;
 }
 
-Next THeadTailObject::add_filter(Next next, const TChainContext&) { return next; }
+Next THeadTailObject::add_filter(Next next, const TChainContext&) {
+  return next;
+}
 
 void THeadTailObject::writeData(TStreamWriter& writer) const {
   writer.writeInteger(exclude);
@@ -77,7 +79,9 @@ std::string TSortObject::title() const {
   return text;
 }
 
-Next TSortObject::add_filter(Next next, const TChainContext&) { return next; }
+Next TSortObject::add_filter(Next next, const TChainContext&) {
+  return next;
+}
 
 void TSortObject::writeData(TStreamWriter& writer) const {
   writer.writeBool(removeDuplicates);
@@ -113,9 +117,9 @@ void TMathsObject::showInEditor(TEditorPage& page) {
 }
 
 std::string TMathsObject::title() const {
-  static const char* const symbols[] = {"+",   "-",  "*",   "Div",        "Mod",
-                                        "Xor", "And", "Or", "Not",        "Shift left",
-                                        "Shift right", "Rotate left", "Rotate right"};
+  static const char* const symbols[] = {
+      "+",  "-",   "*",          "Div",         "Mod",         "Xor",         "And",
+      "Or", "Not", "Shift left", "Shift right", "Rotate left", "Rotate right"};
   std::string text = "Char maths: ";
   if (operation >= 0 && operation <= 12) {
     text += symbols[operation];
@@ -126,7 +130,9 @@ std::string TMathsObject::title() const {
   return text;
 }
 
-Next TMathsObject::add_filter(Next next, const TChainContext&) { return next; }
+Next TMathsObject::add_filter(Next next, const TChainContext&) {
+  return next;
+}
 
 void TMathsObject::writeData(TStreamWriter& writer) const {
   writer.writeInteger(operation);

@@ -8,20 +8,31 @@
 namespace tessik {
 
 /// The kinds of control an editor page holds.
-enum class ControlKind { Label, Edit, Memo, CheckBox, RadioButton, RadioGroup, ComboBox, SpinEdit, Grid, Button };
+enum class ControlKind {
+  Label,
+  Edit,
+  Memo,
+  CheckBox,
+  RadioButton,
+  RadioGroup,
+  ComboBox,
+  SpinEdit,
+  Grid,
+  Button
+};
 
 /// One control of an editor page, as data: the window builds its widget from it, and the entries
 /// read and write the control by its name.
 struct ControlSpec {
   std::string name;
   ControlKind kind = ControlKind::Edit;
-  std::string caption;            ///< label, check box, radio or group caption
-  int minValue = 0;               ///< spin edits: the range, inclusive
+  std::string caption; ///< label, check box, radio or group caption
+  int minValue = 0;    ///< spin edits: the range, inclusive
   int maxValue = 0;
   int step = 1;                   ///< spin edits: the increment of one click
   std::vector<std::string> items; ///< radio groups and drop-downs
   bool readOnly = false;
-  int columns = 0;                ///< grids
+  int columns = 0; ///< grids
   int rows = 0;
 };
 

@@ -119,7 +119,9 @@ Next TSplitObject::add_filter(Next next, const TChainContext&) {
 #endif
 }
 
-void TSplitObject::writeData(TStreamWriter& writer) const { writer.writeInteger(splitSize); }
+void TSplitObject::writeData(TStreamWriter& writer) const {
+  writer.writeInteger(splitSize);
+}
 
 void TSplitObject::readData(TStreamReader& reader, int fileVersion) {
   TListObject::readData(reader, fileVersion);
@@ -161,7 +163,9 @@ std::string TDuplicateObject::title() const {
   return text;
 }
 
-Next TDuplicateObject::add_filter(Next next, const TChainContext&) { return next; }
+Next TDuplicateObject::add_filter(Next next, const TChainContext&) {
+  return next;
+}
 
 void TDuplicateObject::writeData(TStreamWriter& writer) const {
   writer.writeBool(ignoreCase);
@@ -194,9 +198,13 @@ std::vector<TListObject::Binding> TExecuteObject::bindings() {
           {"programOutputFilename", "ProgramOutputFilename", &programOutputFilename}};
 }
 
-std::string TExecuteObject::title() const { return "Execute " + commandLine; }
+std::string TExecuteObject::title() const {
+  return "Execute " + commandLine;
+}
 
-Next TExecuteObject::add_filter(Next next, const TChainContext&) { return next; }
+Next TExecuteObject::add_filter(Next next, const TChainContext&) {
+  return next;
+}
 
 void TExecuteObject::writeData(TStreamWriter& writer) const {
   writer.writeText(commandLine);
@@ -270,7 +278,9 @@ std::string TInsertColumnObject::title() const {
   return "Insert column " + std::to_string(insertPos) + " '" + insertStr + "'";
 }
 
-Next TInsertColumnObject::add_filter(Next next, const TChainContext&) { return next; }
+Next TInsertColumnObject::add_filter(Next next, const TChainContext&) {
+  return next;
+}
 
 void TInsertColumnObject::writeData(TStreamWriter& writer) const {
   writer.writeInteger(insertPos);

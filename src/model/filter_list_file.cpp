@@ -1,12 +1,12 @@
 #include "model/filter_list_file.h"
 
-#include <fstream>
-#include <iterator>
-
 #include "model/component_stream.h"
 #include "model/entry_catalogue.h"
 #include "model/filter_list_document.h"
 #include "model/io_entries.h"
+
+#include <fstream>
+#include <iterator>
 
 namespace tessik {
 

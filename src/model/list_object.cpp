@@ -63,7 +63,9 @@ bool TListObject::start_reg() {
   return true;
 }
 
-void TListObject::stop_reg() { regKey.reset(); }
+void TListObject::stop_reg() {
+  regKey.reset();
+}
 
 void TListObject::recallRemembered() {
   if (!regKey) {

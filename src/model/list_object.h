@@ -1,14 +1,14 @@
 #pragma once
 
+#include "engine/filter.h"
+#include "shell/registry.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
-
-#include "engine/filter.h"
-#include "shell/registry.h"
 
 namespace tessik {
 

@@ -13,7 +13,9 @@ namespace {
 
 constexpr std::string_view kGrid = "userReplacement";
 
-std::string regName(int code) { return "rUser_" + std::to_string(code); }
+std::string regName(int code) {
+  return "rUser_" + std::to_string(code);
+}
 
 std::string cutShort(std::string text) {
   if (text.size() > kShortTextLength) {

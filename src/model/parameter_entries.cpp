@@ -59,8 +59,8 @@ struct StringKind {
 };
 
 const StringKind kStringKinds[] = {
-    {"Add text to start of lines - ", "&Line start text", "Add this text to the start of every line",
-     "linePrefix", "> ",
+    {"Add text to start of lines - ", "&Line start text",
+     "Add this text to the start of every line", "linePrefix", "> ",
      "Adds the text to the start of every line. Useful for adding email reply quotes eg. '> ' or "
      "indents to every line,"},
     {"Add text at start of file - ", "&File start text", "Add this text to the start of every file",
@@ -114,13 +114,20 @@ void TNumberObject::showInEditor(TEditorPage& page) {
 std::string TNumberObject::title() const {
   std::string n = std::to_string(value);
   switch (id) {
-  case 0: return "Convert Tabs to Spaces (" + n + ")";
-  case 1: return "Convert Spaces to Tabs (" + n + ")";
-  case 2: return "Word wrap (column width " + n + ")";
-  case 3: return "Pad to width of " + n;
-  case 4: return "Centre in width of " + n;
-  case 5: return "Right justify to width of " + n;
-  default: return "<error>";
+  case 0:
+    return "Convert Tabs to Spaces (" + n + ")";
+  case 1:
+    return "Convert Spaces to Tabs (" + n + ")";
+  case 2:
+    return "Word wrap (column width " + n + ")";
+  case 3:
+    return "Pad to width of " + n;
+  case 4:
+    return "Centre in width of " + n;
+  case 5:
+    return "Right justify to width of " + n;
+  default:
+    return "<error>";
   }
 }
 
@@ -146,20 +153,25 @@ std::string TNumberObject::description() const {
   case 5:
     return "This filter right justifies text in a line of the given width by adding spaces at the "
            "start of the line. Lines longer than this width are ignored";
-  default: return "<error>";
+  default:
+    return "<error>";
   }
 }
 
 Next TNumberObject::add_filter(Next next, const TChainContext&) {
   switch (id) {
 #ifdef TESSIK_HAVE_TAB_FILTERS
-  case 0: return std::make_unique<TTabsToSpaces>(std::move(next), value);
-  case 1: return std::make_unique<TSpacesToTabs>(std::move(next), value);
+  case 0:
+    return std::make_unique<TTabsToSpaces>(std::move(next), value);
+  case 1:
+    return std::make_unique<TSpacesToTabs>(std::move(next), value);
 #endif
 #ifdef TESSIK_HAVE_WORD_WRAP
-  case 2: return std::make_unique<TWordWrap>(std::move(next), value);
+  case 2:
+    return std::make_unique<TWordWrap>(std::move(next), value);
 #endif
-  default: return next;
+  default:
+    return next;
   }
 }
 
@@ -222,11 +234,16 @@ Next TStringObject::add_filter(Next next, const TChainContext&) {
 #ifdef TESSIK_HAVE_TEXT_INSERTION
   std::string plain = unescapeText(text);
   switch (id) {
-  case 0: return std::make_unique<TAddTextStartOrEndLine>(std::move(next), plain, true);
-  case 1: return std::make_unique<TAddAtStartOfFile>(std::move(next), plain);
-  case 2: return std::make_unique<TAddAtEndOfFile>(std::move(next), plain);
-  case 3: return std::make_unique<TAddTextStartOrEndLine>(std::move(next), plain, false);
-  default: break;
+  case 0:
+    return std::make_unique<TAddTextStartOrEndLine>(std::move(next), plain, true);
+  case 1:
+    return std::make_unique<TAddAtStartOfFile>(std::move(next), plain);
+  case 2:
+    return std::make_unique<TAddAtEndOfFile>(std::move(next), plain);
+  case 3:
+    return std::make_unique<TAddTextStartOrEndLine>(std::move(next), plain, false);
+  default:
+    break;
   }
 #endif
   return next;
@@ -318,16 +335,24 @@ std::string TDeleteColumnsObject::title() const {
   std::string p1 = std::to_string(param1);
   std::string p2 = std::to_string(param2);
   switch (method) {
-  case 0: return "Delete from column " + p1 + " to column " + p2;
-  case 1: return "Delete " + p2 + " chars from column " + p1;
-  case 2: return "Delete " + p2 + " chars before column " + p1;
-  case 3: return "Delete from column " + p1 + " to EOL";
-  case 4: return "Delete " + p1 + " chars from EOL";
-  default: return {};
+  case 0:
+    return "Delete from column " + p1 + " to column " + p2;
+  case 1:
+    return "Delete " + p2 + " chars from column " + p1;
+  case 2:
+    return "Delete " + p2 + " chars before column " + p1;
+  case 3:
+    return "Delete from column " + p1 + " to EOL";
+  case 4:
+    return "Delete " + p1 + " chars from EOL";
+  default:
+    return {};
   }
 }
 
-Next TDeleteColumnsObject::add_filter(Next next, const TChainContext&) { return next; }
+Next TDeleteColumnsObject::add_filter(Next next, const TChainContext&) {
+  return next;
+}
 
 void TDeleteColumnsObject::writeData(TStreamWriter& writer) const {
   writer.writeInteger(method);
@@ -454,13 +479,18 @@ Next TEOLObject::add_filter(Next next, const TChainContext&) {
 #ifdef TESSIK_HAVE_EOL_CONVERSION
   std::string_view lineEnd = lineEnds[convertTo];
   switch (convertFrom) {
-  case 0: return std::make_unique<TFromUnixConversion>(std::move(next), lineEnd, removeBad);
-  case 1: return std::make_unique<TFromMacConversion>(std::move(next), lineEnd, removeBad);
-  case 2: return std::make_unique<TFromDOSConversion>(std::move(next), lineEnd, removeBad);
-  case 3: return std::make_unique<TAutoConversion>(std::move(next), lineEnd);
+  case 0:
+    return std::make_unique<TFromUnixConversion>(std::move(next), lineEnd, removeBad);
+  case 1:
+    return std::make_unique<TFromMacConversion>(std::move(next), lineEnd, removeBad);
+  case 2:
+    return std::make_unique<TFromDOSConversion>(std::move(next), lineEnd, removeBad);
+  case 3:
+    return std::make_unique<TAutoConversion>(std::move(next), lineEnd);
   case 4:
     return std::make_unique<TFromFixedLineLengthConversion>(std::move(next), lineEnd, fixedLength);
-  default: break;
+  default:
+    break;
   }
 #else
   (void)lineEnds;
