@@ -81,13 +81,15 @@ bool TProcessLines::write(std::string_view chunk) {
 }
 
 bool TProcessLines::endOfFile(bool interrupted) {
+  bool flushed = true;
   if (!lineText.empty() || state == 1) {
     output_.clear();
     endLine(state == 1 ? kCR : std::string_view());
-    if (!writeNext(output_))
-      return false;
+    flushed = writeNext(output_);
   }
-  return TFilter::endOfFile(interrupted);
+  // Forwarded even after a failed flush: the output end must still close and clean up its file.
+  const bool closed = TFilter::endOfFile(interrupted);
+  return flushed && closed;
 }
 
 } // namespace tessik

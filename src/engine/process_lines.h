@@ -13,7 +13,8 @@ namespace tessik {
 /// while a CR is pending (the next byte decides between CR LF and a lone CR).
 ///
 /// Holds across chunks: the unfinished line and a pending CR. beginFile resets both; endOfFile
-/// flushes the last line (terminator "\r" when a CR is pending, else empty).
+/// flushes the last line (terminator "\r" when a CR is pending, else empty) and forwards, also
+/// when the flush could not be written, so the output end can clean up.
 class TProcessLines : public TGenericStateMachine {
 public:
   using TGenericStateMachine::TGenericStateMachine;

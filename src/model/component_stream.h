@@ -1,11 +1,13 @@
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace tessik {
 
@@ -48,7 +50,11 @@ class TStreamReader {
 public:
   explicit TStreamReader(std::string_view bytes); // the whole file in memory; never allocates
                                                   // more than the bytes that remain
-  void readSignature();                           // "Invalid stream format"
+  /// The reader keeps a view of its bytes: a temporary string would vanish under it.
+  template <class T>
+  requires std::same_as<T, std::string> TStreamReader(T&&)
+  = delete;
+  void readSignature(); // "Invalid stream format"
   std::string readShortName();
   std::int32_t readInteger(); // accepts 02/03/04; other tag: "Invalid property value"
   bool readBool();            // consumes one byte; anything but 09 is false

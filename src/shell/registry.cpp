@@ -113,6 +113,8 @@ std::optional<std::uint32_t> readNumber(TRegistryKey& key, std::string_view name
 
 } // namespace
 
+// Each key is a fresh QSettings, which re-reads the file whenever its size or time stamp changed
+// since this process last saw it, and locks it while writing.
 TRegistryKey::TRegistryKey() {
   const char* path = std::getenv("TESSIK_SETTINGS");
   if (path != nullptr && *path != '\0') {

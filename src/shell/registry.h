@@ -17,8 +17,9 @@ inline constexpr std::uint32_t registryMask = 0x5A3C96E1u;
 /// file in the per-user XDG config folder, or the file named by TESSIK_SETTINGS. Nothing is cached.
 ///
 /// Every value keeps its kind in the file: integers and booleans as "dword:" and eight hex digits,
-/// texts as "sz:" and the bytes with everything outside plain ASCII written as %XX. A value of
-/// another kind, or one that cannot be parsed, reads as the caller's default.
+/// texts as "sz:" and the bytes, those outside printable ASCII and the ones INI files treat
+/// specially (% " ; , = \ #) written as %XX. A value of another kind, or one that cannot be
+/// parsed, reads as the caller's default.
 class TRegistryKey {
 public:
   TRegistryKey(); // opens (creates when missing)

@@ -92,7 +92,8 @@ TEST(ProcessLines, PassesLinesThroughUnchangedByDefault) {
   EXPECT_EQ(runEverySplit(passThrough, text).text(), text);
 }
 
-TEST(ProcessLines, FailedFlushIsNotForwarded) {
+TEST(ProcessLines, FailedFlushStillEndsTheInput) {
+  // The output end must see endOfFile to close and clean up, and the failure must not be hidden.
   testing::ChainOutput result;
   std::vector<std::string> calls;
   auto tail = std::make_unique<testing::TRecordingOutput>(result, &calls);
@@ -101,7 +102,7 @@ TEST(ProcessLines, FailedFlushIsNotForwarded) {
   head->beginFile();
   EXPECT_TRUE(head->write("unterminated")); // the line is held: an empty write succeeds
   EXPECT_FALSE(head->endOfFile(false));
-  EXPECT_EQ(calls.back(), "write:12"); // the flush; endOfFile never reached the tail
+  EXPECT_EQ(calls, (std::vector<std::string>{"beginFile", "write:0", "write:12", "endOfFile:0"}));
 }
 
 TEST(ProcessLines, EmptyInputForwardsEndOfFile) {

@@ -56,7 +56,8 @@ TEST(ComponentStream, IntegersTakeTheShortestForm) {
 }
 
 TEST(ComponentStream, ReaderAcceptsLongerIntegerForms) {
-  TStreamReader reader("\x03\x05\x00\x04\xfe\xff\xff\xff\x03\xff\xff"s);
+  const std::string bytes = "\x03\x05\x00\x04\xfe\xff\xff\xff\x03\xff\xff"s;
+  TStreamReader reader(bytes);
   EXPECT_EQ(reader.readInteger(), 5);
   EXPECT_EQ(reader.readInteger(), -2);
   EXPECT_EQ(reader.readInteger(), -1);
@@ -84,7 +85,8 @@ TEST(ComponentStream, TextsUpTo255BytesTakeTheShortForm) {
 }
 
 TEST(ComponentStream, ReaderAcceptsShortTextsInTheLongForm) {
-  TStreamReader reader("\x0c\x02\x00\x00\x00hi"s);
+  const std::string bytes = "\x0c\x02\x00\x00\x00hi"s;
+  TStreamReader reader(bytes);
   EXPECT_EQ(reader.readText(), "hi");
 }
 
@@ -120,7 +122,8 @@ TEST(ComponentStream, LongNamesAreCutTo255Bytes) {
 }
 
 TEST(ComponentStream, AnyBooleanTagButTrueReadsAsFalse) {
-  TStreamReader reader("\x02\x06\x00\x09"s);
+  const std::string bytes = "\x02\x06\x00\x09"s;
+  TStreamReader reader(bytes);
   EXPECT_FALSE(reader.readBool());
   EXPECT_FALSE(reader.readBool()); // only the tag byte is consumed
   EXPECT_FALSE(reader.readBool());

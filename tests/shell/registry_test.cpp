@@ -216,6 +216,18 @@ TEST_F(RegistryTest, AReadOnlyStoreIsReadAndLeftAlone) {
   EXPECT_EQ(fileText(), text);
 }
 
+TEST_F(RegistryTest, ADamagedFileIsNotOverwritten) {
+  const std::string text = "[General\nfileSpec=sz:/data/*.*\n";
+  writeFile(text);
+  {
+    TRegistryKey key;
+    EXPECT_FALSE(key.isOpen());
+    EXPECT_EQ(readRegString(key, "fileSpec", "d"), "d");
+    writeRegString(key, "fileSpec", "/other/*.*");
+  }
+  EXPECT_EQ(fileText(), text);
+}
+
 TEST_F(RegistryTest, TheStoreIsCreatedWithItsFolder) {
   const std::string deeper = folder.filePath("a/b/settings.ini").toStdString();
   setenv("TESSIK_SETTINGS", deeper.c_str(), 1);

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "engine/filter.h"
+
+#include <string>
+#include <string_view>
+
+namespace tessik {
+
+/// Every backspace byte (8) is dropped. Holds nothing across chunks.
+class TRemoveBackspaces : public TFilter {
+public:
+  using TFilter::TFilter;
+
+  bool write(std::string_view chunk) override;
+
+private:
+  std::string output_;
+};
+
+/// Each backspace erases the byte before it, as far as that byte is still held: the last 91 to
+/// 100 bytes are kept back in `pending` (line ends too), older text is written and stays. A
+/// backspace with nothing held is dropped. beginFile empties `pending`; endOfFile writes it.
+///
+/// Also the base of the filters that hold back a piece of the current line (word wrap, spaces to
+/// tabs): they share its per-input reset and its final flush.
+class TResolveBackspaces : public TFilter {
+public:
+  using TFilter::TFilter;
+
+  bool write(std::string_view chunk) override;
+  bool endOfFile(bool interrupted) override;
+  void beginFile() override;
+
+protected:
+  std::string pending;
+  std::string output_;
+};
+
+} // namespace tessik

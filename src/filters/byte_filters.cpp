@@ -1,0 +1,385 @@
+#include "filters/byte_filters.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace tessik {
+
+namespace {
+
+unsigned char applyOperation(int operation, int operand, int b) {
+  const long long k = operand;
+  long long result = b;
+  switch (operation) {
+  case TMathsOperation::kPlus:
+    result = b + k;
+    break;
+  case TMathsOperation::kMinus:
+    result = b - k;
+    break;
+  case TMathsOperation::kTimes:
+    result = b * k;
+    break;
+  case TMathsOperation::kDiv:
+    result = k == 0 ? b : b / k;
+    break;
+  case TMathsOperation::kMod:
+    result = k == 0 ? b : b % k;
+    break;
+  case TMathsOperation::kXor:
+    result = b ^ k;
+    break;
+  case TMathsOperation::kAnd:
+    result = b & k;
+    break;
+  case TMathsOperation::kOr:
+    result = b | k;
+    break;
+  case TMathsOperation::kNot:
+    result = b ^ 255;
+    break;
+  case TMathsOperation::kShiftLeft:
+    result = k >= 8 ? 0 : k <= 0 ? b : b << k;
+    break;
+  case TMathsOperation::kShiftRight:
+    result = k >= 8 ? 0 : k <= 0 ? b : b >> k;
+    break;
+  case TMathsOperation::kRotateLeft: {
+    const int bits = static_cast<int>(k & 7);
+    result = ((b << bits) & 255) | (b >> (8 - bits));
+    break;
+  }
+  case TMathsOperation::kRotateRight: {
+    const int bits = static_cast<int>(k & 7);
+    result = (b >> bits) | ((b << (8 - bits)) & 255);
+    break;
+  }
+  default:
+    break;
+  }
+  return static_cast<unsigned char>(result & 255);
+}
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+// What the character columns of the dumps show for each byte.
+const std::array<char, 256>& shownBytes() {
+  static const std::array<char, 256> shown = [] {
+    std::array<char, 256> table{};
+    for (int c = 0; c < 256; ++c)
+      table[c] = c < 32 ? '.' : static_cast<char>(c);
+    return table;
+  }();
+  return shown;
+}
+
+// Each byte as two upper-case hex digits.
+const std::array<std::array<char, 2>, 256>& hexPairs() {
+  static const std::array<std::array<char, 2>, 256> pairs = [] {
+    std::array<std::array<char, 2>, 256> table{};
+    for (int c = 0; c < 256; ++c)
+      table[c] = {kHexDigits[c >> 4], kHexDigits[c & 15]};
+    return table;
+  }();
+  return pairs;
+}
+
+// Each byte as three decimal digits.
+const std::array<std::array<char, 3>, 256>& decimalTriples() {
+  static const std::array<std::array<char, 3>, 256> triples = [] {
+    std::array<std::array<char, 3>, 256> table{};
+    for (int c = 0; c < 256; ++c)
+      table[c] = {static_cast<char>('0' + c / 100), static_cast<char>('0' + c / 10 % 10),
+                  static_cast<char>('0' + c % 10)};
+    return table;
+  }();
+  return triples;
+}
+
+// Hex dump layout by column c: pairs at 10 + 3c + c/4, characters at 62 + c.
+constexpr std::size_t hexPairAt(int column) {
+  return 10 + 3 * column + column / 4;
+}
+constexpr std::size_t kHexCharsAt = 62;
+
+// Decimal dump layout by column c: values at 12 + 4c + c/5, characters at 54 + c.
+constexpr std::size_t decimalValueAt(int column) {
+  return 12 + 4 * column + column / 5;
+}
+constexpr std::size_t kDecimalCharsAt = 54;
+
+// The offset shows in 8 hex digits, so it counts modulo 2^32, and in 10 decimal digits.
+void putHexOffset(char* line, std::uint64_t offset) {
+  for (int digit = 7; digit >= 0; --digit) {
+    line[digit] = kHexDigits[offset & 15];
+    offset >>= 4;
+  }
+}
+
+void putDecimalOffset(char* line, std::uint64_t offset) {
+  for (int digit = 9; digit >= 0; --digit) {
+    line[digit] = static_cast<char>('0' + offset % 10);
+    offset /= 10;
+  }
+}
+
+} // namespace
+
+// --- TMathsOperation ---
+
+TMathsOperation::TMathsOperation(std::unique_ptr<TFilter> next, int operation, int operand)
+    : TFilter(std::move(next)) {
+  for (int b = 0; b < 256; ++b)
+    table_[b] = applyOperation(operation, operand, b);
+  divisionByZero_ = (operation == kDiv || operation == kMod) && operand == 0;
+}
+
+void TMathsOperation::beginRun() {
+  reported_ = false;
+  TFilter::beginRun();
+}
+
+bool TMathsOperation::write(std::string_view chunk) {
+  if (divisionByZero_ && !reported_) {
+    reported_ = true;
+    reportError(kDivisionByZero);
+  }
+  buffer_.clear();
+  appendTranslated(table_, chunk, buffer_);
+  return writeNext(buffer_);
+}
+
+// --- THexDump ---
+
+THexDump::THexDump(std::unique_ptr<TFilter> next) : TGenericStateMachine(std::move(next)) {
+  resetDump(kHexLineWidth);
+}
+
+void THexDump::resetDump(std::size_t width) {
+  dumpLine.assign(width, ' ');
+  offset = 0;
+  state = 0;
+}
+
+void THexDump::beginFile() {
+  resetDump(kHexLineWidth);
+  TGenericStateMachine::beginFile();
+}
+
+bool THexDump::write(std::string_view chunk) {
+  const auto& pairs = hexPairs();
+  const auto& shown = shownBytes();
+  const auto* bytes = reinterpret_cast<const unsigned char*>(chunk.data());
+  const std::size_t size = chunk.size();
+  buffer_.clear();
+  std::size_t i = 0;
+
+  auto place = [&](unsigned char b) {
+    char* line = dumpLine.data();
+    if (state == 0)
+      putHexOffset(line, offset);
+    std::memcpy(line + hexPairAt(state), pairs[b].data(), 2);
+    line[kHexCharsAt + state] = shown[b];
+    if (++state == kHexBytesPerLine) {
+      buffer_.append(dumpLine);
+      buffer_.append("\r\n");
+      dumpLine.assign(kHexLineWidth, ' ');
+      state = 0;
+      offset += kHexBytesPerLine;
+    }
+  };
+
+  while (i < size && state != 0)
+    place(bytes[i++]);
+
+  // Whole lines straight into the output, without the line buffer.
+  const std::size_t lines = (size - i) / kHexBytesPerLine;
+  if (lines > 0) {
+    constexpr std::size_t kStride = kHexLineWidth + 2;
+    std::size_t at = buffer_.size();
+    buffer_.resize(at + lines * kStride);
+    char* out = buffer_.data() + at;
+    for (std::size_t line = 0; line < lines; ++line, out += kStride) {
+      std::memset(out, ' ', kHexLineWidth);
+      out[kHexLineWidth] = '\r';
+      out[kHexLineWidth + 1] = '\n';
+      putHexOffset(out, offset);
+      for (int column = 0; column < kHexBytesPerLine; ++column) {
+        const unsigned char b = bytes[i + column];
+        std::memcpy(out + hexPairAt(column), pairs[b].data(), 2);
+        out[kHexCharsAt + column] = shown[b];
+      }
+      i += kHexBytesPerLine;
+      offset += kHexBytesPerLine;
+    }
+  }
+
+  while (i < size)
+    place(bytes[i++]);
+  return writeNext(buffer_);
+}
+
+bool THexDump::endOfFile(bool interrupted) {
+  const bool written = writeNext(dumpLine);
+  const bool ended = TGenericStateMachine::endOfFile(interrupted);
+  return written && ended;
+}
+
+// --- TDecimalDump ---
+
+TDecimalDump::TDecimalDump(std::unique_ptr<TFilter> next) : THexDump(std::move(next)) {
+  resetDump(kDecimalLineWidth);
+}
+
+void TDecimalDump::beginFile() {
+  resetDump(kDecimalLineWidth);
+  TGenericStateMachine::beginFile();
+}
+
+bool TDecimalDump::write(std::string_view chunk) {
+  const auto& triples = decimalTriples();
+  const auto& shown = shownBytes();
+  const auto* bytes = reinterpret_cast<const unsigned char*>(chunk.data());
+  const std::size_t size = chunk.size();
+  buffer_.clear();
+  std::size_t i = 0;
+
+  auto place = [&](unsigned char b) {
+    char* line = dumpLine.data();
+    if (state == 0)
+      putDecimalOffset(line, offset);
+    std::memcpy(line + decimalValueAt(state), triples[b].data(), 3);
+    line[kDecimalCharsAt + state] = shown[b];
+    if (++state == kDecimalBytesPerLine) {
+      buffer_.append(dumpLine);
+      buffer_.append("\r\n");
+      dumpLine.assign(kDecimalLineWidth, ' ');
+      state = 0;
+      offset += kDecimalBytesPerLine;
+    }
+  };
+
+  while (i < size && state != 0)
+    place(bytes[i++]);
+
+  const std::size_t lines = (size - i) / kDecimalBytesPerLine;
+  if (lines > 0) {
+    constexpr std::size_t kStride = kDecimalLineWidth + 2;
+    std::size_t at = buffer_.size();
+    buffer_.resize(at + lines * kStride);
+    char* out = buffer_.data() + at;
+    for (std::size_t line = 0; line < lines; ++line, out += kStride) {
+      std::memset(out, ' ', kDecimalLineWidth);
+      out[kDecimalLineWidth] = '\r';
+      out[kDecimalLineWidth + 1] = '\n';
+      putDecimalOffset(out, offset);
+      for (int column = 0; column < kDecimalBytesPerLine; ++column) {
+        const unsigned char b = bytes[i + column];
+        std::memcpy(out + decimalValueAt(column), triples[b].data(), 3);
+        out[kDecimalCharsAt + column] = shown[b];
+      }
+      i += kDecimalBytesPerLine;
+      offset += kDecimalBytesPerLine;
+    }
+  }
+
+  while (i < size)
+    place(bytes[i++]);
+  return writeNext(buffer_);
+}
+
+// --- TIncludeExcludeBytesFromStart ---
+
+TIncludeExcludeBytesFromStart::TIncludeExcludeBytesFromStart(std::unique_ptr<TFilter> next,
+                                                             int amount, bool include)
+    : TGenericStateMachine(std::move(next)), amount_(amount), include_(include) {}
+
+bool TIncludeExcludeBytesFromStart::write(std::string_view chunk) {
+  const std::size_t remaining = amount_ > state ? static_cast<std::size_t>(amount_ - state) : 0;
+  const std::size_t counted = std::min(remaining, chunk.size());
+  state += static_cast<std::int32_t>(counted);
+  return writeNext(include_ ? chunk.substr(0, counted) : chunk.substr(counted));
+}
+
+// --- TIncludeExcludeBytesFromEnd ---
+
+TIncludeExcludeBytesFromEnd::TIncludeExcludeBytesFromEnd(std::unique_ptr<TFilter> next, int amount,
+                                                         bool include)
+    : TGenericStateMachine(std::move(next)),
+      capacity_(amount > 0 ? static_cast<std::size_t>(amount) : 0), include_(include) {}
+
+void TIncludeExcludeBytesFromEnd::beginFile() {
+  start_ = 0;
+  count_ = 0;
+  TGenericStateMachine::beginFile();
+}
+
+void TIncludeExcludeBytesFromEnd::pushBack(const char* data, std::size_t size) {
+  if (size == 0)
+    return;
+  // Until it reaches its full size the ring holds its bytes in one piece, so it may grow freely;
+  // only a full ring wraps.
+  if (ring_.size() < capacity_) {
+    const std::size_t needed = start_ + count_ + size;
+    if (needed > ring_.size())
+      ring_.resize(std::min(capacity_, std::max(needed, 2 * ring_.size())));
+  }
+  const std::size_t ringSize = ring_.size();
+  std::size_t end = start_ + count_;
+  if (end >= ringSize)
+    end -= ringSize;
+  const std::size_t first = std::min(size, ringSize - end);
+  std::memcpy(ring_.data() + end, data, first);
+  std::memcpy(ring_.data(), data + first, size - first);
+  count_ += size;
+}
+
+void TIncludeExcludeBytesFromEnd::popFront(std::size_t count, std::string* out) {
+  if (count == 0)
+    return;
+  const std::size_t ringSize = ring_.size();
+  if (out) {
+    const std::size_t first = std::min(count, ringSize - start_);
+    out->append(ring_.data() + start_, first);
+    out->append(ring_.data(), count - first);
+  }
+  start_ += count;
+  if (start_ >= ringSize)
+    start_ -= ringSize;
+  count_ -= count;
+  if (count_ == 0)
+    start_ = 0;
+}
+
+bool TIncludeExcludeBytesFromEnd::write(std::string_view chunk) {
+  if (capacity_ == 0)
+    return writeNext(include_ ? std::string_view() : chunk);
+  if (count_ + chunk.size() <= capacity_) {
+    pushBack(chunk.data(), chunk.size());
+    return writeNext({});
+  }
+  // The bytes that leave the window: its oldest ones first, then the start of the chunk.
+  const std::size_t leaving = count_ + chunk.size() - capacity_;
+  const std::size_t fromWindow = std::min(leaving, count_);
+  const std::size_t fromChunk = leaving - fromWindow;
+  buffer_.clear();
+  popFront(fromWindow, include_ ? nullptr : &buffer_);
+  if (!include_)
+    buffer_.append(chunk.data(), fromChunk);
+  pushBack(chunk.data() + fromChunk, chunk.size() - fromChunk);
+  return writeNext(buffer_);
+}
+
+bool TIncludeExcludeBytesFromEnd::endOfFile(bool interrupted) {
+  bool written = true;
+  if (include_) {
+    buffer_.clear();
+    popFront(count_, &buffer_);
+    written = writeNext(buffer_);
+  }
+  const bool forwarded = TGenericStateMachine::endOfFile(interrupted);
+  return written && forwarded;
+}
+
+} // namespace tessik

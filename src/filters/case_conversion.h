@@ -1,0 +1,102 @@
+#pragma once
+
+#include "engine/state_machine.h"
+#include "platform/code_page.h"
+
+#include <string>
+#include <string_view>
+
+namespace tessik {
+
+/// Every letter to lower case, by the code page's casing. Holds nothing across chunks.
+class TConvertToLowerCase : public TFilter {
+public:
+  explicit TConvertToLowerCase(std::unique_ptr<TFilter> next);
+
+  bool write(std::string_view chunk) override;
+
+private:
+  ByteTable table_;
+  std::string output_;
+};
+
+/// Every letter to upper case, by the code page's casing; a letter without a one-character upper
+/// case (the sharp s) stays. Holds nothing across chunks.
+class TConvertToUpperCase : public TFilter {
+public:
+  explicit TConvertToUpperCase(std::unique_ptr<TFilter> next);
+
+  bool write(std::string_view chunk) override;
+
+private:
+  ByteTable table_;
+  std::string output_;
+};
+
+/// Lower-case letters to upper case and upper-case letters to lower case. Holds nothing across
+/// chunks.
+class TConvertToToggleCase : public TFilter {
+public:
+  explicit TConvertToToggleCase(std::unique_ptr<TFilter> next);
+
+  bool write(std::string_view chunk) override;
+
+private:
+  ByteTable table_;
+  std::string output_;
+};
+
+/// Each byte to upper or lower case at random (one draw from the program's generator per byte,
+/// letter or not). beginRun seeds the generator from the clock, so two runs differ.
+class TConvertToRandomCase : public TFilter {
+public:
+  explicit TConvertToRandomCase(std::unique_ptr<TFilter> next);
+
+  bool write(std::string_view chunk) override;
+  void beginRun() override;
+
+private:
+  ByteTable upper_;
+  ByteTable lower_;
+  std::string output_;
+};
+
+/// The first letter of each word to upper case and the rest of the word to lower case. A word
+/// starts at a letter and runs through letters, digits, '_' and apostrophes. `state` (1 inside a
+/// word) carries across chunks; beginFile resets it.
+class TConvertToTitleCase : public TGenericStateMachine {
+public:
+  explicit TConvertToTitleCase(std::unique_ptr<TFilter> next);
+
+  bool write(std::string_view chunk) override;
+  void beginRun() override;
+
+private:
+  void buildTables();
+
+  /// Indexed by state * 256 + byte: the byte to write and the state after it.
+  std::array<unsigned char, 512> outputTable_{};
+  std::array<unsigned char, 512> nextState_{};
+  std::string output_;
+};
+
+/// The first letter after each sentence break ('!', '"', ''', '(', '.', ':', '<', '?') and at the
+/// start of the input to upper case; other letters keep their case. `state` (1 inside a sentence)
+/// carries across chunks; beginFile resets it.
+class TConvertToSentenceCase : public TGenericStateMachine {
+public:
+  explicit TConvertToSentenceCase(std::unique_ptr<TFilter> next);
+
+  bool write(std::string_view chunk) override;
+  void beginRun() override;
+
+private:
+  void buildTables();
+
+  /// Indexed by state * 256 + byte: the byte to write and the state after it.
+  std::array<unsigned char, 512> outputTable_{};
+  std::array<unsigned char, 512> nextState_{};
+  std::string output_;
+};
+
+} // namespace tessik

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "engine/char_classes.h"
+#include "engine/process_lines.h"
+#include "engine/state_machine.h"
+
+#include <string>
+#include <string_view>
+
+namespace tessik {
+
+/// Writes every e-mail address found in the text, one per line with CR LF; everything else is
+/// dropped. An address is a word character, more local characters, the at sign and a domain
+/// that holds a full stop; it is written once a character outside the domain ends it.
+///
+/// Holds across chunks: the address being read (in `state`, the local and the domain part).
+/// beginFile abandons it; an address that runs to the very end of the input is not written.
+class TExtractEmails : public TGenericStateMachine {
+public:
+  explicit TExtractEmails(std::unique_ptr<TFilter> next);
+
+  bool write(std::string_view chunk) override;
+
+private:
+  CharSet localChars_{};
+  CharSet domainChars_{};
+  std::string localPart_;
+  std::string domainPart_;
+  std::string output_;
+};
+
+/// Writes every web, ftp, gopher, mail and news address found in the text, one per line with
+/// CR LF, its scheme in lower case; everything else is dropped. An address runs from its scheme
+/// to the next space, tab, line break, quotation mark, apostrophe, "<", ">", "[" or "]".
+///
+/// Holds across chunks: the scheme being matched or the address being read (in `state`).
+/// beginFile abandons it; an address that runs to the very end of the input is not written.
+class TExtractURLs : public TGenericStateMachine {
+public:
+  explicit TExtractURLs(std::unique_ptr<TFilter> next);
+
+  bool write(std::string_view chunk) override;
+
+private:
+  CharSet terminators_{};
+  std::string address_;
+  std::string_view expected_;
+  std::string output_;
+};
+
+/// Drops the header block of each mail message and keeps the bodies: lines up to and including
+/// the first empty line are dropped, a line holding only "." ends the message and starts the
+/// next header block.
+///
+/// Holds across chunks: the partial line and whether it is in a body. openOutput starts each
+/// input in a header block.
+class TRemoveEmailHeaders : public TProcessLines {
+public:
+  using TProcessLines::TProcessLines;
+
+  void openOutput(std::string_view name) override;
+
+protected:
+  void processLine(std::string& output, std::string_view terminator) override;
+
+private:
+  bool inBody_ = false;
+};
+
+} // namespace tessik

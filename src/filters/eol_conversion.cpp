@@ -1,0 +1,210 @@
+#include "filters/eol_conversion.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+namespace tessik {
+
+namespace {
+
+// First position in [p, end) holding one of the bytes `wanted`, or end. Eight bytes at a time:
+// line ends are rare against the text around them.
+template <char... wanted> const char* findAny(const char* p, const char* end) {
+  constexpr std::uint64_t ones = 0x0101010101010101ULL;
+  constexpr std::uint64_t highs = 0x8080808080808080ULL;
+  auto hasZeroByte = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
+  while (end - p >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    if ((hasZeroByte(word ^ (ones * static_cast<unsigned char>(wanted))) | ...))
+      break;
+    p += 8;
+  }
+  while (p < end && ((*p != wanted) && ...))
+    ++p;
+  return p;
+}
+
+// Makes room for `size` bytes in `buffer` without ever shrinking it and returns its start.
+char* room(std::string& buffer, std::size_t size) {
+  if (buffer.size() < size)
+    buffer.resize(size);
+  return buffer.data();
+}
+
+std::string cutLineEnd(std::string_view lineEnd) {
+  return std::string(lineEnd.substr(0, 2));
+}
+
+char* put(char* out, const std::string& text) {
+  for (char c : text)
+    *out++ = c;
+  return out;
+}
+
+} // namespace
+
+TFromUnixConversion::TFromUnixConversion(std::unique_ptr<TFilter> next, std::string_view lineEnd,
+                                         bool removeBad)
+    : TFilter(std::move(next)), lineEnd(cutLineEnd(lineEnd)), removeBad(removeBad) {}
+
+bool TFromUnixConversion::convertSingle(std::string_view chunk, char lineBreak, char badBreak) {
+  char* const start = room(output_, chunk.size() * std::max<std::size_t>(lineEnd.size(), 1));
+  char* out = start;
+  const char* p = chunk.data();
+  const char* const end = p + chunk.size();
+  while (p < end) {
+    const char* brk = lineBreak == '\n' ? findAny<'\n', '\r'>(p, end) : findAny<'\r', '\n'>(p, end);
+    std::memcpy(out, p, static_cast<std::size_t>(brk - p));
+    out += brk - p;
+    if (brk == end)
+      break;
+    if (*brk == lineBreak)
+      out = put(out, lineEnd);
+    else if (!removeBad)
+      *out++ = badBreak;
+    p = brk + 1;
+  }
+  return writeNext(std::string_view(start, static_cast<std::size_t>(out - start)));
+}
+
+bool TFromUnixConversion::write(std::string_view chunk) {
+  return convertSingle(chunk, '\n', '\r');
+}
+
+bool TFromMacConversion::write(std::string_view chunk) {
+  return convertSingle(chunk, '\r', '\n');
+}
+
+void TFromDOSConversion::beginFile() {
+  previousByte = 0;
+  TFromUnixConversion::beginFile();
+}
+
+bool TFromDOSConversion::write(std::string_view chunk) {
+  // A lone CR or LF stays one byte and a CR LF pair gives at most two: the output fits in twice
+  // the chunk, plus the CR pending from the chunk before.
+  char* const start = room(output_, chunk.size() * 2 + 1);
+  char* out = start;
+  const char* p = chunk.data();
+  const char* const end = p + chunk.size();
+  if (previousByte == '\r' && p < end) {
+    if (*p == '\n') {
+      out = put(out, lineEnd);
+      ++p;
+    } else if (!removeBad) {
+      *out++ = '\r';
+    }
+  }
+  while (p < end) {
+    const char* brk = findAny<'\r', '\n'>(p, end);
+    std::memcpy(out, p, static_cast<std::size_t>(brk - p));
+    out += brk - p;
+    if (brk == end)
+      break;
+    if (*brk == '\n') {
+      if (!removeBad)
+        *out++ = '\n';
+      p = brk + 1;
+    } else if (brk + 1 == end) {
+      break; // decided by the next chunk's first byte
+    } else if (brk[1] == '\n') {
+      out = put(out, lineEnd);
+      p = brk + 2;
+    } else {
+      if (!removeBad)
+        *out++ = '\r';
+      p = brk + 1;
+    }
+  }
+  if (!chunk.empty())
+    previousByte = static_cast<unsigned char>(chunk.back());
+  return writeNext(std::string_view(start, static_cast<std::size_t>(out - start)));
+}
+
+bool TFromDOSConversion::endOfFile(bool interrupted) {
+  if (previousByte != '\r')
+    return TFilter::endOfFile(interrupted);
+  previousByte = 0;
+  const bool written = removeBad || writeNext("\r");
+  const bool closed = TFilter::endOfFile(interrupted);
+  return written && closed;
+}
+
+TAutoConversion::TAutoConversion(std::unique_ptr<TFilter> next, std::string_view lineEnd)
+    : TGenericStateMachine(std::move(next)), lineEnd(cutLineEnd(lineEnd)) {}
+
+bool TAutoConversion::write(std::string_view chunk) {
+  char* const start = room(output_, (chunk.size() + 1) * std::max<std::size_t>(lineEnd.size(), 1));
+  char* out = start;
+  const char* p = chunk.data();
+  const char* const end = p + chunk.size();
+  if (state == 1 && p < end) {
+    out = put(out, lineEnd);
+    if (*p == '\n')
+      ++p;
+    state = 0;
+  }
+  while (p < end) {
+    const char* brk = findAny<'\r', '\n'>(p, end);
+    std::memcpy(out, p, static_cast<std::size_t>(brk - p));
+    out += brk - p;
+    if (brk == end)
+      break;
+    p = brk + 1;
+    if (*brk == '\r') {
+      if (p == end) {
+        state = 1;
+        break;
+      }
+      if (*p == '\n')
+        ++p;
+    }
+    out = put(out, lineEnd);
+  }
+  return writeNext(std::string_view(start, static_cast<std::size_t>(out - start)));
+}
+
+bool TAutoConversion::endOfFile(bool interrupted) {
+  if (state != 1)
+    return TFilter::endOfFile(interrupted);
+  state = 0;
+  const bool written = writeNext(lineEnd);
+  const bool closed = TFilter::endOfFile(interrupted);
+  return written && closed;
+}
+
+TFromFixedLineLengthConversion::TFromFixedLineLengthConversion(std::unique_ptr<TFilter> next,
+                                                               std::string_view lineEnd,
+                                                               std::int32_t lineLength)
+    : TAutoConversion(std::move(next), lineEnd), lineLength(std::max<std::int32_t>(lineLength, 1)) {
+}
+
+void TFromFixedLineLengthConversion::beginFile() {
+  column = 0;
+  TAutoConversion::beginFile();
+}
+
+bool TFromFixedLineLengthConversion::write(std::string_view chunk) {
+  const std::size_t breaks = chunk.size() / static_cast<std::size_t>(lineLength) + 1;
+  char* const start = room(output_, chunk.size() + breaks * lineEnd.size());
+  char* out = start;
+  const char* p = chunk.data();
+  const char* const end = p + chunk.size();
+  while (p < end) {
+    if (column == lineLength) {
+      out = put(out, lineEnd);
+      column = 0;
+    }
+    const std::size_t take =
+        std::min(static_cast<std::size_t>(end - p), static_cast<std::size_t>(lineLength - column));
+    std::memcpy(out, p, take);
+    out += take;
+    p += take;
+    column += static_cast<std::int32_t>(take);
+  }
+  return writeNext(std::string_view(start, static_cast<std::size_t>(out - start)));
+}
+
+} // namespace tessik

@@ -1,0 +1,213 @@
+#include "filters/hex_http_rot13.h"
+
+#include "platform/code_page.h"
+
+#include <array>
+
+namespace tessik {
+
+namespace {
+
+constexpr char kUpperHex[] = "0123456789ABCDEF";
+constexpr char kLowerHex[] = "0123456789abcdef";
+constexpr int kHexLineDigits = 76;
+
+// Value of a hexadecimal digit, or -1.
+struct HexValues {
+  std::array<signed char, 256> value{};
+  HexValues() {
+    value.fill(-1);
+    for (int i = 0; i < 16; ++i) {
+      value[static_cast<unsigned char>(kUpperHex[i])] = static_cast<signed char>(i);
+      value[static_cast<unsigned char>(kLowerHex[i])] = static_cast<signed char>(i);
+    }
+  }
+};
+const HexValues kHex;
+
+// Bytes that form encoding leaves as they are.
+struct HttpPlain {
+  std::array<bool, 256> plain{};
+  HttpPlain() {
+    for (unsigned char c : std::string_view("*-.@_"))
+      plain[c] = true;
+    for (int c = 'A'; c <= 'Z'; ++c)
+      plain[c] = true;
+    for (int c = 'a'; c <= 'z'; ++c)
+      plain[c] = true;
+  }
+};
+const HttpPlain kHttp;
+
+} // namespace
+
+bool isHexDigit(char c) {
+  return kHex.value[static_cast<unsigned char>(c)] >= 0;
+}
+
+unsigned char hexToByte(std::string_view digits) {
+  unsigned value = 0;
+  for (const char c : digits) {
+    const int v = kHex.value[static_cast<unsigned char>(c)];
+    value = value * 16 + static_cast<unsigned>(v < 0 ? 0 : v);
+  }
+  return static_cast<unsigned char>(value);
+}
+
+bool TEncodeHex::write(std::string_view chunk) {
+  const std::size_t need = chunk.size() * 2 + (chunk.size() / 38 + 1) * 2;
+  if (output_.size() < need)
+    output_.resize(need);
+  char* const base = output_.data();
+  char* out = base;
+  for (const char ch : chunk) {
+    const auto c = static_cast<unsigned char>(ch);
+    out[0] = kUpperHex[c >> 4];
+    out[1] = kUpperHex[c & 15];
+    out += 2;
+    state += 2;
+    if (state == kHexLineDigits) {
+      out[0] = '\r';
+      out[1] = '\n';
+      out += 2;
+      state = 0;
+    }
+  }
+  return writeNext({base, static_cast<std::size_t>(out - base)});
+}
+
+void TDecodeHex::beginFile() {
+  hexLineNumber_ = 1;
+  TGenericStateMachine::beginFile();
+}
+
+void TDecodeHex::reportError(std::string_view text) {
+  message_ = "Decode Hex: Line ";
+  message_ += std::to_string(hexLineNumber_);
+  message_ += " - ";
+  message_ += text;
+  TGenericStateMachine::reportError(message_);
+}
+
+void TDecodeHex::reportInvalid(char c) {
+  reportError(std::string("Invalid hex digit '") + c + "'");
+}
+
+bool TDecodeHex::write(std::string_view chunk) {
+  output_.clear();
+  for (const char c : chunk) {
+    const bool digit = isHexDigit(c);
+    switch (state) {
+    case 0:
+    case 1:
+      if (c == '\r') {
+        ++hexLineNumber_;
+        state = 1;
+      } else if (c == '\n') {
+        if (state == 0)
+          ++hexLineNumber_;
+        state = 0;
+      } else if (digit) {
+        firstDigit_ = c;
+        state = 2;
+      } else {
+        reportInvalid(c);
+      }
+      break;
+    default: // one digit held
+      if (digit) {
+        const char pair[2] = {firstDigit_, c};
+        output_ += static_cast<char>(hexToByte({pair, 2}));
+        state = 0;
+      } else if (c == '\n' || c == '\r') {
+        reportError("Hex digit pair incomplete");
+        ++hexLineNumber_;
+        state = c == '\r' ? 1 : 0;
+      } else {
+        reportInvalid(c);
+        state = 0;
+      }
+      break;
+    }
+  }
+  return writeNext(output_);
+}
+
+THTTPEncode::THTTPEncode(std::unique_ptr<TFilter> next) : TFilter(std::move(next)) {}
+
+bool THTTPEncode::write(std::string_view chunk) {
+  const std::size_t need = chunk.size() * 3;
+  if (output_.size() < need)
+    output_.resize(need);
+  char* const base = output_.data();
+  char* out = base;
+  for (const char ch : chunk) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == ' ') {
+      *out++ = '+';
+    } else if (kHttp.plain[c]) {
+      *out++ = ch;
+    } else {
+      out[0] = '%';
+      out[1] = kLowerHex[c >> 4];
+      out[2] = kLowerHex[c & 15];
+      out += 3;
+    }
+  }
+  return writeNext({base, static_cast<std::size_t>(out - base)});
+}
+
+bool THTTPDecode::write(std::string_view chunk) {
+  output_.clear();
+  for (const char c : chunk) {
+    switch (state) {
+    case 0:
+      if (c == '+')
+        output_ += ' ';
+      else if (c == '%')
+        state = 1;
+      else
+        output_ += c;
+      break;
+    case 1:
+      if (c == '%') {
+        output_ += '%';
+        state = 0;
+      } else if (isHexDigit(c)) {
+        firstDigit_ = c;
+        state = 2;
+      } else {
+        reportError(std::string("Invalid hex digit '") + c + "'");
+        state = 0;
+      }
+      break;
+    default:
+      if (isHexDigit(c)) {
+        const char pair[2] = {firstDigit_, c};
+        output_ += static_cast<char>(hexToByte({pair, 2}));
+      } else {
+        reportError(std::string("Invalid hex digit '") + c + "'");
+      }
+      state = 0;
+      break;
+    }
+  }
+  return writeNext(output_);
+}
+
+TROT13::TROT13(std::unique_ptr<TFilter> next) : TFilter(std::move(next)) {
+  for (int c = 0; c < 256; ++c)
+    table_[c] = static_cast<unsigned char>(c);
+  for (int i = 0; i < 26; ++i) {
+    table_['A' + i] = static_cast<unsigned char>('A' + (i + 13) % 26);
+    table_['a' + i] = static_cast<unsigned char>('a' + (i + 13) % 26);
+  }
+}
+
+bool TROT13::write(std::string_view chunk) {
+  output_.clear();
+  appendTranslated(table_, chunk, output_);
+  return writeNext(output_);
+}
+
+} // namespace tessik

@@ -1,0 +1,142 @@
+#include "filters/quoted_printable.h"
+
+#include "filters/hex_http_rot13.h"
+
+namespace tessik {
+
+namespace {
+
+constexpr char kUpperHex[] = "0123456789ABCDEF";
+constexpr int kSoftBreakColumn = 75;
+
+} // namespace
+
+TEncodeQuotedPrintable::TEncodeQuotedPrintable(std::unique_ptr<TFilter> next, bool strict)
+    : TGenericStateMachine(std::move(next)), strict_(strict) {
+  literalSet_['\t'] = true;
+  if (strict_) {
+    for (unsigned char c : std::string_view(" %&?>"))
+      literalSet_[c] = true;
+    for (int c = '('; c <= '<'; ++c)
+      literalSet_[c] = true;
+    for (int c = 'A'; c <= 'Z'; ++c)
+      literalSet_[c] = true;
+    for (int c = '_'; c <= 'z'; ++c)
+      literalSet_[c] = true;
+  } else {
+    for (int c = 32; c <= 126; ++c)
+      literalSet_[c] = c != '=';
+  }
+}
+
+void TEncodeQuotedPrintable::beginFile() {
+  pendingCR_ = false;
+  TGenericStateMachine::beginFile();
+}
+
+void TEncodeQuotedPrintable::appendToken(const char* token, int size) {
+  if (state + size >= kSoftBreakColumn) {
+    output_ += "=\r\n";
+    state = 0;
+  }
+  output_.append(token, static_cast<std::size_t>(size));
+  state += size;
+}
+
+void TEncodeQuotedPrintable::appendByte(unsigned char c) {
+  if (literalSet_[c]) {
+    const char literal = static_cast<char>(c);
+    appendToken(&literal, 1);
+  } else {
+    const char escape[3] = {'=', kUpperHex[c >> 4], kUpperHex[c & 15]};
+    appendToken(escape, 3);
+  }
+}
+
+bool TEncodeQuotedPrintable::write(std::string_view chunk) {
+  output_.clear();
+  for (const char ch : chunk) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (pendingCR_) {
+      pendingCR_ = false;
+      if (c == '\n') {
+        output_ += "\r\n";
+        state = 0;
+        continue;
+      }
+      appendToken("=0D", 3);
+      // A CR right behind a lone CR is escaped at once, not held.
+      appendByte(c);
+      continue;
+    }
+    if (c == '\r')
+      pendingCR_ = true;
+    else
+      appendByte(c);
+  }
+  return writeNext(output_);
+}
+
+bool TEncodeQuotedPrintable::endOfFile(bool interrupted) {
+  output_.clear();
+  if (pendingCR_) {
+    appendToken("=0D", 3);
+    pendingCR_ = false;
+  }
+  output_ += "=\r\n";
+  const bool written = writeNext(output_);
+  const bool flushed = TGenericStateMachine::endOfFile(interrupted);
+  return written && flushed;
+}
+
+bool TDecodeQuotedPrintable::write(std::string_view chunk) {
+  output_.clear();
+  for (std::size_t i = 0; i < chunk.size(); ++i) {
+    const char c = chunk[i];
+    switch (state) {
+    case 0:
+      if (c == '=')
+        state = 1;
+      else
+        output_ += c;
+      break;
+    case 1:
+      if (c == ' ' || c == '\t')
+        break;
+      if (c == '\n') {
+        state = 0;
+      } else if (c == '\r') {
+        state = 3;
+      } else if (isHexDigit(c)) {
+        firstDigit_ = c;
+        state = 2;
+      } else {
+        // Not an escape: the "=" is text, and this character is read again as text.
+        output_ += '=';
+        state = 0;
+        --i;
+      }
+      break;
+    case 2:
+      if (isHexDigit(c)) {
+        const char pair[2] = {firstDigit_, c};
+        output_ += static_cast<char>(hexToByte({pair, 2}));
+        state = 0;
+      } else {
+        output_ += '=';
+        output_ += firstDigit_;
+        state = 0;
+        --i;
+      }
+      break;
+    default: // after "=" CR
+      state = 0;
+      if (c != '\n')
+        --i;
+      break;
+    }
+  }
+  return writeNext(output_);
+}
+
+} // namespace tessik

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "engine/char_classes.h"
+#include "engine/state_machine.h"
+
+#include <string>
+#include <string_view>
+
+namespace tessik {
+
+/// Encodes in quoted-printable: bytes of the literal set stay, CR LF stays a hard line break,
+/// every other byte (a lone CR or LF included) becomes "=" and two upper-case hex digits; a soft
+/// line break "=" CR LF keeps output lines to 74 characters before it, and one always ends the
+/// text. `strict` narrows the literal set to characters that survive every mail gateway.
+///
+/// Holds across chunks: the column (in `state`) and a CR whose follower is not yet known.
+/// beginFile resets both; endOfFile escapes a held CR and writes the final soft line break.
+class TEncodeQuotedPrintable : public TGenericStateMachine {
+public:
+  TEncodeQuotedPrintable(std::unique_ptr<TFilter> next, bool strict);
+
+  bool write(std::string_view chunk) override;
+  bool endOfFile(bool interrupted) override;
+  void beginFile() override;
+
+private:
+  void appendToken(const char* token, int size);
+  void appendByte(unsigned char c);
+
+  CharSet literalSet_{};
+  bool strict_;
+  bool pendingCR_ = false;
+  std::string output_;
+};
+
+/// Decodes quoted-printable: "=" and two hex digits (either case) give the byte, "=" with
+/// optional blanks before a line break is a soft break and disappears, hard line breaks pass.
+/// An "=" that does not start a hex pair is kept as text, as are the characters after it.
+///
+/// Holds across chunks: a partial escape (in `state`) and its first digit. beginFile resets
+/// them; an escape left unfinished at the end of the input produces nothing.
+class TDecodeQuotedPrintable : public TGenericStateMachine {
+public:
+  using TGenericStateMachine::TGenericStateMachine;
+
+  bool write(std::string_view chunk) override;
+
+private:
+  char firstDigit_ = 0;
+  std::string output_;
+};
+
+} // namespace tessik

@@ -1,0 +1,204 @@
+#include "filters/search_and_replace.h"
+
+#include "engine/char_classes.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace tessik {
+
+namespace {
+
+// First position in [p, end) holding byte a or byte b, or end; eight bytes at a time.
+const char* findEither(const char* p, const char* end, char a, char b) {
+  constexpr std::uint64_t ones = 0x0101010101010101ULL;
+  constexpr std::uint64_t highs = 0x8080808080808080ULL;
+  auto hasZeroByte = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
+  const std::uint64_t aa = ones * static_cast<unsigned char>(a);
+  const std::uint64_t bb = ones * static_cast<unsigned char>(b);
+  while (end - p >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    if (hasZeroByte(word ^ aa) | hasZeroByte(word ^ bb))
+      break;
+    p += 8;
+  }
+  while (p < end && *p != a && *p != b)
+    ++p;
+  return p;
+}
+
+// Heads of dropped bytes worth compacting away before the held bytes are moved down.
+constexpr std::size_t kCompactAfter = 64;
+
+} // namespace
+
+TSearchAndReplace::TSearchAndReplace(std::unique_ptr<TFilter> next, std::string_view searchText,
+                                     std::string_view replaceText, bool matchCase,
+                                     bool wholeWordsOnly)
+    : TGenericStateMachine(std::move(next)),
+      searchText(matchCase ? std::string(searchText) : ansiCodePage().upperCase(searchText)),
+      replaceText(replaceText), matchCase(matchCase), wholeWordsOnly(wholeWordsOnly) {
+  for (int c = 0; c < 256; ++c)
+    fold_[c] = matchCase ? static_cast<unsigned char>(c) : ansiCodePage().upperOf(c);
+  if (this->searchText.empty())
+    return;
+  const unsigned char first = static_cast<unsigned char>(this->searchText[0]);
+  for (int c = 0; c < 256; ++c) {
+    if (fold_[c] != first)
+      continue;
+    if (candidateCount_ < 2)
+      candidates_[candidateCount_] = static_cast<char>(c);
+    ++candidateCount_;
+  }
+  while (leadingRun_ < this->searchText.size() &&
+         this->searchText[leadingRun_] == this->searchText[0])
+    ++leadingRun_;
+}
+
+void TSearchAndReplace::beginFile() {
+  heldBuffer_.clear();
+  heldStart_ = 0;
+  previousChar = 0;
+  TGenericStateMachine::beginFile();
+}
+
+const char* TSearchAndReplace::findCandidate(const char* p, const char* end) const {
+  if (candidateCount_ == 1) {
+    const void* found = std::memchr(p, candidates_[0], static_cast<std::size_t>(end - p));
+    return found ? static_cast<const char*>(found) : end;
+  }
+  if (candidateCount_ == 2)
+    return findEither(p, end, candidates_[0], candidates_[1]);
+  const unsigned char first = static_cast<unsigned char>(searchText[0]);
+  while (p < end && fold_[static_cast<unsigned char>(*p)] != first)
+    ++p;
+  return p;
+}
+
+void TSearchAndReplace::accept(char c) {
+  heldBuffer_.push_back(c);
+  ++state;
+}
+
+void TSearchAndReplace::complete() {
+  output_ += replaceText;
+  heldBuffer_.clear();
+  heldStart_ = 0;
+  state = 0;
+}
+
+void TSearchAndReplace::flushHeld() {
+  output_.append(heldBuffer_, heldStart_);
+  heldBuffer_.clear();
+  heldStart_ = 0;
+  state = 0;
+}
+
+void TSearchAndReplace::shift() {
+  const char first = heldBuffer_[heldStart_];
+  if (wholeWordsOnly && charClasses().isWordChar(static_cast<unsigned char>(first))) {
+    flushHeld();
+    return;
+  }
+  // The held bytes fold to the start of searchText, so what is left after dropping the first one
+  // is again a start of searchText exactly when that start is one byte repeated.
+  const bool keepRest = static_cast<std::size_t>(state) <= leadingRun_;
+  output_.push_back(first);
+  ++heldStart_;
+  --state;
+  if (!keepRest || state == 0) {
+    flushHeld();
+    return;
+  }
+  if (heldStart_ >= kCompactAfter && heldStart_ >= heldBuffer_.size() - heldStart_) {
+    heldBuffer_.erase(0, heldStart_);
+    heldStart_ = 0;
+  }
+}
+
+void TSearchAndReplace::writePlain(std::string_view chunk) {
+  const char* p = chunk.data();
+  const char* const end = p + chunk.size();
+  const std::size_t length = searchText.size();
+  while (p < end) {
+    if (state == 0) {
+      const char* candidate = findCandidate(p, end);
+      output_.append(p, candidate);
+      p = candidate;
+      if (p == end)
+        break;
+    } else if (fold_[static_cast<unsigned char>(*p)] !=
+               static_cast<unsigned char>(searchText[static_cast<std::size_t>(state)])) {
+      shift();
+      continue;
+    }
+    accept(*p++);
+    if (static_cast<std::size_t>(state) == length)
+      complete();
+  }
+}
+
+void TSearchAndReplace::writeWholeWords(std::string_view chunk) {
+  const CharClasses& classes = charClasses();
+  const char* p = chunk.data();
+  const char* const end = p + chunk.size();
+  const std::size_t length = searchText.size();
+  while (p < end) {
+    if (state == 0) {
+      const char* candidate = findCandidate(p, end);
+      output_.append(p, candidate);
+      if (candidate > p)
+        previousChar = fold_[static_cast<unsigned char>(candidate[-1])];
+      p = candidate;
+      if (p == end)
+        break;
+      const unsigned char f = fold_[static_cast<unsigned char>(*p)];
+      if (classes.isWordChar(previousChar))
+        output_.push_back(*p);
+      else
+        accept(*p);
+      previousChar = f;
+      ++p;
+      continue;
+    }
+    const unsigned char f = fold_[static_cast<unsigned char>(*p)];
+    if (static_cast<std::size_t>(state) == length) {
+      if (classes.isWordChar(f))
+        shift();
+      else
+        complete(); // the byte after the word is looked at again: it may start the next one
+      continue;
+    }
+    if (f != static_cast<unsigned char>(searchText[static_cast<std::size_t>(state)])) {
+      shift();
+      continue;
+    }
+    accept(*p++);
+    previousChar = f;
+  }
+}
+
+bool TSearchAndReplace::write(std::string_view chunk) {
+  if (searchText.empty())
+    return writeNext(chunk);
+  output_.clear();
+  if (wholeWordsOnly)
+    writeWholeWords(chunk);
+  else
+    writePlain(chunk);
+  return writeNext(output_);
+}
+
+bool TSearchAndReplace::endOfFile(bool interrupted) {
+  output_.clear();
+  if (wholeWordsOnly && state > 0 && static_cast<std::size_t>(state) == searchText.size())
+    complete();
+  else
+    flushHeld();
+  const bool written = writeNext(output_);
+  const bool closed = TGenericStateMachine::endOfFile(interrupted);
+  return written && closed;
+}
+
+} // namespace tessik

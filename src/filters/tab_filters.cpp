@@ -1,0 +1,85 @@
+#include "filters/tab_filters.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+namespace tessik {
+
+namespace {
+
+// First position in [p, end) holding one of the bytes `wanted`, or end; eight bytes at a time.
+template <char... wanted> const char* findAny(const char* p, const char* end) {
+  constexpr std::uint64_t ones = 0x0101010101010101ULL;
+  constexpr std::uint64_t highs = 0x8080808080808080ULL;
+  auto hasZeroByte = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
+  while (end - p >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    if ((hasZeroByte(word ^ (ones * static_cast<unsigned char>(wanted))) | ...))
+      break;
+    p += 8;
+  }
+  while (p < end && ((*p != wanted) && ...))
+    ++p;
+  return p;
+}
+
+} // namespace
+
+TTabsToSpaces::TTabsToSpaces(std::unique_ptr<TFilter> next, std::int32_t tabWidth)
+    : TGenericStateMachine(std::move(next)), tabWidth_(std::max<std::int32_t>(tabWidth, 1)) {}
+
+bool TTabsToSpaces::write(std::string_view chunk) {
+  output_.clear();
+  const char* p = chunk.data();
+  const char* const end = p + chunk.size();
+  // The column is kept within one tab stop so that an endless line cannot overflow it.
+  std::int32_t column = state;
+  while (p < end) {
+    const char* stop = findAny<'\t', '\r', '\n'>(p, end);
+    output_.append(p, stop);
+    column = static_cast<std::int32_t>((column + (stop - p)) % tabWidth_);
+    if (stop == end)
+      break;
+    if (*stop == '\t') {
+      output_.append(static_cast<std::size_t>(tabWidth_ - column), ' ');
+      column = 0;
+    } else {
+      output_.push_back(*stop);
+      column = 0;
+    }
+    p = stop + 1;
+  }
+  state = column;
+  return writeNext(output_);
+}
+
+TSpacesToTabs::TSpacesToTabs(std::unique_ptr<TFilter> next, std::int32_t tabWidth)
+    : TResolveBackspaces(std::move(next)),
+      tabWidth_(static_cast<std::size_t>(std::max<std::int32_t>(tabWidth, 1))) {}
+
+bool TSpacesToTabs::write(std::string_view chunk) {
+  output_.clear();
+  for (char c : chunk) {
+    if (c == '\r' || c == '\n') {
+      output_ += pending;
+      output_.push_back(c);
+      pending.clear();
+      continue;
+    }
+    pending.push_back(c);
+    if (pending.size() < tabWidth_)
+      continue;
+    std::size_t kept = tabWidth_;
+    while (kept > 0 && pending[kept - 1] == ' ')
+      --kept;
+    output_.append(pending, 0, kept);
+    if (kept < tabWidth_)
+      output_.push_back('\t');
+    pending.clear();
+  }
+  return writeNext(output_);
+}
+
+} // namespace tessik

@@ -1,0 +1,68 @@
+#include "filters/text_insertion.h"
+
+#include <cstdio>
+
+namespace tessik {
+
+TAddAtStartOfFile::TAddAtStartOfFile(std::unique_ptr<TFilter> next, std::string_view insertText)
+    : TFilter(std::move(next)), insertText(insertText) {}
+
+void TAddAtStartOfFile::beginFile() {
+  inserted = false;
+  TFilter::beginFile();
+}
+
+bool TAddAtStartOfFile::write(std::string_view chunk) {
+  if (!inserted) {
+    inserted = true;
+    writeNext(expandMacros(insertText));
+  }
+  return writeNext(chunk);
+}
+
+TAddAtEndOfFile::TAddAtEndOfFile(std::unique_ptr<TFilter> next, std::string_view insertText)
+    : TFilter(std::move(next)), insertText(insertText) {}
+
+bool TAddAtEndOfFile::endOfFile(bool interrupted) {
+  const bool written = writeNext(expandMacros(insertText));
+  const bool closed = TFilter::endOfFile(interrupted);
+  return written && closed;
+}
+
+TAddTextStartOrEndLine::TAddTextStartOrEndLine(std::unique_ptr<TFilter> next,
+                                               std::string_view insertText, bool atLineStart)
+    : TProcessLines(std::move(next)), insertText(insertText), atLineStart(atLineStart) {}
+
+void TAddTextStartOrEndLine::processLine(std::string& output, std::string_view terminator) {
+  if (atLineStart) {
+    output += insertText;
+    output += lineText;
+  } else {
+    output += lineText;
+    output += insertText;
+  }
+  output += terminator;
+}
+
+TAddLineNumbers::TAddLineNumbers(std::unique_ptr<TFilter> next, std::int32_t firstNumber,
+                                 std::int32_t increment)
+    : TProcessLines(std::move(next)), firstNumber(firstNumber), increment(increment),
+      nextNumber(firstNumber) {}
+
+void TAddLineNumbers::beginFile() {
+  nextNumber = firstNumber;
+  TProcessLines::beginFile();
+}
+
+void TAddLineNumbers::processLine(std::string& output, std::string_view terminator) {
+  char number[16];
+  const int length = std::snprintf(number, sizeof number, "%5.5d ", static_cast<int>(nextNumber));
+  output.append(number, static_cast<std::size_t>(length));
+  output += lineText;
+  output += terminator;
+  // Wraps like the 32-bit counter it is instead of overflowing.
+  nextNumber = static_cast<std::int32_t>(static_cast<std::uint32_t>(nextNumber) +
+                                         static_cast<std::uint32_t>(increment));
+}
+
+} // namespace tessik

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "engine/process_lines.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tessik {
+
+/// Writes `insertText`, with '@INPUTFILENAME' and the other variables expanded, before the first
+/// chunk of each input (also an empty one). `inserted` is reset by beginFile.
+class TAddAtStartOfFile : public TFilter {
+public:
+  TAddAtStartOfFile(std::unique_ptr<TFilter> next, std::string_view insertText);
+
+  bool write(std::string_view chunk) override;
+  void beginFile() override;
+
+private:
+  std::string insertText;
+  bool inserted = false;
+};
+
+/// Writes `insertText`, with its variables expanded, at the end of each input (also an
+/// interrupted one). Holds nothing across chunks.
+class TAddAtEndOfFile : public TFilter {
+public:
+  TAddAtEndOfFile(std::unique_ptr<TFilter> next, std::string_view insertText);
+
+  bool endOfFile(bool interrupted) override;
+
+private:
+  std::string insertText;
+};
+
+/// Puts `insertText`, as it is, before each line (`atLineStart`) or after it, before its line
+/// end. Holds the unfinished line across chunks (see TProcessLines).
+class TAddTextStartOrEndLine : public TProcessLines {
+public:
+  TAddTextStartOrEndLine(std::unique_ptr<TFilter> next, std::string_view insertText,
+                         bool atLineStart);
+
+protected:
+  void processLine(std::string& output, std::string_view terminator) override;
+
+private:
+  std::string insertText;
+  bool atLineStart;
+};
+
+/// Puts the line number, at least five digits with leading zeros, and one space before each line:
+/// `firstNumber` for the first line of each input, then up by `increment`. beginFile starts the
+/// count again.
+class TAddLineNumbers : public TProcessLines {
+public:
+  TAddLineNumbers(std::unique_ptr<TFilter> next, std::int32_t firstNumber, std::int32_t increment);
+
+  void beginFile() override;
+
+protected:
+  void processLine(std::string& output, std::string_view terminator) override;
+
+private:
+  std::int32_t firstNumber;
+  std::int32_t increment;
+  std::int32_t nextNumber;
+};
+
+} // namespace tessik

@@ -1,0 +1,108 @@
+#include "filters/uu_encoding.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tessik {
+
+namespace {
+
+// One full line: the length character, 15 groups of four, CR LF.
+constexpr std::size_t kMaxLine = 1 + 4 * 15 + 2;
+
+} // namespace
+
+TUUEncode::TUUEncode(std::unique_ptr<TFilter> next, bool uu)
+    : TFilter(std::move(next)), alphabet_(uu ? kUUAlphabet : kXXAlphabet), tag_(uu ? "UU" : "XX") {}
+
+void TUUEncode::beginFile() {
+  first_ = true;
+  count_ = 0;
+  TFilter::beginFile();
+}
+
+char* TUUEncode::encodeLine(const unsigned char* bytes, int n, char* out) const {
+  const char* a = alphabet_.data();
+  *out++ = a[n];
+  for (int i = 0; i < n; i += 3) {
+    const unsigned b0 = bytes[i], b1 = bytes[i + 1], b2 = bytes[i + 2];
+    out[0] = a[b0 >> 2];
+    out[1] = a[((b0 & 3) << 4) | (b1 >> 4)];
+    out[2] = a[((b1 & 15) << 2) | (b2 >> 6)];
+    out[3] = a[b2 & 63];
+    out += 4;
+  }
+  *out++ = '\r';
+  *out++ = '\n';
+  return out;
+}
+
+void TUUEncode::appendHeader() {
+  first_ = false;
+  name_.clear();
+  getInputName(name_);
+  // A line break in a file name would end the header early and put the rest of the name
+  // where decoders read data.
+  std::replace(name_.begin(), name_.end(), '\r', '_');
+  std::replace(name_.begin(), name_.end(), '\n', '_');
+  output_.append(tag_);
+  output_ += "Encoded attachment by Tessik\r\nbegin 0777 ";
+  output_ += name_;
+  output_ += "\r\n";
+}
+
+bool TUUEncode::write(std::string_view chunk) {
+  output_.clear();
+  if (first_)
+    appendHeader();
+  const auto* p = reinterpret_cast<const unsigned char*>(chunk.data());
+  const auto* const end = p + chunk.size();
+  const std::size_t lines = (static_cast<std::size_t>(count_) + chunk.size()) / kLineBytes;
+  const std::size_t start = output_.size();
+  output_.resize(start + lines * kMaxLine);
+  char* out = output_.data() + start;
+
+  // Complete a line begun in an earlier chunk.
+  if (count_ > 0) {
+    const std::size_t take = std::min<std::size_t>(kLineBytes - count_, chunk.size());
+    std::memcpy(buffer_.data() + count_, p, take);
+    count_ += static_cast<int>(take);
+    p += take;
+    if (count_ == kLineBytes) {
+      out = encodeLine(buffer_.data(), kLineBytes, out);
+      count_ = 0;
+    }
+  }
+  while (end - p >= kLineBytes) {
+    out = encodeLine(p, kLineBytes, out);
+    p += kLineBytes;
+  }
+  if (p < end) {
+    std::memcpy(buffer_.data() + count_, p, static_cast<std::size_t>(end - p));
+    count_ += static_cast<int>(end - p);
+  }
+  output_.resize(static_cast<std::size_t>(out - output_.data()));
+  return writeNext(output_);
+}
+
+bool TUUEncode::endOfFile(bool interrupted) {
+  output_.clear();
+  // An input ended without any write still gets a complete attachment.
+  if (first_)
+    appendHeader();
+  if (count_ > 0) {
+    std::fill(buffer_.begin() + count_, buffer_.end(), 0);
+    const std::size_t start = output_.size();
+    output_.resize(start + kMaxLine);
+    char* out = encodeLine(buffer_.data(), count_, output_.data() + start);
+    output_.resize(static_cast<std::size_t>(out - output_.data()));
+    count_ = 0;
+  }
+  output_ += alphabet_[0];
+  output_ += "\r\nend\r\n";
+  const bool written = writeNext(output_);
+  const bool flushed = TFilter::endOfFile(interrupted);
+  return written && flushed;
+}
+
+} // namespace tessik

@@ -1,0 +1,92 @@
+#include "filters/email_filters.h"
+#include "support/chain_harness.h"
+
+#include <gtest/gtest.h>
+
+namespace tessik {
+namespace {
+
+using testing::runEverySplit;
+
+template <class Filter> std::unique_ptr<TFilter> make(std::unique_ptr<TFilter> tail) {
+  return std::make_unique<Filter>(std::move(tail));
+}
+
+struct Case {
+  const char* name;
+  std::string input;
+  std::string expected;
+};
+
+void runTable(const testing::ChainBuilder& build, const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto result = runEverySplit(build, c.input);
+    EXPECT_EQ(result.text(), c.expected);
+    EXPECT_TRUE(result.errors.empty());
+  }
+}
+
+TEST(ExtractEmails, Table) {
+  runTable(
+      make<TExtractEmails>,
+      {
+          {"between angle brackets before a line break", "From: John <john.smith@example.com>\r\n",
+           "john.smith@example.com\r\n"},
+          {"domain without a full stop", "root@localhost is here\n", ""},
+          {"two addresses separated by a comma", "a@b.org,c.d@e.net;", "a@b.org\r\nc.d@e.net\r\n"},
+          {"a mail link keeps its scheme", "Link: mailto:joe@x.org>", "mailto:joe@x.org\r\n"},
+          {"address at the very end of the input", "write to joe@x.org", ""},
+          {"final full stop stays", "Mail joe@x.org. Thanks\n", "joe@x.org.\r\n"},
+          {"address must start with a word character", "--joe@x.org\n", "joe@x.org\r\n"},
+          {"a broken local part is not looked at again", "jo[e@x.org\n", "e@x.org\r\n"},
+          {"quotation mark ends the domain", "\"joe@x.org\" wrote", "joe@x.org\r\n"},
+          {"no addresses", "nothing to see here\r\nat all @ . \r\n", ""},
+      });
+}
+
+TEST(ExtractEmails, AnAddressDoesNotRunIntoTheNextInput) {
+  const auto result = testing::runInputs(make<TExtractEmails>, {"joe@x", ".org\n"});
+  EXPECT_EQ(result.text(), "");
+}
+
+TEST(ExtractURLs, Table) {
+  runTable(make<TExtractURLs>,
+           {
+               {"scheme in capitals, rest unchanged", "Go to HTTP://Example.COM/Path now",
+                "http://Example.COM/Path\r\n"},
+               {"secure scheme", "see HttpS://a.b/c?d=1 ok", "https://a.b/c?d=1\r\n"},
+               {"http followed by anything else starts nothing", "httpx://a.b http-x ", ""},
+               {"final full stop stays", "Visit http://a.b/c.\n", "http://a.b/c.\r\n"},
+               {"parenthesis and comma stay", "(http://a.b/c), ", "http://a.b/c),\r\n"},
+               {"other schemes", "ftp://f.org/x\tgopher://g.org\nmailto:joe@x.org\rnntp://n.org/g<",
+                "ftp://f.org/x\r\ngopher://g.org\r\nmailto:joe@x.org\r\nnntp://n.org/g\r\n"},
+               {"a broken scheme lets its letter start another", "hhttp://x ftftp://y ",
+                "http://x\r\nftp://y\r\n"},
+               {"terminators", "<http://a>[ftp://b]'http://c'\"http://d\"",
+                "http://a\r\nftp://b\r\nhttp://c\r\nhttp://d\r\n"},
+               {"address at the very end of the input", "http://a.b/c", ""},
+               {"no scheme, no address", "www.example.com and news:x ", ""},
+           });
+}
+
+TEST(RemoveEmailHeaders, Table) {
+  runTable(make<TRemoveEmailHeaders>,
+           {
+               {"one message", "From: a\r\nTo: b\r\nSubject: c\r\n\r\nbody 1\r\nbody 2\r\n",
+                "body 1\r\nbody 2\r\n"},
+               {"two messages separated by a full stop",
+                "From: a\n\nfirst\n.\nFrom: b\nTo: c\n\nsecond\n", "first\nsecond\n"},
+               {"no empty line, no output", "From: a\r\nTo: b\r\n", ""},
+               {"last line without a line break", "H: 1\r\rbody", "body"},
+               {"empty lines in a body stay", "H: 1\n\na\n\nb\n", "a\n\nb\n"},
+           });
+}
+
+TEST(RemoveEmailHeaders, EachInputStartsInTheHeaders) {
+  const auto result = testing::runInputs(make<TRemoveEmailHeaders>, {"H: 1\n\nbody\n", "b2\n"});
+  EXPECT_EQ(result.outputs, (std::vector<std::string>{"body\n", ""}));
+}
+
+} // namespace
+} // namespace tessik

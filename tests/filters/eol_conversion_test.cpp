@@ -1,0 +1,139 @@
+#include "filters/eol_conversion.h"
+#include "support/chain_harness.h"
+
+#include <gtest/gtest.h>
+#include <random>
+
+namespace tessik {
+namespace {
+
+using namespace std::string_literals;
+using testing::ChainBuilder;
+using testing::runEverySplit;
+using testing::runInputs;
+
+enum class From { Unix, Mac, DOS, Auto, Fixed };
+
+struct EolCase {
+  const char* name;
+  From from;
+  std::string lineEnd;
+  bool removeBad;
+  int lineLength;
+  std::string input;
+  std::string expected;
+};
+
+ChainBuilder eolChain(From from, std::string lineEnd, bool removeBad, int lineLength) {
+  return [=](std::unique_ptr<TFilter> tail) -> std::unique_ptr<TFilter> {
+    switch (from) {
+    case From::Unix:
+      return std::make_unique<TFromUnixConversion>(std::move(tail), lineEnd, removeBad);
+    case From::Mac:
+      return std::make_unique<TFromMacConversion>(std::move(tail), lineEnd, removeBad);
+    case From::DOS:
+      return std::make_unique<TFromDOSConversion>(std::move(tail), lineEnd, removeBad);
+    case From::Auto:
+      return std::make_unique<TAutoConversion>(std::move(tail), lineEnd);
+    case From::Fixed:
+      break;
+    }
+    return std::make_unique<TFromFixedLineLengthConversion>(std::move(tail), lineEnd, lineLength);
+  };
+}
+
+TEST(EolConversion, Table) {
+  const EolCase cases[] = {
+      // Unix input
+      {"unix to dos", From::Unix, "\r\n", false, 0, "a\nb\n", "a\r\nb\r\n"},
+      {"unix keeps a bad CR", From::Unix, "\r\n", false, 0, "a\r\nb", "a\r\r\nb"},
+      {"unix drops a bad CR", From::Unix, "\r\n", true, 0, "a\r\nb", "a\r\nb"},
+      {"unix to none", From::Unix, "", false, 0, "a\nb", "ab"},
+      {"unix to mac", From::Unix, "\r", false, 0, "a\n\nb", "a\r\rb"},
+      {"line end cut to two bytes", From::Unix, "XYZ", false, 0, "a\nb", "aXYb"},
+      // Macintosh input
+      {"mac to unix", From::Mac, "\n", false, 0, "a\rb\r", "a\nb\n"},
+      {"mac keeps a bad LF", From::Mac, "\n", false, 0, "a\r\nb", "a\n\nb"},
+      {"mac drops a bad LF", From::Mac, "\r\n", true, 0, "a\r\nb\n", "a\r\nb"},
+      // DOS input
+      {"dos to unix", From::DOS, "\n", false, 0, "a\r\nb", "a\nb"},
+      {"dos keeps lone ends", From::DOS, "\n", false, 0, "a\rb\nc", "a\rb\nc"},
+      {"dos drops lone ends", From::DOS, "\n", true, 0, "a\rb\nc", "abc"},
+      {"dos ends in a lone CR", From::DOS, "\n", false, 0, "a\r\nb\r", "a\nb\r"},
+      {"dos drops a final lone CR", From::DOS, "\n", true, 0, "a\r", "a"},
+      {"dos CR CR LF", From::DOS, "\n", false, 0, "a\r\r\nb", "a\r\nb"},
+      {"dos CR CR LF removing bad", From::DOS, "\n", true, 0, "a\r\r\nb", "a\nb"},
+      {"dos to mac", From::DOS, "\r", false, 0, "\r\n\r\nx\r\n", "\r\rx\r"},
+      {"dos to none", From::DOS, "", false, 0, "a\r\nb\r\n", "ab"},
+      {"dos keeps NUL", From::DOS, "\n", false, 0, "\0\r\n\0"s, "\0\n\0"s},
+      // Automatic input
+      {"auto mixed to dos", From::Auto, "\r\n", false, 0, "a\rb\nc\r\nd", "a\r\nb\r\nc\r\nd"},
+      {"auto CR CR", From::Auto, "\r\n", false, 0, "a\r\rb", "a\r\n\r\nb"},
+      {"auto ends in a lone CR", From::Auto, "\n", false, 0, "a\r", "a\n"},
+      {"auto LF CR", From::Auto, "\n", false, 0, "a\n\rb", "a\n\nb"},
+      {"auto to none", From::Auto, "", false, 0, "a\r\nb\rc\n", "abc"},
+      {"auto empty", From::Auto, "\r\n", false, 0, "", ""},
+      // Fixed-length input
+      {"fixed 3", From::Fixed, "\r\n", false, 3, "abcdefg", "abc\r\ndef\r\ng"},
+      {"fixed 3 at a record boundary", From::Fixed, "\r\n", false, 3, "abcdef", "abc\r\ndef"},
+      {"fixed to none", From::Fixed, "", false, 3, "abc\ndefg", "abc\ndefg"},
+      {"fixed counts line ends", From::Fixed, "|", false, 2, "a\nbc\r\n", "a\n|bc|\r\n"},
+      {"fixed length below one", From::Fixed, "|", false, 0, "abc", "a|b|c"},
+  };
+  for (const EolCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(runEverySplit(eolChain(c.from, c.lineEnd, c.removeBad, c.lineLength), c.input).text(),
+              c.expected);
+  }
+}
+
+TEST(EolConversion, StateIsResetForEachInput) {
+  // A CR pending at the end of one input must not pair with an LF at the start of the next.
+  auto dos = runInputs(eolChain(From::DOS, "\n", true, 0), {"a\r", "\nb"});
+  EXPECT_EQ(dos.outputs, (std::vector<std::string>{"a", "b"}));
+  auto automatic = runInputs(eolChain(From::Auto, "|", false, 0), {"a\r", "\nb"});
+  EXPECT_EQ(automatic.outputs, (std::vector<std::string>{"a|", "|b"}));
+  auto fixed = runInputs(eolChain(From::Fixed, "|", false, 2), {"abc", "de"});
+  EXPECT_EQ(fixed.outputs, (std::vector<std::string>{"ab|c", "de"}));
+}
+
+// A byte-by-byte reading of the DOS rules, to hold the fast scanning version against.
+std::string dosReference(std::string_view input, std::string_view lineEnd, bool removeBad) {
+  std::string out;
+  bool pending = false;
+  for (char b : input) {
+    if (pending) {
+      pending = false;
+      if (b == '\n') {
+        out += lineEnd;
+        continue;
+      }
+      if (!removeBad)
+        out += '\r';
+    }
+    if (b == '\r')
+      pending = true;
+    else if (b != '\n' || !removeBad)
+      out += b;
+  }
+  if (pending && !removeBad)
+    out += '\r';
+  return out;
+}
+
+TEST(EolConversion, DosAgreesWithByteByByteRulesOnRandomText) {
+  std::mt19937 random(3);
+  const char alphabet[] = {'\r', '\n', 'x', ' '};
+  for (int n = 0; n < 200; ++n) {
+    std::string input(random() % 60, ' ');
+    for (char& c : input)
+      c = alphabet[random() % 4];
+    const bool removeBad = n % 2 == 1;
+    SCOPED_TRACE(::testing::PrintToString(input));
+    EXPECT_EQ(runEverySplit(eolChain(From::DOS, "\r\n", removeBad, 0), input).text(),
+              dosReference(input, "\r\n", removeBad));
+  }
+}
+
+} // namespace
+} // namespace tessik

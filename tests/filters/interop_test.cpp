@@ -1,0 +1,214 @@
+// Programs nobody here wrote read what the encoders write, and the decoders read what they write.
+
+#include "filters/base64.h"
+#include "filters/hex_http_rot13.h"
+#include "filters/quoted_printable.h"
+#include "filters/uu_decoding.h"
+#include "filters/uu_encoding.h"
+#include "support/chain_harness.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <unistd.h>
+
+namespace tessik {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool haveTool(const std::string& name) {
+  return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// A scratch folder for one test, removed afterwards.
+class ToolRunner {
+public:
+  ToolRunner() {
+    dir_ = fs::temp_directory_path() /
+           ("tessik-interop-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
+    fs::create_directories(dir_);
+  }
+  ~ToolRunner() {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+
+  /// Runs `command` in the scratch folder with `input` on its standard input; its standard
+  /// output, or nothing when it fails.
+  std::optional<std::string> run(const std::string& command, const std::string& input) {
+    write(dir_ / "in", input);
+    const std::string line = "cd '" + dir_.string() + "' && " + command + " < in > out 2> err";
+    if (std::system(line.c_str()) != 0) {
+      ADD_FAILURE() << command << " failed: " << read(dir_ / "err");
+      return std::nullopt;
+    }
+    return read(dir_ / "out");
+  }
+
+private:
+  static void write(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary).write(text.data(), std::streamsize(text.size()));
+  }
+  static std::string read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+  }
+
+  static inline int counter_ = 0;
+  fs::path dir_;
+};
+
+std::string randomBytes(std::size_t size, unsigned seed) {
+  std::mt19937 random(seed);
+  std::string bytes(size, '\0');
+  for (char& c : bytes)
+    c = static_cast<char>(random());
+  return bytes;
+}
+
+std::string withoutCR(std::string text) {
+  std::erase(text, '\r');
+  return text;
+}
+
+template <class Filter, class... Args> testing::ChainBuilder chain(Args... args) {
+  return [=](std::unique_ptr<TFilter> tail) {
+    return std::make_unique<Filter>(std::move(tail), args...);
+  };
+}
+
+// Sizes on and off the line groups: 45 bytes a UU line, 57 a Base64 line, 38 a hex line.
+const std::size_t kSizes[] = {0,  1,  2,  3,   37,   38,   39,   44,   45,    46,    56,
+                              57, 58, 90, 114, 1000, 2280, 2281, 4559, 65536, 99990, 100001};
+
+TEST(Interop, UudecodeReadsUUEncode) {
+  if (!haveTool("uudecode"))
+    GTEST_SKIP() << "uudecode (sharutils) is not installed";
+  ToolRunner tools;
+  for (std::size_t size : kSizes) {
+    SCOPED_TRACE(size);
+    const std::string payload = randomBytes(size, 1 + static_cast<unsigned>(size));
+    const std::string encoded = testing::runWhole(chain<TUUEncode>(true), payload).text();
+    EXPECT_EQ(tools.run("uudecode -o /dev/stdout", encoded), payload);
+  }
+}
+
+TEST(Interop, UUDecodeReadsUuencode) {
+  if (!haveTool("uuencode"))
+    GTEST_SKIP() << "uuencode (sharutils) is not installed";
+  ToolRunner tools;
+  for (std::size_t size : kSizes) {
+    SCOPED_TRACE(size);
+    const std::string payload = randomBytes(size, 2 + static_cast<unsigned>(size));
+    const auto encoded = tools.run("uuencode attachment.bin", payload);
+    ASSERT_TRUE(encoded);
+    const auto decoded = testing::runEverySplit(chain<TUUDecode>(true), *encoded);
+    EXPECT_EQ(decoded.text(), payload);
+    EXPECT_TRUE(decoded.errors.empty());
+  }
+}
+
+TEST(Interop, Base64ReadsEncodeBase64) {
+  if (!haveTool("base64"))
+    GTEST_SKIP() << "base64 (coreutils) is not installed";
+  ToolRunner tools;
+  for (std::size_t size : kSizes) {
+    SCOPED_TRACE(size);
+    const std::string payload = randomBytes(size, 3 + static_cast<unsigned>(size));
+    const std::string encoded = testing::runWhole(chain<TEncodeBase64>(), payload).text();
+    // The tool takes Unix line ends only; the MIME CR LF is the one difference.
+    EXPECT_EQ(tools.run("base64 -d", withoutCR(encoded)), payload);
+  }
+}
+
+TEST(Interop, DecodeBase64ReadsBase64) {
+  if (!haveTool("base64"))
+    GTEST_SKIP() << "base64 (coreutils) is not installed";
+  ToolRunner tools;
+  for (const char* command : {"base64", "base64 -w 0", "base64 -w 7"}) {
+    for (std::size_t size : kSizes) {
+      SCOPED_TRACE(std::string(command) + " " + std::to_string(size));
+      const std::string payload = randomBytes(size, 4 + static_cast<unsigned>(size));
+      const auto encoded = tools.run(command, payload);
+      ASSERT_TRUE(encoded);
+      const auto decoded = testing::runEverySplit(chain<TDecodeBase64>(), *encoded);
+      EXPECT_EQ(decoded.text(), payload);
+      EXPECT_TRUE(decoded.errors.empty());
+    }
+  }
+}
+
+TEST(Interop, XxdReadsEncodeHex) {
+  if (!haveTool("xxd"))
+    GTEST_SKIP() << "xxd is not installed";
+  ToolRunner tools;
+  for (std::size_t size : kSizes) {
+    SCOPED_TRACE(size);
+    const std::string payload = randomBytes(size, 5 + static_cast<unsigned>(size));
+    const std::string encoded = testing::runWhole(chain<TEncodeHex>(), payload).text();
+    EXPECT_EQ(tools.run("xxd -r -p", encoded), payload);
+  }
+}
+
+TEST(Interop, DecodeHexReadsXxd) {
+  if (!haveTool("xxd"))
+    GTEST_SKIP() << "xxd is not installed";
+  ToolRunner tools;
+  for (std::size_t size : kSizes) {
+    SCOPED_TRACE(size);
+    const std::string payload = randomBytes(size, 6 + static_cast<unsigned>(size));
+    const auto encoded = tools.run("xxd -p", payload);
+    ASSERT_TRUE(encoded);
+    const auto decoded = testing::runEverySplit(chain<TDecodeHex>(), *encoded);
+    EXPECT_EQ(decoded.text(), payload);
+    EXPECT_TRUE(decoded.errors.empty());
+  }
+}
+
+TEST(Interop, QprintReadsEncodeQuotedPrintable) {
+  if (!haveTool("qprint"))
+    GTEST_SKIP() << "qprint is not installed";
+  ToolRunner tools;
+  for (bool strict : {false, true}) {
+    for (std::size_t size : kSizes) {
+      SCOPED_TRACE(std::to_string(size) + (strict ? " strict" : ""));
+      // Every byte but CR: a CR LF pair would be a hard line break, which the tool writes as
+      // its own LF. Those are checked with text below.
+      std::string payload = randomBytes(size, 7 + static_cast<unsigned>(size));
+      std::replace(payload.begin(), payload.end(), '\r', '\n');
+      const std::string encoded =
+          testing::runWhole(chain<TEncodeQuotedPrintable>(strict), payload).text();
+      EXPECT_EQ(tools.run("qprint -d", encoded), payload);
+    }
+  }
+  std::string text;
+  for (int line = 0; line < 200; ++line)
+    text += std::string(static_cast<std::size_t>(line), "ab= \t\xe9"[line % 6]) + "\r\n";
+  const std::string encoded = testing::runWhole(chain<TEncodeQuotedPrintable>(false), text).text();
+  EXPECT_EQ(tools.run("qprint -d", encoded), withoutCR(text));
+}
+
+TEST(Interop, DecodeQuotedPrintableReadsQprint) {
+  if (!haveTool("qprint"))
+    GTEST_SKIP() << "qprint is not installed";
+  ToolRunner tools;
+  for (std::size_t size : kSizes) {
+    SCOPED_TRACE(size);
+    const std::string payload = randomBytes(size, 8 + static_cast<unsigned>(size));
+    const auto encoded = tools.run("qprint -e -b", payload);
+    ASSERT_TRUE(encoded);
+    const auto decoded = testing::runEverySplit(chain<TDecodeQuotedPrintable>(), *encoded);
+    EXPECT_EQ(decoded.text(), payload);
+  }
+}
+
+} // namespace
+} // namespace tessik

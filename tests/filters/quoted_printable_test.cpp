@@ -1,0 +1,116 @@
+#include "filters/quoted_printable.h"
+#include "support/chain_harness.h"
+
+#include <gtest/gtest.h>
+#include <random>
+
+namespace tessik {
+namespace {
+
+using namespace std::string_literals;
+using testing::runEverySplit;
+
+testing::ChainBuilder qpEncode(bool strict) {
+  return [strict](std::unique_ptr<TFilter> tail) {
+    return std::make_unique<TEncodeQuotedPrintable>(std::move(tail), strict);
+  };
+}
+std::unique_ptr<TFilter> qpDecode(std::unique_ptr<TFilter> tail) {
+  return std::make_unique<TDecodeQuotedPrintable>(std::move(tail));
+}
+
+TEST(EncodeQuotedPrintable, Table) {
+  struct Case {
+    const char* name;
+    bool strict;
+    std::string input;
+    std::string expected;
+  };
+  const std::string x74(74, 'x');
+  const Case cases[] = {
+      // Escapes
+      {"empty input is one soft line break", false, "", "=\r\n"},
+      {"equals sign is escaped", false, "a=b", "a=3Db=\r\n"},
+      {"lone LF is escaped", false, "a\nb", "a=0Ab=\r\n"},
+      {"lone CR is escaped", false, "a\rb", "a=0Db=\r\n"},
+      {"CR at the end is escaped", false, "a\r", "a=0D=\r\n"},
+      {"CR CR LF: three escapes", false, "a\r\r\nb", "a=0D=0D=0Ab=\r\n"},
+      {"CR CR CR LF: two escapes and a hard break", false, "\r\r\r\n", "=0D=0D\r\n=\r\n"},
+      {"bytes outside printable ASCII", false, "\0\x7f\xe9~"s, "=00=7F=E9~=\r\n"},
+      {"strict escapes gateway-unsafe characters", true, "a!\"#$'@[\\]^{|}~ %&(<>?_z",
+       "a=21=22=23=24=27=40=5B=5C=5D=5E=7B=7C=7D=7E %&(<>?_z=\r\n"},
+
+      // Lines
+      {"CR LF is a hard line break", false, "a\r\nb\r\n", "a\r\nb\r\n=\r\n"},
+      {"trailing blanks before a line break stay", false, "a \t\r\nb", "a \t\r\nb=\r\n"},
+      {"74 characters fit on a line", false, x74, x74 + "=\r\n"},
+      {"the 75th character goes to the next line", false, x74 + "yz", x74 + "=\r\nyz=\r\n"},
+      {"an escape is not split by a soft break", false, std::string(72, 'x') + "=",
+       std::string(72, 'x') + "=\r\n=3D=\r\n"},
+      {"a hard break resets the column", false, x74 + "\r\n" + x74, x74 + "\r\n" + x74 + "=\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(runEverySplit(qpEncode(c.strict), c.input).text(), c.expected);
+  }
+}
+
+TEST(DecodeQuotedPrintable, Table) {
+  struct Case {
+    const char* name;
+    std::string input;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"escape", "a=3Db", "a=b"},
+      {"lower-case digits", "=4a=4A=e9", "JJ\xe9"},
+      {"soft break CR LF", "a=\r\nb", "ab"},
+      {"soft break LF", "a=\nb", "ab"},
+      {"soft break CR", "a=\rb", "ab"},
+      {"blanks before a soft break", "a= \t \r\nb", "ab"},
+      {"hard breaks pass", "a\r\nb\nc\rd", "a\r\nb\nc\rd"},
+      {"equals sign at the end is dropped", "a=", "a"},
+      {"half an escape at the end is dropped", "a=4", "a"},
+      {"equals sign that starts no escape is text", "x=1&y=2&z", "x=1&y=2&z"},
+      {"non-hexadecimal pair is text", "a=G1", "a=G1"},
+      {"escape cut by a line break keeps the break", "=A\r\nb", "=A\r\nb"},
+      {"equals sign before an escape", "==41", "=A"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto result = runEverySplit(qpDecode, c.input);
+    EXPECT_EQ(result.text(), c.expected);
+    EXPECT_TRUE(result.errors.empty());
+  }
+}
+
+TEST(QuotedPrintable, DecodingTheEncodingGivesTheInputBack) {
+  std::mt19937 random(61);
+  for (bool strict : {false, true}) {
+    const auto roundTrip = [strict](std::unique_ptr<TFilter> tail) {
+      return std::make_unique<TEncodeQuotedPrintable>(
+          std::make_unique<TDecodeQuotedPrintable>(std::move(tail)), strict);
+    };
+    for (std::size_t size : {1u, 74u, 75u, 76u, 300u, 3000u}) {
+      SCOPED_TRACE(std::to_string(size) + (strict ? " strict" : ""));
+      std::string payload(size, '\0');
+      // Binary bytes, and text with line breaks of every kind.
+      for (char& c : payload)
+        c = static_cast<char>(random());
+      EXPECT_EQ(runEverySplit(roundTrip, payload).text(), payload);
+      for (char& c : payload)
+        c = "ab =\t\r\n"[random() % 7];
+      EXPECT_EQ(runEverySplit(roundTrip, payload).text(), payload);
+    }
+  }
+}
+
+TEST(QuotedPrintable, EachInputStartsAfresh) {
+  EXPECT_EQ(testing::runInputs(qpEncode(false), {std::string(70, 'x') + "\r", "yyyy"}).outputs,
+            (std::vector<std::string>{std::string(70, 'x') + "=0D=\r\n", "yyyy=\r\n"}));
+  EXPECT_EQ(testing::runInputs(qpDecode, {"a=4", "1"}).outputs,
+            (std::vector<std::string>{"a", "1"}));
+}
+
+} // namespace
+} // namespace tessik

@@ -1,0 +1,67 @@
+#include "filters/tab_filters.h"
+#include "support/chain_harness.h"
+
+#include <gtest/gtest.h>
+
+namespace tessik {
+namespace {
+
+using testing::ChainBuilder;
+using testing::runEverySplit;
+
+struct TabCase {
+  const char* name;
+  int tabWidth;
+  std::string input;
+  std::string expected;
+};
+
+template <class Filter> ChainBuilder chainOf(int tabWidth) {
+  return [tabWidth](std::unique_ptr<TFilter> tail) {
+    return std::make_unique<Filter>(std::move(tail), tabWidth);
+  };
+}
+
+TEST(TabsToSpaces, Table) {
+  const TabCase cases[] = {
+      {"width 8", 8, "ab\tc\r\n\td", "ab      c\r\n        d"},
+      {"tab at a stop", 4, "abcd\te", "abcd    e"},
+      {"tabs in a row", 4, "\t\ta", "        a"},
+      {"lone CR starts a line", 4, "abc\rx\ty", "abc\rx   y"},
+      {"width 1", 1, "a\t\tb", "a  b"},
+      {"width below one", 0, "a\tb", "a b"},
+      {"long line", 3, std::string(1000, 'x') + "\t|", std::string(1000, 'x') + "  |"},
+  };
+  for (const TabCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(runEverySplit(chainOf<TTabsToSpaces>(c.tabWidth), c.input).text(), c.expected);
+  }
+}
+
+TEST(SpacesToTabs, Table) {
+  const TabCase cases[] = {
+      {"trailing spaces of blocks", 4, "ab  cd  ", "ab\tcd\t"},
+      {"blocks of spaces", 4, "        x", "\t\tx"},
+      {"full block unchanged", 4, "abcd", "abcd"},
+      {"one trailing space", 4, "abc d", "abc\td"},
+      {"spaces inside a block stay", 4, "a  b", "a  b"},
+      {"unfinished block at a line end", 4, "ab  cd \r\n  x", "ab\tcd \r\n  x"},
+      {"blocks start again after a line end", 4, "a\n   b    ", "a\n   b\t"},
+      {"a tab counts as one column", 4, "\t   x", "\t\tx"},
+      {"width 1", 1, "a  b", "a\t\tb"},
+  };
+  for (const TabCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(runEverySplit(chainOf<TSpacesToTabs>(c.tabWidth), c.input).text(), c.expected);
+  }
+}
+
+TEST(TabFilters, ColumnStartsAgainForEachInput) {
+  EXPECT_EQ(testing::runInputs(chainOf<TTabsToSpaces>(4), {"ab", "\tx"}).outputs,
+            (std::vector<std::string>{"ab", "    x"}));
+  EXPECT_EQ(testing::runInputs(chainOf<TSpacesToTabs>(4), {"ab", "  x "}).outputs,
+            (std::vector<std::string>{"ab", "  x\t"}));
+}
+
+} // namespace
+} // namespace tessik
