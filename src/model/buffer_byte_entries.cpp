@@ -1,7 +1,9 @@
 #include "model/buffer_byte_entries.h"
 
+#include "filters/byte_filters.h"
 #include "model/component_stream.h"
 #include "model/editor_page.h"
+#include "model/line_filter_chain.h"
 
 namespace tessik {
 
@@ -38,7 +40,17 @@ std::string THeadTailObject::title() const {
 }
 
 Next THeadTailObject::add_filter(Next next, const TChainContext&) {
-  return next;
+  bool include = exclude == 0;
+  if (fromEnd == 0) {
+    if (countChars == 0) {
+      return buildLinesFromStart(count, include, std::move(next));
+    }
+    return std::make_unique<TIncludeExcludeBytesFromStart>(std::move(next), count, include);
+  }
+  if (countChars == 0) {
+    return buildLinesFromEnd(count, include, std::move(next));
+  }
+  return std::make_unique<TIncludeExcludeBytesFromEnd>(std::move(next), count, include);
 }
 
 void THeadTailObject::writeData(TStreamWriter& writer) const {
@@ -80,7 +92,7 @@ std::string TSortObject::title() const {
 }
 
 Next TSortObject::add_filter(Next next, const TChainContext&) {
-  return next;
+  return buildSortLines(reverseOrder, removeDuplicates, std::move(next));
 }
 
 void TSortObject::writeData(TStreamWriter& writer) const {
@@ -131,7 +143,7 @@ std::string TMathsObject::title() const {
 }
 
 Next TMathsObject::add_filter(Next next, const TChainContext&) {
-  return next;
+  return std::make_unique<TMathsOperation>(std::move(next), operation, operand);
 }
 
 void TMathsObject::writeData(TStreamWriter& writer) const {

@@ -1,44 +1,20 @@
 #include "model/description_entries.h"
 
+#include "filters/backspace_filters.h"
+#include "filters/base64.h"
+#include "filters/byte_filters.h"
+#include "filters/case_conversion.h"
+#include "filters/character_cleanup.h"
+#include "filters/character_translation.h"
+#include "filters/email_filters.h"
+#include "filters/hex_http_rot13.h"
+#include "filters/quoted_printable.h"
+#include "filters/uu_decoding.h"
+#include "filters/uu_encoding.h"
+#include "filters/whitespace_filters.h"
 #include "model/component_stream.h"
 #include "model/editor_page.h"
-
-#if __has_include("filters/case_conversion.h")
-#include "filters/case_conversion.h"
-#define TESSIK_HAVE_CASE_FILTERS 1
-#endif
-#if __has_include("filters/whitespace_filters.h")
-#include "filters/whitespace_filters.h"
-#define TESSIK_HAVE_WHITESPACE_FILTERS 1
-#endif
-#if __has_include("filters/backspace_filters.h")
-#include "filters/backspace_filters.h"
-#define TESSIK_HAVE_BACKSPACE_FILTERS 1
-#endif
-#if __has_include("filters/uu_encoding.h")
-#include "filters/uu_encoding.h"
-#define TESSIK_HAVE_UU_ENCODING 1
-#endif
-#if __has_include("filters/uu_decoding.h")
-#include "filters/uu_decoding.h"
-#define TESSIK_HAVE_UU_DECODING 1
-#endif
-#if __has_include("filters/hex_http_rot13.h")
-#include "filters/hex_http_rot13.h"
-#define TESSIK_HAVE_HEX_HTTP_ROT13 1
-#endif
-#if __has_include("filters/base64.h")
-#include "filters/base64.h"
-#define TESSIK_HAVE_BASE64 1
-#endif
-#if __has_include("filters/quoted_printable.h")
-#include "filters/quoted_printable.h"
-#define TESSIK_HAVE_QUOTED_PRINTABLE 1
-#endif
-#if __has_include("filters/email_filters.h")
-#include "filters/email_filters.h"
-#define TESSIK_HAVE_EMAIL_FILTERS 1
-#endif
+#include "model/line_filter_chain.h"
 
 namespace tessik {
 
@@ -356,7 +332,14 @@ std::string TDescriptionObject::description() const {
 std::unique_ptr<TFilter> TDescriptionObject::add_filter(std::unique_ptr<TFilter> next,
                                                         const TChainContext&) {
   switch (id) {
-#ifdef TESSIK_HAVE_CASE_FILTERS
+  case 1:
+    return make<TASCIItoEBCDIC>(std::move(next));
+  case 2:
+    return make<TEBCDICtoASCII>(std::move(next));
+  case 3:
+    return make<TANSItoOEM>(std::move(next));
+  case 4:
+    return make<TOEMtoANSI>(std::move(next));
   case 5:
     return make<TConvertToUpperCase>(std::move(next));
   case 6:
@@ -367,71 +350,68 @@ std::unique_ptr<TFilter> TDescriptionObject::add_filter(std::unique_ptr<TFilter>
     return make<TConvertToSentenceCase>(std::move(next));
   case 9:
     return make<TConvertToToggleCase>(std::move(next));
-  case 42:
-    return make<TConvertToRandomCase>(std::move(next));
-#endif
-#ifdef TESSIK_HAVE_WHITESPACE_FILTERS
   case 10:
     return make<TRemoveBlankLines>(std::move(next));
   case 11:
     return make<TRemoveBlanksFromEOL>(std::move(next));
   case 12:
     return make<TRemoveBlanksFromSOL>(std::move(next));
-  case 19:
-    return make<TRemoveMultipleWhitespace>(std::move(next));
-#endif
-#ifdef TESSIK_HAVE_BACKSPACE_FILTERS
+  case 13:
+    return make<TRemoveBinary>(std::move(next));
+  case 14:
+    return make<TRemoveANSIcolour>(std::move(next));
+  case 15:
+    return make<TTranslateDrawing>(std::move(next));
+  case 16:
+    return make<TRemoveHTML>(std::move(next));
   case 17:
     return make<TRemoveBackspaces>(std::move(next));
   case 18:
     return make<TResolveBackspaces>(std::move(next));
-#endif
-#ifdef TESSIK_HAVE_UU_ENCODING
+  case 19:
+    return make<TRemoveMultipleWhitespace>(std::move(next));
   case 20:
     return make<TUUEncode>(std::move(next), true);
-  case 32:
-    return make<TUUEncode>(std::move(next), false);
-#endif
-#ifdef TESSIK_HAVE_UU_DECODING
-  case 27:
-    return make<TUUDecode>(std::move(next), true);
-  case 33:
-    return make<TUUDecode>(std::move(next), false);
-#endif
-#ifdef TESSIK_HAVE_HEX_HTTP_ROT13
   case 21:
     return make<TEncodeHex>(std::move(next));
   case 22:
     return make<TDecodeHex>(std::move(next));
-  case 29:
-    return make<TROT13>(std::move(next));
-  case 37:
-    return make<THTTPEncode>(std::move(next));
-  case 38:
-    return make<THTTPDecode>(std::move(next));
-#endif
-#ifdef TESSIK_HAVE_BASE64
   case 23:
     return make<TEncodeBase64>(std::move(next));
   case 24:
     return make<TDecodeBase64>(std::move(next));
-#endif
-#ifdef TESSIK_HAVE_QUOTED_PRINTABLE
   case 25:
     return make<TEncodeQuotedPrintable>(std::move(next), false);
   case 26:
     return make<TDecodeQuotedPrintable>(std::move(next));
-#endif
-#ifdef TESSIK_HAVE_EMAIL_FILTERS
+  case 27:
+    return make<TUUDecode>(std::move(next), true);
   case 28:
     return make<TExtractEmails>(std::move(next));
+  case 29:
+    return make<TROT13>(std::move(next));
+  case 30:
+    return make<THexDump>(std::move(next));
+  case 32:
+    return make<TUUEncode>(std::move(next), false);
+  case 33:
+    return make<TUUDecode>(std::move(next), false);
   case 35:
     return make<TRemoveEmailHeaders>(std::move(next));
+  case 36:
+    return make<TDecimalDump>(std::move(next));
+  case 37:
+    return make<THTTPEncode>(std::move(next));
+  case 38:
+    return make<THTTPDecode>(std::move(next));
+  case 40:
+    return make<TTextToWordList>(std::move(next));
+  case 42:
+    return make<TConvertToRandomCase>(std::move(next));
   case 43:
     return make<TExtractURLs>(std::move(next));
-#endif
   default:
-    return next;
+    return buildLineConversion(id, std::move(next));
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "model/component_stream.h"
 #include "model/editor_page.h"
+#include "model/line_filter_chain.h"
 
 #if __has_include("io/split_merge.h")
 #include "io/split_merge.h"
@@ -74,12 +75,14 @@ Next TMergeObject::add_filter(Next next, const TChainContext&) {
   if (fileName.empty() || !mergeMode(mode)) {
     return next;
   }
-#ifdef TESSIK_HAVE_SPLIT_MERGE
-  if (mode == 0) {
-    return std::make_unique<TMergeFiles>(std::move(next), fileName);
+  if (mode != 0) {
+    return buildLinesFoundIn(mode, fileName, std::move(next));
   }
-#endif
+#ifdef TESSIK_HAVE_SPLIT_MERGE
+  return std::make_unique<TMergeFiles>(std::move(next), fileName);
+#else
   return next;
+#endif
 }
 
 void TMergeObject::writeData(TStreamWriter& writer) const {
@@ -164,7 +167,7 @@ std::string TDuplicateObject::title() const {
 }
 
 Next TDuplicateObject::add_filter(Next next, const TChainContext&) {
-  return next;
+  return buildDuplicateLines(showDuplicates != 0, ignoreCase, ignoreLeading, std::move(next));
 }
 
 void TDuplicateObject::writeData(TStreamWriter& writer) const {
@@ -203,7 +206,8 @@ std::string TExecuteObject::title() const {
 }
 
 Next TExecuteObject::add_filter(Next next, const TChainContext&) {
-  return next;
+  return buildExecuteProgram(programInputFilename, programOutputFilename, commandLine,
+                             std::move(next));
 }
 
 void TExecuteObject::writeData(TStreamWriter& writer) const {
@@ -279,7 +283,10 @@ std::string TInsertColumnObject::title() const {
 }
 
 Next TInsertColumnObject::add_filter(Next next, const TChainContext&) {
-  return next;
+  if (insertStr.empty()) {
+    return next;
+  }
+  return buildInsertColumn(insertPos, insertStr, std::move(next));
 }
 
 void TInsertColumnObject::writeData(TStreamWriter& writer) const {

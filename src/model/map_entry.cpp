@@ -1,6 +1,7 @@
 #include "model/map_entry.h"
 
 #include "engine/escape_text.h"
+#include "filters/user_defined.h"
 #include "model/component_stream.h"
 #include "model/editor_page.h"
 #include "platform/code_page.h"
@@ -93,7 +94,7 @@ std::string TUserObject::title() const {
 
 std::unique_ptr<TFilter> TUserObject::add_filter(std::unique_ptr<TFilter> next,
                                                  const TChainContext&) {
-  return next;
+  return std::make_unique<TUserDefined>(std::move(next), map);
 }
 
 void TUserObject::writeData(TStreamWriter& writer) const {

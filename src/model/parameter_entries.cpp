@@ -1,29 +1,14 @@
 #include "model/parameter_entries.h"
 
 #include "engine/escape_text.h"
+#include "filters/eol_conversion.h"
+#include "filters/search_and_replace.h"
+#include "filters/tab_filters.h"
+#include "filters/text_insertion.h"
+#include "filters/word_wrap.h"
 #include "model/component_stream.h"
 #include "model/editor_page.h"
-
-#if __has_include("filters/tab_filters.h")
-#include "filters/tab_filters.h"
-#define TESSIK_HAVE_TAB_FILTERS 1
-#endif
-#if __has_include("filters/word_wrap.h")
-#include "filters/word_wrap.h"
-#define TESSIK_HAVE_WORD_WRAP 1
-#endif
-#if __has_include("filters/text_insertion.h")
-#include "filters/text_insertion.h"
-#define TESSIK_HAVE_TEXT_INSERTION 1
-#endif
-#if __has_include("filters/search_and_replace.h")
-#include "filters/search_and_replace.h"
-#define TESSIK_HAVE_SEARCH_AND_REPLACE 1
-#endif
-#if __has_include("filters/eol_conversion.h")
-#include "filters/eol_conversion.h"
-#define TESSIK_HAVE_EOL_CONVERSION 1
-#endif
+#include "model/line_filter_chain.h"
 
 namespace tessik {
 
@@ -160,18 +145,14 @@ std::string TNumberObject::description() const {
 
 Next TNumberObject::add_filter(Next next, const TChainContext&) {
   switch (id) {
-#ifdef TESSIK_HAVE_TAB_FILTERS
   case 0:
     return std::make_unique<TTabsToSpaces>(std::move(next), value);
   case 1:
     return std::make_unique<TSpacesToTabs>(std::move(next), value);
-#endif
-#ifdef TESSIK_HAVE_WORD_WRAP
   case 2:
     return std::make_unique<TWordWrap>(std::move(next), value);
-#endif
   default:
-    return next;
+    return buildWidthFilter(id, value, std::move(next));
   }
 }
 
@@ -231,7 +212,6 @@ Next TStringObject::add_filter(Next next, const TChainContext&) {
   if (text.empty() || !stringKind(id)) {
     return next;
   }
-#ifdef TESSIK_HAVE_TEXT_INSERTION
   std::string plain = unescapeText(text);
   switch (id) {
   case 0:
@@ -245,7 +225,6 @@ Next TStringObject::add_filter(Next next, const TChainContext&) {
   default:
     break;
   }
-#endif
   return next;
 }
 
@@ -285,11 +264,7 @@ std::string TLineNumberObject::title() const {
 }
 
 Next TLineNumberObject::add_filter(Next next, const TChainContext&) {
-#ifdef TESSIK_HAVE_TEXT_INSERTION
   return std::make_unique<TAddLineNumbers>(std::move(next), start, increment);
-#else
-  return next;
-#endif
 }
 
 void TLineNumberObject::writeData(TStreamWriter& writer) const {
@@ -351,7 +326,7 @@ std::string TDeleteColumnsObject::title() const {
 }
 
 Next TDeleteColumnsObject::add_filter(Next next, const TChainContext&) {
-  return next;
+  return buildRemoveColumns(method, param1, param2, std::move(next));
 }
 
 void TDeleteColumnsObject::writeData(TStreamWriter& writer) const {
@@ -403,12 +378,8 @@ Next TSearchObject::add_filter(Next next, const TChainContext&) {
   if (search.empty()) {
     return next;
   }
-#ifdef TESSIK_HAVE_SEARCH_AND_REPLACE
   return std::make_unique<TSearchAndReplace>(std::move(next), search, unescapeText(replaceString),
                                              caseMatch, wholeWord);
-#else
-  return next;
-#endif
 }
 
 void TSearchObject::writeData(TStreamWriter& writer) const {
@@ -476,7 +447,6 @@ Next TEOLObject::add_filter(Next next, const TChainContext&) {
   if (convertTo < 0 || convertTo > 3) {
     return next;
   }
-#ifdef TESSIK_HAVE_EOL_CONVERSION
   std::string_view lineEnd = lineEnds[convertTo];
   switch (convertFrom) {
   case 0:
@@ -492,9 +462,6 @@ Next TEOLObject::add_filter(Next next, const TChainContext&) {
   default:
     break;
   }
-#else
-  (void)lineEnds;
-#endif
   return next;
 }
 

@@ -1,5 +1,6 @@
 #include "fake_editor_page.h"
 #include "model/buffer_byte_entries.h"
+#include "support/chain_harness.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,35 @@ TEST_F(SettingsTest, MathsShowCallsItsHandler) {
   EXPECT_EQ(page.handlers, std::vector<std::string>{"mathsOperationChange"});
   EXPECT_EQ(page.activePage, "maths");
   EXPECT_EQ(maths.title(), "Char maths: + 0");
+}
+
+} // namespace
+} // namespace tessik
+
+namespace tessik {
+namespace {
+
+std::string runEntry(TListObject& entry, std::string_view input) {
+  return testing::runWhole(
+             [&](std::unique_ptr<TFilter> tail) { return entry.add_filter(std::move(tail), {}); },
+             input)
+      .text();
+}
+
+TEST(BufferByteEntries, BuildTheirFilters) {
+  TMathsObject maths(fromFile);
+  maths.operation = 5;
+  maths.operand = 32;
+  EXPECT_EQ(runEntry(maths, "aB"), "Ab");
+
+  THeadTailObject head(fromFile);
+  head.count = 3;
+  head.countChars = 1;
+  EXPECT_EQ(runEntry(head, "abcdef"), "abc");
+  head.fromEnd = 1;
+  EXPECT_EQ(runEntry(head, "abcdef"), "def");
+  head.exclude = 1;
+  EXPECT_EQ(runEntry(head, "abcdef"), "abc");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "engine/escape_text.h"
 #include "fake_editor_page.h"
 #include "model/map_entry.h"
+#include "support/chain_harness.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -91,6 +92,31 @@ TEST_F(SettingsTest, SavingTakesTheGridAsShown) {
   TUserObject loaded(path);
   EXPECT_EQ(loaded.map[65], "\\032");
   EXPECT_EQ(loaded.map[66], "B");
+}
+
+} // namespace
+} // namespace tessik
+
+namespace tessik {
+namespace {
+
+TEST(UserObject, BuildsTheMapFilter) {
+  TUserObject map(fromFile);
+  for (int n = 0; n < 256; ++n) {
+    map.map[n] = escapeText(std::string(1, static_cast<char>(n)));
+  }
+  map.map['\t'] = "\\032\\032";
+  map.map['x'] = "";
+  std::unique_ptr<TFilter> chain;
+  std::string got = testing::runWhole(
+                        [&](std::unique_ptr<TFilter> tail) {
+                          auto head = map.add_filter(std::move(tail), {});
+                          map.map['a'] = "changed later"; // the filter has its own table
+                          return head;
+                        },
+                        "a\tx!")
+                        .text();
+  EXPECT_EQ(got, "a  !");
 }
 
 } // namespace

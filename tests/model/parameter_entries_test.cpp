@@ -1,5 +1,6 @@
 #include "fake_editor_page.h"
 #include "model/parameter_entries.h"
+#include "support/chain_harness.h"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +138,58 @@ TEST_F(SettingsTest, DeleteColumnsShowsMethodBeforeNumbers) {
   EXPECT_EQ(page.values["param2"], 10);
   EXPECT_EQ(page.handlers, std::vector<std::string>{"columnSpecChanged"});
   EXPECT_EQ(page.activePage, "deletecolumn");
+}
+
+} // namespace
+} // namespace tessik
+
+namespace tessik {
+namespace {
+
+std::string runEntry(TListObject& entry, std::string_view input) {
+  return testing::runWhole(
+             [&](std::unique_ptr<TFilter> tail) { return entry.add_filter(std::move(tail), {}); },
+             input)
+      .text();
+}
+
+TEST(ParameterEntries, BuildTheirFilters) {
+  TNumberObject tabs(0, 4);
+  EXPECT_EQ(runEntry(tabs, "a\tb"), "a   b");
+  TNumberObject wrap(2, 10);
+  EXPECT_NE(runEntry(wrap, "aaaa bbbb cccc").find("\r\ncccc"), std::string::npos);
+
+  TStringObject prefix(fromFile);
+  prefix.id = 0;
+  prefix.text = "\\062 ";
+  EXPECT_EQ(runEntry(prefix, "a\r\nb\r\n"), "> a\r\n> b\r\n");
+  prefix.id = 3;
+  prefix.text = ";";
+  EXPECT_EQ(runEntry(prefix, "a\r\nb\r\n"), "a;\r\nb;\r\n");
+  prefix.id = 1;
+  EXPECT_EQ(runEntry(prefix, "a"), ";a");
+  prefix.id = 2;
+  EXPECT_EQ(runEntry(prefix, "a"), "a;");
+
+  TLineNumberObject numbers(100, 10);
+  std::string numbered = runEntry(numbers, "a\r\nb\r\n");
+  EXPECT_NE(numbered.find("100"), std::string::npos);
+  EXPECT_NE(numbered.find("110"), std::string::npos);
+
+  TSearchObject search(fromFile);
+  search.searchString = "\\009";
+  search.replaceString = "<tab>";
+  EXPECT_EQ(runEntry(search, "a\tb"), "a<tab>b");
+
+  TEOLObject eol(fromFile);
+  eol.convertFrom = 0;
+  eol.convertTo = 2;
+  EXPECT_EQ(runEntry(eol, "a\nb\n"), "a\r\nb\r\n");
+  eol.convertFrom = 2;
+  eol.convertTo = 3;
+  EXPECT_EQ(runEntry(eol, "a\r\nb\r\n"), "ab");
+  eol.convertTo = 7;
+  EXPECT_EQ(eol.add_filter(nullptr, {}), nullptr);
 }
 
 } // namespace
