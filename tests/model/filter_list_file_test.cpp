@@ -632,13 +632,27 @@ TEST_F(SettingsTest, FileErrorsNameTheFile) {
 }
 
 TEST_F(SettingsTest, ReadingTouchesNoRememberedValue) {
+  // Commit a search entry, then read a file holding other values.
+  TSearchObject committed;
+  testing::FakeEditorPage page;
+  committed.showInEditor(page);
+  page.texts["searchString"] = "committed";
+  committed.saveFromEditor(page);
+
   TFilterListDocument source;
   auto search = std::make_unique<TSearchObject>(fromFile);
   search->searchString = "from file";
+  search->caseMatch = true;
   source.appendEntry(std::move(search));
   TFilterListDocument doc;
   readFilterListBytes(filterListBytes(source), false, doc, true);
-  EXPECT_EQ(TSearchObject().searchString, "");
+  auto& read = dynamic_cast<TSearchObject&>(doc.entry(0));
+  EXPECT_EQ(read.searchString, "from file");
+  EXPECT_TRUE(read.caseMatch);
+
+  TSearchObject fresh;
+  EXPECT_EQ(fresh.searchString, "committed");
+  EXPECT_FALSE(fresh.caseMatch);
 }
 
 } // namespace

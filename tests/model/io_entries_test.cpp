@@ -1,4 +1,11 @@
 #include "fake_editor_page.h"
+#include "io/clipboard_ends.h"
+
+#if __has_include("io/file_input.h") && __has_include("io/file_output.h")
+#include "io/file_input.h"
+#include "io/file_output.h"
+#define TESSIK_HAVE_FILE_ENDS 1
+#endif
 #include "model/io_entries.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +101,25 @@ TEST_F(SettingsTest, OutputEditsAreCutTo255) {
   output.saveFromEditor(page);
   EXPECT_EQ(output.newExtension, std::string(255, 'x'));
   EXPECT_EQ(TOutputObject().newExtension, std::string(255, 'x'));
+}
+
+TEST(InputOutputObjects, BuildTheEndsOfTheChain) {
+  TInputObject input(fromFile);
+  TOutputObject output(fromFile);
+  std::unique_ptr<TFilter> tail = output.add_filter(nullptr, {});
+  ASSERT_NE(tail, nullptr);
+  EXPECT_EQ(typeid(*tail), typeid(TClipboardOutput));
+  std::unique_ptr<TFilter> head = input.add_filter(std::move(tail), {});
+  ASSERT_NE(head, nullptr);
+  EXPECT_EQ(typeid(*head), typeid(TClipboardInput));
+  EXPECT_EQ(typeid(*head->getNext()), typeid(TClipboardOutput));
+#ifdef TESSIK_HAVE_FILE_ENDS
+  input.inputFromFile = true;
+  output.outputToFile = true;
+  head = input.add_filter(output.add_filter(nullptr, {}), TChainContext{{"*.txt"}});
+  EXPECT_EQ(typeid(*head), typeid(TFileInput));
+  EXPECT_EQ(typeid(*head->getNext()), typeid(TFileOutput));
+#endif
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "model/file_program_entries.h"
 #include "model/line_filter_chain.h"
 #include "model/parameter_entries.h"
+#include "support/chain_harness.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,49 @@ TEST(LineFilterChain, EntriesBuildTheLineFilters) {
   TInsertColumnObject column(fromFile);
   column.insertStr = "|";
   EXPECT_NE(column.add_filter(nullptr, {}), nullptr);
+}
+
+std::string runEntry(TListObject& entry, std::string_view input) {
+  return testing::runWhole(
+             [&](std::unique_ptr<TFilter> tail) { return entry.add_filter(std::move(tail), {}); },
+             input)
+      .text();
+}
+
+TEST(LineFilterChain, EntriesPassTheirSettings) {
+  if (!lineFiltersAvailable()) {
+    GTEST_SKIP() << "the line filters are not part of this build";
+  }
+  TDescriptionObject old(31);
+  EXPECT_EQ(runEntry(old, "a\r\na\r\nA\r\nb\r\n"), "a\r\nA\r\nb\r\n"); // case-sensitive
+  TDescriptionObject reverse(34);
+  EXPECT_EQ(runEntry(reverse, "a\r\nb\r\n"), "b\r\na\r\n");
+  TDescriptionObject mirror(41);
+  EXPECT_EQ(runEntry(mirror, "abc\r\n"), "cba\r\n");
+
+  TSortObject sort(fromFile);
+  sort.reverseOrder = true;
+  sort.removeDuplicates = true;
+  EXPECT_EQ(runEntry(sort, "a\r\nc\r\na\r\nb\r\n"), "c\r\nb\r\na\r\n");
+
+  TDuplicateObject dup(fromFile);
+  dup.ignoreCase = true;
+  EXPECT_EQ(runEntry(dup, "a\r\nA\r\nb\r\n"), "a\r\nb\r\n");
+  dup.showDuplicates = 1;
+  EXPECT_EQ(runEntry(dup, "a\r\nA\r\nb\r\n"), "A\r\n");
+
+  THeadTailObject head(fromFile);
+  head.count = 1;
+  head.fromEnd = 1;
+  EXPECT_EQ(runEntry(head, "a\r\nb\r\nc\r\n"), "c\r\n");
+  head.fromEnd = 0;
+  head.exclude = 1;
+  EXPECT_EQ(runEntry(head, "a\r\nb\r\nc\r\n"), "b\r\nc\r\n");
+
+  TNumberObject pad(3, 4);
+  EXPECT_EQ(runEntry(pad, "ab\r\n"), "ab  \r\n");
+  TNumberObject right(5, 4);
+  EXPECT_EQ(runEntry(right, "ab\r\n"), "  ab\r\n");
 }
 
 TEST(LineFilterChain, ExecuteEntryBuildsTheProgramFilter) {
