@@ -1,0 +1,58 @@
+#pragma once
+
+#include "io/generic_ends.h"
+
+#include <cstdint>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace tessik {
+
+/// The head of a chain that converts files. run() turns the file list (wildcard paths, plain
+/// paths) into files, each at most once, then feeds each file through the chain in 16384-byte
+/// chunks, after the optional questions ("Process this file?", binary, read-only), reporting
+/// progress and errors to the run's sink. A file that cannot be opened, or whose output cannot be
+/// created or written, is reported and not counted as processed; the run goes on with the next.
+class TFileInput : public TGenericInput {
+public:
+  static constexpr std::size_t kChunkSize = 16384;
+  static constexpr std::size_t kBinarySample = 100;
+
+  /// `skipBinary`: 0 process binary files, 1 skip them, 2 ask before each one.
+  TFileInput(std::unique_ptr<TFilter> next, std::vector<std::string> fileSpecs, bool promptEachFile,
+             bool recursion, std::int32_t skipBinary);
+
+  void run() override;
+
+  /// True when at most four fifths of the first 100 bytes (less one) are in 1..128.
+  /// Throws TFileError when the file cannot be opened.
+  static bool isBinaryFile(const std::string& path);
+  /// True when the file exists and the user cannot write it.
+  static bool isReadOnly(const std::string& path);
+
+protected:
+  /// Adds the files that a wildcard entry names (and, with recursion, those of its subfolders,
+  /// depth first, before the folder's own).
+  void collectFiles(const std::string& entry);
+  /// Feeds one file through the chain. Throws TFileError for a file that cannot be opened.
+  void readOneFile(const std::string& path);
+
+private:
+  void addFile(const std::string& path);
+  bool ask(const std::string& path, const char* question);
+  bool askProcessFile(const std::string& path);
+  bool passesBinaryTest(const std::string& path);
+  bool askReadOnly(const std::string& path);
+  bool cancelled() const;
+
+  std::vector<std::string> fileSpecs;
+  std::vector<std::string> files;
+  std::unordered_set<std::string> filesSeen;
+  bool promptEachFile;
+  bool recursion;
+  std::int32_t skipBinary;
+  std::string chunk_;
+};
+
+} // namespace tessik

@@ -1,0 +1,127 @@
+#include "io/file_output.h"
+
+#include "io/path_routines.h"
+#include "platform/path.h"
+
+#include <sys/stat.h>
+
+namespace tessik {
+
+namespace {
+
+constexpr std::size_t kMaxExtension = 255;
+constexpr std::string_view kTestSuffix = ".tSk";
+
+// The ".NNN" that a split appends to the input's name for its second and later pieces.
+bool isPieceSuffix(std::string_view text) {
+  if (text.size() < 4 || text[0] != '.')
+    return false;
+  for (char c : text.substr(1))
+    if (c < '0' || c > '9')
+      return false;
+  return true;
+}
+
+// Where a result for `target` goes: when the target is a symbolic link, the file it points to,
+// so the link stays a link.
+std::string followLink(const std::string& target) {
+  struct stat st;
+  if (lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    std::string real = resolvedPath(target);
+    if (!real.empty())
+      return real;
+  }
+  return target;
+}
+
+} // namespace
+
+TFileOutput::TFileOutput(std::unique_ptr<TFilter> next, bool testMode, bool retainDate,
+                         bool changeExtension, std::string_view newExtension, bool changeBaseDir,
+                         std::string_view newBaseDir)
+    : TGenericOutput(std::move(next)), testMode(testMode), retainDate(retainDate),
+      changeExtension(changeExtension), newExtension(newExtension.substr(0, kMaxExtension)),
+      changeBaseDir(changeBaseDir), newBaseDir(withTrailingBackslash(newBaseDir)) {
+  if (this->newExtension.find('.') == std::string::npos)
+    this->newExtension.insert(0, 1, '.');
+}
+
+std::string TFileOutput::targetName(std::string_view name) const {
+  std::string target(name);
+  std::string pieceSuffix;
+  if (changeExtension && name.size() > inputName.size() && name.starts_with(inputName) &&
+      isPieceSuffix(name.substr(inputName.size()))) {
+    // Each piece keeps its number behind the new name, or all pieces would get one name.
+    pieceSuffix = name.substr(inputName.size());
+    target = inputName;
+  }
+  if (changeExtension) {
+    const std::size_t nameStart = extractFilePath(target).size();
+    const std::size_t dot = target.rfind('.');
+    // A leading dot names a hidden file; it does not start an extension.
+    if (dot != std::string::npos && dot > nameStart)
+      target.replace(dot, std::string::npos, newExtension);
+    else
+      target += newExtension;
+  }
+  target += pieceSuffix;
+  if (changeBaseDir)
+    target = newBaseDir + std::string(extractFileName(target));
+  if (testMode)
+    target += kTestSuffix;
+  return target;
+}
+
+void TFileOutput::openOutput(std::string_view name) {
+  // A temporary file still open belongs to an input that never ended; it is not a result.
+  tempFile.discard();
+  outputName = name;
+  writeFailed_ = false;
+  haveInputInfo_ = fileInfo(inputName, inputInfo_) && !inputInfo_.isFolder;
+  // Beside the file itself when the input is a link, so the final rename stays in one folder.
+  const std::string real = resolvedPath(inputName);
+  tempFile.create(folderOf(real.empty() ? inputName : real));
+  TGenericOutput::openOutput(name);
+}
+
+bool TFileOutput::write(std::string_view chunk) {
+  if (!tempFile.isOpen() || writeFailed_)
+    return false;
+  if (!tempFile.write(chunk)) {
+    writeFailed_ = true;
+    reportWriteFailure(targetName(outputName), tempFile.error());
+    return false;
+  }
+  TGenericOutput::write(chunk);
+  return true;
+}
+
+bool TFileOutput::endOfFile(bool interrupted) {
+  bool complete = false;
+  if (!tempFile.isOpen() || writeFailed_) {
+    tempFile.discard();
+  } else if (interrupted && !testMode) {
+    // An interrupted conversion is incomplete: the original stays and nothing is left behind.
+    tempFile.discard();
+    complete = true;
+  } else {
+    const std::string target = targetName(outputName);
+    if (tempFile.putInPlace(followLink(target), haveInputInfo_ ? &inputInfo_ : nullptr, retainDate))
+      complete = true;
+    else
+      reportWriteFailure(target, tempFile.error());
+  }
+  const bool forwarded = TGenericOutput::endOfFile(interrupted);
+  return complete && forwarded;
+}
+
+void TFileOutput::endRun() {
+  tempFile.discard();
+  TGenericOutput::endRun();
+}
+
+void TFileOutput::reportWriteFailure(const std::string& target, int error) {
+  reportError("Cannot write file " + target + ": " + systemReason(error));
+}
+
+} // namespace tessik

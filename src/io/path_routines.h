@@ -1,0 +1,24 @@
+#pragma once
+
+// Path helpers shared by the file input and the file list of the main window.
+
+#include <string>
+#include <string_view>
+
+namespace tessik {
+
+/// True when the text contains '*' or '?'.
+bool hasWildcards(std::string_view text);
+
+/// The folder text with a trailing separator ('/'): an empty text becomes "/", a text without
+/// one gets it appended. (The name is kept from the platform where the separator is '\'.)
+std::string withTrailingBackslash(std::string_view folder);
+
+/// The name the file system has for the last component of `path`: on POSIX names have one form
+/// only, so this is the text after the last '/'.
+std::string longFileName(std::string_view path);
+
+/// `path` with each component in the file system's own form: on POSIX the path as written.
+std::string longPathName(std::string_view path);
+
+} // namespace tessik

@@ -1,0 +1,376 @@
+#include "platform/file_system.h"
+
+#include "platform/path.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tessik {
+
+TFileError TFileError::cannotOpen(std::string_view path) {
+  return TFileError("Cannot open file " + std::string(path));
+}
+
+TFileError TFileError::cannotCreate(std::string_view path) {
+  return TFileError("Cannot create file " + std::string(path));
+}
+
+std::string systemReason(int error) {
+  char buffer[256];
+  // The GNU strerror_r returns its text (possibly a static one) rather than filling the buffer.
+  return strerror_r(error, buffer, sizeof buffer);
+}
+
+std::string absolutePath(std::string_view path) {
+  if (path.empty() || path.front() == '/')
+    return std::string(path);
+  std::string folder;
+  if (char* cwd = getcwd(nullptr, 0)) {
+    folder = cwd;
+    std::free(cwd);
+  }
+  if (folder.empty() || folder.back() != '/')
+    folder += '/';
+  return folder + std::string(path);
+}
+
+std::string resolvedPath(const std::string& path) {
+  std::string result;
+  if (char* real = realpath(path.c_str(), nullptr)) {
+    result = real;
+    std::free(real);
+  }
+  return result;
+}
+
+bool listFolder(const std::string& folder, std::vector<TFolderEntry>& entries, int& error) {
+  entries.clear();
+  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) {
+    error = errno;
+    return false;
+  }
+  const int dirFd = dirfd(dir);
+  errno = 0;
+  while (dirent* found = readdir(dir)) {
+    std::string_view name = found->d_name;
+    if (name == "." || name == "..")
+      continue;
+    TFolderEntry entry;
+    entry.name = name;
+    struct stat info;
+    if (fstatat(dirFd, found->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0) {
+      entry.isLink = S_ISLNK(info.st_mode);
+      if (entry.isLink && fstatat(dirFd, found->d_name, &info, 0) != 0)
+        info.st_mode = 0; // a dangling link is neither file nor folder
+      entry.isFolder = S_ISDIR(info.st_mode);
+      entry.isFile = S_ISREG(info.st_mode);
+    }
+    entries.push_back(std::move(entry));
+    errno = 0;
+  }
+  error = errno;
+  closedir(dir);
+  if (error != 0)
+    return false;
+  std::sort(entries.begin(), entries.end(),
+            [](const TFolderEntry& a, const TFolderEntry& b) { return a.name < b.name; });
+  return true;
+}
+
+namespace {
+
+bool matchFrom(std::string_view name, std::string_view pattern) {
+  // Iterative matching with one backtrack point: linear in practice, never exponential.
+  std::size_t n = 0, p = 0;
+  std::size_t starPattern = std::string_view::npos, starName = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n]) && pattern[p] != '*') {
+      ++n;
+      ++p;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      starPattern = p++;
+      starName = n;
+    } else if (starPattern != std::string_view::npos) {
+      p = starPattern + 1;
+      n = ++starName;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*')
+    ++p;
+  return p == pattern.size();
+}
+
+} // namespace
+
+bool matchesWildcard(std::string_view name, std::string_view pattern) {
+  if (matchFrom(name, pattern))
+    return true;
+  if (pattern.size() >= 2 && pattern.ends_with(".*"))
+    return matchFrom(name, pattern.substr(0, pattern.size() - 2));
+  return false;
+}
+
+namespace {
+
+void fillInfo(const struct stat& st, TFileInfo& info) {
+  info.mode = st.st_mode & 07777;
+  info.owner = st.st_uid;
+  info.group = st.st_gid;
+  info.modified = st.st_mtim;
+  info.isFolder = S_ISDIR(st.st_mode);
+}
+
+// The mode a new file gets: 0666 less the process's umask, read without changing it.
+mode_t newFileMode() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.starts_with("Umask:"))
+      return 0666 & ~static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+  return 0644;
+}
+
+bool writeAll(int fd, std::string_view data, int& error) {
+  while (!data.empty()) {
+    const ssize_t written = ::write(fd, data.data(), data.size());
+    if (written < 0) {
+      if (errno == EINTR)
+        continue;
+      error = errno;
+      return false;
+    }
+    if (written == 0) {
+      error = ENOSPC;
+      return false;
+    }
+    data.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+// Makes a new exclusive temporary file in `folder`; -1 with errno set on failure.
+int createTemp(std::string_view folder, std::string& path) {
+  std::string name = std::string(folder.empty() ? "./" : folder);
+  if (name.back() != '/')
+    name += '/';
+  name += "TSKXXXXXX.TMP";
+  const int fd = mkostemps(name.data(), 4, O_CLOEXEC);
+  if (fd >= 0)
+    path = std::move(name);
+  return fd;
+}
+
+// Gives the open file `fd` its final attributes; false with `error` on failure.
+bool applyAttributes(int fd, const TFileInfo* like, bool copyTime, int& error) {
+  mode_t mode = like ? like->mode : newFileMode();
+  if (like) {
+    if (fchown(fd, like->owner, like->group) != 0) {
+      // Set-id bits must not come to a file owned by someone else; try the group alone.
+      if (fchown(fd, static_cast<uid_t>(-1), like->group) != 0)
+        mode &= ~static_cast<mode_t>(S_ISGID);
+      mode &= ~static_cast<mode_t>(S_ISUID);
+    }
+  }
+  if (fchmod(fd, mode) != 0) {
+    // Some file systems (FAT) fix every file's mode at mount time and refuse the change; that is
+    // no fault as long as the file is not left more private than the one it replaces.
+    error = errno;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || (st.st_mode & mode & 0777) != (mode & 0777))
+      return false;
+  }
+  if (like && copyTime) {
+    const timespec times[2] = {{0, UTIME_OMIT}, like->modified};
+    if (futimens(fd, times) != 0) {
+      error = errno;
+      return false;
+    }
+  }
+  return true;
+}
+
+} // namespace
+
+bool fileInfo(const std::string& path, TFileInfo& info) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0)
+    return false;
+  fillInfo(st, info);
+  return true;
+}
+
+bool isNotWritable(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0)
+    return false;
+  return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0;
+}
+
+TInputFile::~TInputFile() {
+  close();
+}
+
+void TInputFile::open(const std::string& path) {
+  close();
+  path_ = path;
+  // Not blocking, so that a named pipe given as a file is refused instead of waited for.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0)
+    throw TFileError::cannotOpen(path);
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    throw TFileError::cannotOpen(path);
+  }
+  fd_ = fd;
+  size_ = static_cast<std::uint64_t>(st.st_size);
+}
+
+std::size_t TInputFile::read(char* buffer, std::size_t capacity) {
+  std::size_t total = 0;
+  while (total < capacity) {
+    const ssize_t got = ::read(fd_, buffer + total, capacity - total);
+    if (got < 0) {
+      if (errno == EINTR)
+        continue;
+      throw TFileError("Cannot read file " + path_ + ": " + systemReason(errno));
+    }
+    if (got == 0)
+      break;
+    total += static_cast<std::size_t>(got);
+  }
+  return total;
+}
+
+void TInputFile::close() {
+  if (fd_ >= 0)
+    ::close(fd_);
+  fd_ = -1;
+}
+
+TTempFile::~TTempFile() {
+  discard();
+}
+
+void TTempFile::create(std::string_view folder) {
+  discard();
+  error_ = 0;
+  std::string path;
+  const int fd = createTemp(folder, path);
+  if (fd < 0) {
+    error_ = errno;
+    std::string pattern(folder.empty() ? "./" : folder);
+    if (pattern.back() != '/')
+      pattern += '/';
+    throw TFileError::cannotCreate(pattern + "TSKXXXXXX.TMP");
+  }
+  fd_ = fd;
+  path_ = std::move(path);
+}
+
+bool TTempFile::write(std::string_view data) {
+  if (fd_ < 0)
+    return false;
+  return writeAll(fd_, data, error_);
+}
+
+void TTempFile::discard() {
+  if (fd_ >= 0)
+    ::close(fd_);
+  fd_ = -1;
+  if (!path_.empty())
+    ::unlink(path_.c_str());
+  path_.clear();
+}
+
+namespace {
+
+// Copies the whole of `from` (read from its start) into `to`.
+bool copyContents(int from, int to, int& error) {
+  if (lseek(from, 0, SEEK_SET) != 0) {
+    error = errno;
+    return false;
+  }
+  std::vector<char> buffer(1 << 16);
+  for (;;) {
+    const ssize_t got = ::read(from, buffer.data(), buffer.size());
+    if (got < 0) {
+      if (errno == EINTR)
+        continue;
+      error = errno;
+      return false;
+    }
+    if (got == 0)
+      return true;
+    if (!writeAll(to, {buffer.data(), static_cast<std::size_t>(got)}, error))
+      return false;
+  }
+}
+
+} // namespace
+
+bool TTempFile::putInPlace(const std::string& target, const TFileInfo* like, bool copyTime) {
+  if (fd_ < 0) {
+    error_ = EBADF;
+    return false;
+  }
+  auto fail = [this](int error) {
+    error_ = error;
+    discard();
+    return false;
+  };
+  // The text must be on disk before the name points at it, or a crash could leave an empty file
+  // where the original was.
+  if (fdatasync(fd_) != 0 && errno != EINVAL)
+    return fail(errno);
+  int error = 0;
+  if (!applyAttributes(fd_, like, copyTime, error))
+    return fail(error);
+  if (std::rename(path_.c_str(), target.c_str()) == 0) {
+    ::close(fd_);
+    fd_ = -1;
+    path_.clear();
+    return true;
+  }
+  if (errno != EXDEV)
+    return fail(errno);
+
+  // Another file system: copy beside the target, then rename there, still in one step.
+  std::string copyPath;
+  const int copy = createTemp(folderOf(target), copyPath);
+  if (copy < 0)
+    return fail(errno);
+  bool ok = copyContents(fd_, copy, error) && (fdatasync(copy) == 0 || (error = errno, false)) &&
+            applyAttributes(copy, like, copyTime, error);
+  if (ok && std::rename(copyPath.c_str(), target.c_str()) != 0) {
+    error = errno;
+    ok = false;
+  }
+  ::close(copy);
+  if (!ok) {
+    ::unlink(copyPath.c_str());
+    return fail(error);
+  }
+  discard();
+  return true;
+}
+
+std::string folderOf(std::string_view path) {
+  std::string folder(extractFilePath(path));
+  return folder.empty() ? "./" : folder;
+}
+
+} // namespace tessik

@@ -1,0 +1,130 @@
+#pragma once
+
+// The POSIX file layer under the file ends: folder listing, wildcard names, the input file, and
+// temporary files that are put in place atomically with the original's attributes.
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <vector>
+
+namespace tessik {
+
+/// The file layer's stream error: a file that cannot be opened, created or read. The message is
+/// the text shown to the user ("Cannot open file %s", "Cannot create file %s"); the input end
+/// catches it per file.
+class TFileError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+
+  static TFileError cannotOpen(std::string_view path);
+  static TFileError cannotCreate(std::string_view path);
+};
+
+/// The system's text for an error number.
+std::string systemReason(int error);
+
+/// `path` made absolute against the current folder (no symbolic links resolved, nothing
+/// normalised); empty stays empty.
+std::string absolutePath(std::string_view path);
+
+/// The path with every symbolic link and '.'/'..' resolved; empty when it does not resolve.
+std::string resolvedPath(const std::string& path);
+
+/// One entry of a folder. `isFolder` and `isFile` follow symbolic links; `isLink` tells a link.
+struct TFolderEntry {
+  std::string name;
+  bool isFolder = false;
+  bool isFile = false; ///< a regular file (devices, pipes and sockets are neither)
+  bool isLink = false;
+};
+
+/// The entries of `folder`, dot-files included but not "." and "..", sorted by name (byte order)
+/// so that runs are repeatable. False with `error` set (an errno value) when it cannot be read.
+bool listFolder(const std::string& folder, std::vector<TFolderEntry>& entries, int& error);
+
+/// True when `name` matches `pattern`: '*' any run of characters, '?' exactly one, anything else
+/// itself (case-sensitive). A pattern ending in ".*" also matches the name without that part, so
+/// "*.*" matches every name and "readme.*" matches "readme".
+bool matchesWildcard(std::string_view name, std::string_view pattern);
+
+/// What a converted file takes over from the file it replaces.
+struct TFileInfo {
+  mode_t mode = 0; ///< permission bits (07777)
+  uid_t owner = 0;
+  gid_t group = 0;
+  timespec modified{};
+  bool isFolder = false;
+};
+
+/// The attributes of the file `path` names (following links); false when it does not exist.
+bool fileInfo(const std::string& path, TFileInfo& info);
+
+/// True when the file exists and this process, with its effective ids, may not write it.
+bool isNotWritable(const std::string& path);
+
+/// An input file open for reading.
+class TInputFile {
+public:
+  TInputFile() = default;
+  ~TInputFile();
+  TInputFile(const TInputFile&) = delete;
+  TInputFile& operator=(const TInputFile&) = delete;
+
+  /// Opens a regular file; throws TFileError::cannotOpen otherwise.
+  void open(const std::string& path);
+  /// Size at the time of opening.
+  std::uint64_t size() const { return size_; }
+  /// Reads until `buffer` is full or the file ends; returns the count. Throws on a read error.
+  std::size_t read(char* buffer, std::size_t capacity);
+  void close();
+  bool isOpen() const { return fd_ >= 0; }
+
+private:
+  int fd_ = -1;
+  std::uint64_t size_ = 0;
+  std::string path_;
+};
+
+/// A new, exclusive file "TSKxxxxxx.TMP" in a folder, private to its owner while it is written.
+/// putInPlace gives it the attributes of the file it replaces and renames it over the target in
+/// one step, so the target always holds either its old or its new complete content. A temporary
+/// file that is not put in place is removed (discard, or the destructor).
+class TTempFile {
+public:
+  TTempFile() = default;
+  ~TTempFile();
+  TTempFile(const TTempFile&) = delete;
+  TTempFile& operator=(const TTempFile&) = delete;
+
+  /// Creates the file in `folder` ("." when empty); throws TFileError::cannotCreate.
+  void create(std::string_view folder);
+  bool isOpen() const { return fd_ >= 0; }
+  const std::string& path() const { return path_; }
+
+  /// Writes all of `data`; false on a short write, with error() telling why.
+  bool write(std::string_view data);
+  /// Flushes the file to disk, gives it `like`'s permission bits (and owner and group when this
+  /// process may set them; otherwise set-id bits are dropped) or, without `like`, the mode a new
+  /// file gets; with `copyTime` also `like`'s modification time. Then renames it over `target`;
+  /// across file systems the text is copied to a temporary file beside the target first. False
+  /// with error() set when any step fails; the temporary file is then removed.
+  bool putInPlace(const std::string& target, const TFileInfo* like, bool copyTime);
+  /// Closes and removes the file.
+  void discard();
+  int error() const { return error_; }
+
+private:
+  int fd_ = -1;
+  int error_ = 0;
+  std::string path_;
+};
+
+/// The folder part of `path` with its trailing '/', or "./" when it has none.
+std::string folderOf(std::string_view path);
+
+} // namespace tessik

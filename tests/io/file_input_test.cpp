@@ -1,0 +1,319 @@
+#include "io/file_input.h"
+#include "io/path_routines.h"
+#include "support/chain_harness.h"
+#include "support/temp_folder.h"
+
+#include <deque>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tessik {
+namespace {
+
+using testing::ChainOutput;
+using testing::TempFolder;
+using testing::TRecordingOutput;
+
+// Records what the run shows, answers questions from a script (Yes when it runs out) and may
+// cancel the run at the first progress it is shown after some bytes were read.
+class TScriptedSink : public TSilentProgressSink {
+public:
+  std::deque<std::int16_t> answers;
+  std::vector<std::string> shown;
+  bool cancelDuringFile = false;
+
+  void showStatus() override { shown.push_back("status:" + statusText); }
+  void showFile() override {
+    shown.push_back("file:" + currentFile + " " + std::to_string(taskPercent));
+  }
+  void showFileProgress() override {
+    shown.push_back("percent:" + std::to_string(filePercent));
+    if (cancelDuringFile && filePercent > 0 && filePercent < 100)
+      cancel();
+  }
+  void showProcessed() override { shown.push_back("processed:" + std::to_string(filesProcessed)); }
+  void showSkipped() override { shown.push_back("skipped:" + std::to_string(filesSkipped)); }
+  void askQuestion() override {
+    questionsAsked.push_back(question);
+    answer = kAnswerYes;
+    if (!answers.empty()) {
+      answer = answers.front();
+      answers.pop_front();
+    }
+  }
+};
+
+struct RunResult {
+  ChainOutput output;
+  std::vector<std::string> calls;
+};
+
+RunResult runInput(TProgressSink& sink, std::vector<std::string> specs, bool prompt = false,
+                   bool recursion = false, std::int32_t skipBinary = 0) {
+  RunResult result;
+  auto input =
+      std::make_unique<TFileInput>(std::make_unique<TRecordingOutput>(result.output, &result.calls),
+                                   std::move(specs), prompt, recursion, skipBinary);
+  input->attachProgress(&sink);
+  input->run();
+  return result;
+}
+
+// The paths given to setInputName, in order.
+std::vector<std::string> inputsOf(const RunResult& result) {
+  std::vector<std::string> paths;
+  for (const std::string& call : result.calls)
+    if (call.starts_with("setInputName:"))
+      paths.push_back(call.substr(13));
+  return paths;
+}
+
+TEST(FileInput, SubfoldersComeFirstDepthFirstInNameOrder) {
+  TempFolder t;
+  for (const char* name : {"z.txt", "a.txt", ".h.txt", "b/b1.txt", "a/a1.txt", "a/x/ax.txt",
+                           "a/x/ax.doc", "a/skip.doc", "c.doc"})
+    t.write(name, "x");
+  t.makeFolder("empty.txt");
+  // A linked folder is not searched: this one would lead back up for ever.
+  ASSERT_EQ(symlink("..", (t / "a/up").c_str()), 0);
+  TSilentProgressSink sink;
+  const RunResult result = runInput(sink, {t / "*.txt"}, false, true);
+  EXPECT_EQ(inputsOf(result),
+            (std::vector<std::string>{t / "a/x/ax.txt", t / "a/a1.txt", t / "b/b1.txt",
+                                      t / ".h.txt", t / "a.txt", t / "z.txt"}));
+  EXPECT_TRUE(sink.errors.empty());
+
+  const RunResult flat = runInput(sink, {t / "*.*"});
+  EXPECT_EQ(inputsOf(flat),
+            (std::vector<std::string>{t / ".h.txt", t / "a.txt", t / "c.doc", t / "z.txt"}));
+}
+
+TEST(FileInput, RelativeWildcardsAndTheSameFileNamedTwice) {
+  TempFolder t;
+  t.write("a.txt", "a");
+  t.write("b.txt", "b");
+  ASSERT_EQ(symlink("a.txt", (t / "link.txt").c_str()), 0);
+  char* cwd = getcwd(nullptr, 0);
+  ASSERT_EQ(chdir(t.path().c_str()), 0);
+  TSilentProgressSink sink;
+  const RunResult result = runInput(sink, {"a.txt", t / "a.txt", "./a.txt", "*.txt", "link.txt"});
+  ASSERT_EQ(chdir(cwd), 0);
+  free(cwd);
+  // A second pass over the same file, also through a link, would convert it twice.
+  EXPECT_EQ(inputsOf(result), (std::vector<std::string>{"a.txt", t / "b.txt"}));
+  EXPECT_EQ(sink.filesProcessed, 2);
+}
+
+TEST(FileInput, ChunksAndProgressInTheirOrder) {
+  TempFolder t;
+  const std::string big = t.write("big", std::string(32768, 'b'));
+  const std::string empty = t.write("empty", "");
+  const std::string odd = t.write("odd", std::string(16385 * 2, 'o'));
+  TScriptedSink sink;
+  const RunResult result = runInput(sink, {big, empty, odd});
+  EXPECT_EQ(result.calls, (std::vector<std::string>{
+                              "beginRun",          "setInputName:" + big, "beginFile",
+                              "openOutput:" + big, "write:16384",         "write:16384",
+                              "write:0",           "endOfFile:0",         "setInputName:" + empty,
+                              "beginFile",         "openOutput:" + empty, "write:0",
+                              "endOfFile:0",       "setInputName:" + odd, "beginFile",
+                              "openOutput:" + odd, "write:16384",         "write:16384",
+                              "write:2",           "endOfFile:0",         "endRun"}));
+  EXPECT_EQ(sink.shown, (std::vector<std::string>{"status:Building file list",
+                                                  "status:Processing files...",
+                                                  "file:" + big + " 0",
+                                                  "percent:0",
+                                                  "percent:50",
+                                                  "percent:100",
+                                                  "percent:100",
+                                                  "processed:1",
+                                                  "percent:100",
+                                                  "file:" + empty + " 33",
+                                                  "percent:0",
+                                                  "percent:100",
+                                                  "processed:2",
+                                                  "percent:100",
+                                                  "file:" + odd + " 66",
+                                                  "percent:0",
+                                                  "percent:50",
+                                                  "percent:100",
+                                                  "percent:100",
+                                                  "processed:3",
+                                                  "percent:100"}));
+  EXPECT_EQ(result.output.outputs[0], std::string(32768, 'b'));
+}
+
+TEST(FileInput, MissingFilesAndFoldersAreReported) {
+  TempFolder t;
+  t.write("a.txt", "a");
+  TSilentProgressSink sink;
+  const RunResult result = runInput(
+      sink, {t / "missing.txt", t / "nofolder/*.txt", t / "*.none", "", t / "a.txt", t.path()});
+  EXPECT_EQ(sink.errors,
+            (std::vector<std::string>{"Path was not found: " + t / "nofolder/",
+                                      "Cannot open file " + t / "missing.txt", "Cannot open file ",
+                                      "Cannot open file " + t.path()}));
+  // A file that cannot be opened gets no calls at all; the next one starts afresh.
+  EXPECT_EQ(inputsOf(result), (std::vector<std::string>{t / "a.txt"}));
+  EXPECT_EQ(sink.filesProcessed, 1);
+  EXPECT_EQ(sink.filesSkipped, 0);
+}
+
+TEST(FileInput, EmptyListGivesARunWithoutInputs) {
+  TSilentProgressSink sink;
+  EXPECT_EQ(runInput(sink, {}).calls, (std::vector<std::string>{"beginRun", "endRun"}));
+}
+
+TEST(FileInput, BinaryTestOnTheFirstHundredBytes) {
+  TempFolder t;
+  auto sample = [](int inRange, int size) {
+    std::string s(static_cast<std::size_t>(inRange), 'a');
+    s += std::string(static_cast<std::size_t>(size - inRange), '\xC8');
+    return s;
+  };
+  struct Case {
+    const char* name;
+    std::string content;
+    bool binary;
+  };
+  const Case cases[] = {
+      {"empty", "", false},
+      {"one high byte", "\xFF", false},
+      {"two high bytes", "\xFF\xFF", true},
+      {"79 of 100 in range", sample(79, 100), true},
+      {"80 of 100 in range", sample(80, 100), false},
+      {"NUL is not counted", std::string(100, '\0'), true},
+      {"128 counts, 129 does not", std::string(90, '\x80') + std::string(10, '\x81'), false},
+      {"only the sample is read", sample(80, 100) + std::string(5000, '\xC8'), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(TFileInput::isBinaryFile(t.write("f", c.content)), c.binary);
+  }
+}
+
+TEST(FileInput, BinaryFilesSkippedOrConfirmed) {
+  TempFolder t;
+  const std::string bin = t.write("bin", std::string(200, '\0'));
+  const std::string bin2 = t.write("bin2", std::string(200, '\xC8'));
+  const std::string text = t.write("text", "plain");
+  const std::vector<std::string> all = {bin, bin2, text};
+  {
+    // Skipping happens on any run, with or without questions.
+    TSilentProgressSink sink;
+    EXPECT_EQ(inputsOf(runInput(sink, all, false, false, 1)), std::vector<std::string>{text});
+    EXPECT_EQ(sink.filesSkipped, 2);
+  }
+  {
+    // Confirming without questions allowed processes everything, unasked.
+    TSilentProgressSink sink;
+    EXPECT_EQ(inputsOf(runInput(sink, all, false, false, 2)).size(), 3u);
+    EXPECT_TRUE(sink.questionsAsked.empty());
+  }
+  {
+    TScriptedSink sink;
+    sink.promptsAllowed = true;
+    sink.answers = {kAnswerNo, kAnswerYes};
+    EXPECT_EQ(inputsOf(runInput(sink, all, false, false, 2)),
+              (std::vector<std::string>{bin2, text}));
+    EXPECT_EQ(sink.questionsAsked, (std::vector<std::string>{
+                                       bin + "\r\n\r\nappears to be a binary file. Process it?",
+                                       bin2 + "\r\n\r\nappears to be a binary file. Process it?"}));
+    EXPECT_EQ(sink.filesSkipped, 1);
+  }
+}
+
+TEST(FileInput, ProcessThisFileAndCancel) {
+  TempFolder t;
+  const std::string a = t.write("a", "a"), b = t.write("b", "b"), c = t.write("c", "c");
+  TScriptedSink sink;
+  sink.promptsAllowed = true;
+  sink.answers = {kAnswerYes, kAnswerNo, kAnswerCancel};
+  const RunResult result = runInput(sink, {a, b, c, t.write("d", "d")}, true);
+  EXPECT_EQ(inputsOf(result), std::vector<std::string>{a});
+  EXPECT_EQ(sink.questionsAsked.size(), 3u);
+  EXPECT_EQ(sink.questionsAsked[0], a + "\r\n\r\nProcess this file?");
+  EXPECT_TRUE(sink.cancelled);
+  EXPECT_EQ(sink.filesSkipped, 2);
+  EXPECT_EQ(result.calls.back(), "endRun");
+
+  // Without questions allowed nobody is asked.
+  TSilentProgressSink quiet;
+  EXPECT_EQ(inputsOf(runInput(quiet, {a, b}, true)).size(), 2u);
+  EXPECT_TRUE(quiet.questionsAsked.empty());
+}
+
+TEST(FileInput, ReadOnlyFilesAskWhenPromptsAreAllowed) {
+  TempFolder t;
+  const std::string ro = t.write("ro", "r");
+  const std::string rw = t.write("rw", "w");
+  ASSERT_EQ(chmod(ro.c_str(), 0444), 0);
+  ASSERT_EQ(chmod(rw.c_str(), 0666), 0);
+  ASSERT_EQ(chmod(t.path().c_str(), 0755), 0);
+  // Root may write every file; the user who cannot is an ordinary one.
+  const int code = testing::runInChild([&] {
+    if (!testing::becomeUnprivileged())
+      return 77;
+    TScriptedSink sink;
+    sink.promptsAllowed = true;
+    sink.answers = {kAnswerNo};
+    const RunResult asked = runInput(sink, {ro, rw});
+    if (sink.questionsAsked !=
+        std::vector<std::string>{ro + "\r\n\r\nis Read Only. Process this file?"})
+      return 1;
+    if (inputsOf(asked) != std::vector<std::string>{rw} || sink.filesSkipped != 1)
+      return 2;
+    TSilentProgressSink quiet;
+    if (inputsOf(runInput(quiet, {ro, rw})).size() != 2 || !quiet.questionsAsked.empty())
+      return 3;
+    return 0;
+  });
+  if (code == 77)
+    GTEST_SKIP() << "cannot drop privileges";
+  EXPECT_EQ(code, 0);
+}
+
+// The sink cancels while it shows the first chunk's progress; the chunk read next is the last.
+TEST(FileInput, CancelBetweenChunksEndsTheFileInterrupted) {
+  TempFolder t;
+  const std::string a = t.write("a", std::string(100000, 'a'));
+  TScriptedSink sink;
+  sink.cancelDuringFile = true;
+  const RunResult result = runInput(sink, {a, t.write("b", "b")});
+  EXPECT_EQ(result.calls, (std::vector<std::string>{"beginRun", "setInputName:" + a, "beginFile",
+                                                    "openOutput:" + a, "write:16384", "write:16384",
+                                                    "endOfFile:1", "endRun"}));
+}
+
+TEST(FileInput, AFailedWriteStopsTheFileAndItIsNotCounted) {
+  TempFolder t;
+  const std::string a = t.write("a", std::string(100000, 'a'));
+  const std::string b = t.write("b", "b");
+  ChainOutput output;
+  std::vector<std::string> calls;
+  auto tail = std::make_unique<TRecordingOutput>(output, &calls);
+  tail->failWritesAfter = 20000;
+  TSilentProgressSink sink;
+  TFileInput input(std::move(tail), {a, b}, false, false, 0);
+  input.attachProgress(&sink);
+  input.run();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "write:16384"), 2);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "endOfFile:0"), 2);
+  EXPECT_EQ(sink.filesProcessed, 1);
+}
+
+TEST(PathRoutines, OnPosix) {
+  EXPECT_TRUE(hasWildcards("/a/*.txt"));
+  EXPECT_TRUE(hasWildcards("a?"));
+  EXPECT_FALSE(hasWildcards("/a/b.txt"));
+  EXPECT_EQ(withTrailingBackslash(""), "/");
+  EXPECT_EQ(withTrailingBackslash("/out"), "/out/");
+  EXPECT_EQ(withTrailingBackslash("/out/"), "/out/");
+  EXPECT_EQ(longFileName("/a/Report.TXT"), "Report.TXT");
+  EXPECT_EQ(longFileName("plain"), "plain");
+  EXPECT_EQ(longPathName("/data/*/x.txt"), "/data/*/x.txt");
+}
+
+} // namespace
+} // namespace tessik

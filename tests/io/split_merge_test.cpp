@@ -1,0 +1,207 @@
+#include "io/file_input.h"
+#include "io/file_output.h"
+#include "io/split_merge.h"
+#include "run/progress_sink.h"
+#include "support/chain_harness.h"
+#include "support/temp_folder.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace tessik {
+namespace {
+
+using testing::ChainOutput;
+using testing::readFile;
+using testing::tempFilesIn;
+using testing::TempFolder;
+using testing::TRecordingOutput;
+
+std::string numbered(std::size_t size) {
+  std::string text;
+  for (std::size_t i = 0; i < size; ++i)
+    text += static_cast<char>('0' + i % 10);
+  return text;
+}
+
+void runFiles(TProgressSink& sink, std::unique_ptr<TFilter> chain, std::vector<std::string> files) {
+  TFileInput input(std::move(chain), std::move(files), false, false, 0);
+  input.attachProgress(&sink);
+  input.run();
+}
+
+std::unique_ptr<TFilter> output(bool testMode = false, bool changeExtension = false) {
+  return std::make_unique<TFileOutput>(nullptr, testMode, false, changeExtension, "htm", false, "");
+}
+
+TEST(SplitFiles, PiecesInEveryChunking) {
+  const testing::ChainBuilder split = [](auto tail) {
+    return std::make_unique<TSplitFiles>(std::move(tail), 7);
+  };
+  const std::string text = numbered(30);
+  const ChainOutput result = testing::runEverySplit(split, text);
+  EXPECT_EQ(result.outputs,
+            (std::vector<std::string>{"0123456", "7890123", "4567890", "1234567", "89"}));
+  EXPECT_EQ(testing::runWhole(split, numbered(14)).outputs,
+            (std::vector<std::string>{"0123456", "7890123", ""}));
+
+  std::vector<std::string> calls;
+  ChainOutput recorded;
+  auto head =
+      std::make_unique<TSplitFiles>(std::make_unique<TRecordingOutput>(recorded, &calls), 2);
+  head->setInputName("/d/a");
+  head->beginFile();
+  head->openOutput("/d/a");
+  head->write("abc");
+  head->endOfFile(false);
+  EXPECT_EQ(calls, (std::vector<std::string>{"setInputName:/d/a", "beginFile", "openOutput:/d/a",
+                                             "write:2", "endOfFile:0", "beginFile",
+                                             "openOutput:/d/a.001", "write:1", "endOfFile:0"}));
+}
+
+TEST(SplitFiles, IntoFiles) {
+  struct Case {
+    const char* name;
+    std::size_t size;
+    bool testMode;
+    bool changeExtension;
+    std::vector<std::pair<std::string, std::size_t>> pieces; // name, size
+  };
+  const Case cases[] = {
+      {"2500 at 1000",
+       2500,
+       false,
+       false,
+       {{"a.txt", 1000}, {"a.txt.001", 1000}, {"a.txt.002", 500}}},
+      {"exact multiple",
+       2000,
+       false,
+       false,
+       {{"a.txt", 1000}, {"a.txt.001", 1000}, {"a.txt.002", 0}}},
+      {"test mode",
+       2500,
+       true,
+       false,
+       {{"a.txt", 2500}, {"a.txt.tSk", 1000}, {"a.txt.001.tSk", 1000}, {"a.txt.002.tSk", 500}}},
+      {"changed extension",
+       2500,
+       false,
+       true,
+       {{"a.htm", 1000}, {"a.htm.001", 1000}, {"a.htm.002", 500}, {"a.txt", 2500}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder t;
+    const std::string text = numbered(c.size);
+    const std::string a = t.write("a.txt", text);
+    TSilentProgressSink sink;
+    runFiles(sink, std::make_unique<TSplitFiles>(output(c.testMode, c.changeExtension), 1000), {a});
+    std::vector<std::string> names;
+    std::size_t offset = 0;
+    for (const auto& [name, size] : c.pieces) {
+      names.push_back(name);
+      if (name == "a.txt" && (c.testMode || c.changeExtension)) {
+        EXPECT_EQ(readFile(t / name), text); // the input itself is left alone
+        continue;
+      }
+      EXPECT_EQ(readFile(t / name), text.substr(offset, size)) << name;
+      offset += size;
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(t.names(), names);
+    EXPECT_TRUE(sink.errors.empty());
+    EXPECT_EQ(sink.filesProcessed, 1);
+  }
+}
+
+TEST(SplitFiles, TheFirstPieceReplacesTheInputWhileItIsStillRead) {
+  TempFolder t;
+  const std::string text = numbered(100000);
+  const std::string a = t.write("a.txt", text);
+  TSilentProgressSink sink;
+  runFiles(sink, std::make_unique<TSplitFiles>(output(), 30000), {a});
+  EXPECT_EQ(readFile(a), text.substr(0, 30000));
+  EXPECT_EQ(readFile(a + ".001") + readFile(a + ".002") + readFile(a + ".003"), text.substr(30000));
+  EXPECT_EQ(readFile(a + ".003").size(), 10000u);
+  EXPECT_TRUE(tempFilesIn(t.path()).empty());
+}
+
+// Notes the name that the chain's output end gives for the current input.
+class TNameProbe : public TFilter {
+public:
+  TNameProbe(std::unique_ptr<TFilter> next, std::vector<std::string>& names)
+      : TFilter(std::move(next)), names_(names) {}
+  void beginFile() override {
+    std::string name;
+    getInputName(name);
+    names_.push_back(name);
+    TFilter::beginFile();
+  }
+
+private:
+  std::vector<std::string>& names_;
+};
+
+TEST(MergeFiles, TheFiltersBehindSeeOneInput) {
+  TempFolder t;
+  const std::string a = t.write("a.txt", "one\n"), b = t.write("b.txt", "two\n");
+  ChainOutput recorded;
+  std::vector<std::string> calls, namesBefore;
+  TSilentProgressSink sink;
+  runFiles(sink,
+           std::make_unique<TNameProbe>(
+               std::make_unique<TMergeFiles>(std::make_unique<TRecordingOutput>(recorded, &calls),
+                                             "/m/all.txt"),
+               namesBefore),
+           {a, b});
+  EXPECT_EQ(calls, (std::vector<std::string>{
+                       "setInputName:/m/all.txt", "beginFile", "openOutput:/m/all.txt", "beginRun",
+                       "setInputName:/m/all.txt", "write:4", "setInputName:/m/all.txt", "write:4",
+                       "endOfFile:0", "endRun"}));
+  EXPECT_EQ(recorded.text(), "one\ntwo\n");
+  EXPECT_EQ(namesBefore, (std::vector<std::string>{"a.txt", "b.txt"}));
+}
+
+TEST(MergeFiles, IntoOneFile) {
+  for (bool testMode : {false, true}) {
+    SCOPED_TRACE(testMode);
+    TempFolder t;
+    const std::string a = t.write("in/a.txt", "first "), b = t.write("in/b.txt", "second ");
+    const std::string c = t.write("in/c.txt", std::string(40000, 'c'));
+    const std::string merged = t.makeFolder("out") + "all.txt";
+    TSilentProgressSink sink;
+    runFiles(sink, std::make_unique<TMergeFiles>(output(testMode), merged), {a, b, c});
+    EXPECT_EQ(readFile(merged + (testMode ? ".tSk" : "")),
+              "first second " + std::string(40000, 'c'));
+    EXPECT_EQ(t.names("out"), std::vector<std::string>{testMode ? "all.txt.tSk" : "all.txt"});
+    EXPECT_EQ(readFile(a), "first ");
+    EXPECT_EQ(readFile(c), std::string(40000, 'c'));
+    EXPECT_TRUE(tempFilesIn(t / "in").empty());
+    EXPECT_EQ(sink.filesProcessed, 3);
+  }
+}
+
+TEST(MergeFiles, AnEmptyRunWritesAnEmptyFile) {
+  TempFolder t;
+  const std::string merged = t / "all.txt";
+  TSilentProgressSink sink;
+  runFiles(sink, std::make_unique<TMergeFiles>(output(), merged), {});
+  EXPECT_TRUE(testing::fileExists(merged));
+  EXPECT_EQ(readFile(merged), "");
+}
+
+TEST(MergeFiles, AMergeFileThatCannotBeCreatedIsReportedOnce) {
+  TempFolder t;
+  const std::string a = t.write("a.txt", "a");
+  TSilentProgressSink sink;
+  runFiles(sink, std::make_unique<TMergeFiles>(output(), t / "none/all.txt"),
+           {a, t.write("b.txt", "b")});
+  EXPECT_EQ(sink.errors,
+            std::vector<std::string>{"Cannot create file " + t / "none/TSKXXXXXX.TMP"});
+  EXPECT_EQ(sink.filesProcessed, 0);
+  EXPECT_EQ(readFile(a), "a");
+  EXPECT_EQ(t.names(), (std::vector<std::string>{"a.txt", "b.txt"}));
+}
+
+} // namespace
+} // namespace tessik

@@ -1,0 +1,200 @@
+#include "platform/file_system.h"
+#include "support/temp_folder.h"
+
+#include <csignal>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tessik {
+namespace {
+
+using testing::TempFolder;
+
+TEST(Wildcards, MatchAsTheUsersPlatformDoes) {
+  struct Case {
+    const char* name;
+    const char* pattern;
+    bool matches;
+  };
+  const Case cases[] = {
+      // "*.*" is every name, with or without a dot.
+      {"readme", "*.*", true},
+      {"a.txt", "*.*", true},
+      {".profile", "*.*", true},
+      {"readme", "readme.*", true},
+      {"readme.md", "readme.*", true},
+      {"readme", "*", true},
+      {"", "*", true},
+      // '?' is exactly one character.
+      {"a1.txt", "a?.txt", true},
+      {"a.txt", "a?.txt", false},
+      {"a12.txt", "a?.txt", false},
+      // '*' is any run, also inside the name and several times.
+      {"report.doc.txt", "*.txt", true},
+      {"report.doc", "*.txt", false},
+      {"abcabd", "*ab?", true},
+      {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaab", "*a*a*a*a*a*a*a*a*c", false},
+      // Names are compared as the file system stores them.
+      {"A.TXT", "*.txt", false},
+      {"b.txt", "a*", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " ~ " + c.pattern);
+    EXPECT_EQ(matchesWildcard(c.name, c.pattern), c.matches);
+  }
+}
+
+TEST(FolderListing, SortedWithDotFilesAndKinds) {
+  TempFolder folder;
+  folder.write("b.txt", "b");
+  folder.write(".hidden", "h");
+  folder.write("a.txt", "a");
+  folder.makeFolder("sub");
+  ASSERT_EQ(symlink("a.txt", (folder / "link").c_str()), 0);
+  ASSERT_EQ(symlink("missing", (folder / "dangling").c_str()), 0);
+
+  std::vector<TFolderEntry> entries;
+  int error = 0;
+  ASSERT_TRUE(listFolder(folder.path(), entries, error));
+  std::vector<std::string> names;
+  for (const auto& entry : entries)
+    names.push_back(entry.name);
+  EXPECT_EQ(names,
+            (std::vector<std::string>{".hidden", "a.txt", "b.txt", "dangling", "link", "sub"}));
+  EXPECT_TRUE(entries[1].isFile);
+  EXPECT_FALSE(entries[3].isFile || entries[3].isFolder);
+  EXPECT_TRUE(entries[4].isFile && entries[4].isLink);
+  EXPECT_TRUE(entries[5].isFolder);
+
+  EXPECT_FALSE(listFolder(folder / "none/", entries, error));
+  EXPECT_EQ(error, ENOENT);
+}
+
+TEST(TempFile, IsExclusiveAndPrivateUntilPutInPlace) {
+  TempFolder folder;
+  TTempFile first, second;
+  first.create(folder.path());
+  second.create(folder.path());
+  EXPECT_NE(first.path(), second.path());
+  EXPECT_TRUE(first.path().starts_with(folder / "TSK"));
+  struct stat st;
+  ASSERT_EQ(stat(first.path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  second.discard();
+  EXPECT_EQ(testing::tempFilesIn(folder.path()).size(), 1u);
+}
+
+TEST(TempFile, TakesTheOriginalsModeAndTimeWhenPutInPlace) {
+  TempFolder folder;
+  const std::string target = folder.write("a.txt", "old");
+  ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+  const timespec times[2] = {{0, UTIME_OMIT}, {1234567890, 123456789}};
+  ASSERT_EQ(utimensat(AT_FDCWD, target.c_str(), times, 0), 0);
+  TFileInfo info;
+  ASSERT_TRUE(fileInfo(target, info));
+
+  TTempFile temp;
+  temp.create(folder.path());
+  ASSERT_TRUE(temp.write("new"));
+  ASSERT_TRUE(temp.putInPlace(target, &info, true));
+  EXPECT_EQ(testing::readFile(target), "new");
+  struct stat st;
+  ASSERT_EQ(stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(st.st_mtim.tv_sec, 1234567890);
+  EXPECT_EQ(st.st_mtim.tv_nsec, 123456789);
+  EXPECT_TRUE(testing::tempFilesIn(folder.path()).empty());
+}
+
+TEST(TempFile, WithoutAnOriginalGetsTheModeOfANewFile) {
+  TempFolder folder;
+  const mode_t mask = umask(022);
+  TTempFile temp;
+  temp.create(folder.path());
+  ASSERT_TRUE(temp.putInPlace(folder / "new.txt", nullptr, false));
+  umask(mask);
+  struct stat st;
+  ASSERT_EQ(stat((folder / "new.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
+}
+
+TEST(TempFile, ShortWriteIsReportedWithTheSystemsReason) {
+  TempFolder folder;
+  const int code = testing::runInChild([&] {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{1000, 1000};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    TTempFile temp;
+    temp.create(folder.path());
+    if (temp.write(std::string(2000, 'x')))
+      return 1;
+    return temp.error() == EFBIG ? 0 : 2;
+  });
+  EXPECT_EQ(code, 0);
+}
+
+TEST(TempFile, CannotBeCreatedInAMissingFolder) {
+  TempFolder folder;
+  TTempFile temp;
+  try {
+    temp.create(folder / "none/");
+    FAIL() << "created";
+  } catch (const TFileError& error) {
+    EXPECT_EQ(std::string(error.what()), "Cannot create file " + folder / "none/TSKXXXXXX.TMP");
+  }
+}
+
+TEST(TempFile, AcrossFileSystemsIsCopiedBesideTheTarget) {
+  // /dev/shm is a memory file system on Linux; skip where it is the same as the temp folder's.
+  TempFolder folder;
+  struct stat a, b;
+  if (stat("/dev/shm", &b) != 0 || stat(folder.path().c_str(), &a) != 0 || a.st_dev == b.st_dev)
+    GTEST_SKIP() << "no second file system";
+  const std::string target = "/dev/shm/tessik-test-" + std::to_string(getpid());
+  TTempFile temp;
+  temp.create(folder.path());
+  ASSERT_TRUE(temp.write("moved"));
+  EXPECT_TRUE(temp.putInPlace(target, nullptr, false));
+  EXPECT_EQ(testing::readFile(target), "moved");
+  EXPECT_TRUE(testing::tempFilesIn(folder.path()).empty());
+  EXPECT_TRUE(testing::tempFilesIn("/dev/shm").empty());
+  unlink(target.c_str());
+}
+
+TEST(InputFile, RefusesWhatIsNotAFile) {
+  TempFolder folder;
+  TInputFile file;
+  EXPECT_THROW(file.open(folder.path()), TFileError);
+  ASSERT_EQ(mkfifo((folder / "pipe").c_str(), 0600), 0);
+  EXPECT_THROW(file.open(folder / "pipe"), TFileError); // refused at once, not waited for
+  try {
+    file.open(folder / "missing");
+    FAIL();
+  } catch (const TFileError& error) {
+    EXPECT_EQ(std::string(error.what()), "Cannot open file " + folder / "missing");
+  }
+}
+
+TEST(ReadOnly, MeansThisUserCannotWrite) {
+  TempFolder folder;
+  const std::string path = folder.write("a.txt", "a");
+  EXPECT_FALSE(isNotWritable(path));
+  EXPECT_FALSE(isNotWritable(folder / "missing"));
+  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+  ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
+  // Root may write any file, so the question is asked as an ordinary user.
+  const int code = testing::runInChild([&] {
+    if (!testing::becomeUnprivileged())
+      return 77;
+    return isNotWritable(path) ? 0 : 1;
+  });
+  if (code == 77)
+    GTEST_SKIP() << "cannot drop privileges";
+  EXPECT_EQ(code, 0);
+}
+
+} // namespace
+} // namespace tessik
