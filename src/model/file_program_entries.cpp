@@ -1,13 +1,10 @@
 #include "model/file_program_entries.h"
 
+#include "filters/execute_program.h"
+#include "io/split_merge.h"
 #include "model/component_stream.h"
 #include "model/editor_page.h"
 #include "model/line_filter_chain.h"
-
-#if __has_include("io/split_merge.h")
-#include "io/split_merge.h"
-#define TESSIK_HAVE_SPLIT_MERGE 1
-#endif
 
 namespace tessik {
 
@@ -78,11 +75,7 @@ Next TMergeObject::add_filter(Next next, const TChainContext&) {
   if (mode != 0) {
     return buildLinesFoundIn(mode, fileName, std::move(next));
   }
-#ifdef TESSIK_HAVE_SPLIT_MERGE
   return std::make_unique<TMergeFiles>(std::move(next), fileName);
-#else
-  return next;
-#endif
 }
 
 void TMergeObject::writeData(TStreamWriter& writer) const {
@@ -115,11 +108,7 @@ std::string TSplitObject::title() const {
 }
 
 Next TSplitObject::add_filter(Next next, const TChainContext&) {
-#ifdef TESSIK_HAVE_SPLIT_MERGE
   return std::make_unique<TSplitFiles>(std::move(next), splitSize);
-#else
-  return next;
-#endif
 }
 
 void TSplitObject::writeData(TStreamWriter& writer) const {
@@ -206,8 +195,8 @@ std::string TExecuteObject::title() const {
 }
 
 Next TExecuteObject::add_filter(Next next, const TChainContext&) {
-  return buildExecuteProgram(programInputFilename, programOutputFilename, commandLine,
-                             std::move(next));
+  return std::make_unique<TExecuteProgram>(std::move(next), programInputFilename,
+                                           programOutputFilename, commandLine);
 }
 
 void TExecuteObject::writeData(TStreamWriter& writer) const {

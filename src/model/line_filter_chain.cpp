@@ -8,10 +8,6 @@
 #include "filters/line_filters.h"
 #define TESSIK_HAVE_LINE_FILTERS 1
 #endif
-#if __has_include("filters/execute_program.h")
-#include "filters/execute_program.h"
-#define TESSIK_HAVE_EXECUTE_PROGRAM 1
-#endif
 
 namespace tessik {
 
@@ -123,25 +119,6 @@ Next buildLinesFoundIn(std::int32_t, const std::string&, Next next) {
   return next;
 }
 
-#endif
-
-#ifdef TESSIK_HAVE_EXECUTE_PROGRAM
-bool executeProgramAvailable() {
-  return true;
-}
-Next buildExecuteProgram(const std::string& programInputFilename,
-                         const std::string& programOutputFilename, const std::string& commandLine,
-                         Next next) {
-  return std::make_unique<TExecuteProgram>(std::move(next), programInputFilename,
-                                           programOutputFilename, commandLine);
-}
-#else
-bool executeProgramAvailable() {
-  return false;
-}
-Next buildExecuteProgram(const std::string&, const std::string&, const std::string&, Next next) {
-  return next;
-}
 #endif
 
 } // namespace tessik

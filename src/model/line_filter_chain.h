@@ -8,7 +8,7 @@
 
 namespace tessik {
 
-// Builders for the entries whose filters buffer or rewrite lines, or run an outside program.
+// Builders for the entries whose filters buffer or rewrite lines.
 // Each puts its filter in front of `next` and returns the new head; while a filter family is
 // not part of the build, its builder hands `next` back unchanged.
 
@@ -34,12 +34,7 @@ std::unique_ptr<TFilter> buildDuplicateLines(bool showDuplicates, bool ignoreCas
 /// Merge modes 1 (only show) and 2 (remove) the lines found in `fileName`.
 std::unique_ptr<TFilter> buildLinesFoundIn(std::int32_t mode, const std::string& fileName,
                                            std::unique_ptr<TFilter> next);
-std::unique_ptr<TFilter> buildExecuteProgram(const std::string& programInputFilename,
-                                             const std::string& programOutputFilename,
-                                             const std::string& commandLine,
-                                             std::unique_ptr<TFilter> next);
 /// True when the line filters are part of the build (the tests of their wiring need it).
 bool lineFiltersAvailable();
-bool executeProgramAvailable();
 
 } // namespace tessik

@@ -1,4 +1,6 @@
 #include "fake_editor_page.h"
+#include "filters/execute_program.h"
+#include "io/split_merge.h"
 #include "model/file_program_entries.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +99,24 @@ TEST_F(SettingsTest, EmptyNamesBuildNothing) {
   EXPECT_EQ(column.add_filter(nullptr, {}), nullptr);
   TCommentObject comment;
   EXPECT_EQ(comment.add_filter(nullptr, {}), nullptr);
+}
+
+TEST(FileProgramEntries, BuildTheirFilters) {
+  TExecuteObject exec(fromFile);
+  exec.commandLine = "sort";
+  std::unique_ptr<TFilter> head = exec.add_filter(nullptr, {});
+  ASSERT_NE(head, nullptr);
+  EXPECT_EQ(typeid(*head), typeid(TExecuteProgram));
+  TSplitObject split(fromFile);
+  split.splitSize = 1024;
+  head = split.add_filter(nullptr, {});
+  ASSERT_NE(head, nullptr);
+  EXPECT_EQ(typeid(*head), typeid(TSplitFiles));
+  TMergeObject merge(fromFile);
+  merge.fileName = "all.txt";
+  head = merge.add_filter(nullptr, {});
+  ASSERT_NE(head, nullptr);
+  EXPECT_EQ(typeid(*head), typeid(TMergeFiles));
 }
 
 } // namespace

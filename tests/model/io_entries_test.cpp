@@ -1,11 +1,7 @@
 #include "fake_editor_page.h"
 #include "io/clipboard_ends.h"
-
-#if __has_include("io/file_input.h") && __has_include("io/file_output.h")
 #include "io/file_input.h"
 #include "io/file_output.h"
-#define TESSIK_HAVE_FILE_ENDS 1
-#endif
 #include "model/io_entries.h"
 
 #include <gtest/gtest.h>
@@ -113,13 +109,11 @@ TEST(InputOutputObjects, BuildTheEndsOfTheChain) {
   ASSERT_NE(head, nullptr);
   EXPECT_EQ(typeid(*head), typeid(TClipboardInput));
   EXPECT_EQ(typeid(*head->getNext()), typeid(TClipboardOutput));
-#ifdef TESSIK_HAVE_FILE_ENDS
   input.inputFromFile = true;
   output.outputToFile = true;
   head = input.add_filter(output.add_filter(nullptr, {}), TChainContext{{"*.txt"}});
   EXPECT_EQ(typeid(*head), typeid(TFileInput));
   EXPECT_EQ(typeid(*head->getNext()), typeid(TFileOutput));
-#endif
 }
 
 } // namespace

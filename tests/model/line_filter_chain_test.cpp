@@ -85,15 +85,6 @@ TEST(LineFilterChain, EntriesPassTheirSettings) {
   EXPECT_EQ(runEntry(right, "ab\r\n"), "  ab\r\n");
 }
 
-TEST(LineFilterChain, ExecuteEntryBuildsTheProgramFilter) {
-  if (!executeProgramAvailable()) {
-    GTEST_SKIP() << "the external program filter is not part of this build";
-  }
-  TExecuteObject exec(fromFile);
-  exec.commandLine = "sort";
-  EXPECT_NE(exec.add_filter(nullptr, {}), nullptr);
-}
-
 TEST(LineFilterChain, UndefinedKindsBuildNothing) {
   EXPECT_EQ(buildLineConversion(30, nullptr), nullptr);
   EXPECT_EQ(buildWidthFilter(2, 10, nullptr), nullptr);
