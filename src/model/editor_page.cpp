@@ -6,46 +6,46 @@ namespace tessik {
 
 namespace {
 
-ControlSpec label(std::string name, std::string caption = {}) {
+ControlLayout label(std::string name, std::string caption = {}) {
   return {std::move(name), ControlKind::Label, std::move(caption)};
 }
-ControlSpec edit(std::string name, std::string caption = {}) {
+ControlLayout edit(std::string name, std::string caption = {}) {
   return {std::move(name), ControlKind::Edit, std::move(caption)};
 }
-ControlSpec memo(std::string name, bool readOnly) {
-  ControlSpec c{std::move(name), ControlKind::Memo};
+ControlLayout memo(std::string name, bool readOnly) {
+  ControlLayout c{std::move(name), ControlKind::Memo};
   c.readOnly = readOnly;
   return c;
 }
-ControlSpec check(std::string name, std::string caption) {
+ControlLayout check(std::string name, std::string caption) {
   return {std::move(name), ControlKind::CheckBox, std::move(caption)};
 }
-ControlSpec radio(std::string name, std::string caption) {
+ControlLayout radio(std::string name, std::string caption) {
   return {std::move(name), ControlKind::RadioButton, std::move(caption)};
 }
-ControlSpec group(std::string name, std::string caption, std::vector<std::string> items) {
-  ControlSpec c{std::move(name), ControlKind::RadioGroup, std::move(caption)};
+ControlLayout group(std::string name, std::string caption, std::vector<std::string> items) {
+  ControlLayout c{std::move(name), ControlKind::RadioGroup, std::move(caption)};
   c.items = std::move(items);
   return c;
 }
-ControlSpec combo(std::string name, std::vector<std::string> items) {
-  ControlSpec c{std::move(name), ControlKind::ComboBox};
+ControlLayout combo(std::string name, std::vector<std::string> items) {
+  ControlLayout c{std::move(name), ControlKind::ComboBox};
   c.items = std::move(items);
   return c;
 }
-ControlSpec spin(std::string name, int minValue, int maxValue, int step = 1) {
-  ControlSpec c{std::move(name), ControlKind::SpinEdit};
+ControlLayout spin(std::string name, int minValue, int maxValue, int step = 1) {
+  ControlLayout c{std::move(name), ControlKind::SpinEdit};
   c.minValue = minValue;
   c.maxValue = maxValue;
   c.step = step;
   return c;
 }
-ControlSpec button(std::string name, std::string caption) {
+ControlLayout button(std::string name, std::string caption) {
   return {std::move(name), ControlKind::Button, std::move(caption)};
 }
 
-std::vector<PageSpec> buildPages() {
-  std::vector<PageSpec> pages;
+std::vector<PageLayout> buildPages() {
+  std::vector<PageLayout> pages;
   pages.push_back({"desc", {memo("filterDescription", true)}});
   pages.push_back({"string",
                    {label("stringLabel"), edit("stringField"), memo("stringPanelDescription", true),
@@ -120,7 +120,7 @@ std::vector<PageSpec> buildPages() {
       {"comment",
        {edit("commentFilterListText", "&Display in filter list"),
         memo("commentFilterComments", false), button("commentFilterClearButton", "Clear")}});
-  ControlSpec grid{"userReplacement", ControlKind::Grid};
+  ControlLayout grid{"userReplacement", ControlKind::Grid};
   grid.columns = 3;
   grid.rows = 257;
   pages.push_back({"map", {grid}});
@@ -132,8 +132,8 @@ std::vector<PageSpec> buildPages() {
 
 } // namespace
 
-const ControlSpec* PageSpec::control(std::string_view controlName) const {
-  for (const ControlSpec& c : controls) {
+const ControlLayout* PageLayout::control(std::string_view controlName) const {
+  for (const ControlLayout& c : controls) {
     if (c.name == controlName) {
       return &c;
     }
@@ -141,13 +141,13 @@ const ControlSpec* PageSpec::control(std::string_view controlName) const {
   return nullptr;
 }
 
-const std::vector<PageSpec>& editorPages() {
-  static const std::vector<PageSpec> pages = buildPages();
+const std::vector<PageLayout>& editorPages() {
+  static const std::vector<PageLayout> pages = buildPages();
   return pages;
 }
 
-const PageSpec* findPage(std::string_view pageName) {
-  for (const PageSpec& page : editorPages()) {
+const PageLayout* findPage(std::string_view pageName) {
+  for (const PageLayout& page : editorPages()) {
     if (page.name == pageName) {
       return &page;
     }
@@ -155,17 +155,17 @@ const PageSpec* findPage(std::string_view pageName) {
   return nullptr;
 }
 
-int clampToRange(const ControlSpec& spec, int value) {
-  if (spec.kind != ControlKind::SpinEdit) {
+int clampToRange(const ControlLayout& layout, int value) {
+  if (layout.kind != ControlKind::SpinEdit) {
     return value;
   }
-  return std::clamp(value, spec.minValue, spec.maxValue);
+  return std::clamp(value, layout.minValue, layout.maxValue);
 }
 
 void TEditorPage::setSpinValue(std::string_view pageName, std::string_view control, int value) {
-  const PageSpec* page = findPage(pageName);
-  const ControlSpec* spec = page ? page->control(control) : nullptr;
-  setValue(control, spec ? clampToRange(*spec, value) : value);
+  const PageLayout* page = findPage(pageName);
+  const ControlLayout* layout = page ? page->control(control) : nullptr;
+  setValue(control, layout ? clampToRange(*layout, value) : value);
 }
 
 } // namespace tessik

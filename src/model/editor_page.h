@@ -23,7 +23,7 @@ enum class ControlKind {
 
 /// One control of an editor page, as data: the window builds its widget from it, and the entries
 /// read and write the control by its name.
-struct ControlSpec {
+struct ControlLayout {
   std::string name;
   ControlKind kind = ControlKind::Edit;
   std::string caption; ///< label, check box, radio or group caption
@@ -37,20 +37,20 @@ struct ControlSpec {
 };
 
 /// One page of the editor notebook, named by a short lower-case word ("eol", "search", "map").
-struct PageSpec {
+struct PageLayout {
   std::string name;
-  std::vector<ControlSpec> controls;
+  std::vector<ControlLayout> controls;
 
-  const ControlSpec* control(std::string_view controlName) const;
+  const ControlLayout* control(std::string_view controlName) const;
 };
 
 /// Every editor page, in the notebook's order.
-const std::vector<PageSpec>& editorPages();
+const std::vector<PageLayout>& editorPages();
 /// The page of that name, or null.
-const PageSpec* findPage(std::string_view pageName);
+const PageLayout* findPage(std::string_view pageName);
 
 /// The editor notebook as the entries see it. The window implements it with real widgets, tests
-/// with a fake that stores the values. Controls are named as in the page specs; an item index
+/// with a fake that stores the values. Controls are named as in the page layouts; an item index
 /// and a spin edit's value are both `value`, a check box's or radio button's state is `checked`.
 class TEditorPage {
 public:
@@ -77,6 +77,6 @@ public:
 };
 
 /// The value a spin edit of that range shows for `value`.
-int clampToRange(const ControlSpec& spec, int value);
+int clampToRange(const ControlLayout& layout, int value);
 
 } // namespace tessik

@@ -50,19 +50,19 @@ TEST(ListObject, EntriesUseTheirOwnPagesControls) {
       continue;
     }
     SCOPED_TRACE(name);
-    const PageSpec* spec = findPage(entry->pageName());
-    ASSERT_NE(spec, nullptr);
+    const PageLayout* layout = findPage(entry->pageName());
+    ASSERT_NE(layout, nullptr);
     FakeEditorPage page;
     entry->showInEditor(page);
     EXPECT_EQ(page.activePage, entry->pageName());
     for (const auto& [control, value] : page.texts) {
-      EXPECT_NE(spec->control(control), nullptr) << control;
+      EXPECT_NE(layout->control(control), nullptr) << control;
     }
     for (const auto& [control, value] : page.checks) {
-      EXPECT_NE(spec->control(control), nullptr) << control;
+      EXPECT_NE(layout->control(control), nullptr) << control;
     }
     for (const auto& [control, value] : page.values) {
-      EXPECT_NE(spec->control(control), nullptr) << control;
+      EXPECT_NE(layout->control(control), nullptr) << control;
     }
     EXPECT_FALSE(entry->filling);
   }
