@@ -154,6 +154,10 @@ void TFilterList::readFilterList(TStreamReader& reader) {
     if (insertMode && (isInput || isOutput)) {
       continue;
     }
+    if (insertMode && listBox.selectedIndex() == 0 && listBox.count() > 1) {
+      // Nothing goes in front of the input entry.
+      listBox.setSelectedIndex(1);
+    }
     if (listBox.selectedIndex() < 0) {
       listBox.appendEntry(std::move(entry));
     } else {

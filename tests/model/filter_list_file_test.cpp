@@ -500,6 +500,19 @@ TEST_F(SettingsTest, InsertPutsConversionsBeforeTheSelectedEntry) {
   EXPECT_EQ(doc.fileList, std::vector<std::string>{"*.mine"});
 }
 
+TEST_F(SettingsTest, InsertNeverGoesBeforeTheInputEntry) {
+  TFilterListDocument source;
+  fillWorkedExample(source);
+  TFilterListDocument doc;
+  fillTarget(doc);
+  doc.setSelectedIndex(0);
+  readFilterListBytes(filterListBytes(source), true, doc, false);
+  ASSERT_EQ(doc.count(), 4);
+  EXPECT_NE(dynamic_cast<TInputObject*>(&doc.entry(0)), nullptr);
+  EXPECT_EQ(doc.rowText(1), "Convert to UPPERCASE");
+  EXPECT_EQ(doc.rowText(2), "Convert to lowercase");
+}
+
 TEST_F(SettingsTest, OpenReplacesTheList) {
   TFilterListDocument source;
   fillWorkedExample(source);
