@@ -453,6 +453,75 @@ TEST_F(SettingsTest, VersionTwelveJoinsTheCommandLine) {
   EXPECT_EQ(doc.rowText(1), "Only show duplicate lines, ignore case, ignore leading 3");
 }
 
+// Each version adds fields at the end of a record; older files get the defaults.
+TEST_F(SettingsTest, VersionsEightToTwelveAddTheirFields) {
+  for (int version = 7; version <= 13; ++version) {
+    SCOPED_TRACE(version);
+    OldFile f(version);
+    f.entry("TInputObject", "InputObject");
+    f.w.writeBool(false);
+    f.w.writeBool(false);
+    f.w.writeInteger(1);
+    if (version >= 8) {
+      f.w.writeBool(false);
+    }
+    f.end();
+    f.entry("TOutputObject", "OutputObject");
+    f.w.writeBool(false);
+    f.w.writeBool(false);
+    if (version >= 8) {
+      f.w.writeBool(false);
+    }
+    if (version >= 9) {
+      f.w.writeBool(true);
+      f.w.writeText(".v9");
+    }
+    if (version >= 10) {
+      f.w.writeBool(true);
+      f.w.writeText("/v10/");
+    }
+    f.end();
+    f.entry("TMergeObject", "MergeObject");
+    f.w.writeText("m.txt");
+    if (version >= 11) {
+      f.w.writeInteger(2);
+    }
+    f.end();
+    f.entry("TDuplicateObject", "DuplicateObject");
+    f.w.writeBool(true);
+    f.w.writeInteger(4);
+    if (version >= 12) {
+      f.w.writeInteger(1);
+    }
+    f.end();
+    f.entry("TExecuteObject", "ExecuteObject");
+    f.w.writeText("prog");
+    if (version < 13) {
+      f.w.writeText("args");
+    }
+    f.w.writeText("a");
+    f.w.writeText("b");
+    f.end();
+
+    TFilterListDocument doc;
+    readFilterListBytes(f.finish(), false, doc, true);
+    ASSERT_EQ(doc.count(), 5);
+    auto& input = dynamic_cast<TInputObject&>(doc.entry(0));
+    EXPECT_EQ(input.inputFromFile, version < 8);
+    auto& output = dynamic_cast<TOutputObject&>(doc.entry(1));
+    EXPECT_EQ(output.outputToFile, version < 8);
+    EXPECT_EQ(output.changeExtension, version >= 9);
+    EXPECT_EQ(output.newExtension, version >= 9 ? ".v9" : ".txt");
+    EXPECT_EQ(output.changeBaseDir, version >= 10);
+    EXPECT_EQ(output.newBaseDir, version >= 10 ? "/v10/" : defaultNewBaseDir());
+    EXPECT_EQ(dynamic_cast<TMergeObject&>(doc.entry(2)).mode, version >= 11 ? 2 : 0);
+    EXPECT_EQ(dynamic_cast<TDuplicateObject&>(doc.entry(3)).showDuplicates, version >= 12 ? 1 : 0);
+    EXPECT_EQ(dynamic_cast<TExecuteObject&>(doc.entry(4)).commandLine,
+              version >= 13 ? "prog" : "prog args");
+    EXPECT_EQ(dynamic_cast<TExecuteObject&>(doc.entry(4)).programOutputFilename, "b");
+  }
+}
+
 TEST_F(SettingsTest, OutputTextsAreCutOnReading) {
   OldFile f(13);
   f.entry("TOutputObject", "OutputObject");
