@@ -14,14 +14,11 @@ using Next = std::unique_ptr<TFilter>;
 // ---- THeadTailObject
 
 THeadTailObject::THeadTailObject() {
-  if (start_reg()) {
-    exclude = 0;
-    count = 10;
-    countChars = 0;
-    fromEnd = 0;
-    recallRemembered();
-    stop_reg();
-  }
+  exclude = 0;
+  count = 10;
+  countChars = 0;
+  fromEnd = 0;
+  recallFromSettings();
 }
 
 std::vector<TListObject::Binding> THeadTailObject::bindings() {
@@ -71,10 +68,7 @@ void THeadTailObject::readData(TStreamReader& reader, int fileVersion) {
 // ---- TSortObject
 
 TSortObject::TSortObject() {
-  if (start_reg()) {
-    recallRemembered();
-    stop_reg();
-  }
+  recallFromSettings();
 }
 
 std::vector<TListObject::Binding> TSortObject::bindings() {
@@ -109,10 +103,7 @@ void TSortObject::readData(TStreamReader& reader, int fileVersion) {
 // ---- TMathsObject
 
 TMathsObject::TMathsObject() {
-  if (start_reg()) {
-    recallRemembered();
-    stop_reg();
-  }
+  recallFromSettings();
 }
 
 std::vector<TListObject::Binding> TMathsObject::bindings() {

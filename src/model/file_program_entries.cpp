@@ -40,11 +40,8 @@ const MergeMode* mergeMode(std::int32_t mode) {
 // ---- TMergeObject
 
 TMergeObject::TMergeObject(std::int32_t mode) : mode(mode) {
-  if (start_reg()) {
-    fileName = "merge.txt";
-    recallRemembered();
-    stop_reg();
-  }
+  fileName = "merge.txt";
+  recallFromSettings();
 }
 
 std::vector<TListObject::Binding> TMergeObject::bindings() {
@@ -92,11 +89,8 @@ void TMergeObject::readData(TStreamReader& reader, int fileVersion) {
 // ---- TSplitObject
 
 TSplitObject::TSplitObject() {
-  if (start_reg()) {
-    splitSize = 1457664;
-    recallRemembered();
-    stop_reg();
-  }
+  splitSize = 1457664;
+  recallFromSettings();
 }
 
 std::vector<TListObject::Binding> TSplitObject::bindings() {
@@ -123,12 +117,9 @@ void TSplitObject::readData(TStreamReader& reader, int fileVersion) {
 // ---- TDuplicateObject
 
 TDuplicateObject::TDuplicateObject(std::int32_t showDuplicates) : showDuplicates(showDuplicates) {
-  if (start_reg()) {
-    ignoreCase = true;
-    ignoreLeading = 0;
-    recallRemembered();
-    stop_reg();
-  }
+  ignoreCase = true;
+  ignoreLeading = 0;
+  recallFromSettings();
 }
 
 std::vector<TListObject::Binding> TDuplicateObject::bindings() {
@@ -175,13 +166,10 @@ void TDuplicateObject::readData(TStreamReader& reader, int fileVersion) {
 // ---- TExecuteObject
 
 TExecuteObject::TExecuteObject() {
-  if (start_reg()) {
-    commandLine = "external_grep.bat -i searchstring";
-    programInputFilename = "output.txt";
-    programOutputFilename = "input.txt";
-    recallRemembered();
-    stop_reg();
-  }
+  commandLine = "external_grep.bat -i searchstring";
+  programInputFilename = "output.txt";
+  programOutputFilename = "input.txt";
+  recallFromSettings();
 }
 
 std::vector<TListObject::Binding> TExecuteObject::bindings() {
@@ -218,12 +206,9 @@ void TExecuteObject::readData(TStreamReader& reader, int fileVersion) {
 // ---- TCommentObject
 
 TCommentObject::TCommentObject() {
-  if (start_reg()) {
-    listText = "Comment";
-    comment = "Enter your comments here";
-    recallRemembered();
-    stop_reg();
-  }
+  listText = "Comment";
+  comment = "Enter your comments here";
+  recallFromSettings();
 }
 
 std::vector<TListObject::Binding> TCommentObject::bindings() {
@@ -245,12 +230,9 @@ void TCommentObject::readData(TStreamReader& reader, int fileVersion) {
 // ---- TInsertColumnObject
 
 TInsertColumnObject::TInsertColumnObject() {
-  if (start_reg()) {
-    insertPos = 0;
-    insertStr.clear();
-    recallRemembered();
-    stop_reg();
-  }
+  insertPos = 0;
+  insertStr.clear();
+  recallFromSettings();
 }
 
 std::vector<TListObject::Binding> TInsertColumnObject::bindings() {

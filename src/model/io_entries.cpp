@@ -21,14 +21,11 @@ std::string cutShort(std::string text) {
 } // namespace
 
 TInputObject::TInputObject() {
-  if (start_reg()) {
-    promptEachFile = false;
-    recursion = true;
-    skipBinary = 0;
-    inputFromFile = true;
-    recallRemembered();
-    stop_reg();
-  }
+  promptEachFile = false;
+  recursion = true;
+  skipBinary = 0;
+  inputFromFile = true;
+  recallFromSettings();
 }
 
 std::vector<TListObject::Binding> TInputObject::bindings() {
@@ -99,17 +96,14 @@ void TInputObject::readData(TStreamReader& reader, int fileVersion) {
 }
 
 TOutputObject::TOutputObject() {
-  if (start_reg()) {
-    testMode = true;
-    retainDate = true;
-    outputToFile = true;
-    changeExtension = false;
-    newExtension = ".txt";
-    changeBaseDir = false;
-    newBaseDir = defaultNewBaseDir();
-    recallRemembered();
-    stop_reg();
-  }
+  testMode = true;
+  retainDate = true;
+  outputToFile = true;
+  changeExtension = false;
+  newExtension = ".txt";
+  changeBaseDir = false;
+  newBaseDir = defaultNewBaseDir();
+  recallFromSettings();
 }
 
 std::vector<TListObject::Binding> TOutputObject::bindings() {

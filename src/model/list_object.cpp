@@ -85,6 +85,13 @@ void TListObject::recallRemembered() {
   }
 }
 
+void TListObject::recallFromSettings() {
+  if (start_reg()) {
+    recallRemembered();
+    stop_reg();
+  }
+}
+
 void TListObject::rememberAll() {
   std::vector<Binding> bound = bindings();
   if (!start_reg()) {

@@ -28,9 +28,12 @@ std::string cutShort(std::string text) {
 } // namespace
 
 TUserObject::TUserObject() {
+  for (int n = 0; n < 256; ++n) {
+    map[n] = escapeText(std::string(1, static_cast<char>(n)));
+  }
   if (start_reg()) {
     for (int n = 0; n < 256; ++n) {
-      map[n] = readRegString(*regKey, regName(n), escapeText(std::string(1, static_cast<char>(n))));
+      map[n] = readRegString(*regKey, regName(n), map[n]);
     }
     stop_reg();
   }

@@ -73,10 +73,9 @@ using Next = std::unique_ptr<TFilter>;
 
 TNumberObject::TNumberObject(std::int32_t id) : TDescriptionObject(id) {
   const NumberKind* kind = numberKind(id);
-  if (kind && start_reg()) {
+  if (kind) {
     value = kind->defaultValue;
-    recallRemembered();
-    stop_reg();
+    recallFromSettings();
   }
 }
 
@@ -175,10 +174,9 @@ void TNumberObject::readData(TStreamReader& reader, int fileVersion) {
 
 TStringObject::TStringObject(std::int32_t id) : TDescriptionObject(id) {
   const StringKind* kind = stringKind(id);
-  if (kind && start_reg()) {
+  if (kind) {
     text = kind->defaultText;
-    recallRemembered();
-    stop_reg();
+    recallFromSettings();
   }
 }
 
@@ -246,12 +244,9 @@ void TStringObject::readData(TStreamReader& reader, int fileVersion) {
 // ---- TLineNumberObject
 
 TLineNumberObject::TLineNumberObject() {
-  if (start_reg()) {
-    start = 100;
-    increment = 10;
-    recallRemembered();
-    stop_reg();
-  }
+  start = 100;
+  increment = 10;
+  recallFromSettings();
 }
 
 std::vector<TListObject::Binding> TLineNumberObject::bindings() {
@@ -281,13 +276,10 @@ void TLineNumberObject::readData(TStreamReader& reader, int fileVersion) {
 // ---- TDeleteColumnsObject
 
 TDeleteColumnsObject::TDeleteColumnsObject() {
-  if (start_reg()) {
-    method = 0;
-    param1 = 20;
-    param2 = 10;
-    recallRemembered();
-    stop_reg();
-  }
+  method = 0;
+  param1 = 20;
+  param2 = 10;
+  recallFromSettings();
 }
 
 std::vector<TListObject::Binding> TDeleteColumnsObject::bindings() {
@@ -345,10 +337,7 @@ void TDeleteColumnsObject::readData(TStreamReader& reader, int fileVersion) {
 // ---- TSearchObject
 
 TSearchObject::TSearchObject() {
-  if (start_reg()) {
-    recallRemembered();
-    stop_reg();
-  }
+  recallFromSettings();
 }
 
 std::vector<TListObject::Binding> TSearchObject::bindings() {
@@ -400,14 +389,11 @@ void TSearchObject::readData(TStreamReader& reader, int fileVersion) {
 // ---- TEOLObject
 
 TEOLObject::TEOLObject() {
-  if (start_reg()) {
-    convertFrom = 0;
-    fixedLength = 80;
-    removeBad = true;
-    convertTo = 2;
-    recallRemembered();
-    stop_reg();
-  }
+  convertFrom = 0;
+  fixedLength = 80;
+  removeBad = true;
+  convertTo = 2;
+  recallFromSettings();
 }
 
 std::vector<TListObject::Binding> TEOLObject::bindings() {

@@ -81,26 +81,33 @@ protected:
   std::string unopenable;
 };
 
-TEST_F(NoSettingsTest, NewEntriesKeepZeroValuesAndRememberNothing) {
+// Without a settings store new entries start from the usual defaults (zero values would make
+// a map that deletes every character, or pieces of no bytes) and commits remember nothing.
+TEST_F(NoSettingsTest, NewEntriesStartFromDefaultsAndRememberNothing) {
   TEOLObject eol;
-  EXPECT_EQ(eol.fixedLength, 0);
-  EXPECT_FALSE(eol.removeBad);
-  EXPECT_EQ(eol.convertTo, 0);
+  EXPECT_EQ(eol.fixedLength, 80);
+  EXPECT_TRUE(eol.removeBad);
+  EXPECT_EQ(eol.convertTo, 2);
   TMergeObject merge(2);
   EXPECT_EQ(merge.mode, 2);
-  EXPECT_EQ(merge.fileName, "");
+  EXPECT_EQ(merge.fileName, "merge.txt");
   TNumberObject number(3);
   EXPECT_EQ(number.id, 3);
-  EXPECT_EQ(number.value, 0);
+  EXPECT_EQ(number.value, 80);
+  EXPECT_EQ(TSplitObject().splitSize, 1457664);
   TUserObject map;
-  EXPECT_EQ(map.map[65], "");
+  EXPECT_EQ(map.map[65], "A");
 
   FakeEditorPage page;
   eol.showInEditor(page);
   page.values["fixedLineLength"] = 40;
   eol.saveFromEditor(page);
   EXPECT_EQ(eol.fixedLength, 40);
-  EXPECT_EQ(TEOLObject().fixedLength, 0);
+  EXPECT_EQ(TEOLObject().fixedLength, 80);
+  std::ifstream blocker(tempPath("not-a-folder"));
+  std::string content;
+  blocker >> content;
+  EXPECT_EQ(content, "x");
 }
 
 TEST_F(SettingsTest, OnlyCommitsWriteRememberedValues) {
