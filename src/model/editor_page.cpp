@@ -6,42 +6,49 @@ namespace tessik {
 
 namespace {
 
-ControlLayout label(std::string name, std::string caption = {}) {
-  return {std::move(name), ControlKind::Label, std::move(caption)};
+ControlLayout control(std::string name, ControlKind kind, std::string caption = {}) {
+  ControlLayout c;
+  c.name = std::move(name);
+  c.kind = kind;
+  c.caption = std::move(caption);
+  return c;
+}
+ControlLayout label(std::string name) {
+  return control(std::move(name), ControlKind::Label);
 }
 ControlLayout edit(std::string name, std::string caption = {}) {
-  return {std::move(name), ControlKind::Edit, std::move(caption)};
+  return control(std::move(name), ControlKind::Edit, std::move(caption));
 }
 ControlLayout memo(std::string name, bool readOnly) {
-  ControlLayout c{std::move(name), ControlKind::Memo};
+  ControlLayout c = control(std::move(name), ControlKind::Memo);
   c.readOnly = readOnly;
   return c;
 }
 ControlLayout check(std::string name, std::string caption) {
-  return {std::move(name), ControlKind::CheckBox, std::move(caption)};
+  return control(std::move(name), ControlKind::CheckBox, std::move(caption));
 }
 ControlLayout radio(std::string name, std::string caption) {
-  return {std::move(name), ControlKind::RadioButton, std::move(caption)};
+  return control(std::move(name), ControlKind::RadioButton, std::move(caption));
 }
 ControlLayout group(std::string name, std::string caption, std::vector<std::string> items) {
-  ControlLayout c{std::move(name), ControlKind::RadioGroup, std::move(caption)};
+  ControlLayout c = control(std::move(name), ControlKind::RadioGroup, std::move(caption));
   c.items = std::move(items);
   return c;
 }
 ControlLayout combo(std::string name, std::vector<std::string> items) {
-  ControlLayout c{std::move(name), ControlKind::ComboBox};
+  ControlLayout c = control(std::move(name), ControlKind::ComboBox);
   c.items = std::move(items);
   return c;
 }
 ControlLayout spin(std::string name, int minValue, int maxValue, int step = 1) {
-  ControlLayout c{std::move(name), ControlKind::SpinEdit};
+  ControlLayout c = control(std::move(name), ControlKind::SpinEdit);
   c.minValue = minValue;
   c.maxValue = maxValue;
   c.step = step;
   return c;
 }
 ControlLayout button(std::string name, std::string caption) {
-  return {std::move(name), ControlKind::Button, std::move(caption)};
+  return control(std::move(name), ControlKind::Button, std::move(caption));
 }
 
 std::vector<PageLayout> buildPages() {
@@ -120,7 +127,7 @@ std::vector<PageLayout> buildPages() {
       {"comment",
        {edit("commentFilterListText", "&Display in filter list"),
         memo("commentFilterComments", false), button("commentFilterClearButton", "Clear")}});
-  ControlLayout grid{"userReplacement", ControlKind::Grid};
+  ControlLayout grid = control("userReplacement", ControlKind::Grid);
   grid.columns = 3;
   grid.rows = 257;
   pages.push_back({"map", {grid}});
