@@ -1,0 +1,170 @@
+#include "filters/buffered_line_filters.h"
+
+#include "platform/random.h"
+#include "run/progress_sink.h"
+
+#include <algorithm>
+
+namespace tessik {
+
+namespace {
+
+constexpr std::size_t kPieceSize = 1 << 16;
+
+} // namespace
+
+TSortLines::TSortLines(std::unique_ptr<TFilter> next, bool reverse, bool removeDuplicates)
+    : TLinesWithBuffer(std::move(next), true, removeDuplicates), reverse_(reverse) {}
+
+bool TSortLines::write(std::string_view chunk) {
+  return holdLines(chunk);
+}
+
+bool TSortLines::endOfFile(bool interrupted) {
+  return endInput(interrupted, reverse_);
+}
+
+TRandomizeLines::TRandomizeLines(std::unique_ptr<TFilter> next)
+    : TLinesWithBuffer(std::move(next), false, false) {
+  TProgramRandom::seedFromClock();
+}
+
+void TRandomizeLines::beginFile() {
+  shuffled_ = 0;
+  TLinesWithBuffer::beginFile();
+}
+
+void TRandomizeLines::shuffleNewLines() {
+  // Each new line goes to a place drawn from 0 to the count before it, and the line there moves
+  // to the end: a uniform shuffle in O(1) per line.
+  const std::size_t count = list.Count();
+  for (; shuffled_ < count; ++shuffled_) {
+    const std::size_t place = TProgramRandom::below(static_cast<std::uint32_t>(shuffled_ + 1));
+    if (place != shuffled_)
+      list.Exchange(place, shuffled_);
+  }
+}
+
+bool TRandomizeLines::write(std::string_view chunk) {
+  const bool written = holdLines(chunk);
+  shuffleNewLines();
+  return written;
+}
+
+bool TRandomizeLines::endOfFile(bool interrupted) {
+  lastTerminator = list.lastLineEnd();
+  list.addLastLine(lastTerminator);
+  shuffleNewLines();
+  return endInput(interrupted, false);
+}
+
+TReverseLines::TReverseLines(std::unique_ptr<TFilter> next)
+    : TLinesWithBuffer(std::move(next), false, false) {}
+
+bool TReverseLines::write(std::string_view chunk) {
+  return holdLines(chunk);
+}
+
+bool TReverseLines::endOfFile(bool interrupted) {
+  return endInput(interrupted, true);
+}
+
+TIncludeExcludeLinesFromEnd::TIncludeExcludeLinesFromEnd(std::unique_ptr<TFilter> next,
+                                                         std::int32_t amount, bool include)
+    : TLinesWithBuffer(std::move(next), false, false),
+      amount_(amount > 0 ? static_cast<std::size_t>(amount) : 0), include_(include) {}
+
+void TIncludeExcludeLinesFromEnd::beginFile() {
+  oldest_ = 0;
+  held_ = 0;
+  TLinesWithBuffer::beginFile();
+}
+
+void TIncludeExcludeLinesFromEnd::processLine(std::string& output, std::string_view terminator) {
+  if (amount_ == 0) {
+    if (!include_) {
+      output += lineText;
+      output += terminator;
+    }
+    return;
+  }
+  if (held_ < amount_) {
+    // Filling: oldest_ stays 0 until the ring is full.
+    if (held_ == ring_.size())
+      ring_.emplace_back();
+    std::string& slot = ring_[held_++];
+    slot.assign(lineText);
+    slot += terminator;
+    return;
+  }
+  std::string& slot = ring_[oldest_];
+  if (!include_)
+    output += slot;
+  slot.assign(lineText);
+  slot += terminator;
+  oldest_ = oldest_ + 1 == amount_ ? 0 : oldest_ + 1;
+}
+
+bool TIncludeExcludeLinesFromEnd::endOfFile(bool interrupted) {
+  bool written = takeLastLine();
+  if (include_) {
+    piece_.clear();
+    for (std::size_t n = 0; n < held_ && written; ++n) {
+      piece_ += ring_[(oldest_ + n) % amount_];
+      if (piece_.size() >= kPieceSize) {
+        written = writeNext(piece_);
+        piece_.clear();
+      }
+    }
+    if (written && !piece_.empty())
+      written = writeNext(piece_);
+  }
+  held_ = 0;
+  oldest_ = 0;
+  // Forwarded even after a failed write: the output end must still close and clean up its file.
+  const bool forwarded = TProcessLines::endOfFile(interrupted);
+  return written && forwarded;
+}
+
+TGenericLoadSpecialFile::TGenericLoadSpecialFile(std::unique_ptr<TFilter> next,
+                                                 std::string comparisonFile)
+    : TLinesWithBuffer(std::move(next), true, true), comparisonFile(std::move(comparisonFile)) {}
+
+void TGenericLoadSpecialFile::beginRun() {
+  list.Clear();
+  std::string error;
+  loaded = list.LoadFromFile(comparisonFile, error);
+  if (!loaded) {
+    reportError(error);
+    if (progress != nullptr)
+      progress->cancel();
+  }
+  TLinesWithBuffer::beginRun();
+}
+
+void TGenericLoadSpecialFile::beginFile() {
+  // The comparison list stays for the whole run.
+  lastTerminator.clear();
+  TProcessLines::beginFile();
+}
+
+bool TGenericLoadSpecialFile::lineIsListed() const {
+  std::size_t index = 0;
+  return list.Find(lineText, index);
+}
+
+void TOnlyShowLinesFoundIn::processLine(std::string& output, std::string_view terminator) {
+  if (loaded && !lineIsListed())
+    return;
+  output += lineText;
+  output += terminator;
+}
+
+void TRemoveLinesFoundIn::processLine(std::string& output, std::string_view terminator) {
+  if (loaded && lineIsListed())
+    return;
+  output += lineText;
+  output += terminator;
+}
+
+} // namespace tessik

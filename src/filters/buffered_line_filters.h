@@ -1,0 +1,118 @@
+#pragma once
+
+#include "filters/string_list.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tessik {
+
+/// Writes the lines of each input in the user's locale order (case-sensitive), or the reverse.
+/// Among lines the comparison finds equal, the later line of the input comes first; with
+/// removeDuplicates only the first of equal lines is kept. A last line without terminator takes
+/// the one of the line before it. Holds the whole input until endOfFile; beginFile empties it.
+class TSortLines : public TLinesWithBuffer {
+public:
+  TSortLines(std::unique_ptr<TFilter> next, bool reverse, bool removeDuplicates);
+
+  bool write(std::string_view chunk) override;
+  bool endOfFile(bool interrupted) override;
+
+private:
+  bool reverse_;
+};
+
+/// Writes the lines of each input in a uniformly random order, drawn from the program-wide
+/// generator, which the filter seeds from the clock when it is made. A last line without
+/// terminator takes the one of the line before it. Holds the whole input until endOfFile;
+/// beginFile empties it.
+class TRandomizeLines : public TLinesWithBuffer {
+public:
+  explicit TRandomizeLines(std::unique_ptr<TFilter> next);
+
+  void beginFile() override;
+  bool write(std::string_view chunk) override;
+  bool endOfFile(bool interrupted) override;
+
+private:
+  // Moves each line added since the last call to a uniformly drawn place among those before it.
+  void shuffleNewLines();
+
+  std::size_t shuffled_ = 0;
+};
+
+/// Writes the lines of each input last first. A last line without terminator takes the one of
+/// the line before it, so a single unterminated line passes unchanged. Holds the whole input until
+/// endOfFile; beginFile empties it.
+class TReverseLines : public TLinesWithBuffer {
+public:
+  explicit TReverseLines(std::unique_ptr<TFilter> next);
+
+  bool write(std::string_view chunk) override;
+  bool endOfFile(bool interrupted) override;
+};
+
+/// Keeps (include) or drops (exclude) the last `amount` lines of each input, each with its own
+/// terminator. Holds at most `amount` lines in a ring; with exclude every older line leaves as soon
+/// as it is known not to be among the last. beginFile empties the ring.
+class TIncludeExcludeLinesFromEnd : public TLinesWithBuffer {
+public:
+  TIncludeExcludeLinesFromEnd(std::unique_ptr<TFilter> next, std::int32_t amount, bool include);
+
+  bool endOfFile(bool interrupted) override;
+  void beginFile() override;
+
+protected:
+  void processLine(std::string& output, std::string_view terminator) override;
+
+private:
+  std::size_t amount_;
+  bool include_;
+  // Slots are reused, so a warm ring copies lines without allocating.
+  std::vector<std::string> ring_;
+  std::size_t oldest_ = 0;
+  std::size_t held_ = 0;
+  std::string piece_;
+};
+
+/// The base of the filters that keep or drop the lines found in a comparison file. The file is
+/// read once per run, at beginRun, into a sorted list without duplicates, and kept for every input
+/// of the run; beginFile resets only the line state.
+///
+/// A comparison file that cannot be read is reported with its name and the system's reason and
+/// cancels the run; the filter then passes every line unchanged, so that nothing is lost.
+class TGenericLoadSpecialFile : public TLinesWithBuffer {
+public:
+  TGenericLoadSpecialFile(std::unique_ptr<TFilter> next, std::string comparisonFile);
+
+  void beginRun() override;
+  void beginFile() override;
+
+protected:
+  /// True when the line in lineText is in the comparison file.
+  bool lineIsListed() const;
+
+  std::string comparisonFile;
+  bool loaded = false;
+};
+
+/// Writes only the lines (with their terminators) that occur in the comparison file.
+class TOnlyShowLinesFoundIn : public TGenericLoadSpecialFile {
+public:
+  using TGenericLoadSpecialFile::TGenericLoadSpecialFile;
+
+protected:
+  void processLine(std::string& output, std::string_view terminator) override;
+};
+
+/// Writes only the lines (with their terminators) that do not occur in the comparison file.
+class TRemoveLinesFoundIn : public TGenericLoadSpecialFile {
+public:
+  using TGenericLoadSpecialFile::TGenericLoadSpecialFile;
+
+protected:
+  void processLine(std::string& output, std::string_view terminator) override;
+};
+
+} // namespace tessik

@@ -1,0 +1,157 @@
+#include "platform/collation.h"
+
+#include "platform/code_page.h"
+
+#include <array>
+#include <cstdlib>
+#include <unicode/ucol.h>
+#include <unicode/uloc.h>
+
+namespace tessik {
+
+namespace {
+
+// Windows-1252 to UTF-16. The five unassigned bytes (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the C1
+// controls of the same value, as the Windows conversion does.
+constexpr std::array<char16_t, 32> kHighControls = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+// 0 marks a byte left out of comparisons: the hyphen and the apostrophe, which word order skips
+// so that "co-op" sorts with "coop".
+constexpr char16_t kIgnored = 0;
+
+std::array<char16_t, 256> unicodeTable() {
+  std::array<char16_t, 256> table{};
+  for (int c = 0; c < 256; ++c)
+    table[c] = static_cast<char16_t>(c);
+  for (int c = 0x80; c < 0xA0; ++c)
+    table[c] = kHighControls[c - 0x80];
+  table['-'] = kIgnored;
+  table['\''] = kIgnored;
+  return table;
+}
+
+const std::array<char16_t, 256> kUnicode = unicodeTable();
+
+std::string withoutCodeSet(std::string_view name) {
+  const std::size_t cut = name.find_first_of(".@");
+  return std::string(name.substr(0, cut));
+}
+
+} // namespace
+
+std::string userCollationLocale() {
+  for (const char* variable : {"LC_ALL", "LC_COLLATE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value == nullptr || *value == '\0')
+      continue;
+    const std::string name = withoutCodeSet(value);
+    if (name.empty() || name == "C" || name == "POSIX")
+      return "root";
+    return name;
+  }
+  return "root";
+}
+
+void TCollation::CloseCollator::operator()(UCollator* collator) const {
+  ucol_close(collator);
+}
+
+TCollation::TCollation(bool ignoreCase) : TCollation(userCollationLocale(), ignoreCase) {}
+
+TCollation::TCollation(std::string_view locale, bool ignoreCase) : ignoreCase_(ignoreCase) {
+  const std::string name(locale);
+  UErrorCode status = U_ZERO_ERROR;
+  collator_.reset(ucol_open(name.c_str(), &status));
+  if (U_FAILURE(status) || !collator_) {
+    status = U_ZERO_ERROR;
+    collator_.reset(ucol_open("", &status));
+  }
+  if (!collator_) {
+    // Only an ICU without its data gets here; texts then compare by their bytes.
+    locale_ = "none";
+    return;
+  }
+  // Case and accents count; the order otherwise is the locale's own.
+  ucol_setStrength(collator_.get(), UCOL_TERTIARY);
+  status = U_ZERO_ERROR;
+  const char* actual = ucol_getLocaleByType(collator_.get(), ULOC_ACTUAL_LOCALE, &status);
+  locale_ = (U_SUCCESS(status) && actual != nullptr && *actual != '\0') ? actual : "root";
+}
+
+TCollation::TCollation(UCollator* collator, bool ignoreCase, std::string locale)
+    : collator_(collator), ignoreCase_(ignoreCase), locale_(std::move(locale)) {}
+
+TCollation::~TCollation() = default;
+
+std::unique_ptr<TCollation> TCollation::clone() const {
+  if (!collator_)
+    return std::make_unique<TCollation>(locale_, ignoreCase_);
+  UErrorCode status = U_ZERO_ERROR;
+  UCollator* copy = ucol_clone(collator_.get(), &status);
+  if (U_FAILURE(status) || copy == nullptr)
+    return std::make_unique<TCollation>(locale_, ignoreCase_);
+  return std::unique_ptr<TCollation>(new TCollation(copy, ignoreCase_, locale_));
+}
+
+void TCollation::convert(std::string_view text, std::u16string& out) const {
+  out.resize(text.size());
+  const ByteTable& lower = ansiCodePage().lowerTable();
+  std::size_t n = 0;
+  for (const char ch : text) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    if (ignoreCase_)
+      c = lower[c];
+    const char16_t u = kUnicode[c];
+    if (u != kIgnored || c == 0)
+      out[n++] = u;
+  }
+  out.resize(n);
+}
+
+int TCollation::compare(std::string_view a, std::string_view b) {
+  if (a == b)
+    return 0;
+  convert(a, first_);
+  convert(b, second_);
+  if (!collator_)
+    return first_ < second_ ? -1 : first_ > second_ ? 1 : 0;
+  const UCollationResult result =
+      ucol_strcoll(collator_.get(), first_.data(), static_cast<int32_t>(first_.size()),
+                   second_.data(), static_cast<int32_t>(second_.size()));
+  return result == UCOL_LESS ? -1 : result == UCOL_GREATER ? 1 : 0;
+}
+
+void TCollation::appendSortKey(std::string_view text, std::string& key) {
+  convert(text, first_);
+  if (!collator_) {
+    for (const char16_t u : first_) {
+      key += static_cast<char>(u >> 8);
+      key += static_cast<char>(u & 0xFF);
+    }
+    return;
+  }
+  const std::size_t start = key.size();
+  // Keys of Latin text are rarely longer than three bytes per character.
+  std::size_t room = 3 * first_.size() + 16;
+  for (;;) {
+    key.resize(start + room);
+    const int32_t length =
+        ucol_getSortKey(collator_.get(), first_.data(), static_cast<int32_t>(first_.size()),
+                        reinterpret_cast<uint8_t*>(key.data() + start), static_cast<int32_t>(room));
+    if (length > 0 && static_cast<std::size_t>(length) <= room) {
+      // Without the terminating zero: bytewise order with shorter-first gives the same result.
+      key.resize(start + static_cast<std::size_t>(length) - 1);
+      return;
+    }
+    if (length <= 0) {
+      key.resize(start);
+      return;
+    }
+    room = static_cast<std::size_t>(length) + 16;
+  }
+}
+
+} // namespace tessik
