@@ -128,7 +128,8 @@ std::string TMathsObject::title() const {
     text += symbols[operation];
   }
   if (operation != 8) {
-    text += " " + std::to_string(operand);
+    text += ' ';
+    text += std::to_string(operand);
   }
   return text;
 }

@@ -141,7 +141,8 @@ std::string TDuplicateObject::title() const {
     text += ", ignore case";
   }
   if (ignoreLeading > 0) {
-    text += ", ignore leading " + std::to_string(ignoreLeading);
+    text += ", ignore leading ";
+    text += std::to_string(ignoreLeading);
   }
   return text;
 }
@@ -197,7 +198,8 @@ void TExecuteObject::readData(TStreamReader& reader, int fileVersion) {
   TListObject::readData(reader, fileVersion);
   commandLine = reader.readText();
   if (fileVersion < 13) {
-    commandLine += " " + reader.readText();
+    commandLine += ' ';
+    commandLine += reader.readText();
   }
   programInputFilename = reader.readText();
   programOutputFilename = reader.readText();

@@ -1,23 +1,12 @@
 #include "model/line_filter_chain.h"
 
-#if __has_include("filters/buffered_line_filters.h") &&                                            \
-                  __has_include("filters/column_filters.h") &&                                     \
-                                __has_include("filters/line_filters.h")
 #include "filters/buffered_line_filters.h"
 #include "filters/column_filters.h"
 #include "filters/line_filters.h"
-#define TESSIK_HAVE_LINE_FILTERS 1
-#endif
 
 namespace tessik {
 
 using Next = std::unique_ptr<TFilter>;
-
-#ifdef TESSIK_HAVE_LINE_FILTERS
-
-bool lineFiltersAvailable() {
-  return true;
-}
 
 Next buildLineConversion(std::int32_t id, Next next) {
   switch (id) {
@@ -85,40 +74,5 @@ Next buildLinesFoundIn(std::int32_t mode, const std::string& fileName, Next next
     return next;
   }
 }
-
-#else
-
-bool lineFiltersAvailable() {
-  return false;
-}
-Next buildLineConversion(std::int32_t, Next next) {
-  return next;
-}
-Next buildWidthFilter(std::int32_t, std::int32_t, Next next) {
-  return next;
-}
-Next buildRemoveColumns(std::int32_t, std::int32_t, std::int32_t, Next next) {
-  return next;
-}
-Next buildInsertColumn(std::int32_t, const std::string&, Next next) {
-  return next;
-}
-Next buildLinesFromStart(std::int32_t, bool, Next next) {
-  return next;
-}
-Next buildLinesFromEnd(std::int32_t, bool, Next next) {
-  return next;
-}
-Next buildSortLines(bool, bool, Next next) {
-  return next;
-}
-Next buildDuplicateLines(bool, bool, std::int32_t, Next next) {
-  return next;
-}
-Next buildLinesFoundIn(std::int32_t, const std::string&, Next next) {
-  return next;
-}
-
-#endif
 
 } // namespace tessik

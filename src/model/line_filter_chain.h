@@ -8,9 +8,8 @@
 
 namespace tessik {
 
-// Builders for the entries whose filters buffer or rewrite lines.
-// Each puts its filter in front of `next` and returns the new head; while a filter family is
-// not part of the build, its builder hands `next` back unchanged.
+// Builders for the entries whose filters buffer or rewrite lines. Each puts its filter in front
+// of `next` and returns the new head.
 
 /// Built-in conversions 31 (duplicate removal), 34 (reverse line order), 39 (randomize lines)
 /// and 41 (reverse each line); `next` for any other id.
@@ -34,7 +33,5 @@ std::unique_ptr<TFilter> buildDuplicateLines(bool showDuplicates, bool ignoreCas
 /// Merge modes 1 (only show) and 2 (remove) the lines found in `fileName`.
 std::unique_ptr<TFilter> buildLinesFoundIn(std::int32_t mode, const std::string& fileName,
                                            std::unique_ptr<TFilter> next);
-/// True when the line filters are part of the build (the tests of their wiring need it).
-bool lineFiltersAvailable();
 
 } // namespace tessik

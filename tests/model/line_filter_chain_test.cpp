@@ -12,9 +12,6 @@ namespace {
 
 // Every entry whose filter buffers or rewrites lines builds one once the line filters are in.
 TEST(LineFilterChain, EntriesBuildTheLineFilters) {
-  if (!lineFiltersAvailable()) {
-    GTEST_SKIP() << "the line filters are not part of this build";
-  }
   for (int id : {31, 34, 39, 41}) {
     EXPECT_NE(TDescriptionObject(id).add_filter(nullptr, {}), nullptr) << id;
   }
@@ -50,9 +47,6 @@ std::string runEntry(TListObject& entry, std::string_view input) {
 }
 
 TEST(LineFilterChain, EntriesPassTheirSettings) {
-  if (!lineFiltersAvailable()) {
-    GTEST_SKIP() << "the line filters are not part of this build";
-  }
   TDescriptionObject old(31);
   EXPECT_EQ(runEntry(old, "a\r\na\r\nA\r\nb\r\n"), "a\r\nA\r\nb\r\n"); // case-sensitive
   TDescriptionObject reverse(34);
