@@ -1,4 +1,7 @@
 #include "fake_editor_page.h"
+#include "filters/buffered_line_filters.h"
+#include "filters/byte_filters.h"
+#include "filters/line_filters.h"
 #include "model/buffer_byte_entries.h"
 #include "support/chain_harness.h"
 
@@ -71,6 +74,31 @@ std::string runEntry(TListObject& entry, std::string_view input) {
              [&](std::unique_ptr<TFilter> tail) { return entry.add_filter(std::move(tail), {}); },
              input)
       .text();
+}
+
+TEST(BufferByteEntries, HeadTailPicksLineOrByteFilter) {
+  struct Case {
+    int countChars;
+    int fromEnd;
+    const std::type_info& filter;
+  };
+  const Case cases[] = {{0, 0, typeid(TIncludeExcludeLinesFromStart)},
+                        {1, 0, typeid(TIncludeExcludeBytesFromStart)},
+                        {0, 1, typeid(TIncludeExcludeLinesFromEnd)},
+                        {1, 1, typeid(TIncludeExcludeBytesFromEnd)}};
+  for (const Case& c : cases) {
+    THeadTailObject head(fromFile);
+    head.countChars = c.countChars;
+    head.fromEnd = c.fromEnd;
+    std::unique_ptr<TFilter> filter = head.add_filter(nullptr, {});
+    EXPECT_EQ(typeid(*filter), c.filter) << c.countChars << c.fromEnd;
+  }
+  TSortObject sort(fromFile);
+  std::unique_ptr<TFilter> sorter = sort.add_filter(nullptr, {});
+  EXPECT_EQ(typeid(*sorter), typeid(TSortLines));
+  TMathsObject maths(fromFile);
+  std::unique_ptr<TFilter> byteMaths = maths.add_filter(nullptr, {});
+  EXPECT_EQ(typeid(*byteMaths), typeid(TMathsOperation));
 }
 
 TEST(BufferByteEntries, BuildTheirFilters) {
