@@ -1,7 +1,9 @@
 #include "model/buffer_byte_entries.h"
 
+#include "filters/byte_filters.h"
 #include "model/component_stream.h"
 #include "model/editor_page.h"
+#include "model/line_filter_chain.h"
 
 namespace tessik {
 
@@ -12,14 +14,11 @@ using Next = std::unique_ptr<TFilter>;
 // ---- THeadTailObject
 
 THeadTailObject::THeadTailObject() {
-  if (start_reg()) {
-    exclude = 0;
-    count = 10;
-    countChars = 0;
-    fromEnd = 0;
-    recallRemembered();
-    stop_reg();
-  }
+  exclude = 0;
+  count = 10;
+  countChars = 0;
+  fromEnd = 0;
+  recallFromSettings();
 }
 
 std::vector<TListObject::Binding> THeadTailObject::bindings() {
@@ -37,7 +36,19 @@ std::string THeadTailObject::title() const {
   return text;
 }
 
-Next THeadTailObject::add_filter(Next next, const TChainContext&) { return next; }
+Next THeadTailObject::add_filter(Next next, const TChainContext&) {
+  bool include = exclude == 0;
+  if (fromEnd == 0) {
+    if (countChars == 0) {
+      return buildLinesFromStart(count, include, std::move(next));
+    }
+    return std::make_unique<TIncludeExcludeBytesFromStart>(std::move(next), count, include);
+  }
+  if (countChars == 0) {
+    return buildLinesFromEnd(count, include, std::move(next));
+  }
+  return std::make_unique<TIncludeExcludeBytesFromEnd>(std::move(next), count, include);
+}
 
 void THeadTailObject::writeData(TStreamWriter& writer) const {
   writer.writeInteger(exclude);
@@ -57,10 +68,7 @@ void THeadTailObject::readData(TStreamReader& reader, int fileVersion) {
 // ---- TSortObject
 
 TSortObject::TSortObject() {
-  if (start_reg()) {
-    recallRemembered();
-    stop_reg();
-  }
+  recallFromSettings();
 }
 
 std::vector<TListObject::Binding> TSortObject::bindings() {
@@ -77,7 +85,9 @@ std::string TSortObject::title() const {
   return text;
 }
 
-Next TSortObject::add_filter(Next next, const TChainContext&) { return next; }
+Next TSortObject::add_filter(Next next, const TChainContext&) {
+  return buildSortLines(reverseOrder, removeDuplicates, std::move(next));
+}
 
 void TSortObject::writeData(TStreamWriter& writer) const {
   writer.writeBool(removeDuplicates);
@@ -93,10 +103,7 @@ void TSortObject::readData(TStreamReader& reader, int fileVersion) {
 // ---- TMathsObject
 
 TMathsObject::TMathsObject() {
-  if (start_reg()) {
-    recallRemembered();
-    stop_reg();
-  }
+  recallFromSettings();
 }
 
 std::vector<TListObject::Binding> TMathsObject::bindings() {
@@ -113,20 +120,23 @@ void TMathsObject::showInEditor(TEditorPage& page) {
 }
 
 std::string TMathsObject::title() const {
-  static const char* const symbols[] = {"+",   "-",  "*",   "Div",        "Mod",
-                                        "Xor", "And", "Or", "Not",        "Shift left",
-                                        "Shift right", "Rotate left", "Rotate right"};
+  static const char* const symbols[] = {
+      "+",  "-",   "*",          "Div",         "Mod",         "Xor",         "And",
+      "Or", "Not", "Shift left", "Shift right", "Rotate left", "Rotate right"};
   std::string text = "Char maths: ";
   if (operation >= 0 && operation <= 12) {
     text += symbols[operation];
   }
   if (operation != 8) {
-    text += " " + std::to_string(operand);
+    text += ' ';
+    text += std::to_string(operand);
   }
   return text;
 }
 
-Next TMathsObject::add_filter(Next next, const TChainContext&) { return next; }
+Next TMathsObject::add_filter(Next next, const TChainContext&) {
+  return std::make_unique<TMathsOperation>(std::move(next), operation, operand);
+}
 
 void TMathsObject::writeData(TStreamWriter& writer) const {
   writer.writeInteger(operation);

@@ -1,44 +1,20 @@
 #include "model/description_entries.h"
 
+#include "filters/backspace_filters.h"
+#include "filters/base64.h"
+#include "filters/byte_filters.h"
+#include "filters/case_conversion.h"
+#include "filters/character_cleanup.h"
+#include "filters/character_translation.h"
+#include "filters/email_filters.h"
+#include "filters/hex_http_rot13.h"
+#include "filters/quoted_printable.h"
+#include "filters/uu_decoding.h"
+#include "filters/uu_encoding.h"
+#include "filters/whitespace_filters.h"
 #include "model/component_stream.h"
 #include "model/editor_page.h"
-
-#if __has_include("filters/case_conversion.h")
-#include "filters/case_conversion.h"
-#define TESSIK_HAVE_CASE_FILTERS 1
-#endif
-#if __has_include("filters/whitespace_filters.h")
-#include "filters/whitespace_filters.h"
-#define TESSIK_HAVE_WHITESPACE_FILTERS 1
-#endif
-#if __has_include("filters/backspace_filters.h")
-#include "filters/backspace_filters.h"
-#define TESSIK_HAVE_BACKSPACE_FILTERS 1
-#endif
-#if __has_include("filters/uu_encoding.h")
-#include "filters/uu_encoding.h"
-#define TESSIK_HAVE_UU_ENCODING 1
-#endif
-#if __has_include("filters/uu_decoding.h")
-#include "filters/uu_decoding.h"
-#define TESSIK_HAVE_UU_DECODING 1
-#endif
-#if __has_include("filters/hex_http_rot13.h")
-#include "filters/hex_http_rot13.h"
-#define TESSIK_HAVE_HEX_HTTP_ROT13 1
-#endif
-#if __has_include("filters/base64.h")
-#include "filters/base64.h"
-#define TESSIK_HAVE_BASE64 1
-#endif
-#if __has_include("filters/quoted_printable.h")
-#include "filters/quoted_printable.h"
-#define TESSIK_HAVE_QUOTED_PRINTABLE 1
-#endif
-#if __has_include("filters/email_filters.h")
-#include "filters/email_filters.h"
-#define TESSIK_HAVE_EMAIL_FILTERS 1
-#endif
+#include "model/line_filter_chain.h"
 
 namespace tessik {
 
@@ -103,62 +79,112 @@ const char* const kHttpSample =
 
 std::string descriptionTitle(std::int32_t id) {
   switch (id) {
-  case 1: return "Convert ASCII => EBCDIC";
-  case 2: return "Convert EBCDIC => ASCII";
-  case 3: return "Convert ANSI => OEM";
-  case 4: return "Convert OEM => ANSI";
-  case 5: return "Convert to UPPERCASE";
-  case 6: return "Convert to lowercase";
-  case 7: return "Convert to Title Case";
-  case 8: return "Convert to Sentence Case";
-  case 9: return "tOGGLE cASE";
-  case 10: return "Remove blank lines";
-  case 11: return "Remove blanks from End of Line";
-  case 12: return "Remove blanks from Start of Line";
-  case 13: return "Remove binary characters";
-  case 14: return "Remove ANSI codes";
-  case 15: return "Convert IBM drawing characters";
-  case 16: return "Remove HTML and SGML";
-  case 17: return "Remove backspaces";
-  case 18: return "Resolve backspaces";
-  case 19: return "Remove multiple whitespace";
-  case 20: return "UUEncode";
-  case 21: return "Hex Encode";
-  case 22: return "Hex Decode";
-  case 23: return "MIME Encode (Base 64)";
-  case 24: return "MIME Decode (Base 64)";
-  case 25: return "MIME Encode (Quoted printable)";
-  case 26: return "MIME Decode (Quoted printable)";
-  case 27: return "UUDecode";
-  case 28: return "Extract email addresses";
-  case 29: return "Unscramble (ROT13)";
-  case 30: return "Hex dump";
-  case 31: return "Error: Use new Remove duplicate lines function";
-  case 32: return "XXEncode";
-  case 33: return "XXDecode";
-  case 34: return "Reverse line order";
-  case 35: return "Remove email headers";
-  case 36: return "Decimal dump";
-  case 37: return "HTTP Encode";
-  case 38: return "HTTP Decode";
-  case 39: return "Randomize lines";
-  case 40: return "Create word list";
-  case 41: return "Reverse each line";
-  case 42: return "Randomize case";
-  case 43: return "Extract URLs";
-  default: return "<error>";
+  case 1:
+    return "Convert ASCII => EBCDIC";
+  case 2:
+    return "Convert EBCDIC => ASCII";
+  case 3:
+    return "Convert ANSI => OEM";
+  case 4:
+    return "Convert OEM => ANSI";
+  case 5:
+    return "Convert to UPPERCASE";
+  case 6:
+    return "Convert to lowercase";
+  case 7:
+    return "Convert to Title Case";
+  case 8:
+    return "Convert to Sentence Case";
+  case 9:
+    return "tOGGLE cASE";
+  case 10:
+    return "Remove blank lines";
+  case 11:
+    return "Remove blanks from End of Line";
+  case 12:
+    return "Remove blanks from Start of Line";
+  case 13:
+    return "Remove binary characters";
+  case 14:
+    return "Remove ANSI codes";
+  case 15:
+    return "Convert IBM drawing characters";
+  case 16:
+    return "Remove HTML and SGML";
+  case 17:
+    return "Remove backspaces";
+  case 18:
+    return "Resolve backspaces";
+  case 19:
+    return "Remove multiple whitespace";
+  case 20:
+    return "UUEncode";
+  case 21:
+    return "Hex Encode";
+  case 22:
+    return "Hex Decode";
+  case 23:
+    return "MIME Encode (Base 64)";
+  case 24:
+    return "MIME Decode (Base 64)";
+  case 25:
+    return "MIME Encode (Quoted printable)";
+  case 26:
+    return "MIME Decode (Quoted printable)";
+  case 27:
+    return "UUDecode";
+  case 28:
+    return "Extract email addresses";
+  case 29:
+    return "Unscramble (ROT13)";
+  case 30:
+    return "Hex dump";
+  case 31:
+    return "Error: Use new Remove duplicate lines function";
+  case 32:
+    return "XXEncode";
+  case 33:
+    return "XXDecode";
+  case 34:
+    return "Reverse line order";
+  case 35:
+    return "Remove email headers";
+  case 36:
+    return "Decimal dump";
+  case 37:
+    return "HTTP Encode";
+  case 38:
+    return "HTTP Decode";
+  case 39:
+    return "Randomize lines";
+  case 40:
+    return "Create word list";
+  case 41:
+    return "Reverse each line";
+  case 42:
+    return "Randomize case";
+  case 43:
+    return "Extract URLs";
+  default:
+    return "<error>";
   }
 }
 
 std::string descriptionText(std::int32_t id) {
   std::string s;
   switch (id) {
-  case 1: return std::string("Converts from ASCII to EBCDIC.") + kCollatingNote;
-  case 2: return std::string("Converts from EBCDIC to ASCII.") + kCollatingNote;
-  case 3: return std::string("Converts from ANSI to OEM.") + kCodePageNote;
-  case 4: return std::string("Converts from OEM to ANSI.") + kCodePageNote;
-  case 5: return std::string("Forces all text to UPPERCASE.") + kAnsiAware;
-  case 6: return std::string("Forces all text to lowercase.") + kAnsiAware;
+  case 1:
+    return std::string("Converts from ASCII to EBCDIC.") + kCollatingNote;
+  case 2:
+    return std::string("Converts from EBCDIC to ASCII.") + kCollatingNote;
+  case 3:
+    return std::string("Converts from ANSI to OEM.") + kCodePageNote;
+  case 4:
+    return std::string("Converts from OEM to ANSI.") + kCodePageNote;
+  case 5:
+    return std::string("Forces all text to UPPERCASE.") + kAnsiAware;
+  case 6:
+    return std::string("Forces all text to lowercase.") + kAnsiAware;
   case 7:
     return std::string("Converts all text to Title Case ie the first letter of every word is "
                        "capitalized, and all other letters are forced to lower case.") +
@@ -195,11 +221,13 @@ std::string descriptionText(std::int32_t id) {
   case 16:
     return "Remove HTML and SGML markup tags ie everything in <> brackets. HTML is a form of "
            "SGML; removing the tags makes HTML documents readable as plain text";
-  case 17: return "Remove backspaces ie all occurrences of ASCII code 8";
+  case 17:
+    return "Remove backspaces ie all occurrences of ASCII code 8";
   case 18:
     return "Resolve backspaces ie remove both the backspaces and the characters prior to the "
            "backspaces that would have been deleted had the file been displayed";
-  case 19: return "Removes sequences of multiple spaces or tabs and replaces them with a single space";
+  case 19:
+    return "Removes sequences of multiple spaces or tabs and replaces them with a single space";
   case 20:
     return std::string("UUEncode text. Usually used for transmitting binary files inside an "
                        "email.") +
@@ -214,9 +242,12 @@ std::string descriptionText(std::int32_t id) {
            kHexSample;
   case 23:
     return std::string("Encode as Mime:Base 64 format. Used for binary data.") + kBase64Sample;
-  case 24: return std::string("Decode from Mime:Base 64 format.") + kBase64Sample;
-  case 25: return std::string("Encode as Mime:Quoted printable.") + kQpSample;
-  case 26: return std::string("Decode from Mime:Quoted printable.") + kQpSample;
+  case 24:
+    return std::string("Decode from Mime:Base 64 format.") + kBase64Sample;
+  case 25:
+    return std::string("Encode as Mime:Quoted printable.") + kQpSample;
+  case 26:
+    return std::string("Decode from Mime:Quoted printable.") + kQpSample;
   case 27:
     return std::string("UUDecode text. Mail attachments can be uuencoded, use this filter to "
                        "convert the file back to its correct form.") +
@@ -237,7 +268,8 @@ std::string descriptionText(std::int32_t id) {
            "00000000  62 65 67 69  6E 0D 0A 20  20 20 20 20  20 61 64 64  begin..      add\r\n"
            "00000010  72 65 73 73  20 3D 20 30  3B 0D 0A 20  20 20 20 20  ress = 0;..     \r\n"
            "00000020  20 65 6E 64  3B 0D 0A                                end;..";
-  case 31: return "Please replace this filter with the new Remove Duplicate Lines filter";
+  case 31:
+    return "Please replace this filter with the new Remove Duplicate Lines filter";
   case 32:
     return std::string("XXEncode text. Usually used for transmitting binary files inside an "
                        "email.") +
@@ -258,13 +290,16 @@ std::string descriptionText(std::int32_t id) {
            "0000000000  080 108 101 097 115  101 032 102 101 101  Please fee\r\n"
            "0000000010  108 032 102 114 101  101 032 116 111 032  l free to \r\n"
            "0000000020  097 115 107 046 013  010                  ask...";
-  case 37: return std::string("HTTP Encode text.") + kHttpSample;
-  case 38: return std::string("HTTP Decode text.") + kHttpSample;
+  case 37:
+    return std::string("HTTP Encode text.") + kHttpSample;
+  case 38:
+    return std::string("HTTP Decode text.") + kHttpSample;
   case 39:
     return "Puts lines into random order. This can be very useful when you plan to feed Tessik's "
            "output into a sorting program, particularly one which uses QuickSort, which has "
            "worst performance when the input is already sorted";
-  case 40: return "Puts each word on a line by itself. Useful for creating word lists";
+  case 40:
+    return "Puts each word on a line by itself. Useful for creating word lists";
   case 41:
     s = "Reverses each line. The text on each line is output in reverse order e.g.";
     return s + "\r\n\r\n" + std::string(s.rbegin(), s.rend());
@@ -274,7 +309,8 @@ std::string descriptionText(std::int32_t id) {
   case 43:
     return "Extract URLs. This filter lists http://, https://, ftp:// and gopher:// URLs one per "
            "line (using a DOS line feed, CR/LF).";
-  default: return "<error>";
+  default:
+    return "<error>";
   }
 }
 
@@ -285,64 +321,103 @@ void TDescriptionObject::showInEditor(TEditorPage& page) {
   page.activatePage(pageName());
 }
 
-std::string TDescriptionObject::title() const { return descriptionTitle(id); }
+std::string TDescriptionObject::title() const {
+  return descriptionTitle(id);
+}
 
-std::string TDescriptionObject::description() const { return descriptionText(id); }
+std::string TDescriptionObject::description() const {
+  return descriptionText(id);
+}
 
 std::unique_ptr<TFilter> TDescriptionObject::add_filter(std::unique_ptr<TFilter> next,
                                                         const TChainContext&) {
   switch (id) {
-#ifdef TESSIK_HAVE_CASE_FILTERS
-  case 5: return make<TConvertToUpperCase>(std::move(next));
-  case 6: return make<TConvertToLowerCase>(std::move(next));
-  case 7: return make<TConvertToTitleCase>(std::move(next));
-  case 8: return make<TConvertToSentenceCase>(std::move(next));
-  case 9: return make<TConvertToToggleCase>(std::move(next));
-  case 42: return make<TConvertToRandomCase>(std::move(next));
-#endif
-#ifdef TESSIK_HAVE_WHITESPACE_FILTERS
-  case 10: return make<TRemoveBlankLines>(std::move(next));
-  case 11: return make<TRemoveBlanksFromEOL>(std::move(next));
-  case 12: return make<TRemoveBlanksFromSOL>(std::move(next));
-  case 19: return make<TRemoveMultipleWhitespace>(std::move(next));
-#endif
-#ifdef TESSIK_HAVE_BACKSPACE_FILTERS
-  case 17: return make<TRemoveBackspaces>(std::move(next));
-  case 18: return make<TResolveBackspaces>(std::move(next));
-#endif
-#ifdef TESSIK_HAVE_UU_ENCODING
-  case 20: return make<TUUEncode>(std::move(next), true);
-  case 32: return make<TUUEncode>(std::move(next), false);
-#endif
-#ifdef TESSIK_HAVE_UU_DECODING
-  case 27: return make<TUUDecode>(std::move(next), true);
-  case 33: return make<TUUDecode>(std::move(next), false);
-#endif
-#ifdef TESSIK_HAVE_HEX_HTTP_ROT13
-  case 21: return make<TEncodeHex>(std::move(next));
-  case 22: return make<TDecodeHex>(std::move(next));
-  case 29: return make<TROT13>(std::move(next));
-  case 37: return make<THTTPEncode>(std::move(next));
-  case 38: return make<THTTPDecode>(std::move(next));
-#endif
-#ifdef TESSIK_HAVE_BASE64
-  case 23: return make<TEncodeBase64>(std::move(next));
-  case 24: return make<TDecodeBase64>(std::move(next));
-#endif
-#ifdef TESSIK_HAVE_QUOTED_PRINTABLE
-  case 25: return make<TEncodeQuotedPrintable>(std::move(next), false);
-  case 26: return make<TDecodeQuotedPrintable>(std::move(next));
-#endif
-#ifdef TESSIK_HAVE_EMAIL_FILTERS
-  case 28: return make<TExtractEmails>(std::move(next));
-  case 35: return make<TRemoveEmailHeaders>(std::move(next));
-  case 43: return make<TExtractURLs>(std::move(next));
-#endif
-  default: return next;
+  case 1:
+    return make<TASCIItoEBCDIC>(std::move(next));
+  case 2:
+    return make<TEBCDICtoASCII>(std::move(next));
+  case 3:
+    return make<TANSItoOEM>(std::move(next));
+  case 4:
+    return make<TOEMtoANSI>(std::move(next));
+  case 5:
+    return make<TConvertToUpperCase>(std::move(next));
+  case 6:
+    return make<TConvertToLowerCase>(std::move(next));
+  case 7:
+    return make<TConvertToTitleCase>(std::move(next));
+  case 8:
+    return make<TConvertToSentenceCase>(std::move(next));
+  case 9:
+    return make<TConvertToToggleCase>(std::move(next));
+  case 10:
+    return make<TRemoveBlankLines>(std::move(next));
+  case 11:
+    return make<TRemoveBlanksFromEOL>(std::move(next));
+  case 12:
+    return make<TRemoveBlanksFromSOL>(std::move(next));
+  case 13:
+    return make<TRemoveBinary>(std::move(next));
+  case 14:
+    return make<TRemoveANSIcolour>(std::move(next));
+  case 15:
+    return make<TTranslateDrawing>(std::move(next));
+  case 16:
+    return make<TRemoveHTML>(std::move(next));
+  case 17:
+    return make<TRemoveBackspaces>(std::move(next));
+  case 18:
+    return make<TResolveBackspaces>(std::move(next));
+  case 19:
+    return make<TRemoveMultipleWhitespace>(std::move(next));
+  case 20:
+    return make<TUUEncode>(std::move(next), true);
+  case 21:
+    return make<TEncodeHex>(std::move(next));
+  case 22:
+    return make<TDecodeHex>(std::move(next));
+  case 23:
+    return make<TEncodeBase64>(std::move(next));
+  case 24:
+    return make<TDecodeBase64>(std::move(next));
+  case 25:
+    return make<TEncodeQuotedPrintable>(std::move(next), false);
+  case 26:
+    return make<TDecodeQuotedPrintable>(std::move(next));
+  case 27:
+    return make<TUUDecode>(std::move(next), true);
+  case 28:
+    return make<TExtractEmails>(std::move(next));
+  case 29:
+    return make<TROT13>(std::move(next));
+  case 30:
+    return make<THexDump>(std::move(next));
+  case 32:
+    return make<TUUEncode>(std::move(next), false);
+  case 33:
+    return make<TUUDecode>(std::move(next), false);
+  case 35:
+    return make<TRemoveEmailHeaders>(std::move(next));
+  case 36:
+    return make<TDecimalDump>(std::move(next));
+  case 37:
+    return make<THTTPEncode>(std::move(next));
+  case 38:
+    return make<THTTPDecode>(std::move(next));
+  case 40:
+    return make<TTextToWordList>(std::move(next));
+  case 42:
+    return make<TConvertToRandomCase>(std::move(next));
+  case 43:
+    return make<TExtractURLs>(std::move(next));
+  default:
+    return buildLineConversion(id, std::move(next));
   }
 }
 
-void TDescriptionObject::writeData(TStreamWriter& writer) const { writer.writeInteger(id); }
+void TDescriptionObject::writeData(TStreamWriter& writer) const {
+  writer.writeInteger(id);
+}
 
 void TDescriptionObject::readData(TStreamReader& reader, int fileVersion) {
   TListObject::readData(reader, fileVersion);

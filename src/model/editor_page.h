@@ -8,38 +8,49 @@
 namespace tessik {
 
 /// The kinds of control an editor page holds.
-enum class ControlKind { Label, Edit, Memo, CheckBox, RadioButton, RadioGroup, ComboBox, SpinEdit, Grid, Button };
+enum class ControlKind {
+  Label,
+  Edit,
+  Memo,
+  CheckBox,
+  RadioButton,
+  RadioGroup,
+  ComboBox,
+  SpinEdit,
+  Grid,
+  Button
+};
 
 /// One control of an editor page, as data: the window builds its widget from it, and the entries
 /// read and write the control by its name.
-struct ControlSpec {
+struct ControlLayout {
   std::string name;
   ControlKind kind = ControlKind::Edit;
-  std::string caption;            ///< label, check box, radio or group caption
-  int minValue = 0;               ///< spin edits: the range, inclusive
+  std::string caption; ///< label, check box, radio or group caption
+  int minValue = 0;    ///< spin edits: the range, inclusive
   int maxValue = 0;
   int step = 1;                   ///< spin edits: the increment of one click
   std::vector<std::string> items; ///< radio groups and drop-downs
   bool readOnly = false;
-  int columns = 0;                ///< grids
+  int columns = 0; ///< grids
   int rows = 0;
 };
 
 /// One page of the editor notebook, named by a short lower-case word ("eol", "search", "map").
-struct PageSpec {
+struct PageLayout {
   std::string name;
-  std::vector<ControlSpec> controls;
+  std::vector<ControlLayout> controls;
 
-  const ControlSpec* control(std::string_view controlName) const;
+  const ControlLayout* control(std::string_view controlName) const;
 };
 
 /// Every editor page, in the notebook's order.
-const std::vector<PageSpec>& editorPages();
+const std::vector<PageLayout>& editorPages();
 /// The page of that name, or null.
-const PageSpec* findPage(std::string_view pageName);
+const PageLayout* findPage(std::string_view pageName);
 
 /// The editor notebook as the entries see it. The window implements it with real widgets, tests
-/// with a fake that stores the values. Controls are named as in the page specs; an item index
+/// with a fake that stores the values. Controls are named as in the page layouts; an item index
 /// and a spin edit's value are both `value`, a check box's or radio button's state is `checked`.
 class TEditorPage {
 public:
@@ -66,6 +77,6 @@ public:
 };
 
 /// The value a spin edit of that range shows for `value`.
-int clampToRange(const ControlSpec& spec, int value);
+int clampToRange(const ControlLayout& layout, int value);
 
 } // namespace tessik

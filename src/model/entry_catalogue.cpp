@@ -17,7 +17,9 @@ template <class T> std::unique_ptr<TListObject> makeFromFile() {
   return std::make_unique<T>(fromFile);
 }
 
-std::unique_ptr<TListObject> makeBase() { return std::make_unique<TListObject>(); }
+std::unique_ptr<TListObject> makeBase() {
+  return std::make_unique<TListObject>();
+}
 
 struct Kind {
   std::string_view className;

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "model/list_object.h"
+
 #include <memory>
 #include <string_view>
 #include <vector>
-
-#include "model/list_object.h"
 
 namespace tessik {
 

@@ -1,12 +1,10 @@
 #include "model/file_program_entries.h"
 
+#include "filters/execute_program.h"
+#include "io/split_merge.h"
 #include "model/component_stream.h"
 #include "model/editor_page.h"
-
-#if __has_include("io/split_merge.h")
-#include "io/split_merge.h"
-#define TESSIK_HAVE_SPLIT_MERGE 1
-#endif
+#include "model/line_filter_chain.h"
 
 namespace tessik {
 
@@ -42,11 +40,8 @@ const MergeMode* mergeMode(std::int32_t mode) {
 // ---- TMergeObject
 
 TMergeObject::TMergeObject(std::int32_t mode) : mode(mode) {
-  if (start_reg()) {
-    fileName = "merge.txt";
-    recallRemembered();
-    stop_reg();
-  }
+  fileName = "merge.txt";
+  recallFromSettings();
 }
 
 std::vector<TListObject::Binding> TMergeObject::bindings() {
@@ -74,12 +69,10 @@ Next TMergeObject::add_filter(Next next, const TChainContext&) {
   if (fileName.empty() || !mergeMode(mode)) {
     return next;
   }
-#ifdef TESSIK_HAVE_SPLIT_MERGE
-  if (mode == 0) {
-    return std::make_unique<TMergeFiles>(std::move(next), fileName);
+  if (mode != 0) {
+    return buildLinesFoundIn(mode, fileName, std::move(next));
   }
-#endif
-  return next;
+  return std::make_unique<TMergeFiles>(std::move(next), fileName);
 }
 
 void TMergeObject::writeData(TStreamWriter& writer) const {
@@ -96,11 +89,8 @@ void TMergeObject::readData(TStreamReader& reader, int fileVersion) {
 // ---- TSplitObject
 
 TSplitObject::TSplitObject() {
-  if (start_reg()) {
-    splitSize = 1457664;
-    recallRemembered();
-    stop_reg();
-  }
+  splitSize = 1457664;
+  recallFromSettings();
 }
 
 std::vector<TListObject::Binding> TSplitObject::bindings() {
@@ -112,14 +102,12 @@ std::string TSplitObject::title() const {
 }
 
 Next TSplitObject::add_filter(Next next, const TChainContext&) {
-#ifdef TESSIK_HAVE_SPLIT_MERGE
   return std::make_unique<TSplitFiles>(std::move(next), splitSize);
-#else
-  return next;
-#endif
 }
 
-void TSplitObject::writeData(TStreamWriter& writer) const { writer.writeInteger(splitSize); }
+void TSplitObject::writeData(TStreamWriter& writer) const {
+  writer.writeInteger(splitSize);
+}
 
 void TSplitObject::readData(TStreamReader& reader, int fileVersion) {
   TListObject::readData(reader, fileVersion);
@@ -129,12 +117,9 @@ void TSplitObject::readData(TStreamReader& reader, int fileVersion) {
 // ---- TDuplicateObject
 
 TDuplicateObject::TDuplicateObject(std::int32_t showDuplicates) : showDuplicates(showDuplicates) {
-  if (start_reg()) {
-    ignoreCase = true;
-    ignoreLeading = 0;
-    recallRemembered();
-    stop_reg();
-  }
+  ignoreCase = true;
+  ignoreLeading = 0;
+  recallFromSettings();
 }
 
 std::vector<TListObject::Binding> TDuplicateObject::bindings() {
@@ -156,12 +141,15 @@ std::string TDuplicateObject::title() const {
     text += ", ignore case";
   }
   if (ignoreLeading > 0) {
-    text += ", ignore leading " + std::to_string(ignoreLeading);
+    text += ", ignore leading ";
+    text += std::to_string(ignoreLeading);
   }
   return text;
 }
 
-Next TDuplicateObject::add_filter(Next next, const TChainContext&) { return next; }
+Next TDuplicateObject::add_filter(Next next, const TChainContext&) {
+  return buildDuplicateLines(showDuplicates != 0, ignoreCase, ignoreLeading, std::move(next));
+}
 
 void TDuplicateObject::writeData(TStreamWriter& writer) const {
   writer.writeBool(ignoreCase);
@@ -179,13 +167,10 @@ void TDuplicateObject::readData(TStreamReader& reader, int fileVersion) {
 // ---- TExecuteObject
 
 TExecuteObject::TExecuteObject() {
-  if (start_reg()) {
-    commandLine = "external_grep.bat -i searchstring";
-    programInputFilename = "output.txt";
-    programOutputFilename = "input.txt";
-    recallRemembered();
-    stop_reg();
-  }
+  commandLine = "external_grep.bat -i searchstring";
+  programInputFilename = "output.txt";
+  programOutputFilename = "input.txt";
+  recallFromSettings();
 }
 
 std::vector<TListObject::Binding> TExecuteObject::bindings() {
@@ -194,9 +179,14 @@ std::vector<TListObject::Binding> TExecuteObject::bindings() {
           {"programOutputFilename", "ProgramOutputFilename", &programOutputFilename}};
 }
 
-std::string TExecuteObject::title() const { return "Execute " + commandLine; }
+std::string TExecuteObject::title() const {
+  return "Execute " + commandLine;
+}
 
-Next TExecuteObject::add_filter(Next next, const TChainContext&) { return next; }
+Next TExecuteObject::add_filter(Next next, const TChainContext&) {
+  return std::make_unique<TExecuteProgram>(std::move(next), programInputFilename,
+                                           programOutputFilename, commandLine);
+}
 
 void TExecuteObject::writeData(TStreamWriter& writer) const {
   writer.writeText(commandLine);
@@ -208,7 +198,8 @@ void TExecuteObject::readData(TStreamReader& reader, int fileVersion) {
   TListObject::readData(reader, fileVersion);
   commandLine = reader.readText();
   if (fileVersion < 13) {
-    commandLine += " " + reader.readText();
+    commandLine += ' ';
+    commandLine += reader.readText();
   }
   programInputFilename = reader.readText();
   programOutputFilename = reader.readText();
@@ -217,12 +208,9 @@ void TExecuteObject::readData(TStreamReader& reader, int fileVersion) {
 // ---- TCommentObject
 
 TCommentObject::TCommentObject() {
-  if (start_reg()) {
-    listText = "Comment";
-    comment = "Enter your comments here";
-    recallRemembered();
-    stop_reg();
-  }
+  listText = "Comment";
+  comment = "Enter your comments here";
+  recallFromSettings();
 }
 
 std::vector<TListObject::Binding> TCommentObject::bindings() {
@@ -244,12 +232,9 @@ void TCommentObject::readData(TStreamReader& reader, int fileVersion) {
 // ---- TInsertColumnObject
 
 TInsertColumnObject::TInsertColumnObject() {
-  if (start_reg()) {
-    insertPos = 0;
-    insertStr.clear();
-    recallRemembered();
-    stop_reg();
-  }
+  insertPos = 0;
+  insertStr.clear();
+  recallFromSettings();
 }
 
 std::vector<TListObject::Binding> TInsertColumnObject::bindings() {
@@ -270,7 +255,12 @@ std::string TInsertColumnObject::title() const {
   return "Insert column " + std::to_string(insertPos) + " '" + insertStr + "'";
 }
 
-Next TInsertColumnObject::add_filter(Next next, const TChainContext&) { return next; }
+Next TInsertColumnObject::add_filter(Next next, const TChainContext&) {
+  if (insertStr.empty()) {
+    return next;
+  }
+  return buildInsertColumn(insertPos, insertStr, std::move(next));
+}
 
 void TInsertColumnObject::writeData(TStreamWriter& writer) const {
   writer.writeInteger(insertPos);

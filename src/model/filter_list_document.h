@@ -1,12 +1,12 @@
 #pragma once
 
+#include "model/list_object.h"
+
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "model/list_object.h"
 
 namespace tessik {
 

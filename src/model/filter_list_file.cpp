@@ -1,12 +1,12 @@
 #include "model/filter_list_file.h"
 
-#include <fstream>
-#include <iterator>
-
 #include "model/component_stream.h"
 #include "model/entry_catalogue.h"
 #include "model/filter_list_document.h"
 #include "model/io_entries.h"
+
+#include <fstream>
+#include <iterator>
 
 namespace tessik {
 
@@ -153,6 +153,10 @@ void TFilterList::readFilterList(TStreamReader& reader) {
     }
     if (insertMode && (isInput || isOutput)) {
       continue;
+    }
+    if (insertMode && listBox.selectedIndex() == 0 && listBox.count() > 1) {
+      // Nothing goes in front of the input entry.
+      listBox.setSelectedIndex(1);
     }
     if (listBox.selectedIndex() < 0) {
       listBox.appendEntry(std::move(entry));

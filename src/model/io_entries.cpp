@@ -1,18 +1,11 @@
 #include "model/io_entries.h"
 
 #include "io/clipboard_ends.h"
+#include "io/file_input.h"
+#include "io/file_output.h"
 #include "model/component_stream.h"
 #include "model/editor_page.h"
 #include "shell/registry.h"
-
-#if __has_include("io/file_input.h")
-#include "io/file_input.h"
-#define TESSIK_HAVE_FILE_INPUT 1
-#endif
-#if __has_include("io/file_output.h")
-#include "io/file_output.h"
-#define TESSIK_HAVE_FILE_OUTPUT 1
-#endif
 
 namespace tessik {
 
@@ -28,14 +21,11 @@ std::string cutShort(std::string text) {
 } // namespace
 
 TInputObject::TInputObject() {
-  if (start_reg()) {
-    promptEachFile = false;
-    recursion = true;
-    skipBinary = 0;
-    inputFromFile = true;
-    recallRemembered();
-    stop_reg();
-  }
+  promptEachFile = false;
+  recursion = true;
+  skipBinary = 0;
+  inputFromFile = true;
+  recallFromSettings();
 }
 
 std::vector<TListObject::Binding> TInputObject::bindings() {
@@ -86,13 +76,8 @@ std::unique_ptr<TFilter> TInputObject::add_filter(std::unique_ptr<TFilter> next,
   if (!inputFromFile) {
     return std::make_unique<TClipboardInput>(std::move(next));
   }
-#ifdef TESSIK_HAVE_FILE_INPUT
   return std::make_unique<TFileInput>(std::move(next), context.fileList, promptEachFile, recursion,
                                       skipBinary);
-#else
-  (void)context;
-  return next;
-#endif
 }
 
 void TInputObject::writeData(TStreamWriter& writer) const {
@@ -111,17 +96,14 @@ void TInputObject::readData(TStreamReader& reader, int fileVersion) {
 }
 
 TOutputObject::TOutputObject() {
-  if (start_reg()) {
-    testMode = true;
-    retainDate = true;
-    outputToFile = true;
-    changeExtension = false;
-    newExtension = ".txt";
-    changeBaseDir = false;
-    newBaseDir = defaultNewBaseDir();
-    recallRemembered();
-    stop_reg();
-  }
+  testMode = true;
+  retainDate = true;
+  outputToFile = true;
+  changeExtension = false;
+  newExtension = ".txt";
+  changeBaseDir = false;
+  newBaseDir = defaultNewBaseDir();
+  recallFromSettings();
 }
 
 std::vector<TListObject::Binding> TOutputObject::bindings() {
@@ -177,12 +159,8 @@ std::unique_ptr<TFilter> TOutputObject::add_filter(std::unique_ptr<TFilter> next
   if (!outputToFile) {
     return std::make_unique<TClipboardOutput>(std::move(next));
   }
-#ifdef TESSIK_HAVE_FILE_OUTPUT
   return std::make_unique<TFileOutput>(std::move(next), testMode, retainDate, changeExtension,
                                        newExtension, changeBaseDir, newBaseDir);
-#else
-  return next;
-#endif
 }
 
 void TOutputObject::writeData(TStreamWriter& writer) const {

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "model/list_object.h"
+
 #include <cstdint>
 #include <string>
-
-#include "model/list_object.h"
 
 namespace tessik {
 

@@ -63,7 +63,9 @@ bool TListObject::start_reg() {
   return true;
 }
 
-void TListObject::stop_reg() { regKey.reset(); }
+void TListObject::stop_reg() {
+  regKey.reset();
+}
 
 void TListObject::recallRemembered() {
   if (!regKey) {
@@ -80,6 +82,13 @@ void TListObject::recallRemembered() {
     } else if (auto* text = std::get_if<std::string*>(&b.field)) {
       **text = readRegString(*regKey, b.regName, **text);
     }
+  }
+}
+
+void TListObject::recallFromSettings() {
+  if (start_reg()) {
+    recallRemembered();
+    stop_reg();
   }
 }
 

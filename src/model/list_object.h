@@ -1,14 +1,14 @@
 #pragma once
 
+#include "engine/filter.h"
+#include "shell/registry.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
-
-#include "engine/filter.h"
-#include "shell/registry.h"
 
 namespace tessik {
 
@@ -32,7 +32,9 @@ inline constexpr std::size_t kShortTextLength = 255;
 /// One entry of a filter list: a conversion step with its settings. It gives its caption, shows
 /// its settings on its editor page and takes them back, builds its filters in front of a chain,
 /// writes and reads its fields in a filter list file, and remembers the values last committed
-/// from its page so that the next new entry of its kind starts from them.
+/// from its page so that the next new entry of its kind starts from them. A new entry starts from
+/// its kind's defaults, overlaid with the remembered values when the settings store opens; an
+/// entry read from a file starts from zero values and takes the file's, touching no settings.
 ///
 /// The base itself is the "unknown entry" of old files: its caption is "!!error!!".
 class TListObject {
@@ -87,6 +89,9 @@ protected:
   /// Reads every remembered field, with the field's present value as the default. Call with the
   /// key open (between start_reg and stop_reg).
   void recallRemembered();
+  /// Opens the key, reads every remembered field over the defaults already in place, closes it.
+  /// Without a settings store the defaults stay.
+  void recallFromSettings();
   /// Writes every remembered field; opens and closes the key itself.
   void rememberAll();
 

@@ -1,6 +1,7 @@
 #include "model/map_entry.h"
 
 #include "engine/escape_text.h"
+#include "filters/user_defined.h"
 #include "model/component_stream.h"
 #include "model/editor_page.h"
 #include "platform/code_page.h"
@@ -13,7 +14,9 @@ namespace {
 
 constexpr std::string_view kGrid = "userReplacement";
 
-std::string regName(int code) { return "rUser_" + std::to_string(code); }
+std::string regName(int code) {
+  return "rUser_" + std::to_string(code);
+}
 
 std::string cutShort(std::string text) {
   if (text.size() > kShortTextLength) {
@@ -25,9 +28,12 @@ std::string cutShort(std::string text) {
 } // namespace
 
 TUserObject::TUserObject() {
+  for (int n = 0; n < 256; ++n) {
+    map[n] = escapeText(std::string(1, static_cast<char>(n)));
+  }
   if (start_reg()) {
     for (int n = 0; n < 256; ++n) {
-      map[n] = readRegString(*regKey, regName(n), escapeText(std::string(1, static_cast<char>(n))));
+      map[n] = readRegString(*regKey, regName(n), map[n]);
     }
     stop_reg();
   }
@@ -91,7 +97,7 @@ std::string TUserObject::title() const {
 
 std::unique_ptr<TFilter> TUserObject::add_filter(std::unique_ptr<TFilter> next,
                                                  const TChainContext&) {
-  return next;
+  return std::make_unique<TUserDefined>(std::move(next), map);
 }
 
 void TUserObject::writeData(TStreamWriter& writer) const {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <string>
-
 #include "model/list_object.h"
 #include "model/map_file.h"
+
+#include <string>
 
 namespace tessik {
 

@@ -1,29 +1,14 @@
 #include "model/parameter_entries.h"
 
 #include "engine/escape_text.h"
+#include "filters/eol_conversion.h"
+#include "filters/search_and_replace.h"
+#include "filters/tab_filters.h"
+#include "filters/text_insertion.h"
+#include "filters/word_wrap.h"
 #include "model/component_stream.h"
 #include "model/editor_page.h"
-
-#if __has_include("filters/tab_filters.h")
-#include "filters/tab_filters.h"
-#define TESSIK_HAVE_TAB_FILTERS 1
-#endif
-#if __has_include("filters/word_wrap.h")
-#include "filters/word_wrap.h"
-#define TESSIK_HAVE_WORD_WRAP 1
-#endif
-#if __has_include("filters/text_insertion.h")
-#include "filters/text_insertion.h"
-#define TESSIK_HAVE_TEXT_INSERTION 1
-#endif
-#if __has_include("filters/search_and_replace.h")
-#include "filters/search_and_replace.h"
-#define TESSIK_HAVE_SEARCH_AND_REPLACE 1
-#endif
-#if __has_include("filters/eol_conversion.h")
-#include "filters/eol_conversion.h"
-#define TESSIK_HAVE_EOL_CONVERSION 1
-#endif
+#include "model/line_filter_chain.h"
 
 namespace tessik {
 
@@ -59,8 +44,8 @@ struct StringKind {
 };
 
 const StringKind kStringKinds[] = {
-    {"Add text to start of lines - ", "&Line start text", "Add this text to the start of every line",
-     "linePrefix", "> ",
+    {"Add text to start of lines - ", "&Line start text",
+     "Add this text to the start of every line", "linePrefix", "> ",
      "Adds the text to the start of every line. Useful for adding email reply quotes eg. '> ' or "
      "indents to every line,"},
     {"Add text at start of file - ", "&File start text", "Add this text to the start of every file",
@@ -88,10 +73,9 @@ using Next = std::unique_ptr<TFilter>;
 
 TNumberObject::TNumberObject(std::int32_t id) : TDescriptionObject(id) {
   const NumberKind* kind = numberKind(id);
-  if (kind && start_reg()) {
+  if (kind) {
     value = kind->defaultValue;
-    recallRemembered();
-    stop_reg();
+    recallFromSettings();
   }
 }
 
@@ -114,13 +98,20 @@ void TNumberObject::showInEditor(TEditorPage& page) {
 std::string TNumberObject::title() const {
   std::string n = std::to_string(value);
   switch (id) {
-  case 0: return "Convert Tabs to Spaces (" + n + ")";
-  case 1: return "Convert Spaces to Tabs (" + n + ")";
-  case 2: return "Word wrap (column width " + n + ")";
-  case 3: return "Pad to width of " + n;
-  case 4: return "Centre in width of " + n;
-  case 5: return "Right justify to width of " + n;
-  default: return "<error>";
+  case 0:
+    return "Convert Tabs to Spaces (" + n + ")";
+  case 1:
+    return "Convert Spaces to Tabs (" + n + ")";
+  case 2:
+    return "Word wrap (column width " + n + ")";
+  case 3:
+    return "Pad to width of " + n;
+  case 4:
+    return "Centre in width of " + n;
+  case 5:
+    return "Right justify to width of " + n;
+  default:
+    return "<error>";
   }
 }
 
@@ -146,20 +137,21 @@ std::string TNumberObject::description() const {
   case 5:
     return "This filter right justifies text in a line of the given width by adding spaces at the "
            "start of the line. Lines longer than this width are ignored";
-  default: return "<error>";
+  default:
+    return "<error>";
   }
 }
 
 Next TNumberObject::add_filter(Next next, const TChainContext&) {
   switch (id) {
-#ifdef TESSIK_HAVE_TAB_FILTERS
-  case 0: return std::make_unique<TTabsToSpaces>(std::move(next), value);
-  case 1: return std::make_unique<TSpacesToTabs>(std::move(next), value);
-#endif
-#ifdef TESSIK_HAVE_WORD_WRAP
-  case 2: return std::make_unique<TWordWrap>(std::move(next), value);
-#endif
-  default: return next;
+  case 0:
+    return std::make_unique<TTabsToSpaces>(std::move(next), value);
+  case 1:
+    return std::make_unique<TSpacesToTabs>(std::move(next), value);
+  case 2:
+    return std::make_unique<TWordWrap>(std::move(next), value);
+  default:
+    return buildWidthFilter(id, value, std::move(next));
   }
 }
 
@@ -182,10 +174,9 @@ void TNumberObject::readData(TStreamReader& reader, int fileVersion) {
 
 TStringObject::TStringObject(std::int32_t id) : TDescriptionObject(id) {
   const StringKind* kind = stringKind(id);
-  if (kind && start_reg()) {
+  if (kind) {
     text = kind->defaultText;
-    recallRemembered();
-    stop_reg();
+    recallFromSettings();
   }
 }
 
@@ -219,16 +210,19 @@ Next TStringObject::add_filter(Next next, const TChainContext&) {
   if (text.empty() || !stringKind(id)) {
     return next;
   }
-#ifdef TESSIK_HAVE_TEXT_INSERTION
   std::string plain = unescapeText(text);
   switch (id) {
-  case 0: return std::make_unique<TAddTextStartOrEndLine>(std::move(next), plain, true);
-  case 1: return std::make_unique<TAddAtStartOfFile>(std::move(next), plain);
-  case 2: return std::make_unique<TAddAtEndOfFile>(std::move(next), plain);
-  case 3: return std::make_unique<TAddTextStartOrEndLine>(std::move(next), plain, false);
-  default: break;
+  case 0:
+    return std::make_unique<TAddTextStartOrEndLine>(std::move(next), plain, true);
+  case 1:
+    return std::make_unique<TAddAtStartOfFile>(std::move(next), plain);
+  case 2:
+    return std::make_unique<TAddAtEndOfFile>(std::move(next), plain);
+  case 3:
+    return std::make_unique<TAddTextStartOrEndLine>(std::move(next), plain, false);
+  default:
+    break;
   }
-#endif
   return next;
 }
 
@@ -250,12 +244,9 @@ void TStringObject::readData(TStreamReader& reader, int fileVersion) {
 // ---- TLineNumberObject
 
 TLineNumberObject::TLineNumberObject() {
-  if (start_reg()) {
-    start = 100;
-    increment = 10;
-    recallRemembered();
-    stop_reg();
-  }
+  start = 100;
+  increment = 10;
+  recallFromSettings();
 }
 
 std::vector<TListObject::Binding> TLineNumberObject::bindings() {
@@ -268,11 +259,7 @@ std::string TLineNumberObject::title() const {
 }
 
 Next TLineNumberObject::add_filter(Next next, const TChainContext&) {
-#ifdef TESSIK_HAVE_TEXT_INSERTION
   return std::make_unique<TAddLineNumbers>(std::move(next), start, increment);
-#else
-  return next;
-#endif
 }
 
 void TLineNumberObject::writeData(TStreamWriter& writer) const {
@@ -289,13 +276,10 @@ void TLineNumberObject::readData(TStreamReader& reader, int fileVersion) {
 // ---- TDeleteColumnsObject
 
 TDeleteColumnsObject::TDeleteColumnsObject() {
-  if (start_reg()) {
-    method = 0;
-    param1 = 20;
-    param2 = 10;
-    recallRemembered();
-    stop_reg();
-  }
+  method = 0;
+  param1 = 20;
+  param2 = 10;
+  recallFromSettings();
 }
 
 std::vector<TListObject::Binding> TDeleteColumnsObject::bindings() {
@@ -318,16 +302,24 @@ std::string TDeleteColumnsObject::title() const {
   std::string p1 = std::to_string(param1);
   std::string p2 = std::to_string(param2);
   switch (method) {
-  case 0: return "Delete from column " + p1 + " to column " + p2;
-  case 1: return "Delete " + p2 + " chars from column " + p1;
-  case 2: return "Delete " + p2 + " chars before column " + p1;
-  case 3: return "Delete from column " + p1 + " to EOL";
-  case 4: return "Delete " + p1 + " chars from EOL";
-  default: return {};
+  case 0:
+    return "Delete from column " + p1 + " to column " + p2;
+  case 1:
+    return "Delete " + p2 + " chars from column " + p1;
+  case 2:
+    return "Delete " + p2 + " chars before column " + p1;
+  case 3:
+    return "Delete from column " + p1 + " to EOL";
+  case 4:
+    return "Delete " + p1 + " chars from EOL";
+  default:
+    return {};
   }
 }
 
-Next TDeleteColumnsObject::add_filter(Next next, const TChainContext&) { return next; }
+Next TDeleteColumnsObject::add_filter(Next next, const TChainContext&) {
+  return buildRemoveColumns(method, param1, param2, std::move(next));
+}
 
 void TDeleteColumnsObject::writeData(TStreamWriter& writer) const {
   writer.writeInteger(method);
@@ -345,10 +337,7 @@ void TDeleteColumnsObject::readData(TStreamReader& reader, int fileVersion) {
 // ---- TSearchObject
 
 TSearchObject::TSearchObject() {
-  if (start_reg()) {
-    recallRemembered();
-    stop_reg();
-  }
+  recallFromSettings();
 }
 
 std::vector<TListObject::Binding> TSearchObject::bindings() {
@@ -378,12 +367,8 @@ Next TSearchObject::add_filter(Next next, const TChainContext&) {
   if (search.empty()) {
     return next;
   }
-#ifdef TESSIK_HAVE_SEARCH_AND_REPLACE
   return std::make_unique<TSearchAndReplace>(std::move(next), search, unescapeText(replaceString),
                                              caseMatch, wholeWord);
-#else
-  return next;
-#endif
 }
 
 void TSearchObject::writeData(TStreamWriter& writer) const {
@@ -404,14 +389,11 @@ void TSearchObject::readData(TStreamReader& reader, int fileVersion) {
 // ---- TEOLObject
 
 TEOLObject::TEOLObject() {
-  if (start_reg()) {
-    convertFrom = 0;
-    fixedLength = 80;
-    removeBad = true;
-    convertTo = 2;
-    recallRemembered();
-    stop_reg();
-  }
+  convertFrom = 0;
+  fixedLength = 80;
+  removeBad = true;
+  convertTo = 2;
+  recallFromSettings();
 }
 
 std::vector<TListObject::Binding> TEOLObject::bindings() {
@@ -451,20 +433,21 @@ Next TEOLObject::add_filter(Next next, const TChainContext&) {
   if (convertTo < 0 || convertTo > 3) {
     return next;
   }
-#ifdef TESSIK_HAVE_EOL_CONVERSION
   std::string_view lineEnd = lineEnds[convertTo];
   switch (convertFrom) {
-  case 0: return std::make_unique<TFromUnixConversion>(std::move(next), lineEnd, removeBad);
-  case 1: return std::make_unique<TFromMacConversion>(std::move(next), lineEnd, removeBad);
-  case 2: return std::make_unique<TFromDOSConversion>(std::move(next), lineEnd, removeBad);
-  case 3: return std::make_unique<TAutoConversion>(std::move(next), lineEnd);
+  case 0:
+    return std::make_unique<TFromUnixConversion>(std::move(next), lineEnd, removeBad);
+  case 1:
+    return std::make_unique<TFromMacConversion>(std::move(next), lineEnd, removeBad);
+  case 2:
+    return std::make_unique<TFromDOSConversion>(std::move(next), lineEnd, removeBad);
+  case 3:
+    return std::make_unique<TAutoConversion>(std::move(next), lineEnd);
   case 4:
     return std::make_unique<TFromFixedLineLengthConversion>(std::move(next), lineEnd, fixedLength);
-  default: break;
+  default:
+    break;
   }
-#else
-  (void)lineEnds;
-#endif
   return next;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "model/description_entries.h"
+
 #include <cstdint>
 #include <string>
-
-#include "model/description_entries.h"
 
 namespace tessik {
 
@@ -29,9 +29,7 @@ public:
                                       const TChainContext& context) override;
   void writeData(TStreamWriter& writer) const override;
   void readData(TStreamReader& reader, int fileVersion) override;
-  bool hasChanged(const TEditorPage& page) const override {
-    return TListObject::hasChanged(page);
-  }
+  bool hasChanged(const TEditorPage& page) const override { return TListObject::hasChanged(page); }
 
   std::int32_t value = 0;
 
@@ -59,9 +57,7 @@ public:
                                       const TChainContext& context) override;
   void writeData(TStreamWriter& writer) const override;
   void readData(TStreamReader& reader, int fileVersion) override;
-  bool hasChanged(const TEditorPage& page) const override {
-    return TListObject::hasChanged(page);
-  }
+  bool hasChanged(const TEditorPage& page) const override { return TListObject::hasChanged(page); }
 
   std::string text;
 

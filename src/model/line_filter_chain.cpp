@@ -1,0 +1,78 @@
+#include "model/line_filter_chain.h"
+
+#include "filters/buffered_line_filters.h"
+#include "filters/column_filters.h"
+#include "filters/line_filters.h"
+
+namespace tessik {
+
+using Next = std::unique_ptr<TFilter>;
+
+Next buildLineConversion(std::int32_t id, Next next) {
+  switch (id) {
+  case 31:
+    return std::make_unique<TRemoveDuplicateLines>(std::move(next), false, 0);
+  case 34:
+    return std::make_unique<TReverseLines>(std::move(next));
+  case 39:
+    return std::make_unique<TRandomizeLines>(std::move(next));
+  case 41:
+    return std::make_unique<TReverseEachLine>(std::move(next));
+  default:
+    return next;
+  }
+}
+
+Next buildWidthFilter(std::int32_t id, std::int32_t width, Next next) {
+  switch (id) {
+  case 3:
+    return std::make_unique<TPadLines>(std::move(next), width);
+  case 4:
+    return std::make_unique<TCentreLines>(std::move(next), width);
+  case 5:
+    return std::make_unique<TRightJustifyLines>(std::move(next), width);
+  default:
+    return next;
+  }
+}
+
+Next buildRemoveColumns(std::int32_t method, std::int32_t param1, std::int32_t param2, Next next) {
+  return std::make_unique<TRemoveColumns>(std::move(next), method, param1, param2);
+}
+
+Next buildInsertColumn(std::int32_t position, const std::string& text, Next next) {
+  return std::make_unique<TInsertColumn>(std::move(next), position, text);
+}
+
+Next buildLinesFromStart(std::int32_t count, bool include, Next next) {
+  return std::make_unique<TIncludeExcludeLinesFromStart>(std::move(next), count, include);
+}
+
+Next buildLinesFromEnd(std::int32_t count, bool include, Next next) {
+  return std::make_unique<TIncludeExcludeLinesFromEnd>(std::move(next), count, include);
+}
+
+Next buildSortLines(bool reverse, bool removeDuplicates, Next next) {
+  return std::make_unique<TSortLines>(std::move(next), reverse, removeDuplicates);
+}
+
+Next buildDuplicateLines(bool showDuplicates, bool ignoreCase, std::int32_t ignoreLeading,
+                         Next next) {
+  if (showDuplicates) {
+    return std::make_unique<TShowDuplicateLines>(std::move(next), ignoreCase, ignoreLeading);
+  }
+  return std::make_unique<TRemoveDuplicateLines>(std::move(next), ignoreCase, ignoreLeading);
+}
+
+Next buildLinesFoundIn(std::int32_t mode, const std::string& fileName, Next next) {
+  switch (mode) {
+  case 1:
+    return std::make_unique<TOnlyShowLinesFoundIn>(std::move(next), fileName);
+  case 2:
+    return std::make_unique<TRemoveLinesFoundIn>(std::move(next), fileName);
+  default:
+    return next;
+  }
+}
+
+} // namespace tessik

@@ -1,0 +1,123 @@
+#include "fake_editor_page.h"
+#include "filters/execute_program.h"
+#include "io/split_merge.h"
+#include "model/file_program_entries.h"
+
+#include <gtest/gtest.h>
+
+namespace tessik {
+namespace {
+
+using testing::FakeEditorPage;
+using testing::SettingsTest;
+
+TEST(FileProgramEntries, Captions) {
+  TMergeObject merge(fromFile);
+  merge.fileName = "all.txt";
+  const char* merges[] = {"Merge into all.txt", "Only show lines found in all.txt",
+                          "Remove lines found in all.txt", ""};
+  for (int mode = 0; mode < 4; ++mode) {
+    merge.mode = mode;
+    EXPECT_EQ(merge.title(), merges[mode]);
+  }
+  TSplitObject split(fromFile);
+  split.splitSize = 1457664;
+  EXPECT_EQ(split.title(), "Split at 1457664 bytes");
+
+  TDuplicateObject dup(fromFile);
+  EXPECT_EQ(dup.title(), "Remove duplicate lines");
+  dup.ignoreCase = true;
+  dup.ignoreLeading = 3;
+  EXPECT_EQ(dup.title(), "Remove duplicate lines, ignore case, ignore leading 3");
+  dup.showDuplicates = 1;
+  dup.ignoreCase = false;
+  EXPECT_EQ(dup.title(), "Only show duplicate lines, ignore leading 3");
+
+  TExecuteObject exec(fromFile);
+  exec.commandLine = "sort -r";
+  EXPECT_EQ(exec.title(), "Execute sort -r");
+
+  TCommentObject comment(fromFile);
+  EXPECT_EQ(comment.title(), "");
+  comment.listText = "Note";
+  EXPECT_EQ(comment.title(), "Note");
+
+  TInsertColumnObject column(fromFile);
+  column.insertPos = -2;
+  column.insertStr = " | ";
+  EXPECT_EQ(column.title(), "Insert column -2 ' | '");
+}
+
+TEST_F(SettingsTest, FileProgramDefaults) {
+  EXPECT_EQ(TMergeObject(2).fileName, "merge.txt");
+  EXPECT_EQ(TSplitObject().splitSize, 1457664);
+  TDuplicateObject dup(1);
+  EXPECT_TRUE(dup.ignoreCase);
+  EXPECT_EQ(dup.showDuplicates, 1);
+  TExecuteObject exec;
+  EXPECT_EQ(exec.commandLine, "external_grep.bat -i searchstring");
+  EXPECT_EQ(exec.programInputFilename, "output.txt");
+  EXPECT_EQ(exec.programOutputFilename, "input.txt");
+  TCommentObject comment;
+  EXPECT_EQ(comment.title(), "Comment");
+  EXPECT_EQ(comment.comment, "Enter your comments here");
+  EXPECT_EQ(TInsertColumnObject().insertStr, "");
+}
+
+TEST_F(SettingsTest, EachMergeModeRemembersItsOwnName) {
+  TMergeObject only(1);
+  FakeEditorPage page;
+  only.showInEditor(page);
+  EXPECT_EQ(page.texts["Label7"], "&Only show lines found in");
+  EXPECT_EQ(page.hints["mergeBrowseButton"], "Select the file that defines the required lines");
+  page.texts["mergeFilename"] = "wanted.txt";
+  EXPECT_TRUE(only.hasChanged(page));
+  only.saveFromEditor(page);
+  EXPECT_EQ(TMergeObject(1).fileName, "wanted.txt");
+  EXPECT_EQ(TMergeObject(0).fileName, "merge.txt");
+}
+
+TEST_F(SettingsTest, InsertColumnTakesNegativePositions) {
+  TInsertColumnObject column;
+  FakeEditorPage page;
+  column.showInEditor(page);
+  page.values["insertPos"] = -7;
+  page.texts["insertStr"] = "|";
+  column.saveFromEditor(page);
+  EXPECT_EQ(column.insertPos, -7);
+  TInsertColumnObject next;
+  EXPECT_EQ(next.title(), "Insert column -7 '|'");
+  next.insertPos = -100000;
+  next.showInEditor(page);
+  EXPECT_EQ(page.values["insertPos"], -100000);
+}
+
+TEST_F(SettingsTest, EmptyNamesBuildNothing) {
+  TMergeObject merge(fromFile);
+  EXPECT_EQ(merge.add_filter(nullptr, {}), nullptr);
+  TInsertColumnObject column(fromFile);
+  EXPECT_EQ(column.add_filter(nullptr, {}), nullptr);
+  TCommentObject comment;
+  EXPECT_EQ(comment.add_filter(nullptr, {}), nullptr);
+}
+
+TEST(FileProgramEntries, BuildTheirFilters) {
+  TExecuteObject exec(fromFile);
+  exec.commandLine = "sort";
+  std::unique_ptr<TFilter> head = exec.add_filter(nullptr, {});
+  ASSERT_NE(head, nullptr);
+  EXPECT_EQ(typeid(*head), typeid(TExecuteProgram));
+  TSplitObject split(fromFile);
+  split.splitSize = 1024;
+  head = split.add_filter(nullptr, {});
+  ASSERT_NE(head, nullptr);
+  EXPECT_EQ(typeid(*head), typeid(TSplitFiles));
+  TMergeObject merge(fromFile);
+  merge.fileName = "all.txt";
+  head = merge.add_filter(nullptr, {});
+  ASSERT_NE(head, nullptr);
+  EXPECT_EQ(typeid(*head), typeid(TMergeFiles));
+}
+
+} // namespace
+} // namespace tessik

@@ -1,0 +1,741 @@
+#include "fake_editor_page.h"
+#include "model/buffer_byte_entries.h"
+#include "model/component_stream.h"
+#include "model/description_entries.h"
+#include "model/file_program_entries.h"
+#include "model/filter_list_document.h"
+#include "model/filter_list_file.h"
+#include "model/io_entries.h"
+#include "model/map_entry.h"
+#include "model/parameter_entries.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace tessik {
+namespace {
+
+using namespace std::string_literals;
+using testing::SettingsTest;
+
+std::string hex(std::string_view bytes) {
+  static const char* digits = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : bytes) {
+    out += digits[c >> 4];
+    out += digits[c & 15];
+    out += ' ';
+  }
+  return out;
+}
+
+std::string shortName(std::string_view name) {
+  return std::string(1, static_cast<char>(name.size())) + std::string(name);
+}
+
+// The list of the worked example: default input, upper case, default output, "*.txt".
+void fillWorkedExample(TFilterListDocument& doc) {
+  doc.clearEntries();
+  auto input = std::make_unique<TInputObject>(fromFile);
+  input->recursion = true;
+  input->inputFromFile = true;
+  doc.appendEntry(std::move(input));
+  doc.appendEntry(std::make_unique<TDescriptionObject>(5));
+  auto output = std::make_unique<TOutputObject>(fromFile);
+  output->testMode = output->retainDate = output->outputToFile = true;
+  output->newExtension = ".txt";
+  output->newBaseDir = "c:\\windows\\temp";
+  doc.appendEntry(std::move(output));
+  doc.fileList = {"*.txt"};
+}
+
+TEST_F(SettingsTest, WorkedExampleIsByteForByte) {
+  std::string expected =
+      "TPF0"s + shortName("TFilterList") + '\0' + shortName("FilterList") + '\x01' +
+      shortName("TVersion") + '\0' + shortName("Version") + "\x02\x0d\x06\x00\x01"s +
+      "\x06\x05*.txt"s + "\0\0\0"s + shortName("TInputObject") + '\0' + shortName("InputObject") +
+      "\x08\x09\x02\x00\x09\0\0"s + shortName("TDescriptionObject") + '\0' +
+      shortName("DescriptionObject") + "\x02\x05\0\0"s + shortName("TOutputObject") + '\0' +
+      shortName("OutputObject") + "\x09\x09\x09\x08\x06\x04.txt\x08\x06\x0f"s +
+      "c:\\windows\\temp" + "\0\0\0\0\0"s;
+  ASSERT_EQ(expected.size(), 198u);
+
+  // Built through the document as the window builds it: new entries, added before the output.
+  TFilterListDocument doc;
+  doc.resetFilterList();
+  doc.addFilter(std::make_unique<TDescriptionObject>(5));
+  auto& output = dynamic_cast<TOutputObject&>(doc.entry(2));
+  output.newBaseDir = "c:\\windows\\temp";
+  doc.fileList = {"*.txt"};
+  EXPECT_EQ(hex(filterListBytes(doc)), hex(expected));
+
+  std::string path = tempPath("example.fll");
+  saveFilterListFile(path, doc);
+  TFilterListDocument back;
+  readFilterListFile(path, false, back, true);
+  ASSERT_EQ(back.count(), 3);
+  EXPECT_EQ(back.rowText(0), "<file input:recurse,include binary>");
+  EXPECT_EQ(back.rowText(1), "Convert to UPPERCASE");
+  EXPECT_EQ(back.rowText(2), "<file output:test mode,retain date>");
+  EXPECT_EQ(back.fileList, std::vector<std::string>{"*.txt"});
+  EXPECT_EQ(back.comments, "");
+  EXPECT_EQ(filterListBytes(back), expected);
+}
+
+TEST(FilterListFile, CommentsAreStoredWithLineEnds) {
+  EXPECT_EQ(commentsText(""), "");
+  EXPECT_EQ(commentsText("one"), "one\r\n");
+  EXPECT_EQ(commentsText("one\r\ntwo\r\n"), "one\r\ntwo\r\n");
+  EXPECT_EQ(commentsText("one\ntwo"), "one\r\ntwo\r\n");
+  EXPECT_EQ(commentsText("a\r\n\r\nb"), "a\r\n\r\nb\r\n");
+}
+
+// Every kind with values unlike its defaults, written and read back.
+std::vector<std::unique_ptr<TListObject>> everyKind() {
+  std::vector<std::unique_ptr<TListObject>> all;
+  auto input = std::make_unique<TInputObject>(fromFile);
+  input->promptEachFile = true;
+  input->skipBinary = 2;
+  all.push_back(std::move(input));
+  all.push_back(std::make_unique<TDescriptionObject>(43));
+  all.push_back(std::make_unique<TNumberObject>(4, 40000));
+  auto text = std::make_unique<TStringObject>(fromFile);
+  text->id = 3;
+  text->text = std::string(256, 'x');
+  all.push_back(std::move(text));
+  all.push_back(std::make_unique<TLineNumberObject>(-129, 128));
+  auto head = std::make_unique<THeadTailObject>(fromFile);
+  head->exclude = 1;
+  head->count = 5;
+  head->countChars = 1;
+  head->fromEnd = 1;
+  all.push_back(std::move(head));
+  auto sort = std::make_unique<TSortObject>(fromFile);
+  sort->reverseOrder = true;
+  all.push_back(std::move(sort));
+  auto maths = std::make_unique<TMathsObject>(fromFile);
+  maths->operation = 5;
+  maths->operand = 32;
+  all.push_back(std::move(maths));
+  auto columns = std::make_unique<TDeleteColumnsObject>(fromFile);
+  columns->method = 1;
+  columns->param1 = 20;
+  columns->param2 = 10;
+  all.push_back(std::move(columns));
+  auto search = std::make_unique<TSearchObject>(fromFile);
+  search->searchString = "\\009";
+  search->replaceString = "tab";
+  search->wholeWord = true;
+  all.push_back(std::move(search));
+  auto eol = std::make_unique<TEOLObject>(fromFile);
+  eol->convertFrom = 4;
+  eol->fixedLength = 72;
+  eol->removeBad = true;
+  eol->convertTo = 3;
+  all.push_back(std::move(eol));
+  auto map = std::make_unique<TUserObject>(fromFile);
+  map->fileName = "/maps/greek.map";
+  for (int n = 0; n < 256; ++n) {
+    map->map[n] = std::to_string(255 - n);
+  }
+  all.push_back(std::move(map));
+  auto merge = std::make_unique<TMergeObject>(fromFile);
+  merge->fileName = "keep.txt";
+  merge->mode = 1;
+  all.push_back(std::move(merge));
+  auto split = std::make_unique<TSplitObject>(fromFile);
+  split->splitSize = 362496;
+  all.push_back(std::move(split));
+  auto dup = std::make_unique<TDuplicateObject>(fromFile);
+  dup->ignoreCase = true;
+  dup->ignoreLeading = 3;
+  dup->showDuplicates = 1;
+  all.push_back(std::move(dup));
+  auto exec = std::make_unique<TExecuteObject>(fromFile);
+  exec->commandLine = "sort -r";
+  exec->programInputFilename = "out.txt";
+  exec->programOutputFilename = "in.txt";
+  all.push_back(std::move(exec));
+  auto comment = std::make_unique<TCommentObject>(fromFile);
+  comment->listText = "Note";
+  comment->comment = "line 1\r\nline 2";
+  all.push_back(std::move(comment));
+  auto column = std::make_unique<TInsertColumnObject>(fromFile);
+  column->insertPos = -2;
+  column->insertStr = " | ";
+  all.push_back(std::move(column));
+  auto output = std::make_unique<TOutputObject>(fromFile);
+  output->outputToFile = true;
+  output->changeExtension = true;
+  output->newExtension = ".out";
+  output->changeBaseDir = true;
+  output->newBaseDir = "/data/out/";
+  all.push_back(std::move(output));
+  return all;
+}
+
+TEST_F(SettingsTest, EveryKindRoundTripsFieldForField) {
+  TFilterListDocument doc;
+  for (auto& entry : everyKind()) {
+    doc.appendEntry(std::move(entry));
+  }
+  doc.comments = "first\r\nsecond\r\n";
+  doc.fileList = {"*.txt", "/data/*.log"};
+  std::string bytes = filterListBytes(doc);
+
+  TFilterListDocument back;
+  readFilterListBytes(bytes, false, back, true);
+  ASSERT_EQ(back.count(), doc.count());
+  for (int i = 0; i < doc.count(); ++i) {
+    SCOPED_TRACE(doc.rowText(i));
+    EXPECT_EQ(back.entry(i).className(), doc.entry(i).className());
+    EXPECT_EQ(back.rowText(i), doc.rowText(i));
+    std::string a, b;
+    TStreamWriter wa(a), wb(b);
+    doc.entry(i).writeData(wa);
+    back.entry(i).writeData(wb);
+    EXPECT_EQ(hex(b), hex(a));
+  }
+  EXPECT_EQ(back.comments, doc.comments);
+  EXPECT_EQ(back.fileList, doc.fileList);
+  EXPECT_EQ(filterListBytes(back), bytes);
+
+  auto& input = dynamic_cast<TInputObject&>(back.entry(0));
+  EXPECT_TRUE(input.promptEachFile);
+  EXPECT_FALSE(input.recursion);
+  EXPECT_EQ(input.skipBinary, 2);
+  EXPECT_FALSE(input.inputFromFile);
+  EXPECT_EQ(dynamic_cast<TNumberObject&>(back.entry(2)).value, 40000);
+  EXPECT_EQ(dynamic_cast<TStringObject&>(back.entry(3)).text, std::string(256, 'x'));
+  auto& lines = dynamic_cast<TLineNumberObject&>(back.entry(4));
+  EXPECT_EQ(lines.start, -129);
+  EXPECT_EQ(lines.increment, 128);
+  auto& map = dynamic_cast<TUserObject&>(back.entry(11));
+  EXPECT_EQ(map.fileName, "/maps/greek.map");
+  EXPECT_EQ(map.map[0], "255");
+  EXPECT_EQ(map.map[255], "0");
+  auto& exec = dynamic_cast<TExecuteObject&>(back.entry(15));
+  EXPECT_EQ(exec.commandLine, "sort -r");
+  EXPECT_EQ(exec.programInputFilename, "out.txt");
+  EXPECT_EQ(exec.programOutputFilename, "in.txt");
+  auto& output = dynamic_cast<TOutputObject&>(back.entry(18));
+  EXPECT_EQ(output.newBaseDir, "/data/out/");
+  EXPECT_TRUE(output.changeBaseDir);
+}
+
+// Builds files the way older versions wrote them.
+class OldFile {
+public:
+  explicit OldFile(int version, bool withRecord = true) : w(bytes) {
+    w.writeSignature();
+    w.writeShortName("TFilterList");
+    w.writeShortName("");
+    w.writeShortName("FilterList");
+    w.writeListBegin();
+    if (withRecord) {
+      record("TVersion", "Version");
+      w.writeInteger(version);
+      if (version > 3) {
+        w.writeText("old comment\r\n");
+        w.writeListBegin();
+        w.writeText("*.old");
+        w.writeEndMarker();
+      }
+      end();
+    }
+    lead = version < 6;
+  }
+  // Starts an entry record; files before version 6 carry one leading text.
+  OldFile& entry(std::string_view className, std::string_view property) {
+    record(className, property);
+    if (lead) {
+      w.writeText("leading");
+    }
+    return *this;
+  }
+  void record(std::string_view className, std::string_view property) {
+    w.writeShortName(className);
+    w.writeShortName("");
+    w.writeShortName(property);
+  }
+  void end() {
+    w.writeEndMarker();
+    w.writeEndMarker();
+  }
+  std::string finish() {
+    w.writeEndMarker();
+    w.writeEndMarker();
+    w.writeEndMarker();
+    return bytes;
+  }
+
+  std::string bytes;
+  TStreamWriter w;
+  bool lead = false;
+};
+
+TEST_F(SettingsTest, VersionOneFileWithoutVersionRecord) {
+  OldFile f(1, false);
+  f.entry("TInputObject", "InputObject");
+  f.w.writeBool(false);
+  f.w.writeBool(true);
+  f.w.writeInteger(1);
+  f.end();
+  f.entry("TNumberObject", "NumberObject");
+  f.w.writeInteger(2);
+  f.w.writeText("extra one");
+  f.w.writeText("extra two");
+  f.w.writeInteger(64);
+  f.end();
+  f.entry("TStringObject", "StringObject");
+  f.w.writeInteger(0);
+  f.w.writeText("x");
+  f.w.writeText("y");
+  f.w.writeText("# ");
+  f.end();
+  f.entry("TListObject", "ListObject");
+  f.end();
+  f.entry("TOutputObject", "OutputObject");
+  f.w.writeBool(false);
+  f.w.writeBool(true);
+  f.end();
+  std::string bytes = f.finish();
+
+  TFilterListDocument doc;
+  doc.comments = "keep me";
+  doc.fileList = {"*.keep"};
+  readFilterListBytes(bytes, false, doc, true);
+  ASSERT_EQ(doc.count(), 4);
+  EXPECT_EQ(doc.rowText(0), "<file input:recurse,skip binary>");
+  EXPECT_EQ(doc.rowText(1), "Word wrap (column width 64)");
+  EXPECT_EQ(doc.rowText(2), "Add text to start of lines - # ");
+  EXPECT_EQ(doc.rowText(3), "<file output:retain date>");
+  auto& output = dynamic_cast<TOutputObject&>(doc.entry(3));
+  EXPECT_TRUE(output.outputToFile);
+  EXPECT_FALSE(output.changeExtension);
+  EXPECT_EQ(output.newExtension, ".txt");
+  EXPECT_EQ(output.newBaseDir, defaultNewBaseDir());
+  // No version record: the window's comments and files stay.
+  EXPECT_EQ(doc.comments, "keep me");
+  EXPECT_EQ(doc.fileList, std::vector<std::string>{"*.keep"});
+}
+
+TEST_F(SettingsTest, VersionThreeEmptiesCommentsAndFiles) {
+  OldFile f(3);
+  f.entry("TDescriptionObject", "DescriptionObject");
+  f.w.writeInteger(10);
+  f.end();
+  f.entry("TNumberObject", "NumberObject");
+  f.w.writeInteger(0);
+  f.w.writeInteger(4);
+  f.end();
+  std::string bytes = f.finish();
+
+  TFilterListDocument doc;
+  doc.comments = "old";
+  doc.fileList = {"*.a"};
+  readFilterListBytes(bytes, false, doc, true);
+  ASSERT_EQ(doc.count(), 2);
+  EXPECT_EQ(doc.rowText(0), "Remove blank lines");
+  EXPECT_EQ(doc.rowText(1), "Convert Tabs to Spaces (4)");
+  EXPECT_EQ(doc.comments, "");
+  EXPECT_TRUE(doc.fileList.empty());
+
+  // Without applying the list settings the window keeps them.
+  TFilterListDocument other;
+  other.comments = "old";
+  readFilterListBytes(bytes, false, other, false);
+  EXPECT_EQ(other.comments, "old");
+}
+
+TEST_F(SettingsTest, VersionFiveDropsBaseRecordsAndSkipsLeadingTexts) {
+  OldFile f(5);
+  f.entry("TListObject", "ListObject");
+  f.end();
+  f.entry("TSearchObject", "SearchObject");
+  f.w.writeText("a");
+  f.w.writeText("b");
+  f.w.writeBool(true);
+  f.w.writeBool(false);
+  f.end();
+  std::string bytes = f.finish();
+  TFilterListDocument doc;
+  readFilterListBytes(bytes, false, doc, true);
+  ASSERT_EQ(doc.count(), 1);
+  EXPECT_EQ(doc.rowText(0), "Replace 'a' with 'b'");
+  EXPECT_TRUE(dynamic_cast<TSearchObject&>(doc.entry(0)).caseMatch);
+  EXPECT_EQ(doc.comments, "old comment\r\n");
+  EXPECT_EQ(doc.fileList, std::vector<std::string>{"*.old"});
+}
+
+TEST_F(SettingsTest, VersionSixKeepsBaseRecords) {
+  OldFile f(6);
+  f.entry("TListObject", "ListObject");
+  f.end();
+  TFilterListDocument doc;
+  readFilterListBytes(f.finish(), false, doc, true);
+  ASSERT_EQ(doc.count(), 1);
+  EXPECT_EQ(doc.rowText(0), "!!error!!");
+}
+
+TEST_F(SettingsTest, VersionSevenInputAndOutputFromFiles) {
+  OldFile f(7);
+  f.entry("TInputObject", "InputObject");
+  f.w.writeBool(true);
+  f.w.writeBool(false);
+  f.w.writeInteger(0);
+  f.end();
+  f.entry("TOutputObject", "OutputObject");
+  f.w.writeBool(true);
+  f.w.writeBool(false);
+  f.end();
+  TFilterListDocument doc;
+  readFilterListBytes(f.finish(), false, doc, true);
+  ASSERT_EQ(doc.count(), 2);
+  auto& input = dynamic_cast<TInputObject&>(doc.entry(0));
+  EXPECT_TRUE(input.inputFromFile);
+  EXPECT_EQ(doc.rowText(0), "<file input:confirm,include binary>");
+  auto& output = dynamic_cast<TOutputObject&>(doc.entry(1));
+  EXPECT_TRUE(output.outputToFile);
+  EXPECT_FALSE(output.changeExtension);
+  EXPECT_FALSE(output.changeBaseDir);
+  EXPECT_EQ(output.newExtension, ".txt");
+  EXPECT_EQ(output.newBaseDir, defaultNewBaseDir());
+  EXPECT_EQ(doc.rowText(1), "<file output:test mode>");
+}
+
+TEST_F(SettingsTest, VersionTenMergeIsPlainMerge) {
+  OldFile f(10);
+  f.entry("TOutputObject", "OutputObject");
+  for (bool b : {false, false, true, true}) {
+    f.w.writeBool(b);
+  }
+  f.w.writeText(".new");
+  f.w.writeBool(true);
+  f.w.writeText("d:\\out");
+  f.end();
+  f.entry("TMergeObject", "MergeObject");
+  f.w.writeText("all.txt");
+  f.end();
+  f.entry("TDuplicateObject", "DuplicateObject");
+  f.w.writeBool(false);
+  f.w.writeInteger(0);
+  f.end();
+  TFilterListDocument doc;
+  readFilterListBytes(f.finish(), false, doc, true);
+  ASSERT_EQ(doc.count(), 3);
+  EXPECT_EQ(doc.rowText(0), "<file output:new extension .new,new base dir d:\\out>");
+  EXPECT_EQ(dynamic_cast<TMergeObject&>(doc.entry(1)).mode, 0);
+  EXPECT_EQ(doc.rowText(1), "Merge into all.txt");
+  EXPECT_EQ(doc.rowText(2), "Remove duplicate lines");
+}
+
+TEST_F(SettingsTest, VersionTwelveJoinsTheCommandLine) {
+  OldFile f(12);
+  f.entry("TExecuteObject", "ExecuteObject");
+  f.w.writeText("grep");
+  f.w.writeText("-i x");
+  f.w.writeText("prog-out.txt");
+  f.w.writeText("prog-in.txt");
+  f.end();
+  f.entry("TDuplicateObject", "DuplicateObject");
+  f.w.writeBool(true);
+  f.w.writeInteger(3);
+  f.w.writeInteger(1);
+  f.end();
+  TFilterListDocument doc;
+  readFilterListBytes(f.finish(), false, doc, true);
+  ASSERT_EQ(doc.count(), 2);
+  auto& exec = dynamic_cast<TExecuteObject&>(doc.entry(0));
+  EXPECT_EQ(exec.commandLine, "grep -i x");
+  EXPECT_EQ(exec.programInputFilename, "prog-out.txt");
+  EXPECT_EQ(exec.programOutputFilename, "prog-in.txt");
+  EXPECT_EQ(doc.rowText(1), "Only show duplicate lines, ignore case, ignore leading 3");
+}
+
+// Each version adds fields at the end of a record; older files get the defaults.
+TEST_F(SettingsTest, VersionsEightToTwelveAddTheirFields) {
+  for (int version = 7; version <= 13; ++version) {
+    SCOPED_TRACE(version);
+    OldFile f(version);
+    f.entry("TInputObject", "InputObject");
+    f.w.writeBool(false);
+    f.w.writeBool(false);
+    f.w.writeInteger(1);
+    if (version >= 8) {
+      f.w.writeBool(false);
+    }
+    f.end();
+    f.entry("TOutputObject", "OutputObject");
+    f.w.writeBool(false);
+    f.w.writeBool(false);
+    if (version >= 8) {
+      f.w.writeBool(false);
+    }
+    if (version >= 9) {
+      f.w.writeBool(true);
+      f.w.writeText(".v9");
+    }
+    if (version >= 10) {
+      f.w.writeBool(true);
+      f.w.writeText("/v10/");
+    }
+    f.end();
+    f.entry("TMergeObject", "MergeObject");
+    f.w.writeText("m.txt");
+    if (version >= 11) {
+      f.w.writeInteger(2);
+    }
+    f.end();
+    f.entry("TDuplicateObject", "DuplicateObject");
+    f.w.writeBool(true);
+    f.w.writeInteger(4);
+    if (version >= 12) {
+      f.w.writeInteger(1);
+    }
+    f.end();
+    f.entry("TExecuteObject", "ExecuteObject");
+    f.w.writeText("prog");
+    if (version < 13) {
+      f.w.writeText("args");
+    }
+    f.w.writeText("a");
+    f.w.writeText("b");
+    f.end();
+
+    TFilterListDocument doc;
+    readFilterListBytes(f.finish(), false, doc, true);
+    ASSERT_EQ(doc.count(), 5);
+    auto& input = dynamic_cast<TInputObject&>(doc.entry(0));
+    EXPECT_EQ(input.inputFromFile, version < 8);
+    auto& output = dynamic_cast<TOutputObject&>(doc.entry(1));
+    EXPECT_EQ(output.outputToFile, version < 8);
+    EXPECT_EQ(output.changeExtension, version >= 9);
+    EXPECT_EQ(output.newExtension, version >= 9 ? ".v9" : ".txt");
+    EXPECT_EQ(output.changeBaseDir, version >= 10);
+    EXPECT_EQ(output.newBaseDir, version >= 10 ? "/v10/" : defaultNewBaseDir());
+    EXPECT_EQ(dynamic_cast<TMergeObject&>(doc.entry(2)).mode, version >= 11 ? 2 : 0);
+    EXPECT_EQ(dynamic_cast<TDuplicateObject&>(doc.entry(3)).showDuplicates, version >= 12 ? 1 : 0);
+    EXPECT_EQ(dynamic_cast<TExecuteObject&>(doc.entry(4)).commandLine,
+              version >= 13 ? "prog" : "prog args");
+    EXPECT_EQ(dynamic_cast<TExecuteObject&>(doc.entry(4)).programOutputFilename, "b");
+  }
+}
+
+TEST_F(SettingsTest, OutputTextsAreCutOnReading) {
+  OldFile f(13);
+  f.entry("TOutputObject", "OutputObject");
+  for (bool b : {true, true, true, true}) {
+    f.w.writeBool(b);
+  }
+  f.w.writeText(std::string(300, 'e'));
+  f.w.writeBool(false);
+  f.w.writeText(std::string(256, 'd'));
+  f.end();
+  TFilterListDocument doc;
+  readFilterListBytes(f.finish(), false, doc, true);
+  auto& output = dynamic_cast<TOutputObject&>(doc.entry(0));
+  EXPECT_EQ(output.newExtension, std::string(255, 'e'));
+  EXPECT_EQ(output.newBaseDir, std::string(255, 'd'));
+}
+
+// A list of the window after a reset with one conversion, as Insert finds it.
+void fillTarget(TFilterListDocument& doc) {
+  doc.clearEntries();
+  doc.appendEntry(std::make_unique<TInputObject>(fromFile));
+  doc.appendEntry(std::make_unique<TDescriptionObject>(6));
+  doc.appendEntry(std::make_unique<TOutputObject>(fromFile));
+  doc.comments = "mine";
+  doc.fileList = {"*.mine"};
+}
+
+TEST_F(SettingsTest, InsertPutsConversionsBeforeTheSelectedEntry) {
+  TFilterListDocument source;
+  fillWorkedExample(source);
+  source.appendEntry(std::make_unique<TDescriptionObject>(7));
+  std::string bytes = filterListBytes(source);
+
+  TFilterListDocument doc;
+  fillTarget(doc);
+  doc.setSelectedIndex(1);
+  readFilterListBytes(bytes, true, doc, false);
+  ASSERT_EQ(doc.count(), 5);
+  EXPECT_EQ(doc.rowText(0), dynamic_cast<TInputObject&>(doc.entry(0)).title());
+  EXPECT_EQ(doc.rowText(1), "Convert to UPPERCASE");
+  EXPECT_EQ(doc.rowText(2), "Convert to Title Case");
+  EXPECT_EQ(doc.rowText(3), "Convert to lowercase");
+  EXPECT_EQ(doc.selectedIndex(), 3);
+  EXPECT_EQ(doc.comments, "mine");
+  EXPECT_EQ(doc.fileList, std::vector<std::string>{"*.mine"});
+}
+
+TEST_F(SettingsTest, InsertNeverGoesBeforeTheInputEntry) {
+  TFilterListDocument source;
+  fillWorkedExample(source);
+  TFilterListDocument doc;
+  fillTarget(doc);
+  doc.setSelectedIndex(0);
+  readFilterListBytes(filterListBytes(source), true, doc, false);
+  ASSERT_EQ(doc.count(), 4);
+  EXPECT_NE(dynamic_cast<TInputObject*>(&doc.entry(0)), nullptr);
+  EXPECT_EQ(doc.rowText(1), "Convert to UPPERCASE");
+  EXPECT_EQ(doc.rowText(2), "Convert to lowercase");
+}
+
+TEST_F(SettingsTest, OpenReplacesTheList) {
+  TFilterListDocument source;
+  fillWorkedExample(source);
+  std::string bytes = filterListBytes(source);
+  TFilterListDocument doc;
+  fillTarget(doc);
+  doc.setSelectedIndex(2);
+  readFilterListBytes(bytes, false, doc, true);
+  ASSERT_EQ(doc.count(), 3);
+  EXPECT_EQ(doc.rowText(1), "Convert to UPPERCASE");
+  EXPECT_EQ(doc.fileList, std::vector<std::string>{"*.txt"});
+  EXPECT_EQ(doc.comments, "");
+}
+
+TEST_F(SettingsTest, SecondInputEntryDropsWhatCameBefore) {
+  TFilterListDocument source;
+  fillWorkedExample(source);
+  source.insertEntry(2, std::make_unique<TInputObject>(fromFile));
+  source.insertEntry(3, std::make_unique<TDescriptionObject>(9));
+  TFilterListDocument doc;
+  readFilterListBytes(filterListBytes(source), false, doc, true);
+  ASSERT_EQ(doc.count(), 3);
+  EXPECT_EQ(doc.rowText(0), "<clipboard input>");
+  EXPECT_EQ(doc.rowText(1), "tOGGLE cASE");
+}
+
+TEST_F(SettingsTest, RootClassNameIsNotChecked) {
+  TFilterListDocument source;
+  fillWorkedExample(source);
+  std::string bytes = filterListBytes(source);
+  bytes.replace(4, 12, shortName("TSomethingX"));
+  TFilterListDocument doc;
+  readFilterListBytes(bytes, false, doc, true);
+  EXPECT_EQ(doc.count(), 3);
+}
+
+TEST_F(SettingsTest, PropertyNamesMatchWithoutCase) {
+  OldFile f(13);
+  f.entry("TDescriptionObject", "descriptionobject");
+  f.w.writeInteger(29);
+  f.end();
+  std::string bytes = f.finish();
+  bytes.replace(17, 11, shortName("FILTERLIST"));
+  TFilterListDocument doc;
+  readFilterListBytes(bytes, false, doc, true);
+  ASSERT_EQ(doc.count(), 1);
+  EXPECT_EQ(doc.rowText(0), "Unscramble (ROT13)");
+}
+
+TEST_F(SettingsTest, RecordWithoutPropertyHasEmptyFields) {
+  OldFile f(13);
+  f.record("TSearchObject", "");
+  TFilterListDocument doc;
+  std::string bytes = f.bytes;
+  bytes.pop_back(); // the empty property name is the end of the properties
+  bytes += "\0\0\0\0\0"s;
+  readFilterListBytes(bytes, false, doc, true);
+  ASSERT_EQ(doc.count(), 1);
+  EXPECT_EQ(doc.rowText(0), "Replace '' with ''");
+}
+
+std::string readError(const std::string& bytes, TFilterListDocument& doc) {
+  try {
+    readFilterListBytes(bytes, false, doc, true);
+  } catch (const TStreamError& e) {
+    return e.what();
+  }
+  return "no error";
+}
+
+TEST_F(SettingsTest, ErrorTexts) {
+  TFilterListDocument source;
+  fillWorkedExample(source);
+  std::string good = filterListBytes(source);
+  TFilterListDocument doc;
+
+  EXPECT_EQ(readError("TPF1" + good.substr(4), doc), "Invalid stream format");
+  EXPECT_EQ(readError("TP", doc), "Stream read error");
+
+  // Cut inside the output entry: the entries before it stay.
+  doc.clearEntries();
+  EXPECT_EQ(readError(good.substr(0, 170), doc),
+            "Error reading TFilterList.FilterList: Error reading TOutputObject.OutputObject: "
+            "Stream read error");
+  ASSERT_EQ(doc.count(), 2);
+  EXPECT_EQ(doc.rowText(1), "Convert to UPPERCASE");
+
+  std::string unknown = good;
+  unknown.replace(95, 19, shortName("TNoSuchObjectClass"));
+  doc.clearEntries();
+  EXPECT_EQ(readError(unknown, doc),
+            "Error reading TFilterList.FilterList: Class TNoSuchObjectClass not found");
+  EXPECT_EQ(doc.count(), 1);
+
+  std::string property = good;
+  property[115 + 1] = 'X';
+  doc.clearEntries();
+  EXPECT_EQ(readError(property, doc), "Error reading TFilterList.FilterList: Error reading "
+                                      "TDescriptionObject.XescriptionObject: Property does not "
+                                      "exist");
+
+  std::string value = good;
+  value[133] = '\x06';
+  doc.clearEntries();
+  EXPECT_EQ(readError(value, doc), "Error reading TFilterList.FilterList: Error reading "
+                                   "TDescriptionObject.DescriptionObject: Invalid property value");
+
+  std::string rootProperty = good;
+  rootProperty[18] = 'X';
+  EXPECT_EQ(readError(rootProperty, doc),
+            "Error reading TFilterList.XilterList: Property does not exist");
+}
+
+TEST_F(SettingsTest, FileErrorsNameTheFile) {
+  TFilterListDocument doc;
+  std::string missing = tempPath("missing.fll");
+  try {
+    readFilterListFile(missing, false, doc, true);
+    FAIL();
+  } catch (const TStreamError& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot open file " + missing);
+  }
+  std::string folder = tempPath("no/such/folder/list.fll");
+  try {
+    saveFilterListFile(folder, doc);
+    FAIL();
+  } catch (const TStreamError& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot create file " + folder);
+  }
+}
+
+TEST_F(SettingsTest, ReadingTouchesNoRememberedValue) {
+  // Commit a search entry, then read a file holding other values.
+  TSearchObject committed;
+  testing::FakeEditorPage page;
+  committed.showInEditor(page);
+  page.texts["searchString"] = "committed";
+  committed.saveFromEditor(page);
+
+  TFilterListDocument source;
+  auto search = std::make_unique<TSearchObject>(fromFile);
+  search->searchString = "from file";
+  search->caseMatch = true;
+  source.appendEntry(std::move(search));
+  TFilterListDocument doc;
+  readFilterListBytes(filterListBytes(source), false, doc, true);
+  auto& read = dynamic_cast<TSearchObject&>(doc.entry(0));
+  EXPECT_EQ(read.searchString, "from file");
+  EXPECT_TRUE(read.caseMatch);
+
+  TSearchObject fresh;
+  EXPECT_EQ(fresh.searchString, "committed");
+  EXPECT_FALSE(fresh.caseMatch);
+}
+
+} // namespace
+} // namespace tessik

@@ -1,0 +1,89 @@
+#include "model/buffer_byte_entries.h"
+#include "model/description_entries.h"
+#include "model/file_program_entries.h"
+#include "model/line_filter_chain.h"
+#include "model/parameter_entries.h"
+#include "support/chain_harness.h"
+
+#include <gtest/gtest.h>
+
+namespace tessik {
+namespace {
+
+// Every entry whose filter buffers or rewrites lines builds one once the line filters are in.
+TEST(LineFilterChain, EntriesBuildTheLineFilters) {
+  for (int id : {31, 34, 39, 41}) {
+    EXPECT_NE(TDescriptionObject(id).add_filter(nullptr, {}), nullptr) << id;
+  }
+  for (int id : {3, 4, 5}) {
+    EXPECT_NE(TNumberObject(id, 40).add_filter(nullptr, {}), nullptr) << id;
+  }
+  TDeleteColumnsObject columns(fromFile);
+  EXPECT_NE(columns.add_filter(nullptr, {}), nullptr);
+  TSortObject sort(fromFile);
+  EXPECT_NE(sort.add_filter(nullptr, {}), nullptr);
+  THeadTailObject head(fromFile);
+  EXPECT_NE(head.add_filter(nullptr, {}), nullptr);
+  head.fromEnd = 1;
+  EXPECT_NE(head.add_filter(nullptr, {}), nullptr);
+  TDuplicateObject dup(fromFile);
+  EXPECT_NE(dup.add_filter(nullptr, {}), nullptr);
+  TMergeObject merge(fromFile);
+  merge.fileName = "lines.txt";
+  merge.mode = 2;
+  EXPECT_NE(merge.add_filter(nullptr, {}), nullptr);
+  merge.mode = 3;
+  EXPECT_EQ(merge.add_filter(nullptr, {}), nullptr);
+  TInsertColumnObject column(fromFile);
+  column.insertStr = "|";
+  EXPECT_NE(column.add_filter(nullptr, {}), nullptr);
+}
+
+std::string runEntry(TListObject& entry, std::string_view input) {
+  return testing::runWhole(
+             [&](std::unique_ptr<TFilter> tail) { return entry.add_filter(std::move(tail), {}); },
+             input)
+      .text();
+}
+
+TEST(LineFilterChain, EntriesPassTheirSettings) {
+  TDescriptionObject old(31);
+  EXPECT_EQ(runEntry(old, "a\r\na\r\nA\r\nb\r\n"), "a\r\nA\r\nb\r\n"); // case-sensitive
+  TDescriptionObject reverse(34);
+  EXPECT_EQ(runEntry(reverse, "a\r\nb\r\n"), "b\r\na\r\n");
+  TDescriptionObject mirror(41);
+  EXPECT_EQ(runEntry(mirror, "abc\r\n"), "cba\r\n");
+
+  TSortObject sort(fromFile);
+  sort.reverseOrder = true;
+  sort.removeDuplicates = true;
+  EXPECT_EQ(runEntry(sort, "a\r\nc\r\na\r\nb\r\n"), "c\r\nb\r\na\r\n");
+
+  TDuplicateObject dup(fromFile);
+  dup.ignoreCase = true;
+  EXPECT_EQ(runEntry(dup, "a\r\nA\r\nb\r\n"), "a\r\nb\r\n");
+  dup.showDuplicates = 1;
+  EXPECT_EQ(runEntry(dup, "a\r\nA\r\nb\r\n"), "A\r\n");
+
+  THeadTailObject head(fromFile);
+  head.count = 1;
+  head.fromEnd = 1;
+  EXPECT_EQ(runEntry(head, "a\r\nb\r\nc\r\n"), "c\r\n");
+  head.fromEnd = 0;
+  head.exclude = 1;
+  EXPECT_EQ(runEntry(head, "a\r\nb\r\nc\r\n"), "b\r\nc\r\n");
+
+  TNumberObject pad(3, 4);
+  EXPECT_EQ(runEntry(pad, "ab\r\n"), "ab  \r\n");
+  TNumberObject right(5, 4);
+  EXPECT_EQ(runEntry(right, "ab\r\n"), "  ab\r\n");
+}
+
+TEST(LineFilterChain, UndefinedKindsBuildNothing) {
+  EXPECT_EQ(buildLineConversion(30, nullptr), nullptr);
+  EXPECT_EQ(buildWidthFilter(2, 10, nullptr), nullptr);
+  EXPECT_EQ(buildLinesFoundIn(0, "x", nullptr), nullptr);
+}
+
+} // namespace
+} // namespace tessik

@@ -1,0 +1,143 @@
+#include "fake_editor_page.h"
+#include "model/buffer_byte_entries.h"
+#include "model/description_entries.h"
+#include "model/entry_catalogue.h"
+#include "model/file_program_entries.h"
+#include "model/filter_list_document.h"
+#include "model/io_entries.h"
+#include "model/list_object.h"
+#include "model/map_entry.h"
+#include "model/parameter_entries.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace tessik {
+namespace {
+
+using testing::FakeEditorPage;
+using testing::SettingsTest;
+
+TEST(ListObject, BaseEntry) {
+  TListObject base;
+  EXPECT_EQ(base.title(), "!!error!!");
+  EXPECT_EQ(base.className(), "TListObject");
+  EXPECT_EQ(base.propertyName(), "ListObject");
+  EXPECT_EQ(base.add_filter(nullptr, {}), nullptr);
+}
+
+TEST(ListObject, CatalogueKnowsEveryKindByName) {
+  ASSERT_EQ(entryClassNames().size(), 20u);
+  for (std::string_view name : entryClassNames()) {
+    std::unique_ptr<TListObject> entry = createEntryFromFile(name);
+    ASSERT_NE(entry, nullptr) << name;
+    EXPECT_EQ(entry->className(), name);
+    EXPECT_FALSE(entry->inEditor);
+    if (name != "TListObject") {
+      EXPECT_NE(entry->pageName(), "") << name;
+    }
+  }
+  EXPECT_NE(createEntryFromFile("tsortobject"), nullptr);
+  EXPECT_EQ(createEntryFromFile("TVersion"), nullptr);
+  EXPECT_EQ(createEntryFromFile("TFilterList"), nullptr);
+}
+
+// Every page an entry activates exists, and every control it binds belongs to that page.
+TEST(ListObject, EntriesUseTheirOwnPagesControls) {
+  for (std::string_view name : entryClassNames()) {
+    std::unique_ptr<TListObject> entry = createEntryFromFile(name);
+    if (entry->pageName().empty()) {
+      continue;
+    }
+    SCOPED_TRACE(name);
+    const PageLayout* layout = findPage(entry->pageName());
+    ASSERT_NE(layout, nullptr);
+    FakeEditorPage page;
+    entry->showInEditor(page);
+    EXPECT_EQ(page.activePage, entry->pageName());
+    for (const auto& [control, value] : page.texts) {
+      EXPECT_NE(layout->control(control), nullptr) << control;
+    }
+    for (const auto& [control, value] : page.checks) {
+      EXPECT_NE(layout->control(control), nullptr) << control;
+    }
+    for (const auto& [control, value] : page.values) {
+      EXPECT_NE(layout->control(control), nullptr) << control;
+    }
+    EXPECT_FALSE(entry->filling);
+  }
+  EXPECT_EQ(editorPages().size(), 19u);
+}
+
+class NoSettingsTest : public SettingsTest {
+protected:
+  void SetUp() override {
+    SettingsTest::SetUp();
+    std::string blocker = tempPath("not-a-folder");
+    std::ofstream(blocker) << "x";
+    unopenable = blocker + "/settings.ini";
+    setenv("TESSIK_SETTINGS", unopenable.c_str(), 1);
+  }
+  std::string unopenable;
+};
+
+// Without a settings store new entries start from the usual defaults (zero values would make
+// a map that deletes every character, or pieces of no bytes) and commits remember nothing.
+TEST_F(NoSettingsTest, NewEntriesStartFromDefaultsAndRememberNothing) {
+  TEOLObject eol;
+  EXPECT_EQ(eol.fixedLength, 80);
+  EXPECT_TRUE(eol.removeBad);
+  EXPECT_EQ(eol.convertTo, 2);
+  TMergeObject merge(2);
+  EXPECT_EQ(merge.mode, 2);
+  EXPECT_EQ(merge.fileName, "merge.txt");
+  TNumberObject number(3);
+  EXPECT_EQ(number.id, 3);
+  EXPECT_EQ(number.value, 80);
+  EXPECT_EQ(TSplitObject().splitSize, 1457664);
+  TUserObject map;
+  EXPECT_EQ(map.map[65], "A");
+
+  FakeEditorPage page;
+  eol.showInEditor(page);
+  page.values["fixedLineLength"] = 40;
+  eol.saveFromEditor(page);
+  EXPECT_EQ(eol.fixedLength, 40);
+  EXPECT_EQ(TEOLObject().fixedLength, 80);
+  std::ifstream blocker(tempPath("not-a-folder"));
+  std::string content;
+  blocker >> content;
+  EXPECT_EQ(content, "x");
+}
+
+TEST_F(SettingsTest, OnlyCommitsWriteRememberedValues) {
+  TFilterListDocument doc;
+  FakeEditorPage page;
+  doc.setEditorPage(&page);
+  doc.resetFilterList();
+  doc.addFilter(std::make_unique<TSortObject>());
+  doc.setSelectedIndex(1);
+  showSelectedEntry(doc);
+  page.checks["sortReverseOrder"] = true;
+  EXPECT_TRUE(doc.selectedEntry()->hasChanged(page));
+  EXPECT_FALSE(TSortObject().reverseOrder); // not yet committed
+  commitEditor(doc);
+  EXPECT_EQ(doc.rowText(1), "Sort in reverse order");
+  EXPECT_TRUE(TSortObject().reverseOrder);
+  // Committing with nothing shown does nothing.
+  commitEditor(doc);
+  EXPECT_EQ(doc.rowText(1), "Sort in reverse order");
+}
+
+TEST_F(SettingsTest, CommitWithoutPageKeepsTheFields) {
+  TFilterListDocument doc;
+  doc.resetFilterList();
+  doc.addFilter(std::make_unique<TLineNumberObject>(5, 5));
+  commitEditor(doc);
+  showSelectedEntry(doc);
+  EXPECT_EQ(doc.rowText(1), "Add line numbers (5,5)");
+  EXPECT_FALSE(doc.entry(1).inEditor);
+}
+
+} // namespace
+} // namespace tessik
