@@ -48,6 +48,7 @@ time_it() { # command... ; prints nanoseconds
 }
 min() { if (($2 == 0 || $1 < $2)); then echo "$1"; else echo "$2"; fi; }
 
+echo "locale for the tools: ${LC_ALL:-${LANG:-C}}"
 printf '%-18s %10s %12s %10s %8s %10s\n' "job" "tool s" "tool+sync s" "tessik s" "ratio" "sync ratio"
 run_job() { # name input tool-command tessik-switches...
   local name=$1 input=$2 tool=$3

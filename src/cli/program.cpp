@@ -84,9 +84,12 @@ The log file: when Tessik.log exists in the current folder, every error is appen
 Exit status: 0 all runs completed without an error, 1 errors were reported or a run was
 interrupted (Ctrl-C), 2 the command line cannot be used.
 
-Built-in conversions:
+Built-in conversions (--add=ID, or the switch shown):
 )";
   for (int id = 1; id <= 43; ++id) {
+    // Kept only so that old filter lists still read.
+    if (id == 31)
+      continue;
     std::string line =
         "  " + std::string(id < 10 ? " " : "") + std::to_string(id) + "  " + descriptionTitle(id);
     if (!switchFor(id).empty()) {
