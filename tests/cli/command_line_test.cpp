@@ -211,6 +211,10 @@ TEST(Stdio, AnyBytesAndAnySizeStreamThrough) {
   const ProgramResult result = folder.run({"--stdio", "-CU", "/G"}, input);
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_TRUE(result.out == expected) << "output of " << result.out.size() << " bytes differs";
+
+  EXPECT_EQ(folder.run({"--stdio", "/CU", "/G"}, "").out, "");
+  EXPECT_EQ(folder.run({"--stdio", "/CU", "/G"}, std::string(16384, 'x')).out,
+            std::string(16384, 'X'));
 }
 
 TEST(Stdio, AListOfConversionsFromAFileWorksInAPipe) {
