@@ -129,6 +129,17 @@ TEST_F(SettingsTest, OnlyCommitsWriteRememberedValues) {
   EXPECT_EQ(doc.rowText(1), "Sort in reverse order");
 }
 
+TEST_F(SettingsTest, NoChangeWhileFillingAndTextsCompareExactly) {
+  TCommentObject comment;
+  FakeEditorPage page;
+  comment.showInEditor(page);
+  EXPECT_FALSE(comment.hasChanged(page));
+  page.texts["commentFilterListText"] = "comment"; // case differs
+  EXPECT_TRUE(comment.hasChanged(page));
+  comment.filling = true;
+  EXPECT_FALSE(comment.hasChanged(page));
+}
+
 TEST_F(SettingsTest, CommitWithoutPageKeepsTheFields) {
   TFilterListDocument doc;
   doc.resetFilterList();
