@@ -1,5 +1,7 @@
 #include "filters/eol_conversion.h"
 
+#include "engine/byte_scan.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -7,24 +9,6 @@
 namespace tessik {
 
 namespace {
-
-// First position in [p, end) holding one of the bytes `wanted`, or end. Eight bytes at a time:
-// line ends are rare against the text around them.
-template <char... wanted> const char* findAny(const char* p, const char* end) {
-  constexpr std::uint64_t ones = 0x0101010101010101ULL;
-  constexpr std::uint64_t highs = 0x8080808080808080ULL;
-  auto hasZeroByte = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
-  while (end - p >= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, p, 8);
-    if ((hasZeroByte(word ^ (ones * static_cast<unsigned char>(wanted))) | ...))
-      break;
-    p += 8;
-  }
-  while (p < end && ((*p != wanted) && ...))
-    ++p;
-  return p;
-}
 
 // Makes room for `size` bytes in `buffer` without ever shrinking it and returns its start.
 char* room(std::string& buffer, std::size_t size) {
