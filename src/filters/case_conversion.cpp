@@ -1,22 +1,16 @@
 #include "filters/case_conversion.h"
 
 #include "engine/char_classes.h"
+#include "engine/output_room.h"
 #include "platform/random.h"
 
 namespace tessik {
 
 namespace {
 
-// Makes room for `size` bytes in `buffer` without ever shrinking it and returns its start.
-char* room(std::string& buffer, std::size_t size) {
-  if (buffer.size() < size)
-    buffer.resize(size);
-  return buffer.data();
-}
-
 // The chunk through `table` into `buffer`; the view of the result.
 std::string_view translate(const ByteTable& table, std::string_view chunk, std::string& buffer) {
-  char* out = room(buffer, chunk.size());
+  char* out = outputRoom(buffer, chunk.size());
   const auto* in = reinterpret_cast<const unsigned char*>(chunk.data());
   for (std::size_t i = 0; i < chunk.size(); ++i)
     out[i] = static_cast<char>(table[in[i]]);
@@ -27,7 +21,7 @@ std::string_view translate(const ByteTable& table, std::string_view chunk, std::
 std::string_view runStateTable(const std::array<unsigned char, 512>& outputs,
                                const std::array<unsigned char, 512>& nextStates,
                                std::string_view chunk, std::int32_t& state, std::string& buffer) {
-  char* out = room(buffer, chunk.size());
+  char* out = outputRoom(buffer, chunk.size());
   const auto* in = reinterpret_cast<const unsigned char*>(chunk.data());
   unsigned index = state == 1 ? 256 : 0;
   for (std::size_t i = 0; i < chunk.size(); ++i) {
@@ -78,7 +72,7 @@ void TConvertToRandomCase::beginRun() {
 }
 
 bool TConvertToRandomCase::write(std::string_view chunk) {
-  char* out = room(output_, chunk.size());
+  char* out = outputRoom(output_, chunk.size());
   const auto* in = reinterpret_cast<const unsigned char*>(chunk.data());
   // The generator is stepped locally and stored back once per chunk: the same sequence as one
   // draw per byte, without an atomic operation per byte.

@@ -1,6 +1,7 @@
 #include "filters/eol_conversion.h"
 
 #include "engine/byte_scan.h"
+#include "engine/output_room.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -9,13 +10,6 @@
 namespace tessik {
 
 namespace {
-
-// Makes room for `size` bytes in `buffer` without ever shrinking it and returns its start.
-char* room(std::string& buffer, std::size_t size) {
-  if (buffer.size() < size)
-    buffer.resize(size);
-  return buffer.data();
-}
 
 std::string cutLineEnd(std::string_view lineEnd) {
   return std::string(lineEnd.substr(0, 2));
@@ -34,7 +28,7 @@ TFromUnixConversion::TFromUnixConversion(std::unique_ptr<TFilter> next, std::str
     : TFilter(std::move(next)), lineEnd(cutLineEnd(lineEnd)), removeBad(removeBad) {}
 
 bool TFromUnixConversion::convertSingle(std::string_view chunk, char lineBreak, char badBreak) {
-  char* const start = room(output_, chunk.size() * std::max<std::size_t>(lineEnd.size(), 1));
+  char* const start = outputRoom(output_, chunk.size() * std::max<std::size_t>(lineEnd.size(), 1));
   char* out = start;
   const char* p = chunk.data();
   const char* const end = p + chunk.size();
@@ -69,7 +63,7 @@ void TFromDOSConversion::beginFile() {
 bool TFromDOSConversion::write(std::string_view chunk) {
   // A lone CR or LF stays one byte and a CR LF pair gives at most two: the output fits in twice
   // the chunk, plus the CR pending from the chunk before.
-  char* const start = room(output_, chunk.size() * 2 + 1);
+  char* const start = outputRoom(output_, chunk.size() * 2 + 1);
   char* out = start;
   const char* p = chunk.data();
   const char* const end = p + chunk.size();
@@ -120,7 +114,8 @@ TAutoConversion::TAutoConversion(std::unique_ptr<TFilter> next, std::string_view
     : TGenericStateMachine(std::move(next)), lineEnd(cutLineEnd(lineEnd)) {}
 
 bool TAutoConversion::write(std::string_view chunk) {
-  char* const start = room(output_, (chunk.size() + 1) * std::max<std::size_t>(lineEnd.size(), 1));
+  char* const start =
+      outputRoom(output_, (chunk.size() + 1) * std::max<std::size_t>(lineEnd.size(), 1));
   char* out = start;
   const char* p = chunk.data();
   const char* const end = p + chunk.size();
@@ -172,7 +167,7 @@ void TFromFixedLineLengthConversion::beginFile() {
 
 bool TFromFixedLineLengthConversion::write(std::string_view chunk) {
   const std::size_t breaks = chunk.size() / static_cast<std::size_t>(lineLength) + 1;
-  char* const start = room(output_, chunk.size() + breaks * lineEnd.size());
+  char* const start = outputRoom(output_, chunk.size() + breaks * lineEnd.size());
   char* out = start;
   const char* p = chunk.data();
   const char* const end = p + chunk.size();

@@ -1,5 +1,6 @@
 #include "filters/hex_http_rot13.h"
 
+#include "engine/output_room.h"
 #include "platform/code_page.h"
 
 #include <array>
@@ -56,9 +57,7 @@ unsigned char hexToByte(std::string_view digits) {
 
 bool TEncodeHex::write(std::string_view chunk) {
   const std::size_t need = chunk.size() * 2 + (chunk.size() / 38 + 1) * 2;
-  if (output_.size() < need)
-    output_.resize(need);
-  char* const base = output_.data();
+  char* const base = outputRoom(output_, need);
   char* out = base;
   for (const char ch : chunk) {
     const auto c = static_cast<unsigned char>(ch);
@@ -137,9 +136,7 @@ THTTPEncode::THTTPEncode(std::unique_ptr<TFilter> next) : TFilter(std::move(next
 
 bool THTTPEncode::write(std::string_view chunk) {
   const std::size_t need = chunk.size() * 3;
-  if (output_.size() < need)
-    output_.resize(need);
-  char* const base = output_.data();
+  char* const base = outputRoom(output_, need);
   char* out = base;
   for (const char ch : chunk) {
     const auto c = static_cast<unsigned char>(ch);
