@@ -15,6 +15,15 @@ std::string cutLineEnd(std::string_view lineEnd) {
   return std::string(lineEnd.substr(0, 2));
 }
 
+// Copies the bytes of [p, end) before its first CR or LF to `out`, moving `out` on, and returns
+// where that line-end byte stands (end when there is none).
+const char* copyToLineEnd(const char* p, const char* end, char*& out) {
+  const char* brk = findAny<'\r', '\n'>(p, end);
+  std::memcpy(out, p, static_cast<std::size_t>(brk - p));
+  out += brk - p;
+  return brk;
+}
+
 char* put(char* out, const std::string& text) {
   for (char c : text)
     *out++ = c;
@@ -33,9 +42,7 @@ bool TFromUnixConversion::convertSingle(std::string_view chunk, char lineBreak, 
   const char* p = chunk.data();
   const char* const end = p + chunk.size();
   while (p < end) {
-    const char* brk = lineBreak == '\n' ? findAny<'\n', '\r'>(p, end) : findAny<'\r', '\n'>(p, end);
-    std::memcpy(out, p, static_cast<std::size_t>(brk - p));
-    out += brk - p;
+    const char* brk = copyToLineEnd(p, end, out);
     if (brk == end)
       break;
     if (*brk == lineBreak)
@@ -76,9 +83,7 @@ bool TFromDOSConversion::write(std::string_view chunk) {
     }
   }
   while (p < end) {
-    const char* brk = findAny<'\r', '\n'>(p, end);
-    std::memcpy(out, p, static_cast<std::size_t>(brk - p));
-    out += brk - p;
+    const char* brk = copyToLineEnd(p, end, out);
     if (brk == end)
       break;
     if (*brk == '\n') {
@@ -126,9 +131,7 @@ bool TAutoConversion::write(std::string_view chunk) {
     state = 0;
   }
   while (p < end) {
-    const char* brk = findAny<'\r', '\n'>(p, end);
-    std::memcpy(out, p, static_cast<std::size_t>(brk - p));
-    out += brk - p;
+    const char* brk = copyToLineEnd(p, end, out);
     if (brk == end)
       break;
     p = brk + 1;
