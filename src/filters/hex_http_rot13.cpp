@@ -40,6 +40,10 @@ struct HttpPlain {
 };
 const HttpPlain kHttp;
 
+std::string invalidHexDigit(char c) {
+  return std::string("Invalid hex digit '") + c + "'";
+}
+
 } // namespace
 
 bool isHexDigit(char c) {
@@ -53,6 +57,11 @@ unsigned char hexToByte(std::string_view digits) {
     value = value * 16 + static_cast<unsigned>(v < 0 ? 0 : v);
   }
   return static_cast<unsigned char>(value);
+}
+
+char hexPairToChar(char high, char low) {
+  const char pair[2] = {high, low};
+  return static_cast<char>(hexToByte({pair, 2}));
 }
 
 bool TEncodeHex::write(std::string_view chunk) {
@@ -89,7 +98,7 @@ void TDecodeHex::reportError(std::string_view text) {
 }
 
 void TDecodeHex::reportInvalid(char c) {
-  reportError(std::string("Invalid hex digit '") + c + "'");
+  reportError(invalidHexDigit(c));
 }
 
 bool TDecodeHex::write(std::string_view chunk) {
@@ -115,8 +124,7 @@ bool TDecodeHex::write(std::string_view chunk) {
       break;
     default: // one digit held
       if (digit) {
-        const char pair[2] = {firstDigit_, c};
-        output_ += static_cast<char>(hexToByte({pair, 2}));
+        output_ += hexPairToChar(firstDigit_, c);
         state = 0;
       } else if (c == '\n' || c == '\r') {
         reportError("Hex digit pair incomplete");
@@ -174,16 +182,15 @@ bool THTTPDecode::write(std::string_view chunk) {
         firstDigit_ = c;
         state = 2;
       } else {
-        reportError(std::string("Invalid hex digit '") + c + "'");
+        reportError(invalidHexDigit(c));
         state = 0;
       }
       break;
     default:
       if (isHexDigit(c)) {
-        const char pair[2] = {firstDigit_, c};
-        output_ += static_cast<char>(hexToByte({pair, 2}));
+        output_ += hexPairToChar(firstDigit_, c);
       } else {
-        reportError(std::string("Invalid hex digit '") + c + "'");
+        reportError(invalidHexDigit(c));
       }
       state = 0;
       break;

@@ -15,6 +15,9 @@ bool isHexDigit(char c);
 /// digits. A character that is not a hexadecimal digit counts as 0.
 unsigned char hexToByte(std::string_view digits);
 
+/// The byte that the hexadecimal digits `high` and `low` (either case) stand for.
+char hexPairToChar(char high, char low);
+
 /// Writes every byte as two upper-case hexadecimal digits, 76 digits to a line, lines ending in
 /// CR LF; no line break follows a last, shorter line.
 ///
