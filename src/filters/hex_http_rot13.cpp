@@ -40,6 +40,18 @@ struct HttpPlain {
 };
 const HttpPlain kHttp;
 
+// The ASCII letters rotated by 13 places.
+ByteTable rot13Table() {
+  ByteTable table{};
+  for (int c = 0; c < 256; ++c)
+    table[c] = static_cast<unsigned char>(c);
+  for (int i = 0; i < 26; ++i) {
+    table['A' + i] = static_cast<unsigned char>('A' + (i + 13) % 26);
+    table['a' + i] = static_cast<unsigned char>('a' + (i + 13) % 26);
+  }
+  return table;
+}
+
 std::string invalidHexDigit(char c) {
   return std::string("Invalid hex digit '") + c + "'";
 }
@@ -199,19 +211,6 @@ bool THTTPDecode::write(std::string_view chunk) {
   return writeNext(output_);
 }
 
-TROT13::TROT13(std::unique_ptr<TFilter> next) : TFilter(std::move(next)) {
-  for (int c = 0; c < 256; ++c)
-    table_[c] = static_cast<unsigned char>(c);
-  for (int i = 0; i < 26; ++i) {
-    table_['A' + i] = static_cast<unsigned char>('A' + (i + 13) % 26);
-    table_['a' + i] = static_cast<unsigned char>('a' + (i + 13) % 26);
-  }
-}
-
-bool TROT13::write(std::string_view chunk) {
-  output_.clear();
-  appendTranslated(table_, chunk, output_);
-  return writeNext(output_);
-}
+TROT13::TROT13(std::unique_ptr<TFilter> next) : TByteTableFilter(std::move(next), rot13Table()) {}
 
 } // namespace tessik

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/state_machine.h"
+#include "filters/byte_table_filter.h"
 
 #include <array>
 #include <string>
@@ -85,15 +86,9 @@ private:
 
 /// Rotates the ASCII letters by 13 places; every other byte stays. Its own inverse. Holds
 /// nothing.
-class TROT13 : public TFilter {
+class TROT13 : public TByteTableFilter {
 public:
   explicit TROT13(std::unique_ptr<TFilter> next);
-
-  bool write(std::string_view chunk) override;
-
-private:
-  std::array<unsigned char, 256> table_{};
-  std::string output_;
 };
 
 } // namespace tessik
