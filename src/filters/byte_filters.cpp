@@ -211,18 +211,21 @@ bool TMathsOperation::write(std::string_view chunk) {
 
 // --- THexDump ---
 
-THexDump::THexDump(std::unique_ptr<TFilter> next) : TGenericStateMachine(std::move(next)) {
-  resetDump(kHexLineWidth);
+THexDump::THexDump(std::unique_ptr<TFilter> next) : THexDump(std::move(next), kHexLineWidth) {}
+
+THexDump::THexDump(std::unique_ptr<TFilter> next, std::size_t lineWidth)
+    : TGenericStateMachine(std::move(next)), lineWidth_(lineWidth) {
+  resetDump();
 }
 
-void THexDump::resetDump(std::size_t width) {
-  dumpLine.assign(width, ' ');
+void THexDump::resetDump() {
+  dumpLine.assign(lineWidth_, ' ');
   offset = 0;
   state = 0;
 }
 
 void THexDump::beginFile() {
-  resetDump(kHexLineWidth);
+  resetDump();
   TGenericStateMachine::beginFile();
 }
 
@@ -240,14 +243,8 @@ bool THexDump::endOfFile(bool interrupted) {
 
 // --- TDecimalDump ---
 
-TDecimalDump::TDecimalDump(std::unique_ptr<TFilter> next) : THexDump(std::move(next)) {
-  resetDump(kDecimalLineWidth);
-}
-
-void TDecimalDump::beginFile() {
-  resetDump(kDecimalLineWidth);
-  TGenericStateMachine::beginFile();
-}
+TDecimalDump::TDecimalDump(std::unique_ptr<TFilter> next)
+    : THexDump(std::move(next), kDecimalLineWidth) {}
 
 bool TDecimalDump::write(std::string_view chunk) {
   buffer_.clear();

@@ -67,9 +67,12 @@ public:
   static constexpr int kHexBytesPerLine = 16;
 
 protected:
-  /// Starts every input with a blank line of `width` characters at offset 0.
-  void resetDump(std::size_t width);
+  /// For a dump of `lineWidth` characters to a line.
+  THexDump(std::unique_ptr<TFilter> next, std::size_t lineWidth);
+  /// Starts every input with a blank line at offset 0.
+  void resetDump();
 
+  std::size_t lineWidth_;
   std::string dumpLine;
   std::uint64_t offset = 0;
   std::string buffer_;
@@ -81,7 +84,6 @@ class TDecimalDump : public THexDump {
 public:
   explicit TDecimalDump(std::unique_ptr<TFilter> next);
   bool write(std::string_view chunk) override;
-  void beginFile() override;
 
   static constexpr std::size_t kDecimalLineWidth = 64;
   static constexpr int kDecimalBytesPerLine = 10;
