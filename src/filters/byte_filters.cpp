@@ -61,6 +61,13 @@ unsigned char applyOperation(int operation, int operand, int b) {
   return static_cast<unsigned char>(result & 255);
 }
 
+ByteTable operationTable(int operation, int operand) {
+  ByteTable table{};
+  for (int b = 0; b < 256; ++b)
+    table[b] = applyOperation(operation, operand, b);
+  return table;
+}
+
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 // What the character columns of the dumps show for each byte.
@@ -188,15 +195,12 @@ void appendDump(std::string_view chunk, std::string& dumpLine, std::int32_t& col
 // --- TMathsOperation ---
 
 TMathsOperation::TMathsOperation(std::unique_ptr<TFilter> next, int operation, int operand)
-    : TFilter(std::move(next)) {
-  for (int b = 0; b < 256; ++b)
-    table_[b] = applyOperation(operation, operand, b);
-  divisionByZero_ = (operation == kDiv || operation == kMod) && operand == 0;
-}
+    : TByteTableFilter(std::move(next), operationTable(operation, operand)),
+      divisionByZero_((operation == kDiv || operation == kMod) && operand == 0) {}
 
 void TMathsOperation::beginRun() {
   reported_ = false;
-  TFilter::beginRun();
+  TByteTableFilter::beginRun();
 }
 
 bool TMathsOperation::write(std::string_view chunk) {
@@ -204,9 +208,7 @@ bool TMathsOperation::write(std::string_view chunk) {
     reported_ = true;
     reportError(kDivisionByZero);
   }
-  buffer_.clear();
-  appendTranslated(table_, chunk, buffer_);
-  return writeNext(buffer_);
+  return TByteTableFilter::write(chunk);
 }
 
 // --- THexDump ---

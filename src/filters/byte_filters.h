@@ -4,6 +4,7 @@
 // and decimal dumps, and keeping or dropping the first or last N bytes of each input.
 
 #include "engine/state_machine.h"
+#include "filters/byte_table_filter.h"
 #include "platform/code_page.h"
 
 #include <cstdint>
@@ -18,7 +19,7 @@ namespace tessik {
 /// 10 shift right, 11 rotate left, 12 rotate right; any other operation leaves the bytes as they
 /// are. Shifts by 8 bits or more clear the byte; rotations count k modulo 8. Div and mod by 0 pass
 /// the bytes unchanged and say so once per run. Holds nothing across chunks.
-class TMathsOperation : public TFilter {
+class TMathsOperation : public TByteTableFilter {
 public:
   enum Operation {
     kPlus,
@@ -44,10 +45,8 @@ public:
       "Character maths: cannot divide by 0; the text is passed on unchanged";
 
 private:
-  ByteTable table_{};
   bool divisionByZero_ = false;
   bool reported_ = false;
-  std::string buffer_;
 };
 
 /// A hexadecimal dump: each 16 input bytes become an 80-character line ended by CR LF, holding the
