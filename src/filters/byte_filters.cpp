@@ -81,25 +81,24 @@ const std::array<char, 256>& shownBytes() {
   return shown;
 }
 
+// The last `count` digits of `value` in `radix` (at most 16), leading zeros included.
+template <unsigned radix, int count> void putDigits(char* at, std::uint64_t value) {
+  for (int digit = count - 1; digit >= 0; --digit) {
+    at[digit] = kHexDigits[value % radix];
+    value /= radix;
+  }
+}
+
 // Hex dump layout by column c: pairs at 10 + 3c + c/4, characters at 62 + c. The offset shows in
 // 8 hex digits, so it counts modulo 2^32.
 struct HexLayout {
   static constexpr std::size_t kWidth = THexDump::kHexLineWidth;
   static constexpr int kBytesPerLine = THexDump::kHexBytesPerLine;
+  static constexpr unsigned kRadix = 16;
+  static constexpr int kOffsetDigits = 8;
   static constexpr std::size_t kDigits = 2;
   static constexpr std::size_t kCharsAt = 62;
   static constexpr std::size_t valueAt(int column) { return 10 + 3 * column + column / 4; }
-
-  static std::array<char, kDigits> valueOf(int c) {
-    return {kHexDigits[c >> 4], kHexDigits[c & 15]};
-  }
-
-  static void putOffset(char* line, std::uint64_t offset) {
-    for (int digit = 7; digit >= 0; --digit) {
-      line[digit] = kHexDigits[offset & 15];
-      offset >>= 4;
-    }
-  }
 };
 
 // Decimal dump layout by column c: values at 12 + 4c + c/5, characters at 54 + c. The offset
@@ -107,29 +106,23 @@ struct HexLayout {
 struct DecimalLayout {
   static constexpr std::size_t kWidth = TDecimalDump::kDecimalLineWidth;
   static constexpr int kBytesPerLine = TDecimalDump::kDecimalBytesPerLine;
+  static constexpr unsigned kRadix = 10;
+  static constexpr int kOffsetDigits = 10;
   static constexpr std::size_t kDigits = 3;
   static constexpr std::size_t kCharsAt = 54;
   static constexpr std::size_t valueAt(int column) { return 12 + 4 * column + column / 5; }
-
-  static std::array<char, kDigits> valueOf(int c) {
-    return {static_cast<char>('0' + c / 100), static_cast<char>('0' + c / 10 % 10),
-            static_cast<char>('0' + c % 10)};
-  }
-
-  static void putOffset(char* line, std::uint64_t offset) {
-    for (int digit = 9; digit >= 0; --digit) {
-      line[digit] = static_cast<char>('0' + offset % 10);
-      offset /= 10;
-    }
-  }
 };
+
+template <class Layout> void putOffset(char* line, std::uint64_t offset) {
+  putDigits<Layout::kRadix, Layout::kOffsetDigits>(line, offset);
+}
 
 // Each byte's digits in the layout's value columns.
 template <class Layout> const std::array<std::array<char, Layout::kDigits>, 256>& valueTable() {
   static const std::array<std::array<char, Layout::kDigits>, 256> values = [] {
     std::array<std::array<char, Layout::kDigits>, 256> table{};
     for (int c = 0; c < 256; ++c)
-      table[c] = Layout::valueOf(c);
+      putDigits<Layout::kRadix, Layout::kDigits>(table[c].data(), static_cast<std::uint64_t>(c));
     return table;
   }();
   return values;
@@ -149,7 +142,7 @@ void appendDump(std::string_view chunk, std::string& dumpLine, std::int32_t& col
   auto place = [&](unsigned char b) {
     char* line = dumpLine.data();
     if (column == 0)
-      Layout::putOffset(line, offset);
+      putOffset<Layout>(line, offset);
     std::memcpy(line + Layout::valueAt(column), values[b].data(), Layout::kDigits);
     line[Layout::kCharsAt + column] = shown[b];
     if (++column == Layout::kBytesPerLine) {
@@ -175,7 +168,7 @@ void appendDump(std::string_view chunk, std::string& dumpLine, std::int32_t& col
       std::memset(line, ' ', Layout::kWidth);
       line[Layout::kWidth] = '\r';
       line[Layout::kWidth + 1] = '\n';
-      Layout::putOffset(line, offset);
+      putOffset<Layout>(line, offset);
       for (int c = 0; c < Layout::kBytesPerLine; ++c) {
         const unsigned char b = bytes[i + c];
         std::memcpy(line + Layout::valueAt(c), values[b].data(), Layout::kDigits);
