@@ -18,10 +18,8 @@ public:
 
   bool write(std::string_view chunk) override;
 
-protected:
-  ByteTable table_;
-
 private:
+  ByteTable table_;
   std::string output_;
 };
 
