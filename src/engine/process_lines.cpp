@@ -1,6 +1,6 @@
 #include "engine/process_lines.h"
 
-#include <cstring>
+#include "engine/byte_scan.h"
 
 namespace tessik {
 
@@ -9,24 +9,6 @@ namespace {
 constexpr std::string_view kLF = "\n";
 constexpr std::string_view kCR = "\r";
 constexpr std::string_view kCRLF = "\r\n";
-
-// Position of the first CR or LF in [p, end), or end. Eight bytes at a time: most text has long
-// runs without a line end.
-const char* findLineBreak(const char* p, const char* end) {
-  constexpr std::uint64_t ones = 0x0101010101010101ULL;
-  constexpr std::uint64_t highs = 0x8080808080808080ULL;
-  auto hasZeroByte = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
-  while (end - p >= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, p, 8);
-    if (hasZeroByte(word ^ (ones * '\n')) | hasZeroByte(word ^ (ones * '\r')))
-      break;
-    p += 8;
-  }
-  while (p < end && *p != '\n' && *p != '\r')
-    ++p;
-  return p;
-}
 
 } // namespace
 
@@ -67,7 +49,7 @@ bool TProcessLines::write(std::string_view chunk) {
       }
       state = 0;
     }
-    const char* brk = findLineBreak(p, end);
+    const char* brk = findAny<'\n', '\r'>(p, end);
     lineText.append(p, brk);
     if (brk == end)
       break;

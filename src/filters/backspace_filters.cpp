@@ -1,5 +1,7 @@
 #include "filters/backspace_filters.h"
 
+#include "engine/output_room.h"
+
 #include <cstring>
 
 namespace tessik {
@@ -13,9 +15,7 @@ constexpr std::size_t kFlushed = 10;
 } // namespace
 
 bool TRemoveBackspaces::write(std::string_view chunk) {
-  if (output_.size() < chunk.size())
-    output_.resize(chunk.size());
-  char* const start = output_.data();
+  char* const start = outputRoom(output_, chunk.size());
   char* out = start;
   const char* p = chunk.data();
   const char* const end = p + chunk.size();

@@ -1,5 +1,7 @@
 #include "filters/base64.h"
 
+#include "engine/output_room.h"
+
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -63,9 +65,7 @@ bool TEncodeBase64::write(std::string_view chunk) {
   const auto* const end = p + chunk.size();
   // Four characters per three bytes, a line break per 57 bytes, and a held group.
   const std::size_t need = (chunk.size() / 3 + 2) * 4 + (chunk.size() / 57 + 2) * 2;
-  if (output_.size() < need)
-    output_.resize(need);
-  char* const base = output_.data();
+  char* const base = outputRoom(output_, need);
   char* out = base;
 
   auto endGroup = [&] {
@@ -144,9 +144,7 @@ bool TDecodeBase64::write(std::string_view chunk) {
   const auto* p = reinterpret_cast<const unsigned char*>(chunk.data());
   const auto* const end = p + chunk.size();
   const std::size_t need = chunk.size() / 4 * 3 + 3;
-  if (output_.size() < need)
-    output_.resize(need);
-  auto* const base = reinterpret_cast<unsigned char*>(output_.data());
+  auto* const base = reinterpret_cast<unsigned char*>(outputRoom(output_, need));
   unsigned char* out = base;
   const auto& t = kDecode.shifted;
 

@@ -61,6 +61,13 @@ unsigned char applyOperation(int operation, int operand, int b) {
   return static_cast<unsigned char>(result & 255);
 }
 
+ByteTable operationTable(int operation, int operand) {
+  ByteTable table{};
+  for (int b = 0; b < 256; ++b)
+    table[b] = applyOperation(operation, operand, b);
+  return table;
+}
+
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 // What the character columns of the dumps show for each byte.
@@ -74,54 +81,106 @@ const std::array<char, 256>& shownBytes() {
   return shown;
 }
 
-// Each byte as two upper-case hex digits.
-const std::array<std::array<char, 2>, 256>& hexPairs() {
-  static const std::array<std::array<char, 2>, 256> pairs = [] {
-    std::array<std::array<char, 2>, 256> table{};
-    for (int c = 0; c < 256; ++c)
-      table[c] = {kHexDigits[c >> 4], kHexDigits[c & 15]};
-    return table;
-  }();
-  return pairs;
-}
-
-// Each byte as three decimal digits.
-const std::array<std::array<char, 3>, 256>& decimalTriples() {
-  static const std::array<std::array<char, 3>, 256> triples = [] {
-    std::array<std::array<char, 3>, 256> table{};
-    for (int c = 0; c < 256; ++c)
-      table[c] = {static_cast<char>('0' + c / 100), static_cast<char>('0' + c / 10 % 10),
-                  static_cast<char>('0' + c % 10)};
-    return table;
-  }();
-  return triples;
-}
-
-// Hex dump layout by column c: pairs at 10 + 3c + c/4, characters at 62 + c.
-constexpr std::size_t hexPairAt(int column) {
-  return 10 + 3 * column + column / 4;
-}
-constexpr std::size_t kHexCharsAt = 62;
-
-// Decimal dump layout by column c: values at 12 + 4c + c/5, characters at 54 + c.
-constexpr std::size_t decimalValueAt(int column) {
-  return 12 + 4 * column + column / 5;
-}
-constexpr std::size_t kDecimalCharsAt = 54;
-
-// The offset shows in 8 hex digits, so it counts modulo 2^32, and in 10 decimal digits.
-void putHexOffset(char* line, std::uint64_t offset) {
-  for (int digit = 7; digit >= 0; --digit) {
-    line[digit] = kHexDigits[offset & 15];
-    offset >>= 4;
+// The last `count` digits of `value` in `radix` (at most 16), leading zeros included.
+template <unsigned radix, int count> void putDigits(char* at, std::uint64_t value) {
+  for (int digit = count - 1; digit >= 0; --digit) {
+    at[digit] = kHexDigits[value % radix];
+    value /= radix;
   }
 }
 
-void putDecimalOffset(char* line, std::uint64_t offset) {
-  for (int digit = 9; digit >= 0; --digit) {
-    line[digit] = static_cast<char>('0' + offset % 10);
-    offset /= 10;
+// Hex dump layout by column c: pairs at 10 + 3c + c/4, characters at 62 + c. The offset shows in
+// 8 hex digits, so it counts modulo 2^32.
+struct HexLayout {
+  static constexpr std::size_t kWidth = THexDump::kHexLineWidth;
+  static constexpr int kBytesPerLine = THexDump::kHexBytesPerLine;
+  static constexpr unsigned kRadix = 16;
+  static constexpr int kOffsetDigits = 8;
+  static constexpr std::size_t kDigits = 2;
+  static constexpr std::size_t kCharsAt = 62;
+  static constexpr std::size_t valueAt(int column) { return 10 + 3 * column + column / 4; }
+};
+
+// Decimal dump layout by column c: values at 12 + 4c + c/5, characters at 54 + c. The offset
+// shows in 10 decimal digits.
+struct DecimalLayout {
+  static constexpr std::size_t kWidth = TDecimalDump::kDecimalLineWidth;
+  static constexpr int kBytesPerLine = TDecimalDump::kDecimalBytesPerLine;
+  static constexpr unsigned kRadix = 10;
+  static constexpr int kOffsetDigits = 10;
+  static constexpr std::size_t kDigits = 3;
+  static constexpr std::size_t kCharsAt = 54;
+  static constexpr std::size_t valueAt(int column) { return 12 + 4 * column + column / 5; }
+};
+
+template <class Layout> void putOffset(char* line, std::uint64_t offset) {
+  putDigits<Layout::kRadix, Layout::kOffsetDigits>(line, offset);
+}
+
+// Each byte's digits in the layout's value columns.
+template <class Layout> const std::array<std::array<char, Layout::kDigits>, 256>& valueTable() {
+  static const std::array<std::array<char, Layout::kDigits>, 256> values = [] {
+    std::array<std::array<char, Layout::kDigits>, 256> table{};
+    for (int c = 0; c < 256; ++c)
+      putDigits<Layout::kRadix, Layout::kDigits>(table[c].data(), static_cast<std::uint64_t>(c));
+    return table;
+  }();
+  return values;
+}
+
+// Appends to `out` the dump lines that `chunk` completes. `dumpLine` is the line being filled,
+// `column` its next column and `offset` the offset of its first byte; all three carry over.
+template <class Layout>
+void appendDump(std::string_view chunk, std::string& dumpLine, std::int32_t& column,
+                std::uint64_t& offset, std::string& out) {
+  const auto& values = valueTable<Layout>();
+  const auto& shown = shownBytes();
+  const auto* bytes = reinterpret_cast<const unsigned char*>(chunk.data());
+  const std::size_t size = chunk.size();
+  std::size_t i = 0;
+
+  auto place = [&](unsigned char b) {
+    char* line = dumpLine.data();
+    if (column == 0)
+      putOffset<Layout>(line, offset);
+    std::memcpy(line + Layout::valueAt(column), values[b].data(), Layout::kDigits);
+    line[Layout::kCharsAt + column] = shown[b];
+    if (++column == Layout::kBytesPerLine) {
+      out.append(dumpLine);
+      out.append("\r\n");
+      dumpLine.assign(Layout::kWidth, ' ');
+      column = 0;
+      offset += Layout::kBytesPerLine;
+    }
+  };
+
+  while (i < size && column != 0)
+    place(bytes[i++]);
+
+  // Whole lines straight into the output, without the line buffer.
+  const std::size_t lines = (size - i) / Layout::kBytesPerLine;
+  if (lines > 0) {
+    constexpr std::size_t kStride = Layout::kWidth + 2;
+    std::size_t at = out.size();
+    out.resize(at + lines * kStride);
+    char* line = out.data() + at;
+    for (std::size_t n = 0; n < lines; ++n, line += kStride) {
+      std::memset(line, ' ', Layout::kWidth);
+      line[Layout::kWidth] = '\r';
+      line[Layout::kWidth + 1] = '\n';
+      putOffset<Layout>(line, offset);
+      for (int c = 0; c < Layout::kBytesPerLine; ++c) {
+        const unsigned char b = bytes[i + c];
+        std::memcpy(line + Layout::valueAt(c), values[b].data(), Layout::kDigits);
+        line[Layout::kCharsAt + c] = shown[b];
+      }
+      i += Layout::kBytesPerLine;
+      offset += Layout::kBytesPerLine;
+    }
   }
+
+  while (i < size)
+    place(bytes[i++]);
 }
 
 } // namespace
@@ -129,15 +188,12 @@ void putDecimalOffset(char* line, std::uint64_t offset) {
 // --- TMathsOperation ---
 
 TMathsOperation::TMathsOperation(std::unique_ptr<TFilter> next, int operation, int operand)
-    : TFilter(std::move(next)) {
-  for (int b = 0; b < 256; ++b)
-    table_[b] = applyOperation(operation, operand, b);
-  divisionByZero_ = (operation == kDiv || operation == kMod) && operand == 0;
-}
+    : TByteTableFilter(std::move(next), operationTable(operation, operand)),
+      divisionByZero_((operation == kDiv || operation == kMod) && operand == 0) {}
 
 void TMathsOperation::beginRun() {
   reported_ = false;
-  TFilter::beginRun();
+  TByteTableFilter::beginRun();
 }
 
 bool TMathsOperation::write(std::string_view chunk) {
@@ -145,78 +201,32 @@ bool TMathsOperation::write(std::string_view chunk) {
     reported_ = true;
     reportError(kDivisionByZero);
   }
-  buffer_.clear();
-  appendTranslated(table_, chunk, buffer_);
-  return writeNext(buffer_);
+  return TByteTableFilter::write(chunk);
 }
 
 // --- THexDump ---
 
-THexDump::THexDump(std::unique_ptr<TFilter> next) : TGenericStateMachine(std::move(next)) {
-  resetDump(kHexLineWidth);
+THexDump::THexDump(std::unique_ptr<TFilter> next) : THexDump(std::move(next), kHexLineWidth) {}
+
+THexDump::THexDump(std::unique_ptr<TFilter> next, std::size_t lineWidth)
+    : TGenericStateMachine(std::move(next)), lineWidth_(lineWidth) {
+  resetDump();
 }
 
-void THexDump::resetDump(std::size_t width) {
-  dumpLine.assign(width, ' ');
+void THexDump::resetDump() {
+  dumpLine.assign(lineWidth_, ' ');
   offset = 0;
   state = 0;
 }
 
 void THexDump::beginFile() {
-  resetDump(kHexLineWidth);
+  resetDump();
   TGenericStateMachine::beginFile();
 }
 
 bool THexDump::write(std::string_view chunk) {
-  const auto& pairs = hexPairs();
-  const auto& shown = shownBytes();
-  const auto* bytes = reinterpret_cast<const unsigned char*>(chunk.data());
-  const std::size_t size = chunk.size();
   buffer_.clear();
-  std::size_t i = 0;
-
-  auto place = [&](unsigned char b) {
-    char* line = dumpLine.data();
-    if (state == 0)
-      putHexOffset(line, offset);
-    std::memcpy(line + hexPairAt(state), pairs[b].data(), 2);
-    line[kHexCharsAt + state] = shown[b];
-    if (++state == kHexBytesPerLine) {
-      buffer_.append(dumpLine);
-      buffer_.append("\r\n");
-      dumpLine.assign(kHexLineWidth, ' ');
-      state = 0;
-      offset += kHexBytesPerLine;
-    }
-  };
-
-  while (i < size && state != 0)
-    place(bytes[i++]);
-
-  // Whole lines straight into the output, without the line buffer.
-  const std::size_t lines = (size - i) / kHexBytesPerLine;
-  if (lines > 0) {
-    constexpr std::size_t kStride = kHexLineWidth + 2;
-    std::size_t at = buffer_.size();
-    buffer_.resize(at + lines * kStride);
-    char* out = buffer_.data() + at;
-    for (std::size_t line = 0; line < lines; ++line, out += kStride) {
-      std::memset(out, ' ', kHexLineWidth);
-      out[kHexLineWidth] = '\r';
-      out[kHexLineWidth + 1] = '\n';
-      putHexOffset(out, offset);
-      for (int column = 0; column < kHexBytesPerLine; ++column) {
-        const unsigned char b = bytes[i + column];
-        std::memcpy(out + hexPairAt(column), pairs[b].data(), 2);
-        out[kHexCharsAt + column] = shown[b];
-      }
-      i += kHexBytesPerLine;
-      offset += kHexBytesPerLine;
-    }
-  }
-
-  while (i < size)
-    place(bytes[i++]);
+  appendDump<HexLayout>(chunk, dumpLine, state, offset, buffer_);
   return writeNext(buffer_);
 }
 
@@ -228,64 +238,12 @@ bool THexDump::endOfFile(bool interrupted) {
 
 // --- TDecimalDump ---
 
-TDecimalDump::TDecimalDump(std::unique_ptr<TFilter> next) : THexDump(std::move(next)) {
-  resetDump(kDecimalLineWidth);
-}
-
-void TDecimalDump::beginFile() {
-  resetDump(kDecimalLineWidth);
-  TGenericStateMachine::beginFile();
-}
+TDecimalDump::TDecimalDump(std::unique_ptr<TFilter> next)
+    : THexDump(std::move(next), kDecimalLineWidth) {}
 
 bool TDecimalDump::write(std::string_view chunk) {
-  const auto& triples = decimalTriples();
-  const auto& shown = shownBytes();
-  const auto* bytes = reinterpret_cast<const unsigned char*>(chunk.data());
-  const std::size_t size = chunk.size();
   buffer_.clear();
-  std::size_t i = 0;
-
-  auto place = [&](unsigned char b) {
-    char* line = dumpLine.data();
-    if (state == 0)
-      putDecimalOffset(line, offset);
-    std::memcpy(line + decimalValueAt(state), triples[b].data(), 3);
-    line[kDecimalCharsAt + state] = shown[b];
-    if (++state == kDecimalBytesPerLine) {
-      buffer_.append(dumpLine);
-      buffer_.append("\r\n");
-      dumpLine.assign(kDecimalLineWidth, ' ');
-      state = 0;
-      offset += kDecimalBytesPerLine;
-    }
-  };
-
-  while (i < size && state != 0)
-    place(bytes[i++]);
-
-  const std::size_t lines = (size - i) / kDecimalBytesPerLine;
-  if (lines > 0) {
-    constexpr std::size_t kStride = kDecimalLineWidth + 2;
-    std::size_t at = buffer_.size();
-    buffer_.resize(at + lines * kStride);
-    char* out = buffer_.data() + at;
-    for (std::size_t line = 0; line < lines; ++line, out += kStride) {
-      std::memset(out, ' ', kDecimalLineWidth);
-      out[kDecimalLineWidth] = '\r';
-      out[kDecimalLineWidth + 1] = '\n';
-      putDecimalOffset(out, offset);
-      for (int column = 0; column < kDecimalBytesPerLine; ++column) {
-        const unsigned char b = bytes[i + column];
-        std::memcpy(out + decimalValueAt(column), triples[b].data(), 3);
-        out[kDecimalCharsAt + column] = shown[b];
-      }
-      i += kDecimalBytesPerLine;
-      offset += kDecimalBytesPerLine;
-    }
-  }
-
-  while (i < size)
-    place(bytes[i++]);
+  appendDump<DecimalLayout>(chunk, dumpLine, state, offset, buffer_);
   return writeNext(buffer_);
 }
 

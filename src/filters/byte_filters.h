@@ -4,6 +4,7 @@
 // and decimal dumps, and keeping or dropping the first or last N bytes of each input.
 
 #include "engine/state_machine.h"
+#include "filters/byte_table_filter.h"
 #include "platform/code_page.h"
 
 #include <cstdint>
@@ -18,7 +19,7 @@ namespace tessik {
 /// 10 shift right, 11 rotate left, 12 rotate right; any other operation leaves the bytes as they
 /// are. Shifts by 8 bits or more clear the byte; rotations count k modulo 8. Div and mod by 0 pass
 /// the bytes unchanged and say so once per run. Holds nothing across chunks.
-class TMathsOperation : public TFilter {
+class TMathsOperation : public TByteTableFilter {
 public:
   enum Operation {
     kPlus,
@@ -44,10 +45,8 @@ public:
       "Character maths: cannot divide by 0; the text is passed on unchanged";
 
 private:
-  ByteTable table_{};
   bool divisionByZero_ = false;
   bool reported_ = false;
-  std::string buffer_;
 };
 
 /// A hexadecimal dump: each 16 input bytes become an 80-character line ended by CR LF, holding the
@@ -67,9 +66,12 @@ public:
   static constexpr int kHexBytesPerLine = 16;
 
 protected:
-  /// Starts every input with a blank line of `width` characters at offset 0.
-  void resetDump(std::size_t width);
+  /// For a dump of `lineWidth` characters to a line.
+  THexDump(std::unique_ptr<TFilter> next, std::size_t lineWidth);
+  /// Starts every input with a blank line at offset 0.
+  void resetDump();
 
+  std::size_t lineWidth_;
   std::string dumpLine;
   std::uint64_t offset = 0;
   std::string buffer_;
@@ -81,7 +83,6 @@ class TDecimalDump : public THexDump {
 public:
   explicit TDecimalDump(std::unique_ptr<TFilter> next);
   bool write(std::string_view chunk) override;
-  void beginFile() override;
 
   static constexpr std::size_t kDecimalLineWidth = 64;
   static constexpr int kDecimalBytesPerLine = 10;

@@ -1,72 +1,33 @@
 #include "filters/case_conversion.h"
 
 #include "engine/char_classes.h"
+#include "engine/output_room.h"
 #include "platform/random.h"
 
 namespace tessik {
 
 namespace {
 
-// Makes room for `size` bytes in `buffer` without ever shrinking it and returns its start.
-char* room(std::string& buffer, std::size_t size) {
-  if (buffer.size() < size)
-    buffer.resize(size);
-  return buffer.data();
-}
-
-// The chunk through `table` into `buffer`; the view of the result.
-std::string_view translate(const ByteTable& table, std::string_view chunk, std::string& buffer) {
-  char* out = room(buffer, chunk.size());
-  const auto* in = reinterpret_cast<const unsigned char*>(chunk.data());
-  for (std::size_t i = 0; i < chunk.size(); ++i)
-    out[i] = static_cast<char>(table[in[i]]);
-  return {out, chunk.size()};
-}
-
-// The chunk through a two-state table indexed by state * 256 + byte (title and sentence case).
-std::string_view runStateTable(const std::array<unsigned char, 512>& outputs,
-                               const std::array<unsigned char, 512>& nextStates,
-                               std::string_view chunk, std::int32_t& state, std::string& buffer) {
-  char* out = room(buffer, chunk.size());
-  const auto* in = reinterpret_cast<const unsigned char*>(chunk.data());
-  unsigned index = state == 1 ? 256 : 0;
-  for (std::size_t i = 0; i < chunk.size(); ++i) {
-    const unsigned at = index + in[i];
-    out[i] = static_cast<char>(outputs[at]);
-    index = static_cast<unsigned>(nextStates[at]) << 8;
+// Lower-case letters to upper case and upper-case letters to lower case.
+ByteTable toggledCase(const TCodePage& codePage) {
+  ByteTable table{};
+  for (int c = 0; c < 256; ++c) {
+    const unsigned char upper = codePage.upperOf(static_cast<unsigned char>(c));
+    table[c] = upper != c ? upper : codePage.lowerOf(static_cast<unsigned char>(c));
   }
-  state = index != 0 ? 1 : 0;
-  return {out, chunk.size()};
+  return table;
 }
 
 } // namespace
 
 TConvertToLowerCase::TConvertToLowerCase(std::unique_ptr<TFilter> next)
-    : TFilter(std::move(next)), table_(ansiCodePage().lowerTable()) {}
-
-bool TConvertToLowerCase::write(std::string_view chunk) {
-  return writeNext(translate(table_, chunk, output_));
-}
+    : TByteTableFilter(std::move(next), ansiCodePage().lowerTable()) {}
 
 TConvertToUpperCase::TConvertToUpperCase(std::unique_ptr<TFilter> next)
-    : TFilter(std::move(next)), table_(ansiCodePage().upperTable()) {}
-
-bool TConvertToUpperCase::write(std::string_view chunk) {
-  return writeNext(translate(table_, chunk, output_));
-}
+    : TByteTableFilter(std::move(next), ansiCodePage().upperTable()) {}
 
 TConvertToToggleCase::TConvertToToggleCase(std::unique_ptr<TFilter> next)
-    : TFilter(std::move(next)) {
-  const TCodePage& codePage = ansiCodePage();
-  for (int c = 0; c < 256; ++c) {
-    const unsigned char upper = codePage.upperOf(static_cast<unsigned char>(c));
-    table_[c] = upper != c ? upper : codePage.lowerOf(static_cast<unsigned char>(c));
-  }
-}
-
-bool TConvertToToggleCase::write(std::string_view chunk) {
-  return writeNext(translate(table_, chunk, output_));
-}
+    : TByteTableFilter(std::move(next), toggledCase(ansiCodePage())) {}
 
 TConvertToRandomCase::TConvertToRandomCase(std::unique_ptr<TFilter> next)
     : TFilter(std::move(next)), upper_(ansiCodePage().upperTable()),
@@ -78,7 +39,7 @@ void TConvertToRandomCase::beginRun() {
 }
 
 bool TConvertToRandomCase::write(std::string_view chunk) {
-  char* out = room(output_, chunk.size());
+  char* out = outputRoom(output_, chunk.size());
   const auto* in = reinterpret_cast<const unsigned char*>(chunk.data());
   // The generator is stepped locally and stored back once per chunk: the same sequence as one
   // draw per byte, without an atomic operation per byte.
@@ -92,15 +53,28 @@ bool TConvertToRandomCase::write(std::string_view chunk) {
   return writeNext(std::string_view(out, chunk.size()));
 }
 
-TConvertToTitleCase::TConvertToTitleCase(std::unique_ptr<TFilter> next)
-    : TGenericStateMachine(std::move(next)) {
-  buildTables();
-}
-
 // The character classes are rebuilt when a run starts; the tables follow them.
-void TConvertToTitleCase::beginRun() {
+void TTwoStateCaseConversion::beginRun() {
   buildTables();
   TGenericStateMachine::beginRun();
+}
+
+bool TTwoStateCaseConversion::write(std::string_view chunk) {
+  char* out = outputRoom(output_, chunk.size());
+  const auto* in = reinterpret_cast<const unsigned char*>(chunk.data());
+  unsigned index = state == 1 ? 256 : 0;
+  for (std::size_t i = 0; i < chunk.size(); ++i) {
+    const unsigned at = index + in[i];
+    out[i] = static_cast<char>(outputTable_[at]);
+    index = static_cast<unsigned>(nextState_[at]) << 8;
+  }
+  state = index != 0 ? 1 : 0;
+  return writeNext(std::string_view(out, chunk.size()));
+}
+
+TConvertToTitleCase::TConvertToTitleCase(std::unique_ptr<TFilter> next)
+    : TTwoStateCaseConversion(std::move(next)) {
+  buildTables();
 }
 
 void TConvertToTitleCase::buildTables() {
@@ -115,18 +89,9 @@ void TConvertToTitleCase::buildTables() {
   }
 }
 
-bool TConvertToTitleCase::write(std::string_view chunk) {
-  return writeNext(runStateTable(outputTable_, nextState_, chunk, state, output_));
-}
-
 TConvertToSentenceCase::TConvertToSentenceCase(std::unique_ptr<TFilter> next)
-    : TGenericStateMachine(std::move(next)) {
+    : TTwoStateCaseConversion(std::move(next)) {
   buildTables();
-}
-
-void TConvertToSentenceCase::beginRun() {
-  buildTables();
-  TGenericStateMachine::beginRun();
 }
 
 void TConvertToSentenceCase::buildTables() {
@@ -142,10 +107,6 @@ void TConvertToSentenceCase::buildTables() {
     outputTable_[256 + c] = static_cast<unsigned char>(c);
     nextState_[256 + c] = sentenceBreak[c] ? 0 : 1;
   }
-}
-
-bool TConvertToSentenceCase::write(std::string_view chunk) {
-  return writeNext(runStateTable(outputTable_, nextState_, chunk, state, output_));
 }
 
 } // namespace tessik

@@ -1,49 +1,33 @@
 #pragma once
 
 #include "engine/state_machine.h"
+#include "filters/byte_table_filter.h"
 #include "platform/code_page.h"
 
+#include <array>
 #include <string>
 #include <string_view>
 
 namespace tessik {
 
 /// Every letter to lower case, by the code page's casing. Holds nothing across chunks.
-class TConvertToLowerCase : public TFilter {
+class TConvertToLowerCase : public TByteTableFilter {
 public:
   explicit TConvertToLowerCase(std::unique_ptr<TFilter> next);
-
-  bool write(std::string_view chunk) override;
-
-private:
-  ByteTable table_;
-  std::string output_;
 };
 
 /// Every letter to upper case, by the code page's casing; a letter without a one-character upper
 /// case (the sharp s) stays. Holds nothing across chunks.
-class TConvertToUpperCase : public TFilter {
+class TConvertToUpperCase : public TByteTableFilter {
 public:
   explicit TConvertToUpperCase(std::unique_ptr<TFilter> next);
-
-  bool write(std::string_view chunk) override;
-
-private:
-  ByteTable table_;
-  std::string output_;
 };
 
 /// Lower-case letters to upper case and upper-case letters to lower case. Holds nothing across
 /// chunks.
-class TConvertToToggleCase : public TFilter {
+class TConvertToToggleCase : public TByteTableFilter {
 public:
   explicit TConvertToToggleCase(std::unique_ptr<TFilter> next);
-
-  bool write(std::string_view chunk) override;
-
-private:
-  ByteTable table_;
-  std::string output_;
 };
 
 /// Each byte to upper or lower case at random (one draw from the program's generator per byte,
@@ -61,42 +45,47 @@ private:
   std::string output_;
 };
 
-/// The first letter of each word to upper case and the rest of the word to lower case. A word
-/// starts at a letter and runs through letters, digits, '_' and apostrophes. `state` (1 inside a
-/// word) carries across chunks; beginFile resets it.
-class TConvertToTitleCase : public TGenericStateMachine {
+/// The base of title and sentence case: each byte is written through a table indexed by `state`
+/// (1 inside a word or sentence) and the byte, which also gives the state after it. The tables
+/// follow the character classes: the subclass's constructor builds them, and beginRun again.
+class TTwoStateCaseConversion : public TGenericStateMachine {
 public:
-  explicit TConvertToTitleCase(std::unique_ptr<TFilter> next);
+  using TGenericStateMachine::TGenericStateMachine;
 
   bool write(std::string_view chunk) override;
   void beginRun() override;
 
-private:
-  void buildTables();
+protected:
+  virtual void buildTables() = 0;
 
   /// Indexed by state * 256 + byte: the byte to write and the state after it.
   std::array<unsigned char, 512> outputTable_{};
   std::array<unsigned char, 512> nextState_{};
+
+private:
   std::string output_;
+};
+
+/// The first letter of each word to upper case and the rest of the word to lower case. A word
+/// starts at a letter and runs through letters, digits, '_' and apostrophes. `state` (1 inside a
+/// word) carries across chunks; beginFile resets it.
+class TConvertToTitleCase : public TTwoStateCaseConversion {
+public:
+  explicit TConvertToTitleCase(std::unique_ptr<TFilter> next);
+
+private:
+  void buildTables() override;
 };
 
 /// The first letter after each sentence break ('!', '"', ''', '(', '.', ':', '<', '?') and at the
 /// start of the input to upper case; other letters keep their case. `state` (1 inside a sentence)
 /// carries across chunks; beginFile resets it.
-class TConvertToSentenceCase : public TGenericStateMachine {
+class TConvertToSentenceCase : public TTwoStateCaseConversion {
 public:
   explicit TConvertToSentenceCase(std::unique_ptr<TFilter> next);
 
-  bool write(std::string_view chunk) override;
-  void beginRun() override;
-
 private:
-  void buildTables();
-
-  /// Indexed by state * 256 + byte: the byte to write and the state after it.
-  std::array<unsigned char, 512> outputTable_{};
-  std::array<unsigned char, 512> nextState_{};
-  std::string output_;
+  void buildTables() override;
 };
 
 } // namespace tessik

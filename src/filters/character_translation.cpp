@@ -10,7 +10,7 @@ namespace tessik {
 namespace {
 
 // Row: high hexadecimal digit of the ASCII byte; column: low digit.
-constexpr unsigned char kAsciiToEbcdic[256] = {
+constexpr ByteTable kAsciiToEbcdic = {
     0x00, 0x01, 0x02, 0x03, 0x37, 0x2D, 0x2E, 0x2F, 0x16, 0x05, 0x25, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F,
     0x10, 0x11, 0x12, 0x13, 0x3C, 0x3D, 0x32, 0x26, 0x18, 0x19, 0x3F, 0x27, 0x1C, 0x1D, 0x1E, 0x1F,
     0x40, 0x4F, 0x7F, 0x7B, 0x5B, 0x6C, 0x50, 0x7D, 0x4D, 0x5D, 0x5C, 0x4E, 0x6B, 0x60, 0x4B, 0x61,
@@ -75,13 +75,7 @@ const ByteTable& drawingTable() {
 } // namespace
 
 const ByteTable& asciiToEbcdicTable() {
-  static const ByteTable table = [] {
-    ByteTable t{};
-    for (int c = 0; c < 256; ++c)
-      t[c] = kAsciiToEbcdic[c];
-    return t;
-  }();
-  return table;
+  return kAsciiToEbcdic;
 }
 
 const ByteTable& ebcdicToAsciiTable() {
@@ -89,44 +83,19 @@ const ByteTable& ebcdicToAsciiTable() {
   return table;
 }
 
-TASCIItoEBCDIC::TASCIItoEBCDIC(std::unique_ptr<TFilter> next) : TFilter(std::move(next)) {}
+TASCIItoEBCDIC::TASCIItoEBCDIC(std::unique_ptr<TFilter> next)
+    : TByteTableFilter(std::move(next), asciiToEbcdicTable()) {}
 
-bool TASCIItoEBCDIC::write(std::string_view chunk) {
-  buffer_.clear();
-  appendTranslated(asciiToEbcdicTable(), chunk, buffer_);
-  return writeNext(buffer_);
-}
+TEBCDICtoASCII::TEBCDICtoASCII(std::unique_ptr<TFilter> next)
+    : TByteTableFilter(std::move(next), ebcdicToAsciiTable()) {}
 
-TEBCDICtoASCII::TEBCDICtoASCII(std::unique_ptr<TFilter> next) : TFilter(std::move(next)) {}
+TTranslateDrawing::TTranslateDrawing(std::unique_ptr<TFilter> next)
+    : TByteTableFilter(std::move(next), drawingTable()) {}
 
-bool TEBCDICtoASCII::write(std::string_view chunk) {
-  buffer_.clear();
-  appendTranslated(ebcdicToAsciiTable(), chunk, buffer_);
-  return writeNext(buffer_);
-}
+TOEMtoANSI::TOEMtoANSI(std::unique_ptr<TFilter> next)
+    : TByteTableFilter(std::move(next), oemToAnsiTable()) {}
 
-TTranslateDrawing::TTranslateDrawing(std::unique_ptr<TFilter> next) : TFilter(std::move(next)) {}
-
-bool TTranslateDrawing::write(std::string_view chunk) {
-  buffer_.clear();
-  appendTranslated(drawingTable(), chunk, buffer_);
-  return writeNext(buffer_);
-}
-
-TOEMtoANSI::TOEMtoANSI(std::unique_ptr<TFilter> next) : TFilter(std::move(next)) {}
-
-bool TOEMtoANSI::write(std::string_view chunk) {
-  buffer_.clear();
-  appendOemToAnsi(chunk, buffer_);
-  return writeNext(buffer_);
-}
-
-TANSItoOEM::TANSItoOEM(std::unique_ptr<TFilter> next) : TFilter(std::move(next)) {}
-
-bool TANSItoOEM::write(std::string_view chunk) {
-  buffer_.clear();
-  appendAnsiToOem(chunk, buffer_);
-  return writeNext(buffer_);
-}
+TANSItoOEM::TANSItoOEM(std::unique_ptr<TFilter> next)
+    : TByteTableFilter(std::move(next), ansiToOemTable()) {}
 
 } // namespace tessik

@@ -3,68 +3,46 @@
 // Filters that replace every byte by one other byte through a fixed 256-entry table: EBCDIC and
 // back, IBM PC drawing characters to ASCII look-alikes, and the OEM and ANSI code pages.
 
-#include "engine/filter.h"
+#include "filters/byte_table_filter.h"
 #include "platform/code_page.h"
 
 #include <memory>
-#include <string>
-#include <string_view>
 
 namespace tessik {
 
 /// ASCII to EBCDIC, byte for byte (line ends too: LF becomes 0x25, CR stays 0x0D). Holds
 /// nothing across chunks.
-class TASCIItoEBCDIC : public TFilter {
+class TASCIItoEBCDIC : public TByteTableFilter {
 public:
   explicit TASCIItoEBCDIC(std::unique_ptr<TFilter> next);
-  bool write(std::string_view chunk) override;
-
-private:
-  std::string buffer_;
 };
 
 /// EBCDIC to ASCII, the exact inverse of TASCIItoEBCDIC. Holds nothing across chunks.
-class TEBCDICtoASCII : public TFilter {
+class TEBCDICtoASCII : public TByteTableFilter {
 public:
   explicit TEBCDICtoASCII(std::unique_ptr<TFilter> next);
-  bool write(std::string_view chunk) override;
-
-private:
-  std::string buffer_;
 };
 
 /// IBM PC (code page 437) box drawing, shades and arrows to printable ASCII ('+', '-', '|', '.',
 /// 'x', 'X', '^', 'V', '<', '>', '*'); other control and high bytes become spaces, '~' too. LF and
 /// CR stay. Holds nothing across chunks.
-class TTranslateDrawing : public TFilter {
+class TTranslateDrawing : public TByteTableFilter {
 public:
   explicit TTranslateDrawing(std::unique_ptr<TFilter> next);
-  bool write(std::string_view chunk) override;
-
-private:
-  std::string buffer_;
 };
 
 /// OEM code page to ANSI code page, every byte (NUL included) to one byte. Holds nothing across
 /// chunks.
-class TOEMtoANSI : public TFilter {
+class TOEMtoANSI : public TByteTableFilter {
 public:
   explicit TOEMtoANSI(std::unique_ptr<TFilter> next);
-  bool write(std::string_view chunk) override;
-
-private:
-  std::string buffer_;
 };
 
 /// ANSI code page to OEM code page, every byte (NUL included) to one byte. Holds nothing across
 /// chunks.
-class TANSItoOEM : public TFilter {
+class TANSItoOEM : public TByteTableFilter {
 public:
   explicit TANSItoOEM(std::unique_ptr<TFilter> next);
-  bool write(std::string_view chunk) override;
-
-private:
-  std::string buffer_;
 };
 
 /// The ASCII-to-EBCDIC table (a permutation of the 256 byte values).

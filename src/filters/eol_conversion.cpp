@@ -1,5 +1,8 @@
 #include "filters/eol_conversion.h"
 
+#include "engine/byte_scan.h"
+#include "engine/output_room.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -8,33 +11,17 @@ namespace tessik {
 
 namespace {
 
-// First position in [p, end) holding one of the bytes `wanted`, or end. Eight bytes at a time:
-// line ends are rare against the text around them.
-template <char... wanted> const char* findAny(const char* p, const char* end) {
-  constexpr std::uint64_t ones = 0x0101010101010101ULL;
-  constexpr std::uint64_t highs = 0x8080808080808080ULL;
-  auto hasZeroByte = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
-  while (end - p >= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, p, 8);
-    if ((hasZeroByte(word ^ (ones * static_cast<unsigned char>(wanted))) | ...))
-      break;
-    p += 8;
-  }
-  while (p < end && ((*p != wanted) && ...))
-    ++p;
-  return p;
-}
-
-// Makes room for `size` bytes in `buffer` without ever shrinking it and returns its start.
-char* room(std::string& buffer, std::size_t size) {
-  if (buffer.size() < size)
-    buffer.resize(size);
-  return buffer.data();
-}
-
 std::string cutLineEnd(std::string_view lineEnd) {
   return std::string(lineEnd.substr(0, 2));
+}
+
+// Copies the bytes of [p, end) before its first CR or LF to `out`, moving `out` on, and returns
+// where that line-end byte stands (end when there is none).
+const char* copyToLineEnd(const char* p, const char* end, char*& out) {
+  const char* brk = findAny<'\r', '\n'>(p, end);
+  std::memcpy(out, p, static_cast<std::size_t>(brk - p));
+  out += brk - p;
+  return brk;
 }
 
 char* put(char* out, const std::string& text) {
@@ -50,14 +37,12 @@ TFromUnixConversion::TFromUnixConversion(std::unique_ptr<TFilter> next, std::str
     : TFilter(std::move(next)), lineEnd(cutLineEnd(lineEnd)), removeBad(removeBad) {}
 
 bool TFromUnixConversion::convertSingle(std::string_view chunk, char lineBreak, char badBreak) {
-  char* const start = room(output_, chunk.size() * std::max<std::size_t>(lineEnd.size(), 1));
+  char* const start = outputRoom(output_, chunk.size() * std::max<std::size_t>(lineEnd.size(), 1));
   char* out = start;
   const char* p = chunk.data();
   const char* const end = p + chunk.size();
   while (p < end) {
-    const char* brk = lineBreak == '\n' ? findAny<'\n', '\r'>(p, end) : findAny<'\r', '\n'>(p, end);
-    std::memcpy(out, p, static_cast<std::size_t>(brk - p));
-    out += brk - p;
+    const char* brk = copyToLineEnd(p, end, out);
     if (brk == end)
       break;
     if (*brk == lineBreak)
@@ -85,7 +70,7 @@ void TFromDOSConversion::beginFile() {
 bool TFromDOSConversion::write(std::string_view chunk) {
   // A lone CR or LF stays one byte and a CR LF pair gives at most two: the output fits in twice
   // the chunk, plus the CR pending from the chunk before.
-  char* const start = room(output_, chunk.size() * 2 + 1);
+  char* const start = outputRoom(output_, chunk.size() * 2 + 1);
   char* out = start;
   const char* p = chunk.data();
   const char* const end = p + chunk.size();
@@ -98,9 +83,7 @@ bool TFromDOSConversion::write(std::string_view chunk) {
     }
   }
   while (p < end) {
-    const char* brk = findAny<'\r', '\n'>(p, end);
-    std::memcpy(out, p, static_cast<std::size_t>(brk - p));
-    out += brk - p;
+    const char* brk = copyToLineEnd(p, end, out);
     if (brk == end)
       break;
     if (*brk == '\n') {
@@ -136,7 +119,8 @@ TAutoConversion::TAutoConversion(std::unique_ptr<TFilter> next, std::string_view
     : TGenericStateMachine(std::move(next)), lineEnd(cutLineEnd(lineEnd)) {}
 
 bool TAutoConversion::write(std::string_view chunk) {
-  char* const start = room(output_, (chunk.size() + 1) * std::max<std::size_t>(lineEnd.size(), 1));
+  char* const start =
+      outputRoom(output_, (chunk.size() + 1) * std::max<std::size_t>(lineEnd.size(), 1));
   char* out = start;
   const char* p = chunk.data();
   const char* const end = p + chunk.size();
@@ -147,9 +131,7 @@ bool TAutoConversion::write(std::string_view chunk) {
     state = 0;
   }
   while (p < end) {
-    const char* brk = findAny<'\r', '\n'>(p, end);
-    std::memcpy(out, p, static_cast<std::size_t>(brk - p));
-    out += brk - p;
+    const char* brk = copyToLineEnd(p, end, out);
     if (brk == end)
       break;
     p = brk + 1;
@@ -188,7 +170,7 @@ void TFromFixedLineLengthConversion::beginFile() {
 
 bool TFromFixedLineLengthConversion::write(std::string_view chunk) {
   const std::size_t breaks = chunk.size() / static_cast<std::size_t>(lineLength) + 1;
-  char* const start = room(output_, chunk.size() + breaks * lineEnd.size());
+  char* const start = outputRoom(output_, chunk.size() + breaks * lineEnd.size());
   char* out = start;
   const char* p = chunk.data();
   const char* const end = p + chunk.size();

@@ -1,5 +1,6 @@
 #include "filters/hex_http_rot13.h"
 
+#include "engine/output_room.h"
 #include "platform/code_page.h"
 
 #include <array>
@@ -39,6 +40,22 @@ struct HttpPlain {
 };
 const HttpPlain kHttp;
 
+// The ASCII letters rotated by 13 places.
+ByteTable rot13Table() {
+  ByteTable table{};
+  for (int c = 0; c < 256; ++c)
+    table[c] = static_cast<unsigned char>(c);
+  for (int i = 0; i < 26; ++i) {
+    table['A' + i] = static_cast<unsigned char>('A' + (i + 13) % 26);
+    table['a' + i] = static_cast<unsigned char>('a' + (i + 13) % 26);
+  }
+  return table;
+}
+
+std::string invalidHexDigit(char c) {
+  return std::string("Invalid hex digit '") + c + "'";
+}
+
 } // namespace
 
 bool isHexDigit(char c) {
@@ -54,11 +71,14 @@ unsigned char hexToByte(std::string_view digits) {
   return static_cast<unsigned char>(value);
 }
 
+char hexPairToChar(char high, char low) {
+  const char pair[2] = {high, low};
+  return static_cast<char>(hexToByte({pair, 2}));
+}
+
 bool TEncodeHex::write(std::string_view chunk) {
   const std::size_t need = chunk.size() * 2 + (chunk.size() / 38 + 1) * 2;
-  if (output_.size() < need)
-    output_.resize(need);
-  char* const base = output_.data();
+  char* const base = outputRoom(output_, need);
   char* out = base;
   for (const char ch : chunk) {
     const auto c = static_cast<unsigned char>(ch);
@@ -90,7 +110,7 @@ void TDecodeHex::reportError(std::string_view text) {
 }
 
 void TDecodeHex::reportInvalid(char c) {
-  reportError(std::string("Invalid hex digit '") + c + "'");
+  reportError(invalidHexDigit(c));
 }
 
 bool TDecodeHex::write(std::string_view chunk) {
@@ -116,8 +136,7 @@ bool TDecodeHex::write(std::string_view chunk) {
       break;
     default: // one digit held
       if (digit) {
-        const char pair[2] = {firstDigit_, c};
-        output_ += static_cast<char>(hexToByte({pair, 2}));
+        output_ += hexPairToChar(firstDigit_, c);
         state = 0;
       } else if (c == '\n' || c == '\r') {
         reportError("Hex digit pair incomplete");
@@ -137,9 +156,7 @@ THTTPEncode::THTTPEncode(std::unique_ptr<TFilter> next) : TFilter(std::move(next
 
 bool THTTPEncode::write(std::string_view chunk) {
   const std::size_t need = chunk.size() * 3;
-  if (output_.size() < need)
-    output_.resize(need);
-  char* const base = output_.data();
+  char* const base = outputRoom(output_, need);
   char* out = base;
   for (const char ch : chunk) {
     const auto c = static_cast<unsigned char>(ch);
@@ -177,16 +194,15 @@ bool THTTPDecode::write(std::string_view chunk) {
         firstDigit_ = c;
         state = 2;
       } else {
-        reportError(std::string("Invalid hex digit '") + c + "'");
+        reportError(invalidHexDigit(c));
         state = 0;
       }
       break;
     default:
       if (isHexDigit(c)) {
-        const char pair[2] = {firstDigit_, c};
-        output_ += static_cast<char>(hexToByte({pair, 2}));
+        output_ += hexPairToChar(firstDigit_, c);
       } else {
-        reportError(std::string("Invalid hex digit '") + c + "'");
+        reportError(invalidHexDigit(c));
       }
       state = 0;
       break;
@@ -195,19 +211,6 @@ bool THTTPDecode::write(std::string_view chunk) {
   return writeNext(output_);
 }
 
-TROT13::TROT13(std::unique_ptr<TFilter> next) : TFilter(std::move(next)) {
-  for (int c = 0; c < 256; ++c)
-    table_[c] = static_cast<unsigned char>(c);
-  for (int i = 0; i < 26; ++i) {
-    table_['A' + i] = static_cast<unsigned char>('A' + (i + 13) % 26);
-    table_['a' + i] = static_cast<unsigned char>('a' + (i + 13) % 26);
-  }
-}
-
-bool TROT13::write(std::string_view chunk) {
-  output_.clear();
-  appendTranslated(table_, chunk, output_);
-  return writeNext(output_);
-}
+TROT13::TROT13(std::unique_ptr<TFilter> next) : TByteTableFilter(std::move(next), rot13Table()) {}
 
 } // namespace tessik

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/state_machine.h"
+#include "filters/byte_table_filter.h"
 
 #include <array>
 #include <string>
@@ -14,6 +15,9 @@ bool isHexDigit(char c);
 /// The value of a text of hexadecimal digits (either case), kept to 8 bits; callers pass two
 /// digits. A character that is not a hexadecimal digit counts as 0.
 unsigned char hexToByte(std::string_view digits);
+
+/// The byte that the hexadecimal digits `high` and `low` (either case) stand for.
+char hexPairToChar(char high, char low);
 
 /// Writes every byte as two upper-case hexadecimal digits, 76 digits to a line, lines ending in
 /// CR LF; no line break follows a last, shorter line.
@@ -82,15 +86,9 @@ private:
 
 /// Rotates the ASCII letters by 13 places; every other byte stays. Its own inverse. Holds
 /// nothing.
-class TROT13 : public TFilter {
+class TROT13 : public TByteTableFilter {
 public:
   explicit TROT13(std::unique_ptr<TFilter> next);
-
-  bool write(std::string_view chunk) override;
-
-private:
-  std::array<unsigned char, 256> table_{};
-  std::string output_;
 };
 
 } // namespace tessik

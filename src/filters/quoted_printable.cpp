@@ -119,8 +119,7 @@ bool TDecodeQuotedPrintable::write(std::string_view chunk) {
       break;
     case 2:
       if (isHexDigit(c)) {
-        const char pair[2] = {firstDigit_, c};
-        output_ += static_cast<char>(hexToByte({pair, 2}));
+        output_ += hexPairToChar(firstDigit_, c);
         state = 0;
       } else {
         output_ += '=';

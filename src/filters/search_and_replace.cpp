@@ -1,5 +1,6 @@
 #include "filters/search_and_replace.h"
 
+#include "engine/byte_scan.h"
 #include "engine/char_classes.h"
 
 #include <cstdint>
@@ -8,25 +9,6 @@
 namespace tessik {
 
 namespace {
-
-// First position in [p, end) holding byte a or byte b, or end; eight bytes at a time.
-const char* findEither(const char* p, const char* end, char a, char b) {
-  constexpr std::uint64_t ones = 0x0101010101010101ULL;
-  constexpr std::uint64_t highs = 0x8080808080808080ULL;
-  auto hasZeroByte = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
-  const std::uint64_t aa = ones * static_cast<unsigned char>(a);
-  const std::uint64_t bb = ones * static_cast<unsigned char>(b);
-  while (end - p >= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, p, 8);
-    if (hasZeroByte(word ^ aa) | hasZeroByte(word ^ bb))
-      break;
-    p += 8;
-  }
-  while (p < end && *p != a && *p != b)
-    ++p;
-  return p;
-}
 
 // Heads of dropped bytes worth compacting away before the held bytes are moved down.
 constexpr std::size_t kCompactAfter = 64;

@@ -1,31 +1,11 @@
 #include "filters/tab_filters.h"
 
+#include "engine/byte_scan.h"
+
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 
 namespace tessik {
-
-namespace {
-
-// First position in [p, end) holding one of the bytes `wanted`, or end; eight bytes at a time.
-template <char... wanted> const char* findAny(const char* p, const char* end) {
-  constexpr std::uint64_t ones = 0x0101010101010101ULL;
-  constexpr std::uint64_t highs = 0x8080808080808080ULL;
-  auto hasZeroByte = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
-  while (end - p >= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, p, 8);
-    if ((hasZeroByte(word ^ (ones * static_cast<unsigned char>(wanted))) | ...))
-      break;
-    p += 8;
-  }
-  while (p < end && ((*p != wanted) && ...))
-    ++p;
-  return p;
-}
-
-} // namespace
 
 TTabsToSpaces::TTabsToSpaces(std::unique_ptr<TFilter> next, std::int32_t tabWidth)
     : TGenericStateMachine(std::move(next)), tabWidth_(std::max<std::int32_t>(tabWidth, 1)) {}

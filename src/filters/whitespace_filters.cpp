@@ -1,5 +1,7 @@
 #include "filters/whitespace_filters.h"
 
+#include "engine/output_room.h"
+
 namespace tessik {
 
 namespace {
@@ -36,9 +38,7 @@ void TRemoveBlankLines::processLine(std::string& output, std::string_view termin
 }
 
 bool TRemoveMultipleWhitespace::write(std::string_view chunk) {
-  if (output_.size() < chunk.size())
-    output_.resize(chunk.size());
-  char* const start = output_.data();
+  char* const start = outputRoom(output_, chunk.size());
   char* out = start;
   bool afterBlank = state == 1;
   for (char c : chunk) {

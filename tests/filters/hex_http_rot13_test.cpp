@@ -37,6 +37,16 @@ TEST(HexToByte, DigitsOfEitherCase) {
   EXPECT_EQ(hexToByte("FF"), 0xff);
 }
 
+TEST(HexPairToChar, EveryByteInBothCases) {
+  constexpr char kUpper[] = "0123456789ABCDEF";
+  constexpr char kLower[] = "0123456789abcdef";
+  for (int b = 0; b < 256; ++b) {
+    EXPECT_EQ(static_cast<unsigned char>(hexPairToChar(kUpper[b >> 4], kUpper[b & 15])), b);
+    EXPECT_EQ(static_cast<unsigned char>(hexPairToChar(kLower[b >> 4], kUpper[b & 15])), b);
+    EXPECT_EQ(static_cast<unsigned char>(hexPairToChar(kUpper[b >> 4], kLower[b & 15])), b);
+  }
+}
+
 TEST(EncodeHex, Table) {
   const std::string line38(76, 'A'); // 38 bytes of 0xAA
   runTable(

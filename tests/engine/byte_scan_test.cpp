@@ -1,0 +1,92 @@
+#include "engine/byte_scan.h"
+
+#include <gtest/gtest.h>
+#include <random>
+#include <string>
+
+namespace tessik {
+namespace {
+
+using namespace std::string_literals;
+
+// The plain byte-by-byte answer.
+const char* firstOf(const char* p, const char* end, char a, char b) {
+  while (p < end && *p != a && *p != b)
+    ++p;
+  return p;
+}
+
+// Both forms, checked against each other and against the plain answer.
+void expectFound(const std::string& text, std::size_t start, std::size_t stop) {
+  const char* p = text.data() + start;
+  const char* end = text.data() + stop;
+  const char* expected = firstOf(p, end, '\r', '\n');
+  EXPECT_EQ((findAny<'\r', '\n'>(p, end)), expected);
+  EXPECT_EQ((findAny<'\n', '\r'>(p, end)), expected);
+  EXPECT_EQ(findEither(p, end, '\r', '\n'), expected);
+  EXPECT_EQ(findEither(p, end, '\n', '\r'), expected);
+}
+
+// Filler bytes next to the wanted ones (one bit apart, high bit set) must never be taken for them.
+const std::string kFillers = "\x0b\x0c\x0e\x8a\x8d\xff\x80 x\t\0"s;
+
+TEST(ByteScan, EveryPositionEveryStartBothBytes) {
+  for (char wanted : {'\r', '\n'}) {
+    for (char filler : kFillers) {
+      for (std::size_t length = 0; length <= 40; ++length) {
+        for (std::size_t start = 0; start < 8 && start <= length; ++start) {
+          SCOPED_TRACE("wanted " + std::to_string(wanted) + " filler " +
+                       std::to_string(static_cast<unsigned char>(filler)) + " length " +
+                       std::to_string(length) + " start " + std::to_string(start));
+          const std::string plain(length, filler);
+          expectFound(plain, start, length); // none there: end
+          for (std::size_t at = start; at < length; ++at) {
+            std::string text = plain;
+            text[at] = wanted;
+            expectFound(text, start, length);
+            // A later second hit never hides the first.
+            if (at + 1 < length) {
+              text[length - 1] = wanted == '\r' ? '\n' : '\r';
+              expectFound(text, start, length);
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(ByteScan, ThreeBytesFromAllByteValues) {
+  // Every byte value in front of a tab at every place of a long run.
+  std::string text;
+  for (int c = 0; c < 256; ++c)
+    if (c != '\t' && c != '\r' && c != '\n')
+      text.push_back(static_cast<char>(c));
+  const char* end = text.data() + text.size();
+  EXPECT_EQ((findAny<'\t', '\r', '\n'>(text.data(), end)), end);
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    std::string marked = text;
+    marked[at] = '\t';
+    const char* p = marked.data();
+    EXPECT_EQ((findAny<'\t', '\r', '\n'>(p, p + marked.size())), p + at) << at;
+  }
+}
+
+TEST(ByteScan, RuntimeBytesWithHighBitAgreeWithPlainScan) {
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> byte(0, 255);
+  for (int round = 0; round < 2000; ++round) {
+    std::string text(static_cast<std::size_t>(byte(random)) + 1, '\0');
+    for (char& c : text)
+      c = static_cast<char>(byte(random));
+    const char a = static_cast<char>(byte(random));
+    const char b = static_cast<char>(byte(random));
+    const std::size_t start = static_cast<std::size_t>(byte(random)) % text.size();
+    const char* p = text.data() + start;
+    const char* end = text.data() + text.size();
+    EXPECT_EQ(findEither(p, end, a, b), firstOf(p, end, a, b)) << round;
+  }
+}
+
+} // namespace
+} // namespace tessik
