@@ -10,6 +10,7 @@
 #include <QSettings>
 #include <QString>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <set>
@@ -252,6 +253,34 @@ TEST_F(SettingsTest, MapCommitStoresEveryCodeUnderItsNumber) {
   EXPECT_EQ(readRegString(key, "rUser_255", "<absent>"), "\\255");
   EXPECT_EQ(QSettings(QString::fromStdString(settingsPath), QSettings::IniFormat).allKeys().size(),
             256);
+}
+
+// The command line gives its values directly: only the text entry, which has no such constructor,
+// starts from what was remembered.
+TEST_F(SettingsTest, CommandLineEntriesIgnoreRememberedValues) {
+  {
+    TRegistryKey key;
+    writeRegInteger(key, "spacesPerTab", 4);
+    writeRegInteger(key, "lineNumberStart", 7);
+    writeRegInteger(key, "lineNumberInc", 7);
+    writeRegString(key, "linePrefix", "# ");
+    writeRegString(key, "rUser_66", "beta");
+  }
+  EXPECT_EQ(TNumberObject(0).value, 4);
+  EXPECT_EQ(TNumberObject(0, 8).value, 8);
+  TLineNumberObject lines(1, 2);
+  EXPECT_EQ(lines.start, 1);
+  EXPECT_EQ(lines.increment, 2);
+  EXPECT_EQ(TStringObject(0).text, "# ");
+  const std::string path = tempPath("one.map");
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "65 a\r\n";
+  }
+  TUserObject map(path);
+  EXPECT_EQ(map.map[65], "a");
+  EXPECT_EQ(map.map[66], "");
+  EXPECT_EQ(TUserObject().map[66], "beta");
 }
 
 } // namespace
