@@ -104,10 +104,13 @@ std::vector<PageLayout> buildPages() {
                                                "1.44 Mb", "2.88 Mb"})}});
   pages.push_back(
       {"merge", {label("Label7"), edit("mergeFilename"), button("mergeBrowseButton", "...")}});
+  // The browse buttons' order is their tag (1 to 3), which tells the window which edit to fill.
   pages.push_back({"execute",
-                   {edit("commandLine", "&Command line"),
+                   {edit("commandLine", "&Command line"), button("commandLineBrowse", "..."),
                     edit("programOutputFilename", "Program's &Input filename"),
-                    edit("programInputFilename", "Program's &Output filename")}});
+                    button("programOutputFilenameBrowse", "..."),
+                    edit("programInputFilename", "Program's &Output filename"),
+                    button("programInputFilenameBrowse", "...")}});
   pages.push_back(
       {"input",
        {check("promptEachfile", "&Confirm before processing each file"),

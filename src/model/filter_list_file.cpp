@@ -5,6 +5,7 @@
 #include "model/filter_list_document.h"
 #include "model/io_entries.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -119,9 +120,10 @@ void TFilterList::readFilterList(TStreamReader& reader) {
   reader.readListBegin();
   while (!reader.atEndMarker()) {
     std::string className = reader.readShortName();
-    reader.readShortName(); // the component name, always empty
+    std::string componentName = reader.readShortName(); // empty in files this program writes
+    const std::string& component = componentName.empty() ? className : componentName;
     if (sameText(className, "TVersion")) {
-      readVersion(reader);
+      readVersion(reader, component);
       continue;
     }
     std::unique_ptr<TListObject> entry = createEntryFromFile(className);
@@ -136,7 +138,7 @@ void TFilterList::readFilterList(TStreamReader& reader) {
         }
         entry->readData(reader, fileVersion);
       } catch (const std::exception& e) {
-        throwReadingError(className, property, e);
+        throwReadingError(component, property, e);
       }
     }
     reader.readEndMarker();
@@ -167,7 +169,7 @@ void TFilterList::readFilterList(TStreamReader& reader) {
   reader.readEndMarker();
 }
 
-void TFilterList::readVersion(TStreamReader& reader) {
+void TFilterList::readVersion(TStreamReader& reader, const std::string& component) {
   while (!reader.atEndMarker()) {
     std::string property = reader.readShortName();
     try {
@@ -190,7 +192,7 @@ void TFilterList::readVersion(TStreamReader& reader) {
         listBox.fileList = std::move(version.fileList);
       }
     } catch (const std::exception& e) {
-      throwReadingError("TVersion", property, e);
+      throwReadingError(component, property, e);
     }
   }
   reader.readEndMarker();
@@ -205,7 +207,8 @@ void TFilterList::skipChildren(TStreamReader& reader, int depth) {
       throw TStreamError(kInvalidStreamFormat);
     }
     std::string className = reader.readShortName();
-    reader.readShortName();
+    std::string componentName = reader.readShortName();
+    const std::string& component = componentName.empty() ? className : componentName;
     std::unique_ptr<TListObject> entry = createEntryFromFile(className);
     bool isVersion = sameText(className, "TVersion");
     if (!entry && !isVersion) {
@@ -219,7 +222,7 @@ void TFilterList::skipChildren(TStreamReader& reader, int depth) {
         }
         entry->readData(reader, fileVersion);
       } catch (const std::exception& e) {
-        throwReadingError(className, property, e);
+        throwReadingError(component, property, e);
       }
     }
     reader.readEndMarker();
@@ -245,11 +248,18 @@ void readFilterListBytes(std::string_view bytes, bool insertMode, TFilterListDoc
 
 void readFilterListFile(const std::string& fileName, bool insertMode, TFilterListDocument& listBox,
                         bool applyListSettings) {
+  std::error_code error;
   std::ifstream in(fileName, std::ios::binary);
-  if (!in) {
+  if (!in || std::filesystem::is_directory(fileName, error)) {
     throw TStreamError("Cannot open file " + fileName);
   }
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string bytes;
+  try {
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::exception&) {
+    // The stream layer throws its own exception for a failed read; callers expect ours.
+    throw TStreamError(kStreamReadError);
+  }
   if (in.bad()) {
     throw TStreamError(kStreamReadError);
   }

@@ -45,7 +45,7 @@ public:
 private:
   void writeFilterList(TStreamWriter& writer) const;
   void readFilterList(TStreamReader& reader);
-  void readVersion(TStreamReader& reader);
+  void readVersion(TStreamReader& reader, const std::string& component);
   void skipChildren(TStreamReader& reader, int depth);
 };
 

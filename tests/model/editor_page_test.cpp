@@ -33,6 +33,24 @@ TEST(EditorPage, ControlsCarryTheirRangesAndItems) {
   EXPECT_EQ(findPage("map")->control("userReplacement")->rows, 257);
 }
 
+// The external-program page has a browse button after each of its three edits.
+TEST(EditorPage, ExecutePageHasABrowseButtonPerEdit) {
+  const PageLayout* page = findPage("execute");
+  ASSERT_NE(page, nullptr);
+  std::vector<std::pair<std::string, ControlKind>> controls;
+  for (const ControlLayout& c : page->controls) {
+    controls.emplace_back(c.name, c.kind);
+  }
+  const std::vector<std::pair<std::string, ControlKind>> expected = {
+      {"commandLine", ControlKind::Edit},
+      {"commandLineBrowse", ControlKind::Button},
+      {"programOutputFilename", ControlKind::Edit},
+      {"programOutputFilenameBrowse", ControlKind::Button},
+      {"programInputFilename", ControlKind::Edit},
+      {"programInputFilenameBrowse", ControlKind::Button}};
+  EXPECT_EQ(controls, expected);
+}
+
 TEST(EditorPage, SpinEditsClampToTheirRange) {
   const ControlLayout* field = findPage("number")->control("numberField");
   EXPECT_EQ(clampToRange(*field, 0), 1);

@@ -713,6 +713,31 @@ TEST_F(SettingsTest, FileErrorsNameTheFile) {
   }
 }
 
+// A record that carries a component name is named by it in the error, as the stream names a
+// component by its name and only by its class when the name is empty.
+TEST_F(SettingsTest, ErrorsNameAComponentByItsNameWhenItHasOne) {
+  OldFile f(13);
+  f.w.writeShortName("TDescriptionObject");
+  f.w.writeShortName("Upper");
+  f.w.writeShortName("DescriptionObject");
+  f.w.writeText("not a number");
+  f.end();
+  TFilterListDocument doc;
+  EXPECT_EQ(readError(f.finish(), doc), "Error reading TFilterList.FilterList: Error reading "
+                                        "Upper.DescriptionObject: Invalid property value");
+}
+
+TEST_F(SettingsTest, AFolderIsAFileThatCannotBeOpened) {
+  TFilterListDocument doc;
+  std::string folder = tempPath("");
+  try {
+    readFilterListFile(folder, false, doc, true);
+    FAIL();
+  } catch (const TStreamError& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot open file " + folder);
+  }
+}
+
 TEST_F(SettingsTest, ReadingTouchesNoRememberedValue) {
   // Commit a search entry, then read a file holding other values.
   TSearchObject committed;

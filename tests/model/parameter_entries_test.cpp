@@ -194,3 +194,160 @@ TEST(ParameterEntries, BuildTheirFilters) {
 
 } // namespace
 } // namespace tessik
+
+#include "filters/column_filters.h"
+#include "filters/eol_conversion.h"
+#include "filters/search_and_replace.h"
+#include "filters/tab_filters.h"
+#include "filters/text_insertion.h"
+#include "filters/word_wrap.h"
+
+#include <cstring>
+#include <typeinfo>
+
+namespace tessik {
+namespace {
+
+// Each number id: label, hint, explanation and the filter class it builds.
+TEST(ParameterEntries, NumberKinds) {
+  struct Case {
+    int id;
+    const char* fieldName;
+    const char* hint;
+    const char* description;
+    const std::type_info& filter;
+  };
+  const Case cases[] = {
+      {0, "&Spaces per Tab", "Use this many spaces per tab",
+       "Expands tabs out into the equivalent number of spaces, \r\nusually 8. This filter is used "
+       "to make files easier to process with \r\nprograms that support differing tab "
+       "sizes\r\n\r\nThis filter may increase the size of a file",
+       typeid(TTabsToSpaces)},
+      {1, "&Spaces per Tab", "Use this many spaces per tab",
+       "Reduces spaces into the appropriate number of tabs. There are usually 8 spaces per tab. "
+       "This filter is used to make files smaller",
+       typeid(TSpacesToTabs)},
+      {2, "&Column width", "Wrap text at this column",
+       "This filter reformats text that is wider than the specified column width. Use it when "
+       "text has been formatted without line feeds.\r\n\r\nThe line feed added by this filter is "
+       "a DOS CR/LF pair, so you may need to follow it with a Convert End of Lines filter",
+       typeid(TWordWrap)},
+      {3, "&Line width", "Pad lines out to this width",
+       "This filter ensures that all lines are of a uniform length by adding spaces to lines that "
+       "are shorter than the given width. Lines longer than this width are ignored",
+       typeid(TPadLines)},
+      {4, "&Center in width", "Centre lines in this width",
+       "This filter centres text in a line of the given width by adding spaces at the start of "
+       "the line. Lines longer than this width are ignored",
+       typeid(TCentreLines)},
+      {5, "&Right justify in width", "Right justify lines in this width",
+       "This filter right justifies text in a line of the given width by adding spaces at the "
+       "start of the line. Lines longer than this width are ignored",
+       typeid(TRightJustifyLines)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    TNumberObject entry(c.id, 12);
+    FakeEditorPage page;
+    entry.showInEditor(page);
+    EXPECT_EQ(page.activePage, "number");
+    EXPECT_EQ(page.texts["numberLabel"], c.fieldName);
+    EXPECT_EQ(page.hints["numberField"], c.hint);
+    EXPECT_EQ(page.values["numberField"], 12);
+    EXPECT_EQ(page.texts["numberPanelDescription"], c.description);
+    EXPECT_EQ(entry.description(), c.description);
+    std::unique_ptr<TFilter> built = entry.add_filter(nullptr, {});
+    ASSERT_NE(built, nullptr);
+    EXPECT_EQ(typeid(*built), c.filter);
+  }
+  TNumberObject other(6, 12);
+  EXPECT_EQ(other.add_filter(nullptr, {}), nullptr);
+}
+
+// Each string id: label, hint, explanation, and the filter it builds with the unescaped text.
+TEST(ParameterEntries, StringKinds) {
+  struct Case {
+    int id;
+    const char* fieldName;
+    const char* hint;
+    const char* description; // whole, or for id 2 its opening
+    const std::type_info& filter;
+    const char* output; // of "a\r\nb" with the text '\062'
+  };
+  const Case cases[] = {
+      {0, "&Line start text", "Add this text to the start of every line",
+       "Adds the text to the start of every line. Useful for adding email reply quotes eg. '> ' or "
+       "indents to every line,",
+       typeid(TAddTextStartOrEndLine), ">a\r\n>b"},
+      {1, "&File start text", "Add this text to the start of every file",
+       "Adds the text to the start of each file. This filter should be positioned at the top of "
+       "the filter list ie just after <input>",
+       typeid(TAddAtStartOfFile), ">a\r\nb"},
+      {2, "&File end text", "Add this text to the end of every file",
+       "Adds the text to the end of each file. This filter should be positioned at the bottom of "
+       "the filter list ie just before <output>\r\n\r\n",
+       typeid(TAddAtEndOfFile), "a\r\nb>"},
+      {3, "&Line end text", "Add this text to the end of every line",
+       "Adds the text to the end of every line", typeid(TAddTextStartOrEndLine), "a>\r\nb>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    TStringObject entry(fromFile);
+    entry.id = c.id;
+    entry.text = "\\062";
+    FakeEditorPage page;
+    entry.showInEditor(page);
+    EXPECT_EQ(page.activePage, "string");
+    EXPECT_EQ(page.texts["stringLabel"], c.fieldName);
+    EXPECT_EQ(page.hints["stringField"], c.hint);
+    EXPECT_EQ(page.texts["stringField"], "\\062");
+    const std::string description = page.texts["stringPanelDescription"];
+    if (c.id == 2) {
+      EXPECT_EQ(description.substr(0, std::strlen(c.description)), c.description);
+      EXPECT_GT(description.size(), std::strlen(c.description));
+    } else {
+      EXPECT_EQ(description, c.description);
+    }
+    std::unique_ptr<TFilter> built = entry.add_filter(nullptr, {});
+    ASSERT_NE(built, nullptr);
+    EXPECT_EQ(typeid(*built), c.filter);
+    EXPECT_EQ(runEntry(entry, "a\r\nb"), c.output);
+  }
+}
+
+// Each input line end builds its own conversion; the output line end is handed to it.
+TEST(ParameterEntries, EndOfLineKinds) {
+  struct Case {
+    int convertFrom;
+    const std::type_info& filter;
+  };
+  const Case cases[] = {{0, typeid(TFromUnixConversion)},
+                        {1, typeid(TFromMacConversion)},
+                        {2, typeid(TFromDOSConversion)},
+                        {3, typeid(TAutoConversion)},
+                        {4, typeid(TFromFixedLineLengthConversion)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.convertFrom);
+    TEOLObject eol(fromFile);
+    eol.convertFrom = c.convertFrom;
+    eol.convertTo = 1;
+    std::unique_ptr<TFilter> built = eol.add_filter(nullptr, {});
+    ASSERT_NE(built, nullptr);
+    EXPECT_EQ(typeid(*built), c.filter);
+  }
+  TEOLObject eol(fromFile);
+  eol.convertFrom = 5;
+  EXPECT_EQ(eol.add_filter(nullptr, {}), nullptr);
+  eol.convertFrom = 4;
+  eol.fixedLength = 3;
+  eol.convertTo = 0;
+  EXPECT_EQ(runEntry(eol, "abcdefg"), "abc\ndef\ng");
+  eol.convertFrom = 1;
+  eol.removeBad = false;
+  EXPECT_EQ(runEntry(eol, "a\rb\n"), "a\nb\n");
+  eol.removeBad = true;
+  EXPECT_EQ(runEntry(eol, "a\rb\n"), "a\nb");
+}
+
+} // namespace
+} // namespace tessik
