@@ -181,6 +181,21 @@ TEST(MergeFiles, IntoOneFile) {
   }
 }
 
+TEST(MergeFiles, ACancelledRunStillPutsWhatWasMergedInPlace) {
+  class TCancelAfterFirstFile : public TSilentProgressSink {
+  public:
+    void showProcessed() override { cancel(); }
+  };
+  TempFolder t;
+  const std::string a = t.write("a.txt", "first "), b = t.write("b.txt", "second");
+  const std::string merged = t / "all.txt";
+  TCancelAfterFirstFile sink;
+  runFiles(sink, std::make_unique<TMergeFiles>(output(), merged), {a, b});
+  EXPECT_EQ(readFile(merged), "first ");
+  EXPECT_EQ(readFile(b), "second");
+  EXPECT_TRUE(tempFilesIn(t.path()).empty());
+}
+
 TEST(MergeFiles, AnEmptyRunWritesAnEmptyFile) {
   TempFolder t;
   const std::string merged = t / "all.txt";
