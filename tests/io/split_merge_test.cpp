@@ -1,3 +1,4 @@
+#include "filters/text_insertion.h"
 #include "io/file_input.h"
 #include "io/file_output.h"
 #include "io/split_merge.h"
@@ -179,6 +180,29 @@ TEST(MergeFiles, IntoOneFile) {
     EXPECT_TRUE(tempFilesIn(t / "in").empty());
     EXPECT_EQ(sink.filesProcessed, 3);
   }
+}
+
+TEST(MergeFiles, FiltersBehindRunOnThroughAllInputsAndFiltersInFrontStartAgain) {
+  TempFolder t;
+  const std::string a = t.write("a.txt", "one\ntwo\n"), b = t.write("b.txt", "three\n");
+  const std::string merged = t / "all.txt";
+  TSilentProgressSink sink;
+  runFiles(sink,
+           std::make_unique<TAddAtStartOfFile>(
+               std::make_unique<TAddLineNumbers>(
+                   std::make_unique<TMergeFiles>(
+                       std::make_unique<TAddAtStartOfFile>(
+                           std::make_unique<TAddLineNumbers>(output(), 1, 1), "[@INPUTFILENAME]\n"),
+                       merged),
+                   1, 1),
+               "<@INPUTFILENAME>\n"),
+           {a, b});
+  EXPECT_EQ(readFile(merged), "00001 [all.txt]\n"
+                              "00002 00001 <a.txt>\n"
+                              "00003 00002 one\n"
+                              "00004 00003 two\n"
+                              "00005 00001 <b.txt>\n"
+                              "00006 00002 three\n");
 }
 
 TEST(MergeFiles, ACancelledRunStillPutsWhatWasMergedInPlace) {
