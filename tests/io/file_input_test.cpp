@@ -105,6 +105,15 @@ TEST(FileInput, RelativeWildcardsAndTheSameFileNamedTwice) {
   EXPECT_EQ(sink.filesProcessed, 2);
 }
 
+TEST(FileInput, AFileUnderASecondHardLinkedNameIsProcessedOnce) {
+  TempFolder t;
+  const std::string a = t.write("a.txt", "a");
+  ASSERT_EQ(link(a.c_str(), (t / "same.txt").c_str()), 0);
+  TSilentProgressSink sink;
+  EXPECT_EQ(inputsOf(runInput(sink, {a, t / "same.txt", t / "*.txt"})),
+            std::vector<std::string>{a});
+}
+
 TEST(FileInput, ChunksAndProgressInTheirOrder) {
   TempFolder t;
   const std::string big = t.write("big", std::string(32768, 'b'));
