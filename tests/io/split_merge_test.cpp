@@ -7,7 +7,9 @@
 #include "support/temp_folder.h"
 
 #include <algorithm>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace tessik {
 namespace {
@@ -125,6 +127,27 @@ TEST(SplitFiles, TheFirstPieceReplacesTheInputWhileItIsStillRead) {
   EXPECT_EQ(readFile(a + ".001") + readFile(a + ".002") + readFile(a + ".003"), text.substr(30000));
   EXPECT_EQ(readFile(a + ".003").size(), 10000u);
   EXPECT_TRUE(tempFilesIn(t.path()).empty());
+}
+
+TEST(SplitFiles, APieceCutShortByAFileSizeLimitNeverReplacesTheInput) {
+  TempFolder t;
+  const std::string text = numbered(150000);
+  const std::string a = t.write("a.txt", text);
+  const int code = testing::runInChild([&] {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{65536, 65536};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+      return 10;
+    TSilentProgressSink sink;
+    runFiles(sink, std::make_unique<TSplitFiles>(output(), 100000), {a});
+    if (sink.errors != std::vector<std::string>{"Cannot write file " + a + ": File too large"})
+      return 11;
+    return sink.filesProcessed == 0 ? 0 : 12;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(readFile(a) == text);
+  // The failed write stopped the reading of the input, so no later piece was begun.
+  EXPECT_EQ(t.names(), std::vector<std::string>{"a.txt"});
 }
 
 // Notes the name that the chain's output end gives for the current input.
