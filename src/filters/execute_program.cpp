@@ -5,7 +5,10 @@
 #include "run/progress_sink.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +23,43 @@ bool sameFile(const std::string& a, const std::string& b) {
   return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
          sa.st_ino == sb.st_ino;
 }
+
+// Keeps an earlier result file out of the way while the program runs, so that it can never pass
+// for this input's result, and puts it back when the program leaves none: a file the program did
+// not replace is not lost.
+class TResultSetAside {
+public:
+  explicit TResultSetAside(const std::string& path) : path_(path) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0)
+      return;
+    aside_ = folderOf(path) + "TSKXXXXXX.TMP";
+    const int fd = mkostemps(aside_.data(), 4, O_CLOEXEC);
+    if (fd >= 0)
+      ::close(fd);
+    if (fd < 0 || std::rename(path.c_str(), aside_.c_str()) != 0) {
+      if (fd >= 0)
+        ::unlink(aside_.c_str());
+      aside_.clear();
+      ::unlink(path.c_str());
+    }
+  }
+  ~TResultSetAside() {
+    if (aside_.empty())
+      return;
+    struct stat st;
+    if (lstat(path_.c_str(), &st) == 0)
+      ::unlink(aside_.c_str());
+    else if (errno == ENOENT)
+      std::rename(aside_.c_str(), path_.c_str());
+  }
+  TResultSetAside(const TResultSetAside&) = delete;
+  TResultSetAside& operator=(const TResultSetAside&) = delete;
+
+private:
+  std::string path_;
+  std::string aside_;
+};
 
 } // namespace
 
@@ -41,10 +81,17 @@ void TExecuteProgram::closeFeed() {
   feedStream = -1;
 }
 
+void TExecuteProgram::setInputName(std::string_view path) {
+  inputPath_ = path;
+  TFilter::setInputName(path);
+}
+
 void TExecuteProgram::beginFile() {
   closeFeed();
   feedFailed_ = false;
-  feedStream = ::open(feedFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // Emptying the feed file when it is the input itself would lose the input before it is read.
+  if (!sameFile(feedFile, inputPath_))
+    feedStream = ::open(feedFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (feedStream < 0) {
     feedFailed_ = true;
     reportError("Cannot create file " + feedFile);
@@ -78,8 +125,9 @@ bool TExecuteProgram::endOfFile(bool interrupted) {
     return false;
   }
   // A result left over from the previous input must never pass for this one's.
+  std::optional<TResultSetAside> earlierResult;
   if (!sameFile(resultFile, feedFile))
-    ::unlink(resultFile.c_str());
+    earlierResult.emplace(resultFile);
 
   const TProgramResult ran = runProgram(commandText);
   if (!ran.started) {

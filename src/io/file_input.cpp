@@ -68,10 +68,11 @@ void TFileInput::run() {
 
 void TFileInput::addFile(const std::string& path) {
   // The same file named twice (or through a link) is converted once: a second pass would
-  // convert the converted text again.
-  std::string key = resolvedPath(path);
+  // convert the converted text again. A name that names nothing is kept apart by a NUL in front,
+  // which no path holds.
+  std::string key = fileIdentity(path);
   if (key.empty())
-    key = path;
+    key = '\0' + path;
   if (filesSeen.insert(std::move(key)).second)
     files.push_back(path);
 }

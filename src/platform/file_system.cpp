@@ -52,6 +52,13 @@ std::string resolvedPath(const std::string& path) {
   return result;
 }
 
+std::string fileIdentity(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0)
+    return {};
+  return std::to_string(st.st_dev) + ':' + std::to_string(st.st_ino);
+}
+
 bool listFolder(const std::string& folder, std::vector<TFolderEntry>& entries, int& error) {
   entries.clear();
   DIR* dir = opendir(folder.empty() ? "." : folder.c_str());

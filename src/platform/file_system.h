@@ -35,6 +35,10 @@ std::string absolutePath(std::string_view path);
 /// The path with every symbolic link and '.'/'..' resolved; empty when it does not resolve.
 std::string resolvedPath(const std::string& path);
 
+/// The same text for every name of one file (its device and inode, links followed); empty when
+/// the path names nothing.
+std::string fileIdentity(const std::string& path);
+
 /// One entry of a folder. `isFolder` and `isFile` follow symbolic links; `isLink` tells a link.
 struct TFolderEntry {
   std::string name;

@@ -165,6 +165,59 @@ TEST(ExecuteProgram, FailuresNeverReplaceTheUsersFile) {
   }
 }
 
+// Converts `files` through the program into file outputs, as a run does.
+void convertFiles(TSilentProgressSink& sink, const Exchange& x, const std::string& commandText,
+                  std::vector<std::string> files) {
+  TFileInput input(std::make_unique<TExecuteProgram>(
+                       std::make_unique<TFileOutput>(nullptr, false, false, false, "", false, ""),
+                       x.result, x.feed, commandText),
+                   std::move(files), false, false, 0);
+  input.attachProgress(&sink);
+  input.run();
+}
+
+TEST(ExecuteProgram, TheFileBeingConvertedIsNeverEmptiedAsTheFeedFile) {
+  // A run over the exchange file itself would empty it before reading it.
+  Exchange x;
+  x.folder.write("input.txt", "the user's own text");
+  TSilentProgressSink sink;
+  convertFiles(sink, x, x.command("tr a-z A-Z < \"$1\" > \"$2\""), {x.feed});
+  EXPECT_EQ(readFile(x.feed), "the user's own text");
+  EXPECT_EQ(sink.errors, std::vector<std::string>{"Cannot create file " + x.feed});
+  EXPECT_EQ(sink.filesProcessed, 0);
+}
+
+TEST(ExecuteProgram, AnEarlierResultFileIsKeptWhenTheProgramLeavesNone) {
+  struct Case {
+    const char* name;
+    std::string command;
+  };
+  Exchange x;
+  const Case cases[] = {
+      {"cannot start", "tessik-no-such-program"},
+      {"writes nothing", x.command("true")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    x.folder.write("output.txt", "kept");
+    Recorded r;
+    drive(r, x.builder(c.command), {"text"});
+    EXPECT_EQ(r.output.text(), "");
+    EXPECT_EQ(r.sink.errors.size(), 1u);
+    EXPECT_EQ(readFile(x.result), "kept");
+    EXPECT_TRUE(testing::tempFilesIn(x.folder.path()).empty());
+  }
+}
+
+TEST(ExecuteProgram, AResultFileThatIsTheInputSurvivesAFailedProgram) {
+  Exchange x;
+  x.folder.write("output.txt", "precious");
+  TSilentProgressSink sink;
+  convertFiles(sink, x, x.command("true"), {x.result});
+  EXPECT_EQ(readFile(x.result), "precious");
+  EXPECT_EQ(sink.filesProcessed, 0);
+}
+
 TEST(ExecuteProgram, ConvertsFilesInPlace) {
   Exchange x;
   const std::string a = x.folder.write("data/a.txt", "hello");

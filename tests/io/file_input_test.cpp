@@ -105,6 +105,15 @@ TEST(FileInput, RelativeWildcardsAndTheSameFileNamedTwice) {
   EXPECT_EQ(sink.filesProcessed, 2);
 }
 
+TEST(FileInput, AFileUnderASecondHardLinkedNameIsProcessedOnce) {
+  TempFolder t;
+  const std::string a = t.write("a.txt", "a");
+  ASSERT_EQ(link(a.c_str(), (t / "same.txt").c_str()), 0);
+  TSilentProgressSink sink;
+  EXPECT_EQ(inputsOf(runInput(sink, {a, t / "same.txt", t / "*.txt"})),
+            std::vector<std::string>{a});
+}
+
 TEST(FileInput, ChunksAndProgressInTheirOrder) {
   TempFolder t;
   const std::string big = t.write("big", std::string(32768, 'b'));
@@ -142,6 +151,47 @@ TEST(FileInput, ChunksAndProgressInTheirOrder) {
                                                   "processed:3",
                                                   "percent:100"}));
   EXPECT_EQ(result.output.outputs[0], std::string(32768, 'b'));
+}
+
+TEST(FileInput, FilePercentRoundsToTheNearestAndHalvesToEven) {
+  struct Case {
+    const char* name;
+    std::size_t size;
+    std::vector<std::string> percents; // after each chunk, then at the end of the file
+  };
+  const Case cases[] = {
+      {"thirds", 3 * 16384, {"33", "67", "100", "100", "100"}},
+      {"eighths, halves to even",
+       8 * 16384,
+       {"12", "25", "38", "50", "62", "75", "88", "100", "100", "100"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder t;
+    TScriptedSink sink;
+    runInput(sink, {t.write("f", std::string(c.size, 'p'))});
+    std::vector<std::string> percents;
+    for (const std::string& shown : sink.shown)
+      if (shown.starts_with("percent:") && shown != "percent:0")
+        percents.push_back(shown.substr(8));
+    EXPECT_EQ(percents, c.percents);
+  }
+}
+
+TEST(FileInput, EachSearchedFolderIsShown) {
+  TempFolder t;
+  t.write("b/x.txt", "x");
+  t.write("a/y.txt", "y");
+  TScriptedSink sink;
+  runInput(sink, {t / "*.txt"}, false, true);
+  std::vector<std::string> statuses;
+  for (const std::string& shown : sink.shown)
+    if (shown.starts_with("status:"))
+      statuses.push_back(shown.substr(7));
+  EXPECT_EQ(statuses,
+            (std::vector<std::string>{"Building file list", "Searching folder " + t.path(),
+                                      "Searching folder " + t / "a/",
+                                      "Searching folder " + t / "b/", "Processing files..."}));
 }
 
 TEST(FileInput, MissingFilesAndFoldersAreReported) {

@@ -1,3 +1,4 @@
+#include "filters/text_insertion.h"
 #include "io/file_input.h"
 #include "io/file_output.h"
 #include "io/split_merge.h"
@@ -6,7 +7,9 @@
 #include "support/temp_folder.h"
 
 #include <algorithm>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace tessik {
 namespace {
@@ -126,6 +129,27 @@ TEST(SplitFiles, TheFirstPieceReplacesTheInputWhileItIsStillRead) {
   EXPECT_TRUE(tempFilesIn(t.path()).empty());
 }
 
+TEST(SplitFiles, APieceCutShortByAFileSizeLimitNeverReplacesTheInput) {
+  TempFolder t;
+  const std::string text = numbered(150000);
+  const std::string a = t.write("a.txt", text);
+  const int code = testing::runInChild([&] {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{65536, 65536};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+      return 10;
+    TSilentProgressSink sink;
+    runFiles(sink, std::make_unique<TSplitFiles>(output(), 100000), {a});
+    if (sink.errors != std::vector<std::string>{"Cannot write file " + a + ": File too large"})
+      return 11;
+    return sink.filesProcessed == 0 ? 0 : 12;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(readFile(a) == text);
+  // The failed write stopped the reading of the input, so no later piece was begun.
+  EXPECT_EQ(t.names(), std::vector<std::string>{"a.txt"});
+}
+
 // Notes the name that the chain's output end gives for the current input.
 class TNameProbe : public TFilter {
 public:
@@ -179,6 +203,44 @@ TEST(MergeFiles, IntoOneFile) {
     EXPECT_TRUE(tempFilesIn(t / "in").empty());
     EXPECT_EQ(sink.filesProcessed, 3);
   }
+}
+
+TEST(MergeFiles, FiltersBehindRunOnThroughAllInputsAndFiltersInFrontStartAgain) {
+  TempFolder t;
+  const std::string a = t.write("a.txt", "one\ntwo\n"), b = t.write("b.txt", "three\n");
+  const std::string merged = t / "all.txt";
+  TSilentProgressSink sink;
+  runFiles(sink,
+           std::make_unique<TAddAtStartOfFile>(
+               std::make_unique<TAddLineNumbers>(
+                   std::make_unique<TMergeFiles>(
+                       std::make_unique<TAddAtStartOfFile>(
+                           std::make_unique<TAddLineNumbers>(output(), 1, 1), "[@INPUTFILENAME]\n"),
+                       merged),
+                   1, 1),
+               "<@INPUTFILENAME>\n"),
+           {a, b});
+  EXPECT_EQ(readFile(merged), "00001 [all.txt]\n"
+                              "00002 00001 <a.txt>\n"
+                              "00003 00002 one\n"
+                              "00004 00003 two\n"
+                              "00005 00001 <b.txt>\n"
+                              "00006 00002 three\n");
+}
+
+TEST(MergeFiles, ACancelledRunStillPutsWhatWasMergedInPlace) {
+  class TCancelAfterFirstFile : public TSilentProgressSink {
+  public:
+    void showProcessed() override { cancel(); }
+  };
+  TempFolder t;
+  const std::string a = t.write("a.txt", "first "), b = t.write("b.txt", "second");
+  const std::string merged = t / "all.txt";
+  TCancelAfterFirstFile sink;
+  runFiles(sink, std::make_unique<TMergeFiles>(output(), merged), {a, b});
+  EXPECT_EQ(readFile(merged), "first ");
+  EXPECT_EQ(readFile(b), "second");
+  EXPECT_TRUE(tempFilesIn(t.path()).empty());
 }
 
 TEST(MergeFiles, AnEmptyRunWritesAnEmptyFile) {
