@@ -42,6 +42,12 @@ TEST(ExtractEmails, Table) {
           {"a broken local part is not looked at again", "jo[e@x.org\n", "e@x.org\r\n"},
           {"quotation mark ends the domain", "\"joe@x.org\" wrote", "joe@x.org\r\n"},
           {"no addresses", "nothing to see here\r\nat all @ . \r\n", ""},
+          {"the longest address kept", std::string(4090, 'a') + "@x.org\n",
+           std::string(4090, 'a') + "@x.org\r\n"},
+          {"a longer local part is no address", std::string(4091, 'a') + "@x.org joe@x.org\n",
+           "joe@x.org\r\n"},
+          {"a longer domain is no address", "a@" + std::string(5000, 'b') + ".org joe@x.org\n",
+           "joe@x.org\r\n"},
       });
 }
 
@@ -67,6 +73,10 @@ TEST(ExtractURLs, Table) {
                 "http://a\r\nftp://b\r\nhttp://c\r\nhttp://d\r\n"},
                {"address at the very end of the input", "http://a.b/c", ""},
                {"no scheme, no address", "www.example.com and news:x ", ""},
+               {"the longest address kept", "http://" + std::string(16377, 'a') + " ",
+                "http://" + std::string(16377, 'a') + "\r\n"},
+               {"a longer address is dropped", "http://" + std::string(16378, 'a') + " http://b\n",
+                "http://b\r\n"},
            });
 }
 
