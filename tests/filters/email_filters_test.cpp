@@ -39,6 +39,8 @@ TEST(ExtractEmails, Table) {
           {"address at the very end of the input", "write to joe@x.org", ""},
           {"final full stop stays", "Mail joe@x.org. Thanks\n", "joe@x.org.\r\n"},
           {"address must start with a word character", "--joe@x.org\n", "joe@x.org\r\n"},
+          {"an accented letter starts an address but does not continue one",
+           "\xe9ric@x.org \xe9t\xe9@y.org\n", "\xe9ric@x.org\r\n"},
           {"a broken local part is not looked at again", "jo[e@x.org\n", "e@x.org\r\n"},
           {"quotation mark ends the domain", "\"joe@x.org\" wrote", "joe@x.org\r\n"},
           {"no addresses", "nothing to see here\r\nat all @ . \r\n", ""},
