@@ -88,6 +88,7 @@ bool TEncodeQuotedPrintable::endOfFile(bool interrupted) {
   }
   output_ += "=\r\n";
   const bool written = writeNext(output_);
+  // False also when a filter behind could not flush, like every endOfFile of the chain.
   const bool flushed = TGenericStateMachine::endOfFile(interrupted);
   return written && flushed;
 }
