@@ -136,6 +136,7 @@ bool TEncodeBase64::endOfFile(bool interrupted) {
   }
   state = 0;
   const bool written = writeNext({tail, size});
+  // Forwarded even after a failed write: the output end must still close and clean up its file.
   const bool ended = TGenericStateMachine::endOfFile(interrupted);
   return written && ended;
 }

@@ -4,6 +4,28 @@
 
 namespace tessik {
 
+namespace {
+
+// Real addresses are far shorter (254 bytes for mail; web addresses of more than a few KB are
+// refused by servers). A candidate that grows past these is text, not an address: it is followed
+// to its end as usual but no longer held, so a run without terminators cannot eat memory.
+constexpr std::size_t kLongestEmail = 4096;
+constexpr std::size_t kLongestURL = 16384;
+
+// Appends [from, to) to `part` while `held` bytes and the run stay within `limit`; past it the
+// candidate is marked too long and the part no longer grows.
+void hold(std::string& part, std::size_t held, const unsigned char* from, const unsigned char* to,
+          std::size_t limit, bool& tooLong) {
+  const auto size = static_cast<std::size_t>(to - from);
+  if (tooLong || held + size > limit) {
+    tooLong = true;
+    return;
+  }
+  part.append(reinterpret_cast<const char*>(from), size);
+}
+
+} // namespace
+
 TExtractEmails::TExtractEmails(std::unique_ptr<TFilter> next)
     : TGenericStateMachine(std::move(next)) {
   for (int c = 33; c <= 127; ++c) {
@@ -31,13 +53,14 @@ bool TExtractEmails::write(std::string_view chunk) {
       if (p == end)
         break;
       localPart_.assign(1, static_cast<char>(*p++));
+      tooLong_ = false;
       state = 1;
       break;
     case 1: {
       const auto* run = p;
       while (p < end && *p != '@' && localChars_[*p])
         ++p;
-      localPart_.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));
+      hold(localPart_, localPart_.size(), run, p, kLongestEmail, tooLong_);
       if (p == end)
         break;
       if (*p == '@') {
@@ -53,10 +76,10 @@ bool TExtractEmails::write(std::string_view chunk) {
       const auto* run = p;
       while (p < end && domainChars_[*p])
         ++p;
-      domainPart_.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));
+      hold(domainPart_, localPart_.size() + domainPart_.size(), run, p, kLongestEmail, tooLong_);
       if (p == end)
         break;
-      if (domainPart_.find('.') != std::string::npos) {
+      if (!tooLong_ && domainPart_.find('.') != std::string::npos) {
         output_ += localPart_;
         output_ += domainPart_;
         output_ += "\r\n";
@@ -86,11 +109,13 @@ bool TExtractURLs::write(std::string_view chunk) {
       const auto* run = p;
       while (p < end && !terminators_[*p])
         ++p;
-      address_.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));
+      hold(address_, address_.size(), run, p, kLongestURL, tooLong_);
       if (p == end)
         break;
-      output_ += address_;
-      output_ += "\r\n";
+      if (!tooLong_) {
+        output_ += address_;
+        output_ += "\r\n";
+      }
       state = 0;
       ++p;
       continue;
@@ -118,6 +143,7 @@ bool TExtractURLs::write(std::string_view chunk) {
         continue;
       }
       address_.assign(1, static_cast<char>(c));
+      tooLong_ = false;
       state = 1;
       ++p;
       continue;

@@ -13,8 +13,9 @@ namespace tessik {
 /// dropped. An address is a word character, more local characters, the at sign and a domain
 /// that holds a full stop; it is written once a character outside the domain ends it.
 ///
-/// Holds across chunks: the address being read (in `state`, the local and the domain part).
-/// beginFile abandons it; an address that runs to the very end of the input is not written.
+/// Holds across chunks: the address being read (in `state`, the local and the domain part), at
+/// most 4096 bytes: a longer candidate is read to its end and dropped. beginFile abandons it; an
+/// address that runs to the very end of the input is not written.
 class TExtractEmails : public TGenericStateMachine {
 public:
   explicit TExtractEmails(std::unique_ptr<TFilter> next);
@@ -26,6 +27,7 @@ private:
   CharSet domainChars_{};
   std::string localPart_;
   std::string domainPart_;
+  bool tooLong_ = false;
   std::string output_;
 };
 
@@ -33,8 +35,9 @@ private:
 /// CR LF, its scheme in lower case; everything else is dropped. An address runs from its scheme
 /// to the next space, tab, line break, quotation mark, apostrophe, "<", ">", "[" or "]".
 ///
-/// Holds across chunks: the scheme being matched or the address being read (in `state`).
-/// beginFile abandons it; an address that runs to the very end of the input is not written.
+/// Holds across chunks: the scheme being matched or the address being read (in `state`), at most
+/// 16384 bytes: a longer candidate is read to its end and dropped. beginFile abandons it; an
+/// address that runs to the very end of the input is not written.
 class TExtractURLs : public TGenericStateMachine {
 public:
   explicit TExtractURLs(std::unique_ptr<TFilter> next);
@@ -45,6 +48,7 @@ private:
   CharSet terminators_{};
   std::string address_;
   std::string_view expected_;
+  bool tooLong_ = false;
   std::string output_;
 };
 

@@ -132,6 +132,9 @@ bool TDecodeHex::write(std::string_view chunk) {
         state = 2;
       } else {
         reportInvalid(c);
+        // The character stands between a lone CR and whatever follows, so a later LF is a line
+        // break of its own, not the second half of a CR LF.
+        state = 0;
       }
       break;
     default: // one digit held

@@ -8,6 +8,9 @@ namespace {
 
 constexpr char kUpperHex[] = "0123456789ABCDEF";
 constexpr int kSoftBreakColumn = 75;
+// Blanks after "=" are held in case no escape or line break follows and they are text after all;
+// a run longer than any mail line is cut to this.
+constexpr std::size_t kHeldBlanks = 1024;
 
 } // namespace
 
@@ -85,8 +88,14 @@ bool TEncodeQuotedPrintable::endOfFile(bool interrupted) {
   }
   output_ += "=\r\n";
   const bool written = writeNext(output_);
+  // False also when a filter behind could not flush, like every endOfFile of the chain.
   const bool flushed = TGenericStateMachine::endOfFile(interrupted);
   return written && flushed;
+}
+
+void TDecodeQuotedPrintable::beginFile() {
+  blanks_.clear();
+  TGenericStateMachine::beginFile();
 }
 
 bool TDecodeQuotedPrintable::write(std::string_view chunk) {
@@ -101,18 +110,26 @@ bool TDecodeQuotedPrintable::write(std::string_view chunk) {
         output_ += c;
       break;
     case 1:
-      if (c == ' ' || c == '\t')
+      if (c == ' ' || c == '\t') {
+        if (blanks_.size() < kHeldBlanks)
+          blanks_ += c;
         break;
+      }
       if (c == '\n') {
         state = 0;
+        blanks_.clear();
       } else if (c == '\r') {
         state = 3;
+        blanks_.clear();
       } else if (isHexDigit(c)) {
         firstDigit_ = c;
         state = 2;
       } else {
-        // Not an escape: the "=" is text, and this character is read again as text.
+        // Not an escape: the "=" and its blanks are text, and this character is read again as
+        // text.
         output_ += '=';
+        output_ += blanks_;
+        blanks_.clear();
         state = 0;
         --i;
       }
@@ -120,13 +137,14 @@ bool TDecodeQuotedPrintable::write(std::string_view chunk) {
     case 2:
       if (isHexDigit(c)) {
         output_ += hexPairToChar(firstDigit_, c);
-        state = 0;
       } else {
         output_ += '=';
+        output_ += blanks_;
         output_ += firstDigit_;
-        state = 0;
         --i;
       }
+      blanks_.clear();
+      state = 0;
       break;
     default: // after "=" CR
       state = 0;

@@ -35,18 +35,22 @@ private:
 
 /// Decodes quoted-printable: "=" and two hex digits (either case) give the byte, "=" with
 /// optional blanks before a line break is a soft break and disappears, hard line breaks pass.
-/// An "=" that does not start a hex pair is kept as text, as are the characters after it.
+/// An "=" that does not start a hex pair is kept as text, as are the blanks and characters after
+/// it.
 ///
-/// Holds across chunks: a partial escape (in `state`) and its first digit. beginFile resets
-/// them; an escape left unfinished at the end of the input produces nothing.
+/// Holds across chunks: a partial escape (in `state`), the blanks after its "=" and its first
+/// digit. beginFile resets them; an escape left unfinished at the end of the input produces
+/// nothing.
 class TDecodeQuotedPrintable : public TGenericStateMachine {
 public:
   using TGenericStateMachine::TGenericStateMachine;
 
   bool write(std::string_view chunk) override;
+  void beginFile() override;
 
 private:
   char firstDigit_ = 0;
+  std::string blanks_;
   std::string output_;
 };
 

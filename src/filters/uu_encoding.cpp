@@ -101,6 +101,7 @@ bool TUUEncode::endOfFile(bool interrupted) {
   output_ += alphabet_[0];
   output_ += "\r\nend\r\n";
   const bool written = writeNext(output_);
+  // False also when a filter behind could not flush, like every endOfFile of the chain.
   const bool flushed = TFilter::endOfFile(interrupted);
   return written && flushed;
 }

@@ -39,9 +39,17 @@ TEST(ExtractEmails, Table) {
           {"address at the very end of the input", "write to joe@x.org", ""},
           {"final full stop stays", "Mail joe@x.org. Thanks\n", "joe@x.org.\r\n"},
           {"address must start with a word character", "--joe@x.org\n", "joe@x.org\r\n"},
+          {"an accented letter starts an address but does not continue one",
+           "\xe9ric@x.org \xe9t\xe9@y.org\n", "\xe9ric@x.org\r\n"},
           {"a broken local part is not looked at again", "jo[e@x.org\n", "e@x.org\r\n"},
           {"quotation mark ends the domain", "\"joe@x.org\" wrote", "joe@x.org\r\n"},
           {"no addresses", "nothing to see here\r\nat all @ . \r\n", ""},
+          {"the longest address kept", std::string(4090, 'a') + "@x.org\n",
+           std::string(4090, 'a') + "@x.org\r\n"},
+          {"a longer local part is no address", std::string(4091, 'a') + "@x.org joe@x.org\n",
+           "joe@x.org\r\n"},
+          {"a longer domain is no address", "a@" + std::string(5000, 'b') + ".org joe@x.org\n",
+           "joe@x.org\r\n"},
       });
 }
 
@@ -67,6 +75,10 @@ TEST(ExtractURLs, Table) {
                 "http://a\r\nftp://b\r\nhttp://c\r\nhttp://d\r\n"},
                {"address at the very end of the input", "http://a.b/c", ""},
                {"no scheme, no address", "www.example.com and news:x ", ""},
+               {"the longest address kept", "http://" + std::string(16377, 'a') + " ",
+                "http://" + std::string(16377, 'a') + "\r\n"},
+               {"a longer address is dropped", "http://" + std::string(16378, 'a') + " http://b\n",
+                "http://b\r\n"},
            });
 }
 

@@ -75,6 +75,10 @@ TEST(DecodeQuotedPrintable, Table) {
       {"non-hexadecimal pair is text", "a=G1", "a=G1"},
       {"escape cut by a line break keeps the break", "=A\r\nb", "=A\r\nb"},
       {"equals sign before an escape", "==41", "=A"},
+      {"blanks after an equals sign that starts no escape stay", "x = y\r\nn =\t4 m",
+       "x = y\r\nn =\t4 m"},
+      {"blanks before an escape are skipped", "= \t41", "A"},
+      {"a long run of blanks before a soft break", "a=" + std::string(5000, ' ') + "\r\nb", "ab"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -110,6 +114,8 @@ TEST(QuotedPrintable, EachInputStartsAfresh) {
             (std::vector<std::string>{std::string(70, 'x') + "=0D=\r\n", "yyyy=\r\n"}));
   EXPECT_EQ(testing::runInputs(qpDecode, {"a=4", "1"}).outputs,
             (std::vector<std::string>{"a", "1"}));
+  EXPECT_EQ(testing::runInputs(qpDecode, {"a= ", "x"}).outputs,
+            (std::vector<std::string>{"a", "x"}));
 }
 
 } // namespace

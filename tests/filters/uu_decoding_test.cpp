@@ -58,6 +58,11 @@ TEST(UUDecode, Table) {
       // Data lines
       {"trailing checksum character is ignored", true, "begin 644 a\n$86)C9```X\n`\n", "abcd", {}},
       {"truncated last group decodes with zeros", true, "begin 644 a\n$86)C9\n`\n", "abcd", {}},
+      {"length above 45 is taken as it stands",
+       true,
+       "begin 644 a\nP" + std::string(64, '`') + "\n`\n",
+       std::string(48, '\0'),
+       {}},
       {"line shorter than its length",
        true,
        "begin 644 a\nM86%A\n`\n",
@@ -139,6 +144,7 @@ TEST(UUDecode, HeaderNames) {
       {"BEGIN 0777   my file.txt", "my file.txt"},
       {"begin 644x name", "name"},
       {"begin\t644\tname with tab\t", "name with tab\t"},
+      {"beginning of it", "ng of it"}, // any word that starts with "begin"
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
