@@ -18,9 +18,10 @@ private:
   std::string output_;
 };
 
-/// Each backspace erases the byte before it, as far as that byte is still held: the last 91 to
-/// 100 bytes are kept back in `pending` (line ends too), older text is written and stays. A
-/// backspace with nothing held is dropped. beginFile empties `pending`; endOfFile writes it.
+/// Each backspace erases the byte before it, as far as that byte is still held: at most the last
+/// 100 bytes are kept back in `pending` (line ends too; 91 to 100 once more have arrived), older
+/// text is written and stays. A backspace with nothing held is dropped. beginFile empties
+/// `pending`; endOfFile writes it.
 ///
 /// Also the base of the filters that hold back a piece of the current line (word wrap, spaces to
 /// tabs): they share its per-input reset and its final flush.

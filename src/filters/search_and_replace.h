@@ -11,7 +11,8 @@ namespace tessik {
 
 /// Replaces each occurrence of `searchText` by `replaceText` (written as it is, never searched
 /// again), with or without regard to case (the code page's casing) and, on request, only where
-/// the occurrence stands between non-word characters or the ends of the input.
+/// the occurrence stands between non-word characters or the ends of the input. The byte that
+/// settles a whole word may itself start the next one, so '-' in '--' is replaced twice.
 ///
 /// After a mismatch only the candidate one byte later is tried: an occurrence that starts two or
 /// more bytes into an abandoned candidate is not found ('abac' in 'ababac'). Every byte is settled

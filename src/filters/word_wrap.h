@@ -8,10 +8,11 @@
 
 namespace tessik {
 
-/// Breaks lines longer than `wrapWidth` bytes with CR LF after the last space or one of
-/// "!,-.:;" that fits (the break character ends the written line), or after `wrapWidth` bytes when
-/// there is none. Existing line ends are kept. Holds the current output line in `pending` across
-/// chunks; beginFile empties it and endOfFile writes it.
+/// Breaks a line with CR LF as soon as it holds `wrapWidth` bytes (so also one of exactly that
+/// length, before its own line end): after the last space or one of "!,-.:;" in it (the break
+/// character ends the written line), or after `wrapWidth` bytes when there is none. Existing line
+/// ends are kept. Holds the current output line in `pending` across chunks; beginFile empties it
+/// and endOfFile writes it.
 class TWordWrap : public TResolveBackspaces {
 public:
   TWordWrap(std::unique_ptr<TFilter> next, std::int32_t wrapWidth);

@@ -48,5 +48,17 @@ TEST(BackspaceFilters, HeldTextDoesNotCarryIntoTheNextInput) {
             (std::vector<std::string>{"ab", "c"}));
 }
 
+TEST(BackspaceFilters, FailedFlushOfHeldTextStillEndsTheInput) {
+  testing::ChainOutput result;
+  std::vector<std::string> calls;
+  auto tail = std::make_unique<testing::TRecordingOutput>(result, &calls);
+  tail->failWritesAfter = 0;
+  TResolveBackspaces filter(std::move(tail));
+  filter.beginFile();
+  EXPECT_TRUE(filter.write("ab\bc")); // all of it is still held
+  EXPECT_FALSE(filter.endOfFile(false));
+  EXPECT_EQ(calls, (std::vector<std::string>{"beginFile", "write:0", "write:2", "endOfFile:0"}));
+}
+
 } // namespace
 } // namespace tessik

@@ -95,6 +95,32 @@ TEST(CaseConversion, RandomCaseDrawsOnceForEveryByte) {
   EXPECT_NE(expected, input);
 }
 
+TEST(CaseConversion, RandomCaseIsSeededOncePerRun) {
+  // The seed is set at beginRun, which is forwarded; the inputs of one run go on drawing from the
+  // same sequence instead of starting it again.
+  testing::ChainOutput result;
+  std::vector<std::string> calls;
+  TConvertToRandomCase filter(std::make_unique<testing::TRecordingOutput>(result, &calls));
+  TProgramRandom::setSeed(1);
+  filter.beginRun();
+  std::uint32_t seed = TProgramRandom::seed();
+  const std::string first = "abcdefghijklmnop", second = "qrstuvwxyz";
+  for (const std::string& input : {first, second}) {
+    filter.beginFile();
+    filter.write(input);
+    filter.endOfFile(false);
+  }
+  std::string expected;
+  for (char c : first + second) {
+    seed = TProgramRandom::nextSeed(seed);
+    expected += static_cast<char>(TProgramRandom::scale(seed, 1000) >= 500
+                                      ? upperOf(static_cast<unsigned char>(c))
+                                      : lowerOf(static_cast<unsigned char>(c)));
+  }
+  EXPECT_EQ(result.text(), expected);
+  EXPECT_EQ(calls.front(), "beginRun");
+}
+
 TEST(CaseConversion, RandomCaseOnlyChangesCase) {
   const std::string input(2000, 'q');
   const std::string output = testing::runWhole(caseChain<TConvertToRandomCase>(), input).text();

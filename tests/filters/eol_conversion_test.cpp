@@ -97,6 +97,28 @@ TEST(EolConversion, StateIsResetForEachInput) {
   EXPECT_EQ(fixed.outputs, (std::vector<std::string>{"ab|c", "de"}));
 }
 
+TEST(EolConversion, FailedFlushOfAPendingCRStillEndsTheInput) {
+  // The CR held at the end goes out at endOfFile; when that write fails the failure is returned
+  // and the output end still sees endOfFile, so it can clean up.
+  struct Case {
+    const char* name;
+    From from;
+  };
+  for (const Case& c : {Case{"dos", From::DOS}, Case{"auto", From::Auto}}) {
+    SCOPED_TRACE(c.name);
+    testing::ChainOutput result;
+    std::vector<std::string> calls;
+    auto tail = std::make_unique<testing::TRecordingOutput>(result, &calls);
+    tail->failWritesAfter = 1;
+    auto head = eolChain(c.from, "\n", false, 0)(std::move(tail));
+    head->beginFile();
+    EXPECT_TRUE(head->write("a\r"));
+    EXPECT_FALSE(head->endOfFile(false));
+    EXPECT_EQ(calls, (std::vector<std::string>{"beginFile", "write:1", "write:1", "endOfFile:0"}));
+    EXPECT_EQ(result.text(), "a");
+  }
+}
+
 // A byte-by-byte reading of the DOS rules, to hold the fast scanning version against.
 std::string dosReference(std::string_view input, std::string_view lineEnd, bool removeBad) {
   std::string out;

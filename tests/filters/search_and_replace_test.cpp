@@ -100,6 +100,21 @@ TEST(SearchAndReplace, CandidateDoesNotCarryIntoTheNextInput) {
             (std::vector<std::string>{"x", "dog"}));
 }
 
+TEST(SearchAndReplace, FailedFlushOfTheHeldCandidateStillEndsTheInput) {
+  for (bool wholeWords : {false, true}) {
+    SCOPED_TRACE(wholeWords);
+    testing::ChainOutput result;
+    std::vector<std::string> calls;
+    auto tail = std::make_unique<testing::TRecordingOutput>(result, &calls);
+    tail->failWritesAfter = 4;
+    auto head = searchChain("cat", "dog", false, wholeWords)(std::move(tail));
+    head->beginFile();
+    EXPECT_TRUE(head->write("the ca"));
+    EXPECT_FALSE(head->endOfFile(false));
+    EXPECT_EQ(calls, (std::vector<std::string>{"beginFile", "write:4", "write:2", "endOfFile:0"}));
+  }
+}
+
 // The matching rules step by step, with the candidate checked again byte by byte after every
 // mismatch: slow, but plainly right. The scanning filter must agree with it everywhere.
 std::string reference(std::string search, std::string_view replace, bool matchCase,

@@ -29,6 +29,8 @@ TEST(WordWrap, Table) {
       {"no break character", 5, "abcdefghij", "abcde\r\nfghij\r\n"},
       {"short lines stay", 10, "abc\ndef\r\n", "abc\ndef\r\n"},
       {"line ends start a new line", 5, "abc\r\nabcdefg", "abc\r\nabcde\r\nfg"},
+      // The break comes as soon as the line is full, before its own line end is seen.
+      {"full line before its line end", 5, "abcde\nx", "abcde\r\n\nx"},
       {"break characters end the line", 6, "one,two-three", "one,\r\ntwo-\r\nthree"},
       {"last break character wins", 8, "a b.c:d;ef", "a b.c:d;\r\nef"},
       {"break at the full width", 4, "abc def", "abc \r\ndef"},
