@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tessik {
@@ -230,6 +231,35 @@ TEST(SplitFiles, ALaterPieceWhoseTemporaryFileCannotBeCreatedLeavesTheInputAsItW
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(readFile(a) == text);
   EXPECT_EQ(t.names(), std::vector<std::string>{"a.txt"});
+}
+
+TEST(SplitFiles, AFirstPieceThatCannotBePutInPlaceAtTheEndIsReported) {
+  // Once the first piece is complete, the input's name is taken by a folder.
+  class TFolderInPlaceOfTheInput : public TFilter {
+  public:
+    TFolderInPlaceOfTheInput(std::unique_ptr<TFilter> next, std::string path)
+        : TFilter(std::move(next)), path_(std::move(path)) {}
+    bool write(std::string_view chunk) override {
+      if (passed_ > 0 && unlink(path_.c_str()) == 0)
+        mkdir(path_.c_str(), 0755);
+      passed_ += chunk.size();
+      return writeNext(chunk);
+    }
+
+  private:
+    std::string path_;
+    std::size_t passed_ = 0;
+  };
+  TempFolder t;
+  const std::string a = t.write("a.txt", numbered(40000));
+  TSilentProgressSink sink;
+  runFiles(
+      sink,
+      std::make_unique<TFolderInPlaceOfTheInput>(std::make_unique<TSplitFiles>(output(), 10000), a),
+      {a});
+  EXPECT_EQ(sink.errors, std::vector<std::string>{"Cannot write file " + a + ": Is a directory"});
+  EXPECT_EQ(sink.filesProcessed, 0);
+  EXPECT_TRUE(tempFilesIn(t.path()).empty());
 }
 
 TEST(SplitFiles, AnInputInterruptedAfterItsFirstPieceStaysAsItWas) {
