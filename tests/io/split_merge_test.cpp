@@ -215,12 +215,13 @@ TEST(SplitFiles, ALaterPieceWhoseTemporaryFileCannotBeCreatedLeavesTheInputAsItW
   const std::string text = numbered(2500);
   const std::string a = t.write("a.txt", text);
   const int code = testing::runInChild([&] {
-    // Room for the input and one temporary file besides the held first piece: none for the
-    // second piece's.
-    const int free = open("/dev/null", O_RDONLY);
-    close(free);
-    const rlimit limit{static_cast<rlim_t>(free + 2), static_cast<rlim_t>(free + 2)};
-    if (free < 0 || setrlimit(RLIMIT_NOFILE, &limit) != 0)
+    // Descriptors for the input and the held first piece, none for the second piece's file.
+    const int first = open("/dev/null", O_RDONLY);
+    const int second = open("/dev/null", O_RDONLY);
+    close(first);
+    close(second);
+    const rlimit limit{static_cast<rlim_t>(second + 1), static_cast<rlim_t>(second + 1)};
+    if (first < 0 || second < 0 || setrlimit(RLIMIT_NOFILE, &limit) != 0)
       return 10;
     TSilentProgressSink sink;
     runFiles(sink, std::make_unique<TSplitFiles>(output(), 1000), {a});
