@@ -72,24 +72,31 @@ std::string TFileOutput::targetName(std::string_view name) const {
   return target;
 }
 
+void TFileOutput::setInputName(std::string_view path) {
+  // Whatever is still held belongs to an input that never ended; the original stays.
+  endOfInput(false);
+  TGenericOutput::setInputName(path);
+}
+
 void TFileOutput::openOutput(std::string_view name) {
   // A temporary file still open belongs to an input that never ended; it is not a result.
-  tempFile.discard();
+  tempFile->discard();
   outputName = name;
   writeFailed_ = false;
   haveInputInfo_ = fileInfo(inputName, inputInfo_) && !inputInfo_.isFolder;
   // Beside the file itself when the input is a link, so the final rename stays in one folder.
   const std::string real = resolvedPath(inputName);
-  tempFile.create(folderOf(real.empty() ? inputName : real));
+  tempFile->create(folderOf(real.empty() ? inputName : real));
   TGenericOutput::openOutput(name);
 }
 
 bool TFileOutput::write(std::string_view chunk) {
-  if (!tempFile.isOpen() || writeFailed_)
+  if (!tempFile->isOpen() || writeFailed_ || inputFailed_)
     return false;
-  if (!tempFile.write(chunk)) {
+  if (!tempFile->write(chunk)) {
     writeFailed_ = true;
-    reportWriteFailure(targetName(outputName), tempFile.error());
+    failInput();
+    reportWriteFailure(targetName(outputName), tempFile->error());
     return false;
   }
   TGenericOutput::write(chunk);
@@ -98,25 +105,70 @@ bool TFileOutput::write(std::string_view chunk) {
 
 bool TFileOutput::endOfFile(bool interrupted) {
   bool complete = false;
-  if (!tempFile.isOpen() || writeFailed_) {
-    tempFile.discard();
+  if (!tempFile->isOpen() || writeFailed_ || inputFailed_) {
+    tempFile->discard();
   } else if (interrupted && !testMode) {
     // An interrupted conversion is incomplete: the original stays and nothing is left behind.
-    tempFile.discard();
+    tempFile->discard();
+    failInput();
     complete = true;
   } else {
     const std::string target = targetName(outputName);
-    if (tempFile.putInPlace(followLink(target), haveInputInfo_ ? &inputInfo_ : nullptr, retainDate))
+    const std::string place = followLink(target);
+    if (holding_ && !testMode && !heldFile_ && replacesInput(place)) {
+      heldFile_ = std::move(tempFile);
+      tempFile = std::make_unique<TTempFile>();
+      heldTarget_ = target;
+      heldPlace_ = place;
       complete = true;
-    else
-      reportWriteFailure(target, tempFile.error());
+    } else if (tempFile->putInPlace(place, haveInputInfo_ ? &inputInfo_ : nullptr, retainDate)) {
+      complete = true;
+    } else {
+      reportWriteFailure(target, tempFile->error());
+      failInput();
+    }
   }
   const bool forwarded = TGenericOutput::endOfFile(interrupted);
   return complete && forwarded;
 }
 
+void TFileOutput::holdInputUntilComplete() {
+  endOfInput(false);
+  holding_ = true;
+}
+
+bool TFileOutput::endOfInput(bool complete) {
+  holding_ = false;
+  inputFailed_ = false;
+  if (!heldFile_)
+    return true;
+  const std::unique_ptr<TTempFile> held = std::move(heldFile_);
+  if (!complete) {
+    held->discard();
+    return true;
+  }
+  if (held->putInPlace(heldPlace_, haveInputInfo_ ? &inputInfo_ : nullptr, retainDate))
+    return true;
+  reportWriteFailure(heldTarget_, held->error());
+  return false;
+}
+
+void TFileOutput::failInput() {
+  if (!holding_)
+    return;
+  inputFailed_ = true;
+  if (heldFile_)
+    heldFile_->discard();
+}
+
+bool TFileOutput::replacesInput(const std::string& place) const {
+  const std::string input = fileIdentity(inputName);
+  return !input.empty() && fileIdentity(place) == input;
+}
+
 void TFileOutput::endRun() {
-  tempFile.discard();
+  tempFile->discard();
+  endOfInput(false);
   TGenericOutput::endRun();
 }
 

@@ -3,6 +3,7 @@
 #include "io/generic_ends.h"
 #include "platform/file_system.h"
 
+#include <memory>
 #include <string>
 
 namespace tessik {
@@ -18,11 +19,17 @@ namespace tessik {
 /// (disk full, quota, size limit) or an interrupted input the temporary file is removed, the
 /// failure is reported naming the file and the system's reason, and endOfFile returns false.
 /// Split pieces (output names "<input>.NNN") with a changed extension are named "<new name>.NNN".
+///
+/// Behind a split, the piece that would replace its own input is kept aside, written but not
+/// renamed, until the split ends the input with endOfInput: the original is replaced only
+/// when every other piece is in place, and stays whole when any piece fails or the input is
+/// interrupted. Once a piece has failed, the input's later pieces are neither written nor placed.
 class TFileOutput : public TGenericOutput {
 public:
   TFileOutput(std::unique_ptr<TFilter> next, bool testMode, bool retainDate, bool changeExtension,
               std::string_view newExtension, bool changeBaseDir, std::string_view newBaseDir);
 
+  void setInputName(std::string_view path) override;
   void openOutput(std::string_view name) override;
   bool write(std::string_view chunk) override;
   bool endOfFile(bool interrupted) override;
@@ -31,10 +38,19 @@ public:
   /// The name the result of output `name` gets (before symbolic links are followed).
   std::string targetName(std::string_view name) const;
 
+  /// Called by a split as each input begins: its pieces follow, the first under the input's name.
+  void holdInputUntilComplete();
+  /// Called by the split as the input ends: puts the held piece in place over the input when
+  /// `complete`, otherwise removes it. False when it could not be put in place (reported).
+  bool endOfInput(bool complete);
+
 private:
   void reportWriteFailure(const std::string& target, int error);
+  // Behind a split: the input can no longer be complete, so its held piece goes.
+  void failInput();
+  bool replacesInput(const std::string& place) const;
 
-  TTempFile tempFile;
+  std::unique_ptr<TTempFile> tempFile = std::make_unique<TTempFile>();
   std::string outputName;
   bool testMode;
   bool retainDate;
@@ -46,6 +62,12 @@ private:
   bool writeFailed_ = false;
   bool haveInputInfo_ = false;
   TFileInfo inputInfo_;
+
+  bool holding_ = false;                // the current input's pieces come from a split
+  bool inputFailed_ = false;            // a piece of the current (split) input failed
+  std::unique_ptr<TTempFile> heldFile_; // the piece that replaces the input, not yet in place
+  std::string heldTarget_;              // the name reported for it
+  std::string heldPlace_;               // where it goes (links followed)
 };
 
 } // namespace tessik

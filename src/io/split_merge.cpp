@@ -1,5 +1,6 @@
 #include "io/split_merge.h"
 
+#include "io/file_output.h"
 #include "platform/file_system.h"
 
 #include <algorithm>
@@ -14,6 +15,9 @@ void TSplitFiles::beginFile() {
   byteCount = 0;
   pieceNumber = 0;
   pieceFailed_ = false;
+  fileOutput_ = dynamic_cast<TFileOutput*>(lastFilter());
+  if (fileOutput_)
+    fileOutput_->holdInputUntilComplete();
   TFilter::beginFile();
 }
 
@@ -42,7 +46,11 @@ bool TSplitFiles::write(std::string_view chunk) {
 }
 
 bool TSplitFiles::endOfFile(bool interrupted) {
-  return TFilter::endOfFile(interrupted) && !pieceFailed_;
+  const bool lastPiece = TFilter::endOfFile(interrupted);
+  const bool written = lastPiece && !pieceFailed_;
+  const bool placed = !fileOutput_ || fileOutput_->endOfInput(written && !interrupted);
+  fileOutput_ = nullptr;
+  return written && placed;
 }
 
 TMergeFiles::TMergeFiles(std::unique_ptr<TFilter> next, std::string mergeName)

@@ -7,11 +7,15 @@
 
 namespace tessik {
 
+class TFileOutput;
+
 /// Cuts each input's text into pieces of `pieceSize` bytes, each a separate output for the
 /// filters behind it: the first under the input's own name, then "<name>.001", "<name>.002", …
 /// A piece ends as soon as it is full, so an input of an exact multiple ends with an empty piece.
 /// Holds across chunks: the byte count and number of the current piece; beginFile resets both.
 /// endOfFile is false when any piece of the input could not be written completely.
+/// Behind it, a file output keeps the piece that replaces the input aside until the input ends,
+/// so the original is replaced last, and only when every piece is written and in place.
 class TSplitFiles : public TFilter {
 public:
   TSplitFiles(std::unique_ptr<TFilter> next, std::int32_t pieceSize);
@@ -27,6 +31,7 @@ private:
   std::int32_t pieceNumber = 0;
   std::string baseName;
   bool pieceFailed_ = false;
+  TFileOutput* fileOutput_ = nullptr; // the chain's file output, when it ends in one
 };
 
 /// Joins all inputs of a run into one output named `mergeName`: the filters behind it see one

@@ -8,8 +8,11 @@
 
 #include <algorithm>
 #include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tessik {
 namespace {
@@ -148,6 +151,148 @@ TEST(SplitFiles, APieceCutShortByAFileSizeLimitNeverReplacesTheInput) {
   EXPECT_TRUE(readFile(a) == text);
   // The failed write stopped the reading of the input, so no later piece was begun.
   EXPECT_EQ(t.names(), std::vector<std::string>{"a.txt"});
+}
+
+// Lowers the file-size limit once `after` bytes have passed, so that later pieces cannot grow.
+class TLimitFileSizeAfter : public TFilter {
+public:
+  TLimitFileSizeAfter(std::unique_ptr<TFilter> next, std::size_t after, rlim_t limit)
+      : TFilter(std::move(next)), after_(after), limit_(limit) {}
+  bool write(std::string_view chunk) override {
+    if (passed_ >= after_) {
+      const rlimit limit{limit_, limit_};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    passed_ += chunk.size();
+    return writeNext(chunk);
+  }
+
+private:
+  std::size_t after_;
+  rlim_t limit_;
+  std::size_t passed_ = 0;
+};
+
+TEST(SplitFiles, ALaterPieceCutShortByAFileSizeLimitLeavesTheInputAsItWas) {
+  TempFolder t;
+  const std::string text = numbered(100000);
+  const std::string a = t.write("a.txt", text);
+  const int code = testing::runInChild([&] {
+    signal(SIGXFSZ, SIG_IGN);
+    TSilentProgressSink sink;
+    // The first piece is complete within the second chunk; the second piece stops in the third.
+    runFiles(sink,
+             std::make_unique<TLimitFileSizeAfter>(std::make_unique<TSplitFiles>(output(), 30000),
+                                                   30000, 10000),
+             {a});
+    if (sink.errors != std::vector<std::string>{"Cannot write file " + a + ".001: File too large"})
+      return 11;
+    return sink.filesProcessed == 0 ? 0 : 12;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(readFile(a) == text);
+  EXPECT_EQ(t.names(), std::vector<std::string>{"a.txt"});
+}
+
+TEST(SplitFiles, ALaterPieceThatCannotBePutInPlaceLeavesTheInputAsItWas) {
+  TempFolder t;
+  const std::string text = numbered(2500);
+  const std::string a = t.write("a.txt", text);
+  t.write("a.txt.001/kept", "kept"); // a folder where the second piece would go
+  TSilentProgressSink sink;
+  runFiles(sink, std::make_unique<TSplitFiles>(output(), 1000), {a});
+  EXPECT_EQ(sink.errors,
+            std::vector<std::string>{"Cannot write file " + a + ".001: Is a directory"});
+  EXPECT_EQ(sink.filesProcessed, 0);
+  EXPECT_EQ(readFile(a), text);
+  // Once a piece failed, no later piece of that input is put in place.
+  EXPECT_EQ(t.names(), (std::vector<std::string>{"a.txt", "a.txt.001"}));
+  EXPECT_EQ(readFile(t / "a.txt.001/kept"), "kept");
+}
+
+TEST(SplitFiles, ALaterPieceWhoseTemporaryFileCannotBeCreatedLeavesTheInputAsItWas) {
+  TempFolder t;
+  const std::string text = numbered(2500);
+  const std::string a = t.write("a.txt", text);
+  const int code = testing::runInChild([&] {
+    // Descriptors for the input and the held first piece, none for the second piece's file.
+    const int first = open("/dev/null", O_RDONLY);
+    const int second = open("/dev/null", O_RDONLY);
+    close(first);
+    close(second);
+    const rlimit limit{static_cast<rlim_t>(second + 1), static_cast<rlim_t>(second + 1)};
+    if (first < 0 || second < 0 || setrlimit(RLIMIT_NOFILE, &limit) != 0)
+      return 10;
+    TSilentProgressSink sink;
+    runFiles(sink, std::make_unique<TSplitFiles>(output(), 1000), {a});
+    if (sink.errors != std::vector<std::string>{"Cannot create file " + t / "TSKXXXXXX.TMP"})
+      return 11;
+    return sink.filesProcessed == 0 ? 0 : 12;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(readFile(a) == text);
+  EXPECT_EQ(t.names(), std::vector<std::string>{"a.txt"});
+}
+
+TEST(SplitFiles, AFirstPieceThatCannotBePutInPlaceAtTheEndIsReported) {
+  // Once the first piece is complete, the input's name is taken by a folder.
+  class TFolderInPlaceOfTheInput : public TFilter {
+  public:
+    TFolderInPlaceOfTheInput(std::unique_ptr<TFilter> next, std::string path)
+        : TFilter(std::move(next)), path_(std::move(path)) {}
+    bool write(std::string_view chunk) override {
+      if (passed_ > 0 && unlink(path_.c_str()) == 0)
+        mkdir(path_.c_str(), 0755);
+      passed_ += chunk.size();
+      return writeNext(chunk);
+    }
+
+  private:
+    std::string path_;
+    std::size_t passed_ = 0;
+  };
+  TempFolder t;
+  const std::string a = t.write("a.txt", numbered(40000));
+  TSilentProgressSink sink;
+  runFiles(
+      sink,
+      std::make_unique<TFolderInPlaceOfTheInput>(std::make_unique<TSplitFiles>(output(), 10000), a),
+      {a});
+  EXPECT_EQ(sink.errors, std::vector<std::string>{"Cannot write file " + a + ": Is a directory"});
+  EXPECT_EQ(sink.filesProcessed, 0);
+  EXPECT_TRUE(tempFilesIn(t.path()).empty());
+}
+
+TEST(SplitFiles, AnInputInterruptedAfterItsFirstPieceStaysAsItWas) {
+  class TCancelDuringFile : public TSilentProgressSink {
+  public:
+    void showFileProgress() override {
+      if (filePercent > 0 && filePercent < 100)
+        cancel();
+    }
+  };
+  TempFolder t;
+  const std::string text = numbered(100000);
+  const std::string a = t.write("a.txt", text);
+  TCancelDuringFile sink;
+  runFiles(sink, std::make_unique<TSplitFiles>(output(), 10000), {a});
+  EXPECT_TRUE(readFile(a) == text);
+  EXPECT_TRUE(tempFilesIn(t.path()).empty());
+}
+
+TEST(SplitFiles, EachInputIsReplacedOnlyByItsOwnCompleteFirstPiece) {
+  TempFolder t;
+  const std::string a = t.write("a.txt", numbered(2500)), b = t.write("b.txt", numbered(1500));
+  t.write("a.txt.002/kept", "kept");
+  TSilentProgressSink sink;
+  runFiles(sink, std::make_unique<TSplitFiles>(output(), 1000), {a, b});
+  EXPECT_EQ(sink.errors,
+            std::vector<std::string>{"Cannot write file " + a + ".002: Is a directory"});
+  EXPECT_EQ(sink.filesProcessed, 1);
+  EXPECT_EQ(readFile(a), numbered(2500));
+  EXPECT_EQ(readFile(b), numbered(1000));
+  EXPECT_EQ(readFile(b + ".001"), numbered(1500).substr(1000));
+  EXPECT_TRUE(tempFilesIn(t.path()).empty());
 }
 
 // Notes the name that the chain's output end gives for the current input.
