@@ -77,6 +77,16 @@ TEST_F(SortLinesTest, Table) {
   }
 }
 
+TEST_F(SortLinesTest, FollowsTheLocaleOfTheEnvironment) {
+  const ChainBuilder build = [](std::unique_ptr<TFilter> tail) {
+    return std::make_unique<TSortLines>(std::move(tail), false, false);
+  };
+  const std::string input = "z\n\xE4\na\n";
+  EXPECT_EQ(runEverySplit(build, input).text(), "a\n\xE4\nz\n");
+  setenv("LC_ALL", "sv_SE.UTF-8", 1); // Swedish puts a diaeresis after z
+  EXPECT_EQ(runEverySplit(build, input).text(), "a\nz\n\xE4\n");
+}
+
 TEST_F(SortLinesTest, EachInputIsSortedOnItsOwn) {
   const auto result = testing::runInputs(
       [](auto tail) { return std::make_unique<TSortLines>(std::move(tail), false, true); },
