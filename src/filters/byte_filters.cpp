@@ -231,6 +231,7 @@ bool THexDump::write(std::string_view chunk) {
 }
 
 bool THexDump::endOfFile(bool interrupted) {
+  // Forwarded even after a failed write: the output end must still close and clean up its file.
   const bool written = writeNext(dumpLine);
   const bool ended = TGenericStateMachine::endOfFile(interrupted);
   return written && ended;

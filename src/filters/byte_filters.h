@@ -17,8 +17,9 @@ namespace tessik {
 /// Maps every byte b through one arithmetic or bit operation with the operand k, keeping the low 8
 /// bits: 0 plus, 1 minus, 2 times, 3 div, 4 mod, 5 xor, 6 and, 7 or, 8 not, 9 shift left,
 /// 10 shift right, 11 rotate left, 12 rotate right; any other operation leaves the bytes as they
-/// are. Shifts by 8 bits or more clear the byte; rotations count k modulo 8. Div and mod by 0 pass
-/// the bytes unchanged and say so once per run. Holds nothing across chunks.
+/// are. Shifts by 8 bits or more clear the byte, by less than 1 leave it; rotations count k
+/// modulo 8. Div and mod by 0 pass the bytes unchanged and say so once per run. Holds nothing
+/// across chunks.
 class TMathsOperation : public TByteTableFilter {
 public:
   enum Operation {

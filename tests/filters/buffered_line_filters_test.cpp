@@ -77,6 +77,16 @@ TEST_F(SortLinesTest, Table) {
   }
 }
 
+TEST_F(SortLinesTest, FollowsTheLocaleOfTheEnvironment) {
+  const ChainBuilder build = [](std::unique_ptr<TFilter> tail) {
+    return std::make_unique<TSortLines>(std::move(tail), false, false);
+  };
+  const std::string input = "z\n\xE4\na\n";
+  EXPECT_EQ(runEverySplit(build, input).text(), "a\n\xE4\nz\n");
+  setenv("LC_ALL", "sv_SE.UTF-8", 1); // Swedish puts a diaeresis after z
+  EXPECT_EQ(runEverySplit(build, input).text(), "a\nz\n\xE4\n");
+}
+
 TEST_F(SortLinesTest, EachInputIsSortedOnItsOwn) {
   const auto result = testing::runInputs(
       [](auto tail) { return std::make_unique<TSortLines>(std::move(tail), false, true); },
@@ -266,6 +276,22 @@ TEST(IncludeExcludeLinesFromEnd, Table) {
   }
 }
 
+// Dropping the last lines holds only those: every other line is passed on with the chunk that
+// shows it is not among them.
+TEST(IncludeExcludeLinesFromEnd, ExcludedLinesLeaveAsSoonAsTheyAreKnown) {
+  testing::ChainOutput result;
+  TIncludeExcludeLinesFromEnd last(std::make_unique<testing::TRecordingOutput>(result), 2, false);
+  last.beginFile();
+  last.write("a\nb\n");
+  EXPECT_EQ(result.text(), "");
+  last.write("c\nd");
+  EXPECT_EQ(result.text(), "a\n");
+  last.write("\ne\n");
+  EXPECT_EQ(result.text(), "a\nb\nc\n");
+  last.endOfFile(false);
+  EXPECT_EQ(result.text(), "a\nb\nc\n");
+}
+
 TEST(IncludeExcludeLinesFromEnd, ThousandsOfLinesOverSeveralInputs) {
   std::string input;
   std::string head;
@@ -349,6 +375,27 @@ TEST_F(LinesFoundInTest, TheListIsReadOncePerRun) {
       },
       inputs);
   EXPECT_EQ(result.outputs, (std::vector<std::string>{"a\n", "a"}));
+}
+
+// Changing the file during a run changes nothing; the next run reads it afresh.
+TEST_F(LinesFoundInTest, TheFileIsReadAtTheStartOfEachRun) {
+  const std::string path = file("a\n");
+  testing::ChainOutput result;
+  TRemoveLinesFoundIn filter(std::make_unique<testing::TRecordingOutput>(result), path);
+  auto runOver = [&](const std::vector<std::string>& inputs, bool rewriteAfterStart) {
+    filter.beginRun();
+    if (rewriteAfterStart)
+      file("b\n");
+    for (const std::string& input : inputs) {
+      filter.beginFile();
+      filter.write(input);
+      filter.endOfFile(false);
+    }
+    filter.endRun();
+  };
+  runOver({"a\nb\n", "b\na\n"}, true);
+  runOver({"a\nb\n"}, false);
+  EXPECT_EQ(result.outputs, (std::vector<std::string>{"b\n", "b\n", "a\n"}));
 }
 
 TEST_F(LinesFoundInTest, AnUnreadableFileIsReportedAndEndsTheRun) {

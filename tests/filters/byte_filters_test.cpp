@@ -68,6 +68,8 @@ TEST(MathsOperation, Operations) {
       // Operands the editor does not offer, as a stored list may hold them.
       {"shift by 8 clears", TMathsOperation::kShiftLeft, 8, bytes({0xFF}), bytes({0})},
       {"rotate by 9 is by 1", TMathsOperation::kRotateLeft, 9, bytes({128}), bytes({1})},
+      {"negative shift leaves the byte", TMathsOperation::kShiftRight, -1, bytes({0x81}),
+       bytes({0x81})},
       {"negative plus", TMathsOperation::kPlus, -1, bytes({0}), bytes({255})},
   };
   for (const Case& c : cases) {

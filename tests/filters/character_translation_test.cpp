@@ -76,6 +76,10 @@ TEST(CharacterTranslation, Drawing) {
        "    "},
       {"control bytes become spaces", build<TTranslateDrawing>(), "a\0\tb\x1f"s, "a  b "},
       {"plain text stays", build<TTranslateDrawing>(), "Hello, {world}!", "Hello, {world}!"},
+      {"edges of every range", build<TTranslateDrawing>(),
+       "}~\x7f\xaf\xb0\xb3\xb4\xb9\xba\xbb\xc3\xc4\xc5\xcc\xcd\xce\xda\xdb\xdf\xe0\xf7\xf8\xfb"
+       "\xfc\xfd\xfe\xff",
+       "}   .|++|++-++-++Xx  *   * "},
   });
 }
 
