@@ -47,10 +47,10 @@ std::string lineText(std::size_t size, unsigned seed) {
 }
 
 // Input, a filter that passes everything on, output in place.
-void convertInPlace(std::vector<std::string> specs, TSilentProgressSink& sink) {
+void convertInPlace(std::vector<std::string> entries, TSilentProgressSink& sink) {
   TFileInput input(std::make_unique<TFilter>(
                        std::make_unique<TFileOutput>(nullptr, false, false, false, "", false, "")),
-                   std::move(specs), false, false, 0);
+                   std::move(entries), false, false, 0);
   input.attachProgress(&sink);
   input.run();
 }

@@ -30,7 +30,8 @@ protected:
   virtual void processLine(std::string& output, std::string_view terminator);
 
   std::string lineText;
-  std::int32_t lineNumber = 1;
+  // 64 bits: an input of more than 2^31 short lines must not wrap the count.
+  std::int64_t lineNumber = 1;
 
 private:
   void endLine(std::string_view terminator);

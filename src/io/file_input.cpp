@@ -40,11 +40,11 @@ void TFileInput::run() {
   assert(thread && "the run's sink is attached before run");
   thread->statusText = "Building file list";
   thread->showStatus();
-  for (const std::string& spec : fileSpecs) {
-    if (hasWildcards(spec))
-      collectFiles(spec);
+  for (const std::string& entry : fileSpecs) {
+    if (hasWildcards(entry))
+      collectFiles(entry);
     else
-      addFile(spec);
+      addFile(entry);
   }
   std::vector<std::string>().swap(fileSpecs);
   thread->statusText = "Processing files...";

@@ -27,15 +27,15 @@ std::string currentFolderSpec() {
 }
 
 bool loadSettings(TWindowSettings& settings, std::string_view folder) {
-  std::string spec(folder);
-  if (!spec.empty() && spec.back() != '/') {
-    spec.push_back('/');
+  std::string folderPath(folder);
+  if (!folderPath.empty() && folderPath.back() != '/') {
+    folderPath.push_back('/');
   }
   TRegistryKey key;
   if (!key.isOpen()) {
     return false;
   }
-  settings.fileSpec = readRegString(key, "fileSpec", spec + "*.*");
+  settings.fileSpec = readRegString(key, "fileSpec", folderPath + "*.*");
   for (std::size_t n = 0; n < settings.fileHistory.size(); ++n) {
     settings.fileHistory[n] = readRegString(key, historyName(n), "");
   }

@@ -6,7 +6,7 @@
 
 namespace tessik {
 
-/// The main window's own remembered values: the file specification of the Files tab and the five
+/// The main window's own remembered values: the file pattern typed on the Files tab and the five
 /// places of the filter list history.
 struct TWindowSettings {
   std::string fileSpec;

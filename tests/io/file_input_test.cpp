@@ -49,12 +49,12 @@ struct RunResult {
   std::vector<std::string> calls;
 };
 
-RunResult runInput(TProgressSink& sink, std::vector<std::string> specs, bool prompt = false,
+RunResult runInput(TProgressSink& sink, std::vector<std::string> entries, bool prompt = false,
                    bool recursion = false, std::int32_t skipBinary = 0) {
   RunResult result;
   auto input =
       std::make_unique<TFileInput>(std::make_unique<TRecordingOutput>(result.output, &result.calls),
-                                   std::move(specs), prompt, recursion, skipBinary);
+                                   std::move(entries), prompt, recursion, skipBinary);
   input->attachProgress(&sink);
   input->run();
   return result;

@@ -75,8 +75,8 @@ std::unique_ptr<TFilter> fileOutput(const OutputOptions& o) {
                                        o.newExtension, o.changeBaseDir, o.newBaseDir);
 }
 
-void convert(TProgressSink& sink, std::vector<std::string> specs, const OutputOptions& o = {}) {
-  TFileInput input(std::make_unique<TUpper>(fileOutput(o)), std::move(specs), false, false, 0);
+void convert(TProgressSink& sink, std::vector<std::string> entries, const OutputOptions& o = {}) {
+  TFileInput input(std::make_unique<TUpper>(fileOutput(o)), std::move(entries), false, false, 0);
   input.attachProgress(&sink);
   input.run();
 }
