@@ -275,6 +275,7 @@ TTempFile::~TTempFile() {
 void TTempFile::create(std::string_view folder) {
   discard();
   error_ = 0;
+  written_ = writebackStart_ = 0;
   std::string path;
   const int fd = createTemp(folder, path);
   if (fd < 0) {
@@ -291,7 +292,20 @@ void TTempFile::create(std::string_view folder) {
 bool TTempFile::write(std::string_view data) {
   if (fd_ < 0)
     return false;
-  return writeAll(fd_, data, error_);
+  if (!writeAll(fd_, data, error_))
+    return false;
+  written_ += data.size();
+#ifdef __linux__
+  // Start writing back every few megabytes while the conversion goes on, so the flush before the
+  // rename has little left to wait for.
+  constexpr std::uint64_t kWritebackWindow = 4u << 20;
+  if (written_ - writebackStart_ >= kWritebackWindow) {
+    ::sync_file_range(fd_, static_cast<off_t>(writebackStart_),
+                      static_cast<off_t>(written_ - writebackStart_), SYNC_FILE_RANGE_WRITE);
+    writebackStart_ = written_;
+  }
+#endif
+  return true;
 }
 
 void TTempFile::discard() {

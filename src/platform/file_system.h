@@ -126,6 +126,8 @@ private:
   int fd_ = -1;
   int error_ = 0;
   std::string path_;
+  std::uint64_t written_ = 0;
+  std::uint64_t writebackStart_ = 0;
 };
 
 /// The folder part of `path` with its trailing '/', or "./" when it has none.
