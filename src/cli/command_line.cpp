@@ -92,6 +92,10 @@ void TCommandLine::setUpStartState() {
   pendingSearch.clear();
   pendingCaseMatch = false;
   pendingWholeWord = false;
+  givenSkipBinary.reset();
+  givenNoRecursion = false;
+  givenRetainDate = false;
+  givenTestMode = false;
   list.resetFilterList();
   list.fileList.clear();
 }
@@ -137,6 +141,21 @@ TOutputObject* TCommandLine::outputEntry() const {
   return list.count() > 0 ? dynamic_cast<TOutputObject*>(&list.entry(list.count() - 1)) : nullptr;
 }
 
+void TCommandLine::applyGivenOptions() {
+  if (TInputObject* input = inputEntry()) {
+    if (givenSkipBinary)
+      input->skipBinary = *givenSkipBinary;
+    if (givenNoRecursion)
+      input->recursion = false;
+  }
+  if (TOutputObject* output = outputEntry()) {
+    if (givenRetainDate)
+      output->retainDate = true;
+    if (givenTestMode)
+      output->testMode = true;
+  }
+}
+
 void TCommandLine::skipSwitch(const std::string& argument, std::string_view text) {
   controller.logError("Skipped " + argument + ": \"" + std::string(text) +
                       "\" is not a whole number");
@@ -160,9 +179,10 @@ bool TCommandLine::handleSwitch(const std::string& argument, const std::string& 
       }
     }
   } else if (begins("/B")) {
-    if (length == 3 && letterIndex(u[2], "PS") >= 0)
-      if (TInputObject* input = inputEntry())
-        input->skipBinary = letterIndex(u[2], "PS");
+    if (length == 3 && letterIndex(u[2], "PS") >= 0) {
+      givenSkipBinary = letterIndex(u[2], "PS");
+      applyGivenOptions();
+    }
   } else if (begins("/C")) {
     if (length == 3 && letterIndex(u[2], "ULTSI") >= 0)
       addEntry(std::make_unique<TDescriptionObject>(letterIndex(u[2], "ULTSI") + 5));
@@ -173,14 +193,15 @@ bool TCommandLine::handleSwitch(const std::string& argument, const std::string& 
     endOfLineSwitch(argument, u);
   } else if (begins("/F=")) {
     loadFilterList(pathFrom(argument, 3), !list.filterListFileName.empty(), true);
+    applyGivenOptions();
   } else if (is("/G")) {
     runSwitch();
   } else if (begins("/H")) {
     if (length == 3 && letterIndex(u[2], "AO") >= 0)
       addEntry(std::make_unique<TDescriptionObject>(letterIndex(u[2], "AO") + 3));
   } else if (is("/I")) {
-    if (TInputObject* input = inputEntry())
-      input->recursion = false;
+    givenNoRecursion = true;
+    applyGivenOptions();
   } else if (is("/K")) {
     pendingCaseMatch = true;
   } else if (begins("/L=")) {
@@ -193,8 +214,8 @@ bool TCommandLine::handleSwitch(const std::string& argument, const std::string& 
     else
       addEntry(std::move(entry));
   } else if (is("/N")) {
-    if (TOutputObject* output = outputEntry())
-      output->retainDate = true;
+    givenRetainDate = true;
+    applyGivenOptions();
   } else if (begins("/P")) {
     if (length == 3 && letterIndex(u[2], "AE") >= 0)
       addEntry(std::make_unique<TDescriptionObject>(letterIndex(u[2], "AE") + 1));
@@ -215,8 +236,8 @@ bool TCommandLine::handleSwitch(const std::string& argument, const std::string& 
   } else if (begins("/ST")) {
     numberSwitch(argument, 1);
   } else if (is("/T")) {
-    if (TOutputObject* output = outputEntry())
-      output->testMode = true;
+    givenTestMode = true;
+    applyGivenOptions();
   } else if (begins("/TS")) {
     numberSwitch(argument, 0);
   } else if (begins("/WW")) {

@@ -128,6 +128,43 @@ TEST(CommandLine, ASwitchAfterALoadedListStandsRightAfterTheInputEntry) {
             (std::vector<std::string>{kInput, "Convert Tabs to Spaces (8)", kOutput}));
 }
 
+TEST(CommandLine, OptionSwitchesHoldForTheirRunWhereverTheyStandAroundAFilterList) {
+  ProgramFolder folder;
+  ASSERT_EQ(folder
+                .run({"--set", "testMode=0", "--set", "retainDate=0", "--set", "recursion=1",
+                      "--set", "skipBinary=0"})
+                .status,
+            0);
+  ASSERT_EQ(folder.run({"/CU", "--save=plain.fll"}).status, 0);
+
+  struct Row {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* expected;
+  };
+  const Row rows[] = {
+      {"test mode before", {"/T", "/F=plain.fll", "--print"}, "Test mode: TRUE\n"},
+      {"test mode after", {"/F=plain.fll", "/T", "--print"}, "Test mode: TRUE\n"},
+      {"date before", {"/N", "/F=plain.fll", "--print"}, "Retain date/time: TRUE\n"},
+      {"subfolders before", {"/I", "/F=plain.fll", "--print"}, "Include subfolders: FALSE\n"},
+      {"binary before", {"/BS", "/F=plain.fll", "--print"}, "Binary files: 1\n"},
+      {"unreadable list", {"/T", "/F=gone.fll", "--print"}, "Test mode: TRUE\n"},
+      {"not past /G", {"/T", "/G", "/F=plain.fll", "--print"}, "Test mode: FALSE\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const ProgramResult result = folder.run(row.arguments);
+    EXPECT_NE(result.out.find(row.expected), std::string::npos) << result.out;
+  }
+
+  // Test mode asked for before the list is loaded leaves the file as it was.
+  folder.write("f.txt", "text\n");
+  const ProgramResult result = folder.run({"/T", "/F=plain.fll", "f.txt", "/G"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(folder.read("f.txt"), "text\n");
+  EXPECT_EQ(folder.read("f.txt.tSk"), "TEXT\n");
+}
+
 TEST(CommandLine, AFilterListThatCannotBeReadIsReportedAndTheRestGoesOn) {
   ProgramFolder folder;
   const ProgramResult result = folder.run({"/F=missing.fll", "/CU", "--print"});
