@@ -85,6 +85,43 @@ TEST(CommandLine, PendingSearchTextWaitsForItsReplacementAndIsUsedOnce) {
   EXPECT_EQ(filesOf(result.out), (std::vector<std::string>{"/R=q", "/S"}));
 }
 
+TEST(CommandLine, PendingCaseAndWordFlagsLastUntilTheNextReplacementOrRun) {
+  ProgramFolder folder;
+  struct Row {
+    const char* name;
+    std::vector<std::string> switches;
+    const char* expected;
+  };
+  const Row rows[] = {
+      {"plain", {"/S=abc", "/R=x"}, "x x xd x\n"},
+      {"case letter", {"/SC=abc", "/R=x"}, "ABC x xd Abc\n"},
+      {"case switch", {"/K", "/S=abc", "/R=x"}, "ABC x xd Abc\n"},
+      {"flag kept by a later /S", {"/SC=q", "/S=abc", "/R=x"}, "ABC x xd Abc\n"},
+      {"whole word", {"/SW=abc", "/R=x"}, "x x abcd x\n"},
+      {"both, any case, text kept", {"/sCw=Abc", "/R=x"}, "ABC abc abcd x\n"},
+      {"cleared by /R=", {"/SC=abc", "/R=x", "/S=abc", "/R=y"}, "y x xd y\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<std::string> arguments = {"--stdio"};
+    arguments.insert(arguments.end(), row.switches.begin(), row.switches.end());
+    arguments.push_back("/G");
+    const ProgramResult result = folder.run(arguments, "ABC abc abcd Abc\n");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, row.expected);
+  }
+
+  // /G forgets the pending text and flags: the second run's /R= is a file, its search has no
+  // case rule.
+  EXPECT_EQ(filesOf(folder.run({"/S=abc", "/G", "/R=x", "--print"}).out),
+            std::vector<std::string>{"/R=x"});
+  folder.write("a.txt", "ABC abc\n");
+  EXPECT_EQ(folder.run({"--set", "testMode=0"}).status, 0);
+  const ProgramResult result = folder.run({"/K", "/SW=q", "/G", "a.txt", "/S=abc", "/R=x", "/G"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(folder.read("a.txt"), "x x\n");
+}
+
 TEST(CommandLine, NumberSwitchesReadTheirDigitsAndSkipWhatIsNoNumber) {
   ProgramFolder folder;
   const ProgramResult result = folder.run({"/ST4", "/ST1234", "/AL100,10", "/WW72", "/EF80D",
@@ -100,6 +137,20 @@ TEST(CommandLine, NumberSwitchesReadTheirDigitsAndSkipWhatIsNoNumber) {
   EXPECT_NE(result.err.find("Skipped /AL100"), std::string::npos) << result.err;
   EXPECT_NE(result.err.find("Skipped /TSx"), std::string::npos);
   EXPECT_NE(result.err.find("Skipped /TS:"), std::string::npos);
+}
+
+TEST(CommandLine, TextAndLineEndSwitchesReadTheirLetters) {
+  ProgramFolder folder;
+  const ProgramResult result = folder.run({"/AS=Hi There", "/aT=Top", "/AE=End", "/AX=1", "/AS",
+                                           "/A=1", "/ERF", "/eud", "/EAU", "/E", "--print"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(
+      entriesOf(result.out),
+      (std::vector<std::string>{
+          kInput, "Add text to start of lines - Hi There", "Add text at start of file - Top",
+          "Add text at end of file - End", "Convert End of Lines - Fixed (0) to Unix",
+          "Convert End of Lines - Unix to DOS", "Convert End of Lines - Auto to Unix", kOutput}));
+  EXPECT_EQ(filesOf(result.out), std::vector<std::string>{"/E"});
 }
 
 TEST(CommandLine, ASecondFilterListIsInsertedAfterTheInputEntryAndBringsItsFiles) {
@@ -208,7 +259,10 @@ TEST(CommandLine, OptionsTestModeAndDatesAreSetOnTheEntriesAndSettingsControlThe
 
 TEST(CommandLine, ExitStatusTwoForACommandLineThatCannotBeUsed) {
   ProgramFolder folder;
-  EXPECT_EQ(folder.run({}).status, 2);
+  const ProgramResult bare = folder.run({});
+  EXPECT_EQ(bare.status, 2);
+  EXPECT_TRUE(bare.err.starts_with("Usage: tessik ")) << bare.err;
+  EXPECT_NE(bare.err.find("--help"), std::string::npos);
   EXPECT_EQ(folder.run({"--frobnicate"}).status, 2);
   EXPECT_EQ(folder.run({"a.txt", "/CU"}).status, 2);
   EXPECT_EQ(folder.run({"--add=99", "--print"}).status, 2);

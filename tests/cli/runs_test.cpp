@@ -26,6 +26,19 @@ TEST_F(Runs, TwoRunsOnOneCommandLineEachGetTheirOwnListAndFiles) {
   EXPECT_NE(result.err.find("[2] Complete."), std::string::npos);
 }
 
+TEST_F(Runs, AfterARunTheNextFilterListReplacesTheListInsteadOfInsertingIntoIt) {
+  ASSERT_EQ(folder.run({"/CU", "a.txt", "--save=a.fll"}).status, 0);
+  // Only b.fll's own output entry is in test mode.
+  ASSERT_EQ(folder.run({"/T", "/CL", "b.txt", "--save=b.fll"}).status, 0);
+  folder.write("a.txt", "Aa\n");
+  folder.write("b.txt", "Bb\n");
+  const ProgramResult result = folder.run({"/F=a.fll", "/G", "/F=b.fll", "/G", "/Q"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(folder.read("a.txt"), "AA\n");
+  EXPECT_EQ(folder.read("b.txt"), "Bb\n");
+  EXPECT_EQ(folder.read("b.txt.tSk"), "bb\n");
+}
+
 TEST_F(Runs, TestModeWritesBesideTheFileAndLeavesItAlone) {
   folder.write("docs/a.txt", "one two\n");
   folder.write("docs/b.txt", "three\n");
