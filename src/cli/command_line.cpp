@@ -281,15 +281,14 @@ void TCommandLine::endOfLineSwitch(const std::string& argument, const std::strin
     std::size_t digits = 0;
     while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9')
       ++digits;
-    if (digits > 0) {
-      const std::string_view number = rest.substr(0, std::min<std::size_t>(digits, 10));
-      const std::optional<std::int32_t> length = readInteger(number);
-      if (!length) {
-        skipSwitch(argument, number);
-        return;
-      }
-      entry->fixedLength = *length;
+    // A length asked for (something follows the F) but not given, as in /EFD, is no number.
+    const std::string_view number = rest.substr(0, std::min<std::size_t>(digits, 10));
+    const std::optional<std::int32_t> length = readInteger(number);
+    if (!length) {
+      skipSwitch(argument, number);
+      return;
     }
+    entry->fixedLength = *length;
     rest.remove_prefix(digits);
   }
   if (!rest.empty())

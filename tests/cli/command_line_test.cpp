@@ -124,8 +124,9 @@ TEST(CommandLine, PendingCaseAndWordFlagsLastUntilTheNextReplacementOrRun) {
 
 TEST(CommandLine, NumberSwitchesReadTheirDigitsAndSkipWhatIsNoNumber) {
   ProgramFolder folder;
-  const ProgramResult result = folder.run({"/ST4", "/ST1234", "/AL100,10", "/WW72", "/EF80D",
-                                           "/ERAN", "/EU", "/AL100", "/TSx", "/TS", "--print"});
+  const ProgramResult result =
+      folder.run({"/ST4", "/ST1234", "/AL100,10", "/WW72", "/EF80D", "/ERAN", "/EU", "/AL100",
+                  "/TSx", "/TS", "/EFD", "--print"});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(entriesOf(result.out),
             (std::vector<std::string>{kInput, "Convert Spaces to Tabs (4)",
@@ -137,6 +138,7 @@ TEST(CommandLine, NumberSwitchesReadTheirDigitsAndSkipWhatIsNoNumber) {
   EXPECT_NE(result.err.find("Skipped /AL100"), std::string::npos) << result.err;
   EXPECT_NE(result.err.find("Skipped /TSx"), std::string::npos);
   EXPECT_NE(result.err.find("Skipped /TS:"), std::string::npos);
+  EXPECT_NE(result.err.find("Skipped /EFD:"), std::string::npos);
 }
 
 TEST(CommandLine, TextAndLineEndSwitchesReadTheirLetters) {
