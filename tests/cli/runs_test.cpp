@@ -76,7 +76,9 @@ TEST_F(Runs, PlainLinesWhenStandardErrorIsNoTerminal) {
   folder.write("a.txt", "a\n");
   const ProgramResult result = folder.run({"a.txt", "/CU", "/G"});
   EXPECT_EQ(result.err, "[  0%] a.txt\n1 processed, 0 skipped\nComplete.\n");
-  EXPECT_EQ(folder.run({"--quiet", "a.txt", "/CL", "/G"}).err, "");
+  folder.write("list.txt", "a.txt\n");
+  EXPECT_EQ(folder.run({"--quiet", "/L=list.txt", "/CL", "/G"}).err, "");
+  EXPECT_EQ(folder.read("a.txt"), "a\n");
 }
 
 TEST_F(Runs, CtrlCInterruptsTheRunAndGivesStatusOne) {
