@@ -75,6 +75,20 @@ TEST(CommandLine, AbsolutePathsAreFilesAndDoubleDashEndsTheSwitches) {
   EXPECT_EQ(result.out, "");
 }
 
+TEST(CommandLine, SlashesAfterTheEqualsSignAndDashArgumentsNoRowTakes) {
+  ProgramFolder folder;
+  // A '/' after the '=' leaves a switch a switch; a dash argument no switch takes stays a file,
+  // spelt as given.
+  ProgramResult result = folder.run({"--stdio", "/S=a/b", "-R=/usr/x", "/G"}, "a/b c\n");
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "/usr/x c\n");
+
+  ASSERT_EQ(folder.run({"--set", "testMode=0"}).status, 0);
+  result = folder.run({"-notes.txt", "-T", "--print"});
+  EXPECT_EQ(filesOf(result.out), std::vector<std::string>{"-notes.txt"});
+  EXPECT_NE(result.out.find("Test mode: TRUE\n"), std::string::npos);
+}
+
 TEST(CommandLine, PendingSearchTextWaitsForItsReplacementAndIsUsedOnce) {
   ProgramFolder folder;
   const ProgramResult result =
