@@ -13,8 +13,11 @@
 #include "run/run_controller.h"
 #include "run/stdio_ends.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <fstream>
+#include <ios>
 #include <limits>
 #include <sys/stat.h>
 
@@ -49,6 +52,15 @@ bool hasWildcard(std::string_view text) {
 int letterIndex(char letter, std::string_view letters) {
   const std::size_t at = letters.find(letter);
   return at == std::string_view::npos ? -1 : static_cast<int>(at);
+}
+
+// The library's own words for a failed read name neither the file nor the cause plainly; the
+// cause is the system's, left in errno by the read that failed.
+std::string readErrorText(const std::string& path, int cause) {
+  std::string text = "Cannot read file " + path;
+  if (cause != 0)
+    text += std::string(": ") + std::strerror(cause);
+  return text;
 }
 
 std::string upperCase(std::string_view text) {
@@ -357,9 +369,16 @@ void TCommandLine::processFile(const std::string& path) {
     controller.logError("Cannot open file " + path);
     return;
   }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text;
+  errno = 0;
+  try {
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::ios_base::failure&) {
+    controller.logError(readErrorText(path, errno));
+    return;
+  }
   if (in.bad()) {
-    controller.logError("Stream read error");
+    controller.logError("Cannot read file " + path);
     return;
   }
   // A line end at the very end of the file ends the last line; it does not start another.
@@ -396,9 +415,12 @@ void TCommandLine::loadFilterList(const std::string& path, bool insertMode,
     }
   }
   if (load) {
+    errno = 0;
     try {
       readFilterListFile(path, insertMode, list, applyListSettings);
       list.setFilterListChanged(false);
+    } catch (const std::ios_base::failure&) {
+      controller.logError(readErrorText(path, errno));
     } catch (const std::exception& error) {
       controller.logError(error.what());
     }

@@ -239,17 +239,26 @@ TEST(CommandLine, AFilterListThatCannotBeReadIsReportedAndTheRestGoesOn) {
   EXPECT_NE(result.err.find("Cannot open file missing.fll"), std::string::npos) << result.err;
   EXPECT_EQ(entriesOf(result.out),
             (std::vector<std::string>{kInput, "Convert to UPPERCASE", kOutput}));
+
+  folder.write("sub/x.txt", "x");
+  const ProgramResult folderGiven = folder.run({"/F=sub", "/CU", "--print"});
+  EXPECT_EQ(folderGiven.status, 1);
+  EXPECT_NE(folderGiven.err.find("Cannot read file sub: Is a directory"), std::string::npos)
+      << folderGiven.err;
+  EXPECT_EQ(entriesOf(folderGiven.out),
+            (std::vector<std::string>{kInput, "Convert to UPPERCASE", kOutput}));
 }
 
 TEST(CommandLine, FileListsAddEveryLineAndFoldersGetAWildcard) {
   ProgramFolder folder;
   folder.write("sub/x.txt", "x");
   folder.write("list.txt", "one.txt\r\nsub\nsub/\r\rlast.txt\n");
-  const ProgramResult result = folder.run({"/L=list.txt", "/L=absent.txt", "--print"});
+  const ProgramResult result = folder.run({"/L=list.txt", "/L=absent.txt", "/L=sub", "--print"});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(filesOf(result.out),
             (std::vector<std::string>{"one.txt", "sub/*.*", "sub/*.*", "", "last.txt"}));
   EXPECT_NE(result.err.find("Cannot open file absent.txt"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("Cannot read file sub: Is a directory"), std::string::npos);
 }
 
 TEST(CommandLine, OptionsTestModeAndDatesAreSetOnTheEntriesAndSettingsControlTheDefaults) {
