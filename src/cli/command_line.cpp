@@ -422,7 +422,11 @@ void TCommandLine::loadFilterList(const std::string& path, bool insertMode,
     } catch (const std::ios_base::failure&) {
       controller.logError(readErrorText(path, errno));
     } catch (const std::exception& error) {
-      controller.logError(error.what());
+      // "Invalid stream format" alone would not say which file.
+      std::string text = error.what();
+      if (text.find(path) == std::string::npos)
+        text += " in " + path;
+      controller.logError(text);
     }
   }
   showSelectedEntry(list);

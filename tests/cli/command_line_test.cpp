@@ -240,6 +240,11 @@ TEST(CommandLine, AFilterListThatCannotBeReadIsReportedAndTheRestGoesOn) {
   EXPECT_EQ(entriesOf(result.out),
             (std::vector<std::string>{kInput, "Convert to UPPERCASE", kOutput}));
 
+  folder.write("junk.fll", "TPF0 not a filter list");
+  const ProgramResult junk = folder.run({"/F=junk.fll", "--print"});
+  EXPECT_EQ(junk.status, 1);
+  EXPECT_NE(junk.err.find("junk.fll"), std::string::npos) << junk.err;
+
   folder.write("sub/x.txt", "x");
   const ProgramResult folderGiven = folder.run({"/F=sub", "/CU", "--print"});
   EXPECT_EQ(folderGiven.status, 1);
