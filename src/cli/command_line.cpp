@@ -13,8 +13,11 @@
 #include "run/run_controller.h"
 #include "run/stdio_ends.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <fstream>
+#include <ios>
 #include <limits>
 #include <sys/stat.h>
 
@@ -49,6 +52,15 @@ bool hasWildcard(std::string_view text) {
 int letterIndex(char letter, std::string_view letters) {
   const std::size_t at = letters.find(letter);
   return at == std::string_view::npos ? -1 : static_cast<int>(at);
+}
+
+// The library's own words for a failed read name neither the file nor the cause plainly; the
+// cause is the system's, left in errno by the read that failed.
+std::string readErrorText(const std::string& path, int cause) {
+  std::string text = "Cannot read file " + path;
+  if (cause != 0)
+    text += std::string(": ") + std::strerror(cause);
+  return text;
 }
 
 std::string upperCase(std::string_view text) {
@@ -92,6 +104,10 @@ void TCommandLine::setUpStartState() {
   pendingSearch.clear();
   pendingCaseMatch = false;
   pendingWholeWord = false;
+  givenSkipBinary.reset();
+  givenNoRecursion = false;
+  givenRetainDate = false;
+  givenTestMode = false;
   list.resetFilterList();
   list.fileList.clear();
 }
@@ -137,6 +153,21 @@ TOutputObject* TCommandLine::outputEntry() const {
   return list.count() > 0 ? dynamic_cast<TOutputObject*>(&list.entry(list.count() - 1)) : nullptr;
 }
 
+void TCommandLine::applyGivenOptions() {
+  if (TInputObject* input = inputEntry()) {
+    if (givenSkipBinary)
+      input->skipBinary = *givenSkipBinary;
+    if (givenNoRecursion)
+      input->recursion = false;
+  }
+  if (TOutputObject* output = outputEntry()) {
+    if (givenRetainDate)
+      output->retainDate = true;
+    if (givenTestMode)
+      output->testMode = true;
+  }
+}
+
 void TCommandLine::skipSwitch(const std::string& argument, std::string_view text) {
   controller.logError("Skipped " + argument + ": \"" + std::string(text) +
                       "\" is not a whole number");
@@ -160,9 +191,10 @@ bool TCommandLine::handleSwitch(const std::string& argument, const std::string& 
       }
     }
   } else if (begins("/B")) {
-    if (length == 3 && letterIndex(u[2], "PS") >= 0)
-      if (TInputObject* input = inputEntry())
-        input->skipBinary = letterIndex(u[2], "PS");
+    if (length == 3 && letterIndex(u[2], "PS") >= 0) {
+      givenSkipBinary = letterIndex(u[2], "PS");
+      applyGivenOptions();
+    }
   } else if (begins("/C")) {
     if (length == 3 && letterIndex(u[2], "ULTSI") >= 0)
       addEntry(std::make_unique<TDescriptionObject>(letterIndex(u[2], "ULTSI") + 5));
@@ -173,14 +205,15 @@ bool TCommandLine::handleSwitch(const std::string& argument, const std::string& 
     endOfLineSwitch(argument, u);
   } else if (begins("/F=")) {
     loadFilterList(pathFrom(argument, 3), !list.filterListFileName.empty(), true);
+    applyGivenOptions();
   } else if (is("/G")) {
     runSwitch();
   } else if (begins("/H")) {
     if (length == 3 && letterIndex(u[2], "AO") >= 0)
       addEntry(std::make_unique<TDescriptionObject>(letterIndex(u[2], "AO") + 3));
   } else if (is("/I")) {
-    if (TInputObject* input = inputEntry())
-      input->recursion = false;
+    givenNoRecursion = true;
+    applyGivenOptions();
   } else if (is("/K")) {
     pendingCaseMatch = true;
   } else if (begins("/L=")) {
@@ -193,8 +226,8 @@ bool TCommandLine::handleSwitch(const std::string& argument, const std::string& 
     else
       addEntry(std::move(entry));
   } else if (is("/N")) {
-    if (TOutputObject* output = outputEntry())
-      output->retainDate = true;
+    givenRetainDate = true;
+    applyGivenOptions();
   } else if (begins("/P")) {
     if (length == 3 && letterIndex(u[2], "AE") >= 0)
       addEntry(std::make_unique<TDescriptionObject>(letterIndex(u[2], "AE") + 1));
@@ -215,8 +248,8 @@ bool TCommandLine::handleSwitch(const std::string& argument, const std::string& 
   } else if (begins("/ST")) {
     numberSwitch(argument, 1);
   } else if (is("/T")) {
-    if (TOutputObject* output = outputEntry())
-      output->testMode = true;
+    givenTestMode = true;
+    applyGivenOptions();
   } else if (begins("/TS")) {
     numberSwitch(argument, 0);
   } else if (begins("/WW")) {
@@ -260,15 +293,14 @@ void TCommandLine::endOfLineSwitch(const std::string& argument, const std::strin
     std::size_t digits = 0;
     while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9')
       ++digits;
-    if (digits > 0) {
-      const std::string_view number = rest.substr(0, std::min<std::size_t>(digits, 10));
-      const std::optional<std::int32_t> length = readInteger(number);
-      if (!length) {
-        skipSwitch(argument, number);
-        return;
-      }
-      entry->fixedLength = *length;
+    // A length asked for (something follows the F) but not given, as in /EFD, is no number.
+    const std::string_view number = rest.substr(0, std::min<std::size_t>(digits, 10));
+    const std::optional<std::int32_t> length = readInteger(number);
+    if (!length) {
+      skipSwitch(argument, number);
+      return;
     }
+    entry->fixedLength = *length;
     rest.remove_prefix(digits);
   }
   if (!rest.empty())
@@ -337,9 +369,16 @@ void TCommandLine::processFile(const std::string& path) {
     controller.logError("Cannot open file " + path);
     return;
   }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text;
+  errno = 0;
+  try {
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::ios_base::failure&) {
+    controller.logError(readErrorText(path, errno));
+    return;
+  }
   if (in.bad()) {
-    controller.logError("Stream read error");
+    controller.logError("Cannot read file " + path);
     return;
   }
   // A line end at the very end of the file ends the last line; it does not start another.
@@ -376,11 +415,18 @@ void TCommandLine::loadFilterList(const std::string& path, bool insertMode,
     }
   }
   if (load) {
+    errno = 0;
     try {
       readFilterListFile(path, insertMode, list, applyListSettings);
       list.setFilterListChanged(false);
+    } catch (const std::ios_base::failure&) {
+      controller.logError(readErrorText(path, errno));
     } catch (const std::exception& error) {
-      controller.logError(error.what());
+      // "Invalid stream format" alone would not say which file.
+      std::string text = error.what();
+      if (text.find(path) == std::string::npos)
+        text += " in " + path;
+      controller.logError(text);
     }
   }
   showSelectedEntry(list);

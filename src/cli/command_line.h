@@ -71,12 +71,19 @@ private:
   void skipSwitch(const std::string& argument, std::string_view text);
   TInputObject* inputEntry() const;
   TOutputObject* outputEntry() const;
+  void applyGivenOptions();
 
   TFilterListDocument& list;
   TRunController& controller;
   std::string pendingSearch;
   bool pendingCaseMatch = false;
   bool pendingWholeWord = false;
+  // What /B, /I, /N and /T gave since the start state: a filter list loaded later brings its own
+  // input and output entries, and must not undo what the user asked for this run.
+  std::optional<std::int32_t> givenSkipBinary;
+  bool givenNoRecursion = false;
+  bool givenRetainDate = false;
+  bool givenTestMode = false;
 };
 
 /// Reads a whole decimal number (an optional sign and digits) that fits 32 bits.

@@ -38,10 +38,12 @@ std::string helpText() {
 Builds a filter list of conversions from the switches, in order, and runs it over the FILEs
 (wildcards such as '*.txt' and folders too) at each /G. Switches are not case-sensitive and may
 begin with '-' as well as '/': -cu is /CU. An argument whose part before '=' holds another '/'
-is a path, never a switch; '--' makes every following argument a file.
+is a path, never a switch, and so is one that names an existing file or folder (/etc); '--'
+makes every following argument a file.
 
 Examples:
-  tessik --set testMode=0 notes.txt /EDU /G      DOS line ends to Unix, in place
+  tessik --set testMode=0 notes.txt /EDU /G      DOS line ends to Unix, in place (and in
+                                                  place from now on: --set is remembered)
   tessik report.txt /CU /G                        upper case; with testMode=1 (the default) the
                                                   result goes to report.txt.tSk beside it
   tessik /F=tidy.fll ~/docs /G                    a saved filter list over a folder
@@ -52,13 +54,15 @@ Examples:
 Running:
   /G            run the list built so far over the files given so far, then start afresh
   /Q            accepted for compatibility: the program always ends after its last run
-  /F=FILE       load a filter list file (a second /F= inserts its conversions); its stored
-                files replace the files given before it
+  /F=FILE       load a filter list file: it replaces the list built before it, and a second
+                /F= inserts its conversions ahead of the first one's; its stored files
+                replace the files given before it
   /L=FILE       add every line of a text file as a file to process
   /T            test mode: write NAME.tSk beside each file instead of replacing it
   /N            keep each file's date and time
   /BP /BS       binary files: process / skip
   /I            do not include subfolders
+                /T /N /BP /BS /I hold for their run, before or after /F=
 Conversions (added in the order given):
   /EXY          line ends from X (U Unix, M Mac, D DOS, A detect, Fnn fixed length nn) to
                 Y (U, M, D, N none); /ER... keeps stray line-end characters
@@ -217,7 +221,12 @@ int runProgram(int argc, char** argv) {
   TRunController controller;
   controller.quitWhenDone = true;
   controller.showRunErrorsInStatusLine = false;
-  controller.onStatusLine = [&terminal](std::string_view text) { terminal.statusLine(text); };
+  const bool quiet = terminal.mode() == TTerminalStatus::Mode::Quiet;
+  controller.onStatusLine = [&terminal, quiet](std::string_view text) {
+    // Reading a list file is progress, not an error.
+    if (!(quiet && text.starts_with("Processing ")))
+      terminal.statusLine(text);
+  };
   controller.onErrorBox = [&terminal](std::string_view text) { terminal.statusLine(text); };
   controller.onTerminate = [] { QCoreApplication::quit(); };
   controller.newRunDisplay = [&terminal] { return terminal.newRun(); };

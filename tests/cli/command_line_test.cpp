@@ -75,6 +75,20 @@ TEST(CommandLine, AbsolutePathsAreFilesAndDoubleDashEndsTheSwitches) {
   EXPECT_EQ(result.out, "");
 }
 
+TEST(CommandLine, SlashesAfterTheEqualsSignAndDashArgumentsNoRowTakes) {
+  ProgramFolder folder;
+  // A '/' after the '=' leaves a switch a switch; a dash argument no switch takes stays a file,
+  // spelt as given.
+  ProgramResult result = folder.run({"--stdio", "/S=a/b", "-R=/usr/x", "/G"}, "a/b c\n");
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "/usr/x c\n");
+
+  ASSERT_EQ(folder.run({"--set", "testMode=0"}).status, 0);
+  result = folder.run({"-notes.txt", "-T", "--print"});
+  EXPECT_EQ(filesOf(result.out), std::vector<std::string>{"-notes.txt"});
+  EXPECT_NE(result.out.find("Test mode: TRUE\n"), std::string::npos);
+}
+
 TEST(CommandLine, PendingSearchTextWaitsForItsReplacementAndIsUsedOnce) {
   ProgramFolder folder;
   const ProgramResult result =
@@ -85,10 +99,48 @@ TEST(CommandLine, PendingSearchTextWaitsForItsReplacementAndIsUsedOnce) {
   EXPECT_EQ(filesOf(result.out), (std::vector<std::string>{"/R=q", "/S"}));
 }
 
+TEST(CommandLine, PendingCaseAndWordFlagsLastUntilTheNextReplacementOrRun) {
+  ProgramFolder folder;
+  struct Row {
+    const char* name;
+    std::vector<std::string> switches;
+    const char* expected;
+  };
+  const Row rows[] = {
+      {"plain", {"/S=abc", "/R=x"}, "x x xd x\n"},
+      {"case letter", {"/SC=abc", "/R=x"}, "ABC x xd Abc\n"},
+      {"case switch", {"/K", "/S=abc", "/R=x"}, "ABC x xd Abc\n"},
+      {"flag kept by a later /S", {"/SC=q", "/S=abc", "/R=x"}, "ABC x xd Abc\n"},
+      {"whole word", {"/SW=abc", "/R=x"}, "x x abcd x\n"},
+      {"both, any case, text kept", {"/sCw=Abc", "/R=x"}, "ABC abc abcd x\n"},
+      {"cleared by /R=", {"/SC=abc", "/R=x", "/S=abc", "/R=y"}, "y x xd y\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<std::string> arguments = {"--stdio"};
+    arguments.insert(arguments.end(), row.switches.begin(), row.switches.end());
+    arguments.push_back("/G");
+    const ProgramResult result = folder.run(arguments, "ABC abc abcd Abc\n");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, row.expected);
+  }
+
+  // /G forgets the pending text and flags: the second run's /R= is a file, its search has no
+  // case rule.
+  EXPECT_EQ(filesOf(folder.run({"/S=abc", "/G", "/R=x", "--print"}).out),
+            std::vector<std::string>{"/R=x"});
+  folder.write("a.txt", "ABC abc\n");
+  EXPECT_EQ(folder.run({"--set", "testMode=0"}).status, 0);
+  const ProgramResult result = folder.run({"/K", "/SW=q", "/G", "a.txt", "/S=abc", "/R=x", "/G"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(folder.read("a.txt"), "x x\n");
+}
+
 TEST(CommandLine, NumberSwitchesReadTheirDigitsAndSkipWhatIsNoNumber) {
   ProgramFolder folder;
-  const ProgramResult result = folder.run({"/ST4", "/ST1234", "/AL100,10", "/WW72", "/EF80D",
-                                           "/ERAN", "/EU", "/AL100", "/TSx", "/TS", "--print"});
+  const ProgramResult result =
+      folder.run({"/ST4", "/ST1234", "/AL100,10", "/WW72", "/EF80D", "/ERAN", "/EU", "/AL100",
+                  "/TSx", "/TS", "/EFD", "--print"});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(entriesOf(result.out),
             (std::vector<std::string>{kInput, "Convert Spaces to Tabs (4)",
@@ -100,6 +152,21 @@ TEST(CommandLine, NumberSwitchesReadTheirDigitsAndSkipWhatIsNoNumber) {
   EXPECT_NE(result.err.find("Skipped /AL100"), std::string::npos) << result.err;
   EXPECT_NE(result.err.find("Skipped /TSx"), std::string::npos);
   EXPECT_NE(result.err.find("Skipped /TS:"), std::string::npos);
+  EXPECT_NE(result.err.find("Skipped /EFD:"), std::string::npos);
+}
+
+TEST(CommandLine, TextAndLineEndSwitchesReadTheirLetters) {
+  ProgramFolder folder;
+  const ProgramResult result = folder.run({"/AS=Hi There", "/aT=Top", "/AE=End", "/AX=1", "/AS",
+                                           "/A=1", "/ERF", "/eud", "/EAU", "/E", "--print"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(
+      entriesOf(result.out),
+      (std::vector<std::string>{
+          kInput, "Add text to start of lines - Hi There", "Add text at start of file - Top",
+          "Add text at end of file - End", "Convert End of Lines - Fixed (0) to Unix",
+          "Convert End of Lines - Unix to DOS", "Convert End of Lines - Auto to Unix", kOutput}));
+  EXPECT_EQ(filesOf(result.out), std::vector<std::string>{"/E"});
 }
 
 TEST(CommandLine, ASecondFilterListIsInsertedAfterTheInputEntryAndBringsItsFiles) {
@@ -128,6 +195,43 @@ TEST(CommandLine, ASwitchAfterALoadedListStandsRightAfterTheInputEntry) {
             (std::vector<std::string>{kInput, "Convert Tabs to Spaces (8)", kOutput}));
 }
 
+TEST(CommandLine, OptionSwitchesHoldForTheirRunWhereverTheyStandAroundAFilterList) {
+  ProgramFolder folder;
+  ASSERT_EQ(folder
+                .run({"--set", "testMode=0", "--set", "retainDate=0", "--set", "recursion=1",
+                      "--set", "skipBinary=0"})
+                .status,
+            0);
+  ASSERT_EQ(folder.run({"/CU", "--save=plain.fll"}).status, 0);
+
+  struct Row {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* expected;
+  };
+  const Row rows[] = {
+      {"test mode before", {"/T", "/F=plain.fll", "--print"}, "Test mode: TRUE\n"},
+      {"test mode after", {"/F=plain.fll", "/T", "--print"}, "Test mode: TRUE\n"},
+      {"date before", {"/N", "/F=plain.fll", "--print"}, "Retain date/time: TRUE\n"},
+      {"subfolders before", {"/I", "/F=plain.fll", "--print"}, "Include subfolders: FALSE\n"},
+      {"binary before", {"/BS", "/F=plain.fll", "--print"}, "Binary files: 1\n"},
+      {"unreadable list", {"/T", "/F=gone.fll", "--print"}, "Test mode: TRUE\n"},
+      {"not past /G", {"/T", "/G", "/F=plain.fll", "--print"}, "Test mode: FALSE\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const ProgramResult result = folder.run(row.arguments);
+    EXPECT_NE(result.out.find(row.expected), std::string::npos) << result.out;
+  }
+
+  // Test mode asked for before the list is loaded leaves the file as it was.
+  folder.write("f.txt", "text\n");
+  const ProgramResult result = folder.run({"/T", "/F=plain.fll", "f.txt", "/G"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(folder.read("f.txt"), "text\n");
+  EXPECT_EQ(folder.read("f.txt.tSk"), "TEXT\n");
+}
+
 TEST(CommandLine, AFilterListThatCannotBeReadIsReportedAndTheRestGoesOn) {
   ProgramFolder folder;
   const ProgramResult result = folder.run({"/F=missing.fll", "/CU", "--print"});
@@ -135,17 +239,31 @@ TEST(CommandLine, AFilterListThatCannotBeReadIsReportedAndTheRestGoesOn) {
   EXPECT_NE(result.err.find("Cannot open file missing.fll"), std::string::npos) << result.err;
   EXPECT_EQ(entriesOf(result.out),
             (std::vector<std::string>{kInput, "Convert to UPPERCASE", kOutput}));
+
+  folder.write("junk.fll", "TPF0 not a filter list");
+  const ProgramResult junk = folder.run({"/F=junk.fll", "--print"});
+  EXPECT_EQ(junk.status, 1);
+  EXPECT_NE(junk.err.find("junk.fll"), std::string::npos) << junk.err;
+
+  folder.write("sub/x.txt", "x");
+  const ProgramResult folderGiven = folder.run({"/F=sub", "/CU", "--print"});
+  EXPECT_EQ(folderGiven.status, 1);
+  EXPECT_NE(folderGiven.err.find("Cannot read file sub: Is a directory"), std::string::npos)
+      << folderGiven.err;
+  EXPECT_EQ(entriesOf(folderGiven.out),
+            (std::vector<std::string>{kInput, "Convert to UPPERCASE", kOutput}));
 }
 
 TEST(CommandLine, FileListsAddEveryLineAndFoldersGetAWildcard) {
   ProgramFolder folder;
   folder.write("sub/x.txt", "x");
   folder.write("list.txt", "one.txt\r\nsub\nsub/\r\rlast.txt\n");
-  const ProgramResult result = folder.run({"/L=list.txt", "/L=absent.txt", "--print"});
+  const ProgramResult result = folder.run({"/L=list.txt", "/L=absent.txt", "/L=sub", "--print"});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(filesOf(result.out),
             (std::vector<std::string>{"one.txt", "sub/*.*", "sub/*.*", "", "last.txt"}));
   EXPECT_NE(result.err.find("Cannot open file absent.txt"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("Cannot read file sub: Is a directory"), std::string::npos);
 }
 
 TEST(CommandLine, OptionsTestModeAndDatesAreSetOnTheEntriesAndSettingsControlTheDefaults) {
@@ -171,7 +289,10 @@ TEST(CommandLine, OptionsTestModeAndDatesAreSetOnTheEntriesAndSettingsControlThe
 
 TEST(CommandLine, ExitStatusTwoForACommandLineThatCannotBeUsed) {
   ProgramFolder folder;
-  EXPECT_EQ(folder.run({}).status, 2);
+  const ProgramResult bare = folder.run({});
+  EXPECT_EQ(bare.status, 2);
+  EXPECT_TRUE(bare.err.starts_with("Usage: tessik ")) << bare.err;
+  EXPECT_NE(bare.err.find("--help"), std::string::npos);
   EXPECT_EQ(folder.run({"--frobnicate"}).status, 2);
   EXPECT_EQ(folder.run({"a.txt", "/CU"}).status, 2);
   EXPECT_EQ(folder.run({"--add=99", "--print"}).status, 2);

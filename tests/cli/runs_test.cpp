@@ -26,6 +26,19 @@ TEST_F(Runs, TwoRunsOnOneCommandLineEachGetTheirOwnListAndFiles) {
   EXPECT_NE(result.err.find("[2] Complete."), std::string::npos);
 }
 
+TEST_F(Runs, AfterARunTheNextFilterListReplacesTheListInsteadOfInsertingIntoIt) {
+  ASSERT_EQ(folder.run({"/CU", "a.txt", "--save=a.fll"}).status, 0);
+  // Only b.fll's own output entry is in test mode.
+  ASSERT_EQ(folder.run({"/T", "/CL", "b.txt", "--save=b.fll"}).status, 0);
+  folder.write("a.txt", "Aa\n");
+  folder.write("b.txt", "Bb\n");
+  const ProgramResult result = folder.run({"/F=a.fll", "/G", "/F=b.fll", "/G", "/Q"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(folder.read("a.txt"), "AA\n");
+  EXPECT_EQ(folder.read("b.txt"), "Bb\n");
+  EXPECT_EQ(folder.read("b.txt.tSk"), "bb\n");
+}
+
 TEST_F(Runs, TestModeWritesBesideTheFileAndLeavesItAlone) {
   folder.write("docs/a.txt", "one two\n");
   folder.write("docs/b.txt", "three\n");
@@ -63,7 +76,9 @@ TEST_F(Runs, PlainLinesWhenStandardErrorIsNoTerminal) {
   folder.write("a.txt", "a\n");
   const ProgramResult result = folder.run({"a.txt", "/CU", "/G"});
   EXPECT_EQ(result.err, "[  0%] a.txt\n1 processed, 0 skipped\nComplete.\n");
-  EXPECT_EQ(folder.run({"--quiet", "a.txt", "/CL", "/G"}).err, "");
+  folder.write("list.txt", "a.txt\n");
+  EXPECT_EQ(folder.run({"--quiet", "/L=list.txt", "/CL", "/G"}).err, "");
+  EXPECT_EQ(folder.read("a.txt"), "a\n");
 }
 
 TEST_F(Runs, CtrlCInterruptsTheRunAndGivesStatusOne) {
