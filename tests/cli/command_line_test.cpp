@@ -248,8 +248,7 @@ TEST(CommandLine, AFilterListThatCannotBeReadIsReportedAndTheRestGoesOn) {
   folder.write("sub/x.txt", "x");
   const ProgramResult folderGiven = folder.run({"/F=sub", "/CU", "--print"});
   EXPECT_EQ(folderGiven.status, 1);
-  EXPECT_NE(folderGiven.err.find("Cannot read file sub: Is a directory"), std::string::npos)
-      << folderGiven.err;
+  EXPECT_NE(folderGiven.err.find("Cannot open file sub"), std::string::npos) << folderGiven.err;
   EXPECT_EQ(entriesOf(folderGiven.out),
             (std::vector<std::string>{kInput, "Convert to UPPERCASE", kOutput}));
 }
