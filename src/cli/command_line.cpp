@@ -173,7 +173,7 @@ void TCommandLine::skipSwitch(const std::string& argument, std::string_view text
                       "\" is not a whole number");
 }
 
-// Returns false when the argument is a file specification after all.
+// Returns false when the argument names a file after all.
 bool TCommandLine::handleSwitch(const std::string& argument, const std::string& u) {
   const std::size_t length = u.size();
   const auto is = [&](std::string_view text) { return u == text; };
@@ -346,8 +346,8 @@ void TCommandLine::runSwitch() {
   setUpStartState();
 }
 
-void TCommandLine::testThenAdd(const std::string& specification) {
-  std::string added = specification;
+void TCommandLine::testThenAdd(const std::string& fileEntry) {
+  std::string added = fileEntry;
   if (!hasWildcard(added) && isDirectory(added)) {
     if (added.empty() || added.back() != '/')
       added += '/';

@@ -30,9 +30,10 @@ public:
   /// Works through `arguments` (without the program's name) from the first to the last.
   void processCommandLine(const std::vector<std::string>& arguments);
 
-  /// Adds a file specification to the file list; a folder becomes the folder followed by "/*.*".
-  void testThenAdd(const std::string& specification);
-  /// Adds every line of a text file (CR LF, LF or CR ends a line) as a file specification.
+  /// Adds a file, folder or wildcard to the file list; a folder becomes the folder followed by
+  /// "/*.*".
+  void testThenAdd(const std::string& fileEntry);
+  /// Adds every line of a text file (CR LF, LF or CR ends a line) as a file entry.
   void processFile(const std::string& path);
   /// Reads a filter list file into the list: in insert mode its conversion entries go before the
   /// selected entry, otherwise it replaces the list; with `applyListSettings` its comments and file
