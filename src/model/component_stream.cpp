@@ -1,5 +1,6 @@
 #include "model/component_stream.h"
 
+#include <algorithm>
 #include <cassert>
 #include <limits>
 
@@ -183,6 +184,12 @@ void throwReadingError(std::string_view component, std::string_view property,
                        const std::exception& inner) {
   throw TStreamError("Error reading " + std::string(component) + "." + std::string(property) +
                      ": " + inner.what());
+}
+
+bool sameName(std::string_view a, std::string_view b) {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 } // namespace tessik

@@ -77,6 +77,9 @@ private:
 };
 
 /// Rethrows `inner` as "Error reading <component>.<property>: <inner message>".
+/// Class and property names of the stream match without regard to (ASCII) case.
+bool sameName(std::string_view a, std::string_view b);
+
 [[noreturn]] void throwReadingError(std::string_view component, std::string_view property,
                                     const std::exception& inner);
 

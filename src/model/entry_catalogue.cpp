@@ -1,6 +1,7 @@
 #include "model/entry_catalogue.h"
 
 #include "model/buffer_byte_entries.h"
+#include "model/component_stream.h"
 #include "model/description_entries.h"
 #include "model/file_program_entries.h"
 #include "model/io_entries.h"
@@ -49,24 +50,11 @@ const Kind kKinds[] = {
     {"TInsertColumnObject", makeFromFile<TInsertColumnObject>},
 };
 
-bool sameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) {
-      return false;
-    }
-  }
-  return true;
-}
-
 } // namespace
 
 std::unique_ptr<TListObject> createEntryFromFile(std::string_view className) {
   for (const Kind& kind : kKinds) {
-    if (sameText(kind.className, className)) {
+    if (sameName(kind.className, className)) {
       return kind.make();
     }
   }

@@ -16,19 +16,6 @@ namespace {
 // Child records do not occur in filter list files; deeper nesting than this is damage.
 constexpr int kMaxChildDepth = 16;
 
-bool sameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) {
-      return false;
-    }
-  }
-  return true;
-}
-
 void writeRecordStart(TStreamWriter& writer, std::string_view className,
                       std::string_view propertyName) {
   writer.writeShortName(className);
@@ -102,7 +89,7 @@ void TFilterList::read(TStreamReader& reader, bool apply) {
   while (!reader.atEndMarker()) {
     std::string property = reader.readShortName();
     try {
-      if (!sameText(property, "FilterList")) {
+      if (!sameName(property, "FilterList")) {
         throw TStreamError(kPropertyDoesNotExist);
       }
       readFilterList(reader);
@@ -122,7 +109,7 @@ void TFilterList::readFilterList(TStreamReader& reader) {
     std::string className = reader.readShortName();
     std::string componentName = reader.readShortName(); // empty in files this program writes
     const std::string& component = componentName.empty() ? className : componentName;
-    if (sameText(className, "TVersion")) {
+    if (sameName(className, "TVersion")) {
       readVersion(reader, component);
       continue;
     }
@@ -133,7 +120,7 @@ void TFilterList::readFilterList(TStreamReader& reader) {
     while (!reader.atEndMarker()) {
       std::string property = reader.readShortName();
       try {
-        if (!sameText(property, entry->propertyName())) {
+        if (!sameName(property, entry->propertyName())) {
           throw TStreamError(kPropertyDoesNotExist);
         }
         entry->readData(reader, fileVersion);
@@ -173,7 +160,7 @@ void TFilterList::readVersion(TStreamReader& reader, const std::string& componen
   while (!reader.atEndMarker()) {
     std::string property = reader.readShortName();
     try {
-      if (!sameText(property, "Version")) {
+      if (!sameName(property, "Version")) {
         throw TStreamError(kPropertyDoesNotExist);
       }
       TVersion version;
@@ -210,14 +197,14 @@ void TFilterList::skipChildren(TStreamReader& reader, int depth) {
     std::string componentName = reader.readShortName();
     const std::string& component = componentName.empty() ? className : componentName;
     std::unique_ptr<TListObject> entry = createEntryFromFile(className);
-    bool isVersion = sameText(className, "TVersion");
+    bool isVersion = sameName(className, "TVersion");
     if (!entry && !isVersion) {
       throw TStreamError(classNotFoundMessage(className));
     }
     while (!reader.atEndMarker()) {
       std::string property = reader.readShortName();
       try {
-        if (isVersion || !sameText(property, entry->propertyName())) {
+        if (isVersion || !sameName(property, entry->propertyName())) {
           throw TStreamError(kPropertyDoesNotExist);
         }
         entry->readData(reader, fileVersion);
