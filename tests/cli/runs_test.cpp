@@ -39,6 +39,15 @@ TEST_F(Runs, AfterARunTheNextFilterListReplacesTheListInsteadOfInsertingIntoIt) 
   EXPECT_EQ(folder.read("b.txt.tSk"), "bb\n");
 }
 
+TEST_F(Runs, AnExistingFileWhoseNameBeginsWithADashIsConvertedNotTakenForASwitch) {
+  folder.write("-dash.txt", "a\r\n");
+  folder.write("-cu", "b\r\n");
+  const ProgramResult result = folder.run({"/EDU", "-dash.txt", "-cu", "/G"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(folder.read("-dash.txt"), "a\n");
+  EXPECT_EQ(folder.read("-cu"), "b\n");
+}
+
 TEST_F(Runs, TestModeWritesBesideTheFileAndLeavesItAlone) {
   folder.write("docs/a.txt", "one two\n");
   folder.write("docs/b.txt", "three\n");
