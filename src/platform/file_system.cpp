@@ -233,14 +233,26 @@ void TInputFile::open(const std::string& path) {
   close();
   path_ = path;
   // Not blocking, so that a named pipe given as a file is refused instead of waited for.
+  // The message says why: "missing" and "not allowed" call for different fixes.
+  const auto refuse = [&path](const std::string& reason) {
+    return TFileError(TFileError::cannotOpen(path).what() + (": " + reason));
+  };
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0)
-    throw TFileError::cannotOpen(path);
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    throw refuse(systemReason(errno));
+  struct stat st {};
+  std::string reason;
+  if (fstat(fd, &st) != 0)
+    reason = systemReason(errno);
+  else if (S_ISDIR(st.st_mode))
+    reason = systemReason(EISDIR);
+  else if (!S_ISREG(st.st_mode))
+    reason = "not a regular file";
+  else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+    reason = systemReason(errno);
+  if (!reason.empty()) {
     ::close(fd);
-    throw TFileError::cannotOpen(path);
+    throw refuse(reason);
   }
   fd_ = fd;
   size_ = static_cast<std::uint64_t>(st.st_size);
@@ -283,7 +295,8 @@ void TTempFile::create(std::string_view folder) {
     std::string pattern(folder.empty() ? "./" : folder);
     if (pattern.back() != '/')
       pattern += '/';
-    throw TFileError::cannotCreate(pattern + "TSKXXXXXX.TMP");
+    throw TFileError(TFileError::cannotCreate(pattern + "TSKXXXXXX.TMP").what() +
+                     (": " + systemReason(error_)));
   }
   fd_ = fd;
   path_ = std::move(path);

@@ -1,5 +1,7 @@
 #include "program_runner.h"
 
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace tessik {
@@ -78,7 +80,8 @@ TEST_F(Runs, AFileThatCannotBeReadGivesStatusOneAndIsLoggedWhenTheLogExists) {
   folder.write("Tessik.log", "");
   result = folder.run({"missing.txt", "/CU", "/G"});
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(folder.read("Tessik.log"), "Cannot open file missing.txt\r\n");
+  EXPECT_EQ(folder.read("Tessik.log"),
+            "Cannot open file missing.txt: " + std::string(std::strerror(ENOENT)) + "\r\n");
 }
 
 TEST_F(Runs, PlainLinesWhenStandardErrorIsNoTerminal) {
