@@ -28,6 +28,20 @@ TEST_F(Runs, TwoRunsOnOneCommandLineEachGetTheirOwnListAndFiles) {
   EXPECT_NE(result.err.find("[2] Complete."), std::string::npos);
 }
 
+TEST_F(Runs, TwoRunsOverTheSameFileBothTakeEffect) {
+  // Large enough that the runs overlap: neither may convert the original under the other.
+  std::string text;
+  for (int i = 0; i < 200000; ++i)
+    text += "line " + std::to_string(i) + "\r\n";
+  folder.write("same.txt", text);
+  const ProgramResult result = folder.run({"same.txt", "/CU", "/G", "same.txt", "/EDU", "/G"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  std::string expected;
+  for (int i = 0; i < 200000; ++i)
+    expected += "LINE " + std::to_string(i) + "\n";
+  EXPECT_TRUE(folder.read("same.txt") == expected) << folder.read("same.txt").substr(0, 40);
+}
+
 TEST_F(Runs, AfterARunTheNextFilterListReplacesTheListInsteadOfInsertingIntoIt) {
   ASSERT_EQ(folder.run({"/CU", "a.txt", "--save=a.fll"}).status, 0);
   // Only b.fll's own output entry is in test mode.
