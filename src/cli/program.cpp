@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -181,9 +182,25 @@ Options readOptions(int argc, char** argv, int& exitNow) {
   return options;
 }
 
+// A standard stream the caller closed would be taken by the next file the program opens, and
+// what is meant for the stream would go into that file. Each closed one is held by /dev/null,
+// opened the wrong way round so that using it still fails and is reported.
+void holdClosedStandardStreams() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+      continue;
+    const int held = ::open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
+    if (held >= 0 && held != fd) {
+      ::dup2(held, fd);
+      ::close(held);
+    }
+  }
+}
+
 } // namespace
 
 int runProgram(int argc, char** argv) {
+  holdClosedStandardStreams();
   int exitNow = -1;
   Options options = readOptions(argc, argv, exitNow);
   if (exitNow >= 0)

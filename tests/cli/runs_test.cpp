@@ -98,6 +98,39 @@ TEST_F(Runs, AFileThatCannotBeReadGivesStatusOneAndIsLoggedWhenTheLogExists) {
             "Cannot open file missing.txt: " + std::string(std::strerror(ENOENT)) + "\r\n");
 }
 
+// Runs the program in `folder` with standard input, output and error closed; the exit status.
+int runWithClosedStreams(const ProgramFolder& folder, const std::vector<std::string>& arguments) {
+  const std::string program = std::string(TESSIK_BINARY_DIR) + "/bin/tessik";
+  const std::string settings = "TESSIK_SETTINGS=" + (folder.path() / ".io/settings.ini").string();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::chdir(folder.path().c_str()) != 0)
+      ::_exit(126);
+    ::close(0);
+    ::close(1);
+    ::close(2);
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& argument : arguments)
+      argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    char* envp[] = {const_cast<char*>(settings.c_str()), nullptr};
+    ::execve(program.c_str(), argv.data(), envp);
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(Runs, ClosedStandardStreamsAreNotTakenByTheProgramsOwnFiles) {
+  // Otherwise the first files the program opens get the numbers 0 to 2, and its progress lines
+  // are written into them.
+  folder.write("a.txt", "hello\r\n");
+  EXPECT_EQ(runWithClosedStreams(folder, {"a.txt", "/CU", "/EDU", "/G"}), 0);
+  EXPECT_EQ(folder.read("a.txt"), "HELLO\n");
+  EXPECT_EQ(runWithClosedStreams(folder, {"--stdio", "/CU", "/G"}), 1);
+}
+
 TEST_F(Runs, PlainLinesWhenStandardErrorIsNoTerminal) {
   folder.write("a.txt", "a\n");
   const ProgramResult result = folder.run({"a.txt", "/CU", "/G"});
