@@ -7,6 +7,7 @@
 #include "model/filter_list_document.h"
 #include "model/filter_list_file.h"
 #include "platform/desktop_clipboard.h"
+#include "platform/file_system.h"
 #include "run/progress_sink.h"
 #include "run/run_controller.h"
 #include "run/terminal_status.h"
@@ -109,9 +110,20 @@ Built-in conversions (--add=ID, or the switch shown):
 // Ctrl-C is turned into a byte on this pipe, read on the display thread.
 int interruptPipe[2] = {-1, -1};
 
-extern "C" void onInterrupt(int) {
-  const char byte = 1;
-  [[maybe_unused]] const ssize_t ignored = ::write(interruptPipe[1], &byte, 1);
+volatile std::sig_atomic_t interruptions = 0;
+
+extern "C" void onInterrupt(int signal) {
+  if (interruptions == 0) {
+    interruptions = 1;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t ignored = ::write(interruptPipe[1], &byte, 1);
+    return;
+  }
+  // Stopping at once: the files being converted stay as they were, and their half-written
+  // temporary files go with the program.
+  removeTemporaryFiles();
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
 }
 
 void catchInterrupts() {
@@ -120,7 +132,7 @@ void catchInterrupts() {
   struct sigaction action {};
   action.sa_handler = onInterrupt;
   // The first interruption cancels the runs; a second one ends the program at once.
-  action.sa_flags = SA_RESETHAND | SA_RESTART;
+  action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);

@@ -138,6 +138,23 @@ TEST(TempFile, ShortWriteIsReportedWithTheSystemsReason) {
   EXPECT_EQ(code, 0);
 }
 
+TEST(TempFile, AreRemovedAtAHardStopWhileTheFilesPutInPlaceStay) {
+  TempFolder folder;
+  TTempFile open;
+  open.create(folder.path());
+  ASSERT_TRUE(open.write("half"));
+  TTempFile done;
+  done.create(folder.path());
+  ASSERT_TRUE(done.write("whole"));
+  ASSERT_TRUE(done.putInPlace(folder / "target", nullptr, false));
+  TTempFile dropped;
+  dropped.create(folder.path());
+  dropped.discard();
+  removeTemporaryFiles();
+  EXPECT_TRUE(testing::tempFilesIn(folder.path()).empty());
+  EXPECT_EQ(testing::readFile(folder / "target"), "whole");
+}
+
 TEST(TempFile, CannotBeCreatedInAMissingFolder) {
   TempFolder folder;
   TTempFile temp;
