@@ -173,5 +173,32 @@ TEST(TerminalProgress, OnATerminalOneLineIsRedrawnAndALongPathIsCutFromTheLeft) 
   EXPECT_NE(text.find("Complete."), std::string::npos);
 }
 
+TEST(TerminalProgress, ControlCharactersInNamesReachTheTerminalAsQuestionMarks) {
+  // A file name may hold escape sequences; shown raw, they would drive the user's terminal.
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0)
+    GTEST_SKIP() << "no pseudo-terminals here";
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const int terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  {
+    TTerminalStatus status(terminal, TTerminalStatus::Mode::Quiet);
+    std::unique_ptr<TRunDisplay> run = status.newRun();
+    run->addErrorLine("Cannot open file a\033]0;title\007\033[2Jb\177\xc3\xa9.txt");
+    run->showStatus("Complete.");
+    run->runFinished();
+  }
+  ::close(terminal);
+  std::string text;
+  char buffer[4096];
+  ssize_t got;
+  while ((got = ::read(master, buffer, sizeof buffer)) > 0)
+    text.append(buffer, static_cast<std::size_t>(got));
+  ::close(master);
+  // The terminal turns each line end into CR LF.
+  EXPECT_EQ(text, "Cannot open file a?]0;title??[2Jb?\xc3\xa9.txt\r\n");
+}
+
 } // namespace
 } // namespace tessik
