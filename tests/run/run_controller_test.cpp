@@ -1,12 +1,17 @@
 #include "run/run_controller.h"
 #include "run/terminal_status.h"
 
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tessik {
@@ -52,6 +57,28 @@ TEST_F(LogErrorTest, AnExistingLogFileGetsOneLineEndedByCrLfPerError) {
   controller.logError("first");
   controller.logRunError("second");
   EXPECT_EQ(readWhole(controller.logFileName), "earlier\r\nfirst\r\nsecond\r\n");
+}
+
+TEST_F(LogErrorTest, ALogThatCannotBeWrittenIsReportedOnceAndAPipeWithoutReaderDoesNotHang) {
+  fs::create_directories(controller.logFileName);
+  controller.windowInteractive = false;
+  controller.logError("first");
+  controller.logError("second");
+  const std::string failure =
+      "Cannot write the log file " + controller.logFileName + ": " + std::strerror(EISDIR);
+  EXPECT_EQ(statusLines, (std::vector<std::string>{"first", failure, "second"}));
+
+  fs::remove(controller.logFileName);
+  ASSERT_EQ(::mkfifo(controller.logFileName.c_str(), 0600), 0);
+  std::future<void> logged = std::async(std::launch::async, [&] { controller.logError("third"); });
+  const bool finished = logged.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+  if (!finished) {
+    // A reader lets the blocked open go on, so the test can end.
+    const int reader = ::open(controller.logFileName.c_str(), O_RDONLY | O_NONBLOCK);
+    logged.wait();
+    ::close(reader);
+  }
+  EXPECT_TRUE(finished);
 }
 
 TEST_F(LogErrorTest, WhileInteractiveAnErrorGoesToAMessageBoxOnly) {
