@@ -365,9 +365,12 @@ bool TCommandLine::isDirectory(const std::string& path) {
 
 void TCommandLine::processFile(const std::string& path) {
   controller.statusBarText("Processing " + path);
+  errno = 0;
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    controller.logError("Cannot open file " + path);
+    const int cause = errno;
+    controller.logError("Cannot open file " + path +
+                        (cause != 0 ? std::string(": ") + std::strerror(cause) : std::string()));
     return;
   }
   std::string text;
