@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace tessik {
 namespace {
@@ -129,6 +130,55 @@ TEST_F(Runs, ClosedStandardStreamsAreNotTakenByTheProgramsOwnFiles) {
   EXPECT_EQ(runWithClosedStreams(folder, {"a.txt", "/CU", "/EDU", "/G"}), 0);
   EXPECT_EQ(folder.read("a.txt"), "HELLO\n");
   EXPECT_EQ(runWithClosedStreams(folder, {"--stdio", "/CU", "/G"}), 1);
+}
+
+// Runs the program in `folder` with files limited to `bytes` (a longer write fails with EFBIG).
+ProgramResult runWithFileSizeLimit(const ProgramFolder& folder,
+                                   const std::vector<std::string>& arguments, rlim_t bytes) {
+  const std::string program = std::string(TESSIK_BINARY_DIR) + "/bin/tessik";
+  const std::string settings = "TESSIK_SETTINGS=" + (folder.path() / ".io/settings.ini").string();
+  const std::string errors = (folder.path() / ".io/err").string();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (::chdir(folder.path().c_str()) != 0 || err < 0)
+      ::_exit(126);
+    ::dup2(err, 2);
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{bytes, bytes};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& argument : arguments)
+      argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    char* envp[] = {const_cast<char*>(settings.c_str()), nullptr};
+    ::execve(program.c_str(), argv.data(), envp);
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ProgramResult result;
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.err = folder.read(".io/err");
+  return result;
+}
+
+TEST_F(Runs, ASavedListThatCannotBeWrittenWholeLeavesTheEarlierFileAsItWas) {
+  ASSERT_EQ(folder.run({"/CU", "--save=keep.fll"}).status, 0);
+  const std::string before = folder.read("keep.fll");
+  std::vector<std::string> arguments;
+  for (int i = 0; i < 100; ++i) {
+    arguments.push_back("/S=search text number " + std::to_string(i) + std::string(40, 'a'));
+    arguments.push_back("/R=replacement number " + std::to_string(i) + std::string(40, 'b'));
+  }
+  arguments.push_back("--save=keep.fll");
+  const ProgramResult result = runWithFileSizeLimit(folder, arguments, 4096);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("keep.fll: " + std::string(std::strerror(EFBIG))), std::string::npos)
+      << result.err;
+  EXPECT_EQ(folder.read("keep.fll"), before);
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+    EXPECT_FALSE(entry.path().filename().string().starts_with("TSK")) << entry.path();
 }
 
 TEST_F(Runs, PlainLinesWhenStandardErrorIsNoTerminal) {
