@@ -94,8 +94,9 @@ bool TCommandLine::isSwitch(std::string_view argument) {
   const std::string_view head = argument.substr(0, argument.find('='));
   if (head.find('/', 1) != std::string_view::npos)
     return false;
-  // "/etc" or "/data": an absolute path at the top of the tree, not a switch.
-  if (argument[0] == '/' && pathExists(std::string(argument)))
+  // "/etc", or "-notes.txt" in the current folder: a name that exists is a file, not a switch
+  // (a switch that happened to match would drop the file from the run without a word).
+  if (pathExists(std::string(argument)))
     return false;
   return true;
 }
@@ -364,9 +365,12 @@ bool TCommandLine::isDirectory(const std::string& path) {
 
 void TCommandLine::processFile(const std::string& path) {
   controller.statusBarText("Processing " + path);
+  errno = 0;
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    controller.logError("Cannot open file " + path);
+    const int cause = errno;
+    controller.logError("Cannot open file " + path +
+                        (cause != 0 ? std::string(": ") + std::strerror(cause) : std::string()));
     return;
   }
   std::string text;

@@ -7,16 +7,19 @@
 #include "model/filter_list_document.h"
 #include "model/filter_list_file.h"
 #include "platform/desktop_clipboard.h"
+#include "platform/file_system.h"
 #include "run/progress_sink.h"
 #include "run/run_controller.h"
 #include "run/terminal_status.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <iostream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tessik {
@@ -108,9 +111,20 @@ Built-in conversions (--add=ID, or the switch shown):
 // Ctrl-C is turned into a byte on this pipe, read on the display thread.
 int interruptPipe[2] = {-1, -1};
 
-extern "C" void onInterrupt(int) {
-  const char byte = 1;
-  [[maybe_unused]] const ssize_t ignored = ::write(interruptPipe[1], &byte, 1);
+volatile std::sig_atomic_t interruptions = 0;
+
+extern "C" void onInterrupt(int signal) {
+  if (interruptions == 0) {
+    interruptions = 1;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t ignored = ::write(interruptPipe[1], &byte, 1);
+    return;
+  }
+  // Stopping at once: the files being converted stay as they were, and their half-written
+  // temporary files go with the program.
+  removeTemporaryFiles();
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
 }
 
 void catchInterrupts() {
@@ -119,7 +133,7 @@ void catchInterrupts() {
   struct sigaction action {};
   action.sa_handler = onInterrupt;
   // The first interruption cancels the runs; a second one ends the program at once.
-  action.sa_flags = SA_RESETHAND | SA_RESTART;
+  action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
@@ -181,9 +195,45 @@ Options readOptions(int argc, char** argv, int& exitNow) {
   return options;
 }
 
+// A standard stream the caller closed would be taken by the next file the program opens, and
+// what is meant for the stream would go into that file. Each closed one is held by /dev/null,
+// opened the wrong way round so that using it still fails and is reported.
+void holdClosedStandardStreams() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+      continue;
+    const int held = ::open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
+    if (held >= 0 && held != fd) {
+      ::dup2(held, fd);
+      ::close(held);
+    }
+  }
+}
+
+// Saves through a temporary file put in place in one step: a save that fails half way (a full
+// disk) leaves the earlier file as it was. A link stays a link; the file it names is replaced.
+void saveListInPlace(const std::string& path, const TFilterListDocument& list) {
+  const std::string bytes = filterListBytes(list);
+  std::string place = path;
+  struct stat link {};
+  if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode) && !resolvedPath(path).empty())
+    place = resolvedPath(path);
+  TTempFile temp;
+  try {
+    temp.create(folderOf(place));
+  } catch (const TFileError&) {
+    throw TFileError("Cannot create file " + path + ": " + systemReason(temp.error()));
+  }
+  TFileInfo info;
+  const bool replacing = fileInfo(place, info) && !info.isFolder;
+  if (!temp.write(bytes) || !temp.putInPlace(place, replacing ? &info : nullptr, false))
+    throw TFileError("Cannot write file " + path + ": " + systemReason(temp.error()));
+}
+
 } // namespace
 
 int runProgram(int argc, char** argv) {
+  holdClosedStandardStreams();
   int exitNow = -1;
   Options options = readOptions(argc, argv, exitNow);
   if (exitNow >= 0)
@@ -259,7 +309,7 @@ int runProgram(int argc, char** argv) {
       listUsed = true;
     } else if (option.starts_with("--save=")) {
       try {
-        saveFilterListFile(option.substr(7), list);
+        saveListInPlace(option.substr(7), list);
         list.setFilterListChanged(false);
       } catch (const std::exception& error) {
         controller.logError(error.what());

@@ -7,6 +7,10 @@
 
 #include <cassert>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <set>
 
 namespace tessik {
 
@@ -24,6 +28,45 @@ std::int32_t percentOf(std::uint64_t count, std::uint64_t size) {
     ++quotient;
   return static_cast<std::int32_t>(quotient);
 }
+
+// Runs of one process may run at the same time over the same file. Each would read the
+// original and the last to finish would throw away the other's result, so a file is converted
+// by one run at a time: the others wait for it.
+std::mutex claimsMutex;
+std::condition_variable claimsChanged;
+std::set<std::string> claimedFiles;
+
+class TFileClaim {
+public:
+  TFileClaim(std::string identity, const std::atomic<bool>& cancelled)
+      : identity(std::move(identity)) {
+    if (this->identity.empty())
+      return;
+    std::unique_lock lock(claimsMutex);
+    while (claimedFiles.contains(this->identity)) {
+      if (cancelled.load()) {
+        this->identity.clear();
+        return;
+      }
+      claimsChanged.wait_for(lock, std::chrono::milliseconds(50));
+    }
+    claimedFiles.insert(this->identity);
+  }
+  ~TFileClaim() {
+    if (identity.empty())
+      return;
+    {
+      const std::lock_guard lock(claimsMutex);
+      claimedFiles.erase(identity);
+    }
+    claimsChanged.notify_all();
+  }
+  TFileClaim(const TFileClaim&) = delete;
+  TFileClaim& operator=(const TFileClaim&) = delete;
+
+private:
+  std::string identity;
+};
 
 } // namespace
 
@@ -173,6 +216,9 @@ void TFileInput::readOneFile(const std::string& path) {
     thread->showSkipped();
     return;
   }
+  const TFileClaim claim(fileIdentity(path), thread->cancelled);
+  if (cancelled())
+    return;
   TInputFile input;
   input.open(path);
   thread->filePercent = 0;

@@ -3,6 +3,7 @@
 #include "platform/path.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -167,6 +168,39 @@ bool writeAll(int fd, std::string_view data, int& error) {
   return true;
 }
 
+// The temporary files that exist, where a signal handler can find them: plain slots, each
+// claimed and released through its atomic state, no allocation and no lock.
+constexpr int kSlotFree = 0, kSlotFilling = 1, kSlotReady = 2;
+struct TTempSlot {
+  std::atomic<int> state{kSlotFree};
+  char path[PATH_MAX];
+};
+TTempSlot tempSlots[64];
+
+void rememberTemp(const std::string& path) {
+  if (path.size() >= PATH_MAX)
+    return;
+  for (TTempSlot& slot : tempSlots) {
+    int expected = kSlotFree;
+    if (slot.state.compare_exchange_strong(expected, kSlotFilling)) {
+      std::memcpy(slot.path, path.c_str(), path.size() + 1);
+      slot.state.store(kSlotReady);
+      return;
+    }
+  }
+}
+
+void forgetTemp(const std::string& path) {
+  for (TTempSlot& slot : tempSlots) {
+    int expected = kSlotReady;
+    if (slot.state.load() == kSlotReady && path == slot.path &&
+        slot.state.compare_exchange_strong(expected, kSlotFilling)) {
+      slot.state.store(kSlotFree);
+      return;
+    }
+  }
+}
+
 // Makes a new exclusive temporary file in `folder`; -1 with errno set on failure.
 int createTemp(std::string_view folder, std::string& path) {
   std::string name = std::string(folder.empty() ? "./" : folder);
@@ -174,9 +208,17 @@ int createTemp(std::string_view folder, std::string& path) {
     name += '/';
   name += "TSKXXXXXX.TMP";
   const int fd = mkostemps(name.data(), 4, O_CLOEXEC);
-  if (fd >= 0)
+  if (fd >= 0) {
+    rememberTemp(name);
     path = std::move(name);
+  }
   return fd;
+}
+
+// Removes a temporary file made by createTemp.
+void removeTemp(const std::string& path) {
+  ::unlink(path.c_str());
+  forgetTemp(path);
 }
 
 // Gives the open file `fd` its final attributes; false with `error` on failure.
@@ -233,14 +275,26 @@ void TInputFile::open(const std::string& path) {
   close();
   path_ = path;
   // Not blocking, so that a named pipe given as a file is refused instead of waited for.
+  // The message says why: "missing" and "not allowed" call for different fixes.
+  const auto refuse = [&path](const std::string& reason) {
+    return TFileError(TFileError::cannotOpen(path).what() + (": " + reason));
+  };
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0)
-    throw TFileError::cannotOpen(path);
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    throw refuse(systemReason(errno));
+  struct stat st {};
+  std::string reason;
+  if (fstat(fd, &st) != 0)
+    reason = systemReason(errno);
+  else if (S_ISDIR(st.st_mode))
+    reason = systemReason(EISDIR);
+  else if (!S_ISREG(st.st_mode))
+    reason = "not a regular file";
+  else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+    reason = systemReason(errno);
+  if (!reason.empty()) {
     ::close(fd);
-    throw TFileError::cannotOpen(path);
+    throw refuse(reason);
   }
   fd_ = fd;
   size_ = static_cast<std::uint64_t>(st.st_size);
@@ -283,7 +337,8 @@ void TTempFile::create(std::string_view folder) {
     std::string pattern(folder.empty() ? "./" : folder);
     if (pattern.back() != '/')
       pattern += '/';
-    throw TFileError::cannotCreate(pattern + "TSKXXXXXX.TMP");
+    throw TFileError(TFileError::cannotCreate(pattern + "TSKXXXXXX.TMP").what() +
+                     (": " + systemReason(error_)));
   }
   fd_ = fd;
   path_ = std::move(path);
@@ -313,7 +368,7 @@ void TTempFile::discard() {
     ::close(fd_);
   fd_ = -1;
   if (!path_.empty())
-    ::unlink(path_.c_str());
+    removeTemp(path_);
   path_.clear();
 }
 
@@ -363,6 +418,7 @@ bool TTempFile::putInPlace(const std::string& target, const TFileInfo* like, boo
   if (std::rename(path_.c_str(), target.c_str()) == 0) {
     ::close(fd_);
     fd_ = -1;
+    forgetTemp(path_);
     path_.clear();
     return true;
   }
@@ -382,11 +438,18 @@ bool TTempFile::putInPlace(const std::string& target, const TFileInfo* like, boo
   }
   ::close(copy);
   if (!ok) {
-    ::unlink(copyPath.c_str());
+    removeTemp(copyPath);
     return fail(error);
   }
+  forgetTemp(copyPath);
   discard();
   return true;
+}
+
+void removeTemporaryFiles() {
+  for (TTempSlot& slot : tempSlots)
+    if (slot.state.load() == kSlotReady)
+      ::unlink(slot.path);
 }
 
 std::string folderOf(std::string_view path) {

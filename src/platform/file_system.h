@@ -130,6 +130,10 @@ private:
   std::uint64_t writebackStart_ = 0;
 };
 
+/// Removes every temporary file of this process not yet put in place or discarded. Safe to call
+/// from a signal handler, for a stop that cannot wait for the runs to end.
+void removeTemporaryFiles();
+
 /// The folder part of `path` with its trailing '/', or "./" when it has none.
 std::string folderOf(std::string_view path);
 

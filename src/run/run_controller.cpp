@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -82,10 +83,14 @@ void TRunController::logRunError(std::string_view text) {
 }
 
 bool TRunController::appendToLog(std::string_view text) const {
-  // Never created here: a user turns logging on by creating the file.
-  const int fd = ::open(logFileName.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-  if (fd < 0)
+  // Never created here: a user turns logging on by creating the file. Not blocking, so that a
+  // named pipe nobody reads is refused instead of waited for.
+  const int fd = ::open(logFileName.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    if (errno != ENOENT)
+      reportLogFailure(errno);
     return false;
+  }
   std::string line(text);
   line += "\r\n";
   std::string_view rest = line;
@@ -95,6 +100,7 @@ bool TRunController::appendToLog(std::string_view text) const {
     if (written < 0 && errno == EINTR)
       continue;
     if (written <= 0) {
+      reportLogFailure(written < 0 ? errno : ENOSPC);
       ok = false;
       break;
     }
@@ -102,6 +108,15 @@ bool TRunController::appendToLog(std::string_view text) const {
   }
   ::close(fd);
   return ok;
+}
+
+void TRunController::reportLogFailure(int error) const {
+  // A user who made the log expects it to fill; once is enough to say it does not.
+  if (logFailureShown)
+    return;
+  logFailureShown = true;
+  if (onStatusLine)
+    onStatusLine("Cannot write the log file " + logFileName + ": " + std::strerror(error));
 }
 
 void TRunController::statusBarText(std::string_view text) {

@@ -61,7 +61,7 @@ public:
   /// A run's error while not interactive: the log, and the status line unless turned off.
   void logRunError(std::string_view text);
   /// Appends one line (text and CR LF) to the log file when it exists; false when it does not or
-  /// cannot be written.
+  /// cannot be written (which the status line is told once).
   bool appendToLog(std::string_view text) const;
   void statusBarText(std::string_view text);
   void statusBarStandardText();
@@ -81,7 +81,10 @@ public:
   const std::vector<ProcessingThread*>& activeRuns() const { return active; }
 
 private:
+  void reportLogFailure(int error) const;
+
   std::vector<ProcessingThread*> active;
+  mutable bool logFailureShown = false;
 };
 
 } // namespace tessik

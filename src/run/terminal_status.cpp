@@ -8,6 +8,21 @@
 
 namespace tessik {
 
+namespace {
+
+// File names may hold control characters; on a terminal they would be taken as commands
+// (escape sequences that move the cursor, retitle the window...). They are shown as '?', as ls
+// does.
+std::string shownOnTerminal(std::string_view text) {
+  std::string shown(text);
+  for (char& c : shown)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+      c = '?';
+  return shown;
+}
+
+} // namespace
+
 class TTerminalStatus::RunDisplay : public TRunDisplay {
 public:
   RunDisplay(TTerminalStatus& owner, int number) : owner(owner), number(number) {}
@@ -78,8 +93,9 @@ public:
   int errorCount = 0;
 };
 
-TTerminalStatus::TTerminalStatus(int fd, Mode mode) : fd_(fd), mode_(mode) {
-  if (mode_ == Mode::Progress && !::isatty(fd_))
+TTerminalStatus::TTerminalStatus(int fd, Mode mode)
+    : fd_(fd), terminal_(::isatty(fd) == 1), mode_(mode) {
+  if (mode_ == Mode::Progress && !terminal_)
     mode_ = Mode::PlainLines;
 }
 
@@ -127,7 +143,7 @@ void TTerminalStatus::clearProgress() {
 
 void TTerminalStatus::printLine(std::string_view text) {
   clearProgress();
-  std::string line(text);
+  std::string line = terminal_ ? shownOnTerminal(text) : std::string(text);
   line += '\n';
   emit(line);
 }
@@ -146,7 +162,7 @@ void TTerminalStatus::redraw(const RunDisplay& run) {
                      "  file " + RunDisplay::percentText(run.filePercent) + "  " +
                      std::to_string(run.processed) + " processed  " + std::to_string(run.skipped) +
                      " skipped  ";
-  const std::string& tail = run.currentFile.empty() ? run.status : run.currentFile;
+  const std::string tail = shownOnTerminal(run.currentFile.empty() ? run.status : run.currentFile);
   // One column is kept free so that the line never wraps.
   const std::size_t room = static_cast<std::size_t>(width() - 1);
   if (line.size() >= room) {

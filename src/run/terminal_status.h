@@ -13,7 +13,8 @@ namespace tessik {
 /// percentages, processed and skipped counts, the current file); otherwise each file gets one
 /// plain line. Errors are listed above the progress line, at most 100 per run, followed by the
 /// "100 errors found - limit reached" line; a run ends with its counts and "Complete." or
-/// "Interrupted.". With several runs each line says which run it belongs to.
+/// "Interrupted.". With several runs each line says which run it belongs to. On a terminal,
+/// control characters in the texts (file names) are shown as '?'.
 ///
 /// Called only on the thread that owns the displays.
 class TTerminalStatus {
@@ -44,6 +45,7 @@ private:
   void emit(std::string_view bytes);
 
   int fd_;
+  bool terminal_;
   Mode mode_;
   int runsStarted = 0;
   bool progressShown = false;

@@ -1,5 +1,7 @@
 #include "program_runner.h"
 
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace tessik {
@@ -261,7 +263,9 @@ TEST(CommandLine, FileListsAddEveryLineAndFoldersGetAWildcard) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(filesOf(result.out),
             (std::vector<std::string>{"one.txt", "sub/*.*", "sub/*.*", "", "last.txt"}));
-  EXPECT_NE(result.err.find("Cannot open file absent.txt"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("Cannot open file absent.txt: " + std::string(std::strerror(ENOENT))),
+            std::string::npos)
+      << result.err;
   EXPECT_NE(result.err.find("Cannot read file sub: Is a directory"), std::string::npos);
 }
 

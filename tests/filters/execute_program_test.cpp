@@ -5,6 +5,8 @@
 #include "support/chain_harness.h"
 #include "support/temp_folder.h"
 
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace tessik {
@@ -120,7 +122,8 @@ TEST(ExecuteProgram, AMissingResultIsReportedAndTheInputEndsInterrupted) {
   // The first input leaves a result; the second's must not be taken for the first one's.
   drive(r, x.builder(x.command("if [ \"$(cat \"$1\")\" = one ]; then cp \"$1\" \"$2\"; fi")),
         {"one", "two"});
-  EXPECT_EQ(r.sink.errors, std::vector<std::string>{"Cannot open file " + x.result});
+  EXPECT_EQ(r.sink.errors, std::vector<std::string>{"Cannot open file " + x.result + ": " +
+                                                    std::strerror(ENOENT)});
   EXPECT_EQ(r.output.outputs, (std::vector<std::string>{"one", ""}));
   EXPECT_EQ(std::count(r.calls.begin(), r.calls.end(), "endOfFile:1"), 1);
   EXPECT_FALSE(r.sink.cancelled);

@@ -3,6 +3,8 @@
 #include "support/chain_harness.h"
 #include "support/temp_folder.h"
 
+#include <cerrno>
+#include <cstring>
 #include <deque>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -200,10 +202,11 @@ TEST(FileInput, MissingFilesAndFoldersAreReported) {
   TSilentProgressSink sink;
   const RunResult result = runInput(
       sink, {t / "missing.txt", t / "nofolder/*.txt", t / "*.none", "", t / "a.txt", t.path()});
-  EXPECT_EQ(sink.errors,
-            (std::vector<std::string>{"Path was not found: " + t / "nofolder/",
-                                      "Cannot open file " + t / "missing.txt", "Cannot open file ",
-                                      "Cannot open file " + t.path()}));
+  EXPECT_EQ(sink.errors, (std::vector<std::string>{
+                             "Path was not found: " + t / "nofolder/",
+                             "Cannot open file " + t / "missing.txt" + ": " + std::strerror(ENOENT),
+                             "Cannot open file : " + std::string(std::strerror(ENOENT)),
+                             "Cannot open file " + t.path() + ": " + std::strerror(EISDIR)}));
   // A file that cannot be opened gets no calls at all; the next one starts afresh.
   EXPECT_EQ(inputsOf(result), (std::vector<std::string>{t / "a.txt"}));
   EXPECT_EQ(sink.filesProcessed, 1);

@@ -4,7 +4,9 @@
 #include "run/progress_sink.h"
 #include "support/temp_folder.h"
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -355,7 +357,8 @@ TEST(FileOutput, AFolderWithoutWritePermissionIsReportedAndTheRunGoesOn) {
       return 77;
     TSilentProgressSink sink;
     convert(sink, {ro, rw});
-    if (sink.errors != std::vector<std::string>{"Cannot create file " + t / "ro/TSKXXXXXX.TMP"})
+    if (sink.errors != std::vector<std::string>{"Cannot create file " + t / "ro/TSKXXXXXX.TMP" +
+                                                ": " + std::strerror(EACCES)})
       return 1;
     return sink.filesProcessed == 1 && sink.filesSkipped == 0 ? 0 : 2;
   });
@@ -374,7 +377,8 @@ TEST(FileOutput, AFolderNobodyMayWriteIsReportedAlsoForRoot) {
   const std::string b = t.write("b.txt", "b");
   TSilentProgressSink sink;
   convert(sink, {"/proc/version", b});
-  EXPECT_EQ(sink.errors, std::vector<std::string>{"Cannot create file /proc/TSKXXXXXX.TMP"});
+  EXPECT_EQ(sink.errors, std::vector<std::string>{"Cannot create file /proc/TSKXXXXXX.TMP: " +
+                                                  std::string(std::strerror(ENOENT))});
   EXPECT_EQ(sink.filesProcessed, 1);
   EXPECT_EQ(readFile(b), "B");
 }

@@ -7,7 +7,9 @@
 #include "support/temp_folder.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -225,7 +227,8 @@ TEST(SplitFiles, ALaterPieceWhoseTemporaryFileCannotBeCreatedLeavesTheInputAsItW
       return 10;
     TSilentProgressSink sink;
     runFiles(sink, std::make_unique<TSplitFiles>(output(), 1000), {a});
-    if (sink.errors != std::vector<std::string>{"Cannot create file " + t / "TSKXXXXXX.TMP"})
+    if (sink.errors != std::vector<std::string>{"Cannot create file " + t / "TSKXXXXXX.TMP" + ": " +
+                                                std::strerror(EMFILE)})
       return 11;
     return sink.filesProcessed == 0 ? 0 : 12;
   });
@@ -403,8 +406,8 @@ TEST(MergeFiles, AMergeFileThatCannotBeCreatedIsReportedOnce) {
   TSilentProgressSink sink;
   runFiles(sink, std::make_unique<TMergeFiles>(output(), t / "none/all.txt"),
            {a, t.write("b.txt", "b")});
-  EXPECT_EQ(sink.errors,
-            std::vector<std::string>{"Cannot create file " + t / "none/TSKXXXXXX.TMP"});
+  EXPECT_EQ(sink.errors, std::vector<std::string>{"Cannot create file " + t / "none/TSKXXXXXX.TMP" +
+                                                  ": " + std::strerror(ENOENT)});
   EXPECT_EQ(sink.filesProcessed, 0);
   EXPECT_EQ(readFile(a), "a");
   EXPECT_EQ(t.names(), (std::vector<std::string>{"a.txt", "b.txt"}));

@@ -1,7 +1,9 @@
 #include "platform/file_system.h"
 #include "support/temp_folder.h"
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -136,6 +138,23 @@ TEST(TempFile, ShortWriteIsReportedWithTheSystemsReason) {
   EXPECT_EQ(code, 0);
 }
 
+TEST(TempFile, AreRemovedAtAHardStopWhileTheFilesPutInPlaceStay) {
+  TempFolder folder;
+  TTempFile open;
+  open.create(folder.path());
+  ASSERT_TRUE(open.write("half"));
+  TTempFile done;
+  done.create(folder.path());
+  ASSERT_TRUE(done.write("whole"));
+  ASSERT_TRUE(done.putInPlace(folder / "target", nullptr, false));
+  TTempFile dropped;
+  dropped.create(folder.path());
+  dropped.discard();
+  removeTemporaryFiles();
+  EXPECT_TRUE(testing::tempFilesIn(folder.path()).empty());
+  EXPECT_EQ(testing::readFile(folder / "target"), "whole");
+}
+
 TEST(TempFile, CannotBeCreatedInAMissingFolder) {
   TempFolder folder;
   TTempFile temp;
@@ -143,7 +162,8 @@ TEST(TempFile, CannotBeCreatedInAMissingFolder) {
     temp.create(folder / "none/");
     FAIL() << "created";
   } catch (const TFileError& error) {
-    EXPECT_EQ(std::string(error.what()), "Cannot create file " + folder / "none/TSKXXXXXX.TMP");
+    EXPECT_EQ(std::string(error.what()),
+              "Cannot create file " + folder / "none/TSKXXXXXX.TMP" + ": " + std::strerror(ENOENT));
   }
 }
 
@@ -167,14 +187,21 @@ TEST(TempFile, AcrossFileSystemsIsCopiedBesideTheTarget) {
 TEST(InputFile, RefusesWhatIsNotAFile) {
   TempFolder folder;
   TInputFile file;
-  EXPECT_THROW(file.open(folder.path()), TFileError);
+  try {
+    file.open(folder.path());
+    FAIL();
+  } catch (const TFileError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "Cannot open file " + folder.path() + ": " + std::strerror(EISDIR));
+  }
   ASSERT_EQ(mkfifo((folder / "pipe").c_str(), 0600), 0);
   EXPECT_THROW(file.open(folder / "pipe"), TFileError); // refused at once, not waited for
   try {
     file.open(folder / "missing");
     FAIL();
   } catch (const TFileError& error) {
-    EXPECT_EQ(std::string(error.what()), "Cannot open file " + folder / "missing");
+    EXPECT_EQ(std::string(error.what()),
+              "Cannot open file " + folder / "missing" + ": " + std::strerror(ENOENT));
   }
 }
 

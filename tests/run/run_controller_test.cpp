@@ -1,12 +1,17 @@
 #include "run/run_controller.h"
 #include "run/terminal_status.h"
 
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tessik {
@@ -52,6 +57,28 @@ TEST_F(LogErrorTest, AnExistingLogFileGetsOneLineEndedByCrLfPerError) {
   controller.logError("first");
   controller.logRunError("second");
   EXPECT_EQ(readWhole(controller.logFileName), "earlier\r\nfirst\r\nsecond\r\n");
+}
+
+TEST_F(LogErrorTest, ALogThatCannotBeWrittenIsReportedOnceAndAPipeWithoutReaderDoesNotHang) {
+  fs::create_directories(controller.logFileName);
+  controller.windowInteractive = false;
+  controller.logError("first");
+  controller.logError("second");
+  const std::string failure =
+      "Cannot write the log file " + controller.logFileName + ": " + std::strerror(EISDIR);
+  EXPECT_EQ(statusLines, (std::vector<std::string>{"first", failure, "second"}));
+
+  fs::remove(controller.logFileName);
+  ASSERT_EQ(::mkfifo(controller.logFileName.c_str(), 0600), 0);
+  std::future<void> logged = std::async(std::launch::async, [&] { controller.logError("third"); });
+  const bool finished = logged.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+  if (!finished) {
+    // A reader lets the blocked open go on, so the test can end.
+    const int reader = ::open(controller.logFileName.c_str(), O_RDONLY | O_NONBLOCK);
+    logged.wait();
+    ::close(reader);
+  }
+  EXPECT_TRUE(finished);
 }
 
 TEST_F(LogErrorTest, WhileInteractiveAnErrorGoesToAMessageBoxOnly) {
@@ -171,6 +198,33 @@ TEST(TerminalProgress, OnATerminalOneLineIsRedrawnAndALongPathIsCutFromTheLeft) 
   EXPECT_EQ(end - start, 59u) << "the line fills the width less one column";
   EXPECT_NE(text.find("...report.txt\r\033[KCannot open file x"), std::string::npos) << text;
   EXPECT_NE(text.find("Complete."), std::string::npos);
+}
+
+TEST(TerminalProgress, ControlCharactersInNamesReachTheTerminalAsQuestionMarks) {
+  // A file name may hold escape sequences; shown raw, they would drive the user's terminal.
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0)
+    GTEST_SKIP() << "no pseudo-terminals here";
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const int terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  {
+    TTerminalStatus status(terminal, TTerminalStatus::Mode::Quiet);
+    std::unique_ptr<TRunDisplay> run = status.newRun();
+    run->addErrorLine("Cannot open file a\033]0;title\007\033[2Jb\177\xc3\xa9.txt");
+    run->showStatus("Complete.");
+    run->runFinished();
+  }
+  ::close(terminal);
+  std::string text;
+  char buffer[4096];
+  ssize_t got;
+  while ((got = ::read(master, buffer, sizeof buffer)) > 0)
+    text.append(buffer, static_cast<std::size_t>(got));
+  ::close(master);
+  // The terminal turns each line end into CR LF.
+  EXPECT_EQ(text, "Cannot open file a?]0;title??[2Jb?\xc3\xa9.txt\r\n");
 }
 
 } // namespace
