@@ -1,5 +1,6 @@
 #include "cli/command_line.h"
 
+#include "engine/text_lines.h"
 #include "model/component_stream.h"
 #include "model/description_entries.h"
 #include "model/filter_list_document.h"
@@ -385,19 +386,7 @@ void TCommandLine::processFile(const std::string& path) {
     controller.logError("Cannot read file " + path);
     return;
   }
-  // A line end at the very end of the file ends the last line; it does not start another.
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string::npos) {
-      testThenAdd(text.substr(start));
-      break;
-    }
-    testThenAdd(text.substr(start, end - start));
-    start = end + 1;
-    if (text[end] == '\r' && start < text.size() && text[start] == '\n')
-      ++start;
-  }
+  forEachLine(text, [this](std::string_view line) { testThenAdd(std::string(line)); });
 }
 
 void TCommandLine::loadFilterList(const std::string& path, bool insertMode,

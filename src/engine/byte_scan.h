@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tessik {
 
@@ -28,10 +31,19 @@ inline std::uint64_t load8(const char* p) {
 
 } // namespace byte_scan_detail
 
-/// First position in [p, end) holding one of the bytes `wanted`, or end. Eight bytes at a time:
-/// the bytes looked for (line ends, tabs) are rare against the text around them.
+/// First position in [p, end) holding one of the bytes `wanted`, or end. Sixteen (or eight) bytes
+/// at a time: the bytes looked for (line ends, tabs) are rare against the text around them.
 template <char... wanted> const char* findAny(const char* p, const char* end) {
   using namespace byte_scan_detail;
+#if defined(__SSE2__)
+  while (end - p >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const int mask = _mm_movemask_epi8((_mm_cmpeq_epi8(bytes, _mm_set1_epi8(wanted)) | ...));
+    if (mask != 0)
+      return p + __builtin_ctz(static_cast<unsigned>(mask));
+    p += 16;
+  }
+#endif
   while (end - p >= 8) {
     const std::uint64_t word = load8(p);
     if ((hasZeroByte(word ^ broadcast(wanted)) | ...))

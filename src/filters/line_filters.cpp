@@ -31,7 +31,7 @@ void TRemoveDuplicateLines::processLine(std::string& output, std::string_view te
     output += terminator;
   }
   atFirstLine = false;
-  previousLine.assign(lineText);
+  previousLine.swap(lineText); // lineText is cleared once the line is done
 }
 
 void TShowDuplicateLines::beginFile() {
@@ -52,7 +52,7 @@ void TShowDuplicateLines::processLine(std::string& output, std::string_view term
     if (runCount < INT32_MAX)
       ++runCount;
   }
-  previousLine.assign(lineText);
+  previousLine.swap(lineText); // lineText is cleared once the line is done
 }
 
 TIncludeExcludeLinesFromStart::TIncludeExcludeLinesFromStart(std::unique_ptr<TFilter> next,

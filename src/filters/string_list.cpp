@@ -1,5 +1,8 @@
 #include "filters/string_list.h"
 
+#include "engine/byte_scan.h"
+#include "engine/text_lines.h"
+
 #include <algorithm>
 #include <cassert>
 #include <cerrno>
@@ -11,9 +14,6 @@
 #include <system_error>
 #include <thread>
 #include <unistd.h>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace tessik {
 
@@ -25,25 +25,6 @@ constexpr std::size_t kPieceSize = 1 << 16;
 constexpr std::string_view kLF = "\n";
 constexpr std::string_view kCR = "\r";
 constexpr std::string_view kCRLF = "\r\n";
-
-// Position of the first CR or LF in [p, end), or end.
-const char* findLineBreak(const char* p, const char* end) {
-#if defined(__SSE2__)
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i lf = _mm_set1_epi8('\n');
-  while (end - p >= 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const int mask =
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
-    if (mask != 0)
-      return p + __builtin_ctz(static_cast<unsigned>(mask));
-    p += 16;
-  }
-#endif
-  while (p < end && *p != '\n' && *p != '\r')
-    ++p;
-  return p;
-}
 
 } // namespace
 
@@ -324,7 +305,7 @@ void TMyStringList::addLines(std::string_view chunk) {
       endLine(at, kCR);
   }
   while (at < size && !pendingCR_) {
-    const char* const brk = findLineBreak(base + at, base + size);
+    const char* const brk = findAny<'\n', '\r'>(base + at, base + size);
     const std::size_t found = static_cast<std::size_t>(brk - base);
     if (found == size)
       break;
@@ -438,18 +419,7 @@ bool TMyStringList::LoadFromFile(const std::string& path, std::string& error) {
   }
   ::close(fd);
 
-  std::size_t start = 0;
-  while (start < content.size()) {
-    const std::size_t end = content.find_first_of("\r\n", start);
-    if (end == std::string::npos) {
-      Add(std::string_view(content).substr(start));
-      break;
-    }
-    Add(std::string_view(content).substr(start, end - start));
-    start = end + 1;
-    if (content[end] == '\r' && start < content.size() && content[start] == '\n')
-      ++start;
-  }
+  forEachLine(content, [this](std::string_view line) { Add(line); });
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include "model/filter_list_file.h"
 
+#include "engine/text_lines.h"
 #include "model/component_stream.h"
 #include "model/entry_catalogue.h"
 #include "model/filter_list_document.h"
@@ -27,21 +28,10 @@ void writeRecordStart(TStreamWriter& writer, std::string_view className,
 
 std::string commentsText(std::string_view comments) {
   std::string text;
-  std::size_t i = 0;
-  while (i < comments.size()) {
-    std::size_t end = comments.find_first_of("\r\n", i);
-    if (end == std::string_view::npos) {
-      text.append(comments.substr(i));
-      text += "\r\n";
-      break;
-    }
-    text.append(comments.substr(i, end - i));
+  forEachLine(comments, [&text](std::string_view line) {
+    text.append(line);
     text += "\r\n";
-    i = end + 1;
-    if (comments[end] == '\r' && i < comments.size() && comments[i] == '\n') {
-      ++i;
-    }
-  }
+  });
   return text;
 }
 
