@@ -7,8 +7,10 @@ cd "$(dirname "$0")/.."
 packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev libicu-dev
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev libre2-dev
   sharutils qprint xxd dos2unix
+  xvfb xauth xdotool poppler-utils desktop-file-utils xdg-utils shared-mime-info
+  fonts-dejavu-core dpkg-dev file
 )
 missing=()
 for p in "${packages[@]}"; do
