@@ -119,11 +119,14 @@ void TCommandLine::processCommandLine(const std::vector<std::string>& arguments)
   setUpStartState();
 
   bool switchesEnded = false;
+  int filesAfterSwitches = 0;
   for (const std::string& argument : arguments) {
     if (!switchesEnded && argument == "--") {
       switchesEnded = true;
       continue;
     }
+    if (switchesEnded)
+      ++filesAfterSwitches;
     if (!switchesEnded && argument.starts_with("--")) {
       if (!onLongOption || !onLongOption(argument)) {
         ++unknownOptions;
@@ -139,6 +142,9 @@ void TCommandLine::processCommandLine(const std::vector<std::string>& arguments)
     }
     testThenAdd(argument);
   }
+  // No /G can follow "--": the files after it are run with their list as if one did.
+  if (filesAfterSwitches > 0)
+    runSwitch();
 
   controller.windowInteractive = true;
 }

@@ -42,7 +42,8 @@ Builds a filter list of conversions from the switches, in order, and runs it ove
 (wildcards such as '*.txt' and folders too) at each /G. Switches are not case-sensitive and may
 begin with '-' as well as '/': -cu is /CU. An argument whose part before '=' holds another '/'
 is a path, never a switch, and so is one that names an existing file or folder (/etc); '--'
-makes every following argument a file.
+makes every following argument a file, and they are run with the list built before them as if
+a final /G followed.
 
 Examples:
   tessik --set testMode=0 notes.txt /EDU /G      DOS line ends to Unix, in place (and in
@@ -153,10 +154,14 @@ Options readOptions(int argc, char** argv, int& exitNow) {
   Options options;
   exitNow = -1;
   bool switchesEnded = false;
+  int filesAfterSwitches = 0;
   int runs = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     if (switchesEnded || !argument.starts_with("--") || argument == "--") {
+      // The files after "--" are run as if a final /G followed them.
+      if (switchesEnded && argument != "--" && !filesAfterSwitches++)
+        ++runs;
       switchesEnded = switchesEnded || argument == "--";
       if (!switchesEnded && TCommandLine::isSwitch(argument) &&
           (argument == "/G" || argument == "/g" || argument == "-G" || argument == "-g"))
@@ -247,8 +252,10 @@ int runProgram(int argc, char** argv) {
     return kExitUsage;
   }
 
-  // A pipe whose reader has gone is reported as a write error, not a silent death.
+  // A pipe whose reader has gone is reported as a write error, not a silent death; so is a file
+  // that reaches the size limit (ulimit -f): the write fails with "File too large".
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
   QCoreApplication app(argc, argv);
 
   for (const std::string& setting : options.settings) {
@@ -287,8 +294,8 @@ int runProgram(int argc, char** argv) {
     char bytes[16];
     while (::read(interruptPipe[0], bytes, sizeof bytes) > 0) {
     }
-    terminal.statusLine("Interrupting: the current file is left as it was (Ctrl-C again to "
-                        "stop at once)");
+    terminal.statusLine("Interrupting: the current file is left as it was, and so is an earlier "
+                        "NAME.tSk of it in test mode (Ctrl-C again to stop at once)");
     controller.cancelAll();
   });
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -14,10 +15,15 @@ namespace tessik {
 /// chunks, after the optional questions ("Process this file?", binary, read-only), reporting
 /// progress and errors to the run's sink. A file that cannot be opened, or whose output cannot be
 /// created or written, is reported and not counted as processed; the run goes on with the next.
+/// So is a file whose conversion runs out of memory ("<path>: not enough memory"). A name that
+/// holds a NUL byte is reported and skipped; folders are searched at most 128 deep, each once.
 class TFileInput : public TGenericInput {
 public:
   static constexpr std::size_t kChunkSize = 16384;
   static constexpr std::size_t kBinarySample = 100;
+  /// The status while another run (of this or another process) converts the file: the run waits
+  /// for it, as long as it is not cancelled, then converts the other's result.
+  static constexpr std::string_view kWaitingForFile = "Waiting for another run to finish with ";
 
   /// `skipBinary`: 0 process binary files, 1 skip them, 2 ask before each one.
   TFileInput(std::unique_ptr<TFilter> next, std::vector<std::string> fileSpecs, bool promptEachFile,
@@ -39,6 +45,7 @@ protected:
   void readOneFile(const std::string& path);
 
 private:
+  void collectFiles(const std::string& entry, int depth);
   void addFile(const std::string& path);
   bool ask(const std::string& path, const char* question);
   bool askProcessFile(const std::string& path);
@@ -49,6 +56,7 @@ private:
   std::vector<std::string> fileSpecs;
   std::vector<std::string> files;
   std::unordered_set<std::string> filesSeen;
+  std::unordered_set<std::string> foldersSeen;
   bool promptEachFile;
   bool recursion;
   std::int32_t skipBinary;

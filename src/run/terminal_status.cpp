@@ -1,5 +1,6 @@
 #include "run/terminal_status.h"
 
+#include "io/file_input.h"
 #include "run/progress_sink.h"
 
 #include <cerrno>
@@ -28,6 +29,10 @@ public:
   RunDisplay(TTerminalStatus& owner, int number) : owner(owner), number(number) {}
 
   void showStatus(const std::string& text) override {
+    // A run that stops to wait says so, or a log would show it hanging without a reason.
+    if (owner.mode_ == Mode::PlainLines && text.starts_with(TFileInput::kWaitingForFile) &&
+        text != status)
+      owner.printLine(owner.prefixFor(number) + text);
     status = text;
     owner.redraw(*this);
   }
