@@ -9,6 +9,7 @@
 #include "model/map_entry.h"
 #include "model/parameter_entries.h"
 #include "platform/code_page.h"
+#include "platform/list_file.h"
 #include "run/create_filters.h"
 #include "run/progress_sink.h"
 #include "run/run_controller.h"
@@ -110,6 +111,7 @@ void TCommandLine::setUpStartState() {
   givenNoRecursion = false;
   givenRetainDate = false;
   givenTestMode = false;
+  runRefused_ = false;
   list.resetFilterList();
   list.fileList.clear();
 }
@@ -229,10 +231,12 @@ bool TCommandLine::handleSwitch(const std::string& argument, const std::string& 
   } else if (begins("/M=")) {
     auto entry = std::make_unique<TUserObject>(pathFrom(argument, 3));
     // A map that could not be read would turn every character into nothing.
-    if (!entry->loadError().empty())
+    if (!entry->loadError().empty()) {
       controller.logError(entry->loadError());
-    else
+      refuseRun();
+    } else {
       addEntry(std::move(entry));
+    }
   } else if (is("/N")) {
     givenRetainDate = true;
     applyGivenOptions();
@@ -337,8 +341,18 @@ void TCommandLine::numberSwitch(const std::string& argument, std::int32_t id) {
   addEntry(std::make_unique<TNumberObject>(id, *value));
 }
 
+void TCommandLine::refuseRun() {
+  runRefused_ = true;
+}
+
 void TCommandLine::runSwitch() {
   ++runSwitches;
+  if (runRefused_) {
+    ++runsRefused;
+    controller.statusBarText("Not run: a part of the list could not be used (see above)");
+    setUpStartState();
+    return;
+  }
   std::unique_ptr<TFilter> chain =
       create_filters(list, standardStreamRuns ? TChainMode::MiddleOnly : TChainMode::Normal);
   if (chain && standardStreamRuns) {
@@ -372,24 +386,12 @@ bool TCommandLine::isDirectory(const std::string& path) {
 
 void TCommandLine::processFile(const std::string& path) {
   controller.statusBarText("Processing " + path);
-  errno = 0;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    const int cause = errno;
-    controller.logError("Cannot open file " + path +
-                        (cause != 0 ? std::string(": ") + std::strerror(cause) : std::string()));
-    return;
-  }
   std::string text;
-  errno = 0;
-  try {
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  } catch (const std::ios_base::failure&) {
-    controller.logError(readErrorText(path, errno));
-    return;
-  }
-  if (in.bad()) {
-    controller.logError("Cannot read file " + path);
+  int cause = 0;
+  const std::string reason = readListFile(path, text, &cause);
+  if (!reason.empty()) {
+    controller.logError((cause == EISDIR ? "Cannot read file " : "Cannot open file ") + path +
+                        ": " + reason);
     return;
   }
   forEachLine(text, [this](std::string_view line) { testThenAdd(std::string(line)); });

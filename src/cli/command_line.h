@@ -57,7 +57,7 @@ public:
 
   // What the command line came to.
   int runSwitches = 0; ///< /G switches met
-  int runsRefused = 0; ///< /G switches that found no chain
+  int runsRefused = 0; ///< /G switches that found no chain, or a part that could not be used
   int unknownOptions = 0;
 
 private:
@@ -69,6 +69,9 @@ private:
   void numberSwitch(const std::string& argument, std::int32_t id);
   void lineNumberSwitch(const std::string& argument);
   void runSwitch();
+  /// A part of the list given for the next /G cannot be used (reported already): that run is
+  /// refused, as running the rest would convert the files without it.
+  void refuseRun();
   void skipSwitch(const std::string& argument, std::string_view text);
   TInputObject* inputEntry() const;
   TOutputObject* outputEntry() const;
@@ -85,6 +88,7 @@ private:
   bool givenNoRecursion = false;
   bool givenRetainDate = false;
   bool givenTestMode = false;
+  bool runRefused_ = false;
 };
 
 /// Reads a whole decimal number (an optional sign and digits) that fits 32 bits.

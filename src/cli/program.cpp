@@ -294,9 +294,9 @@ int runProgram(int argc, char** argv) {
     char bytes[16];
     while (::read(interruptPipe[0], bytes, sizeof bytes) > 0) {
     }
+    controller.cancelAll();
     terminal.statusLine("Interrupting: the current file is left as it was, and so is an earlier "
                         "NAME.tSk of it in test mode (Ctrl-C again to stop at once)");
-    controller.cancelAll();
   });
 
   TFilterListDocument list;
