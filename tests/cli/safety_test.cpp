@@ -49,8 +49,14 @@ template <typename Condition> bool waitFor(Condition done) {
 // One program started in the background, with its own standard error file.
 class Started {
 public:
+  /// A resource limit (setrlimit) the program runs under.
+  struct Limit {
+    int resource;
+    rlim_t value;
+  };
+
   Started(const ProgramFolder& folder, const std::vector<std::string>& arguments,
-          const std::string& name, rlim_t fileSizeLimit = RLIM_INFINITY)
+          const std::string& name, std::vector<Limit> limits = {})
       : folder(folder), errName(".io/" + name + ".err") {
     std::filesystem::create_directories(folder.path() / ".io");
     const std::string program = std::string(TESSIK_BINARY_DIR) + "/bin/tessik";
@@ -69,9 +75,9 @@ public:
       ::dup2(err, 2);
       // Signal dispositions are inherited: the program must mind them itself.
       std::signal(SIGXFSZ, SIG_DFL);
-      if (fileSizeLimit != RLIM_INFINITY) {
-        const rlimit limit{fileSizeLimit, fileSizeLimit};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
+      for (const Limit& given : limits) {
+        const rlimit limit{given.value, given.value};
+        ::setrlimit(given.resource, &limit);
       }
       std::vector<char*> argv{const_cast<char*>(program.c_str())};
       for (const std::string& argument : arguments)
@@ -315,7 +321,7 @@ TEST_F(Safety, ANameHoldingANulByteIsReportedAndSkipped) {
 TEST_F(Safety, TheFileSizeLimitGivesAWriteErrorAndTheRunGoesOn) {
   folder.write("big.txt", std::string(600000, 'x') + "\n");
   folder.write("small.txt", "small\n");
-  Started run(folder, {"big.txt", "small.txt", "/CU", "/G"}, "run", 500000);
+  Started run(folder, {"big.txt", "small.txt", "/CU", "/G"}, "run", {{RLIMIT_FSIZE, 500000}});
   EXPECT_EQ(run.wait(), 1) << run.err();
   EXPECT_NE(run.err().find("Cannot write file big.txt: " + std::string(std::strerror(EFBIG))),
             std::string::npos)
@@ -323,6 +329,74 @@ TEST_F(Safety, TheFileSizeLimitGivesAWriteErrorAndTheRunGoesOn) {
   EXPECT_EQ(folder.read("big.txt"), std::string(600000, 'x') + "\n");
   EXPECT_EQ(folder.read("small.txt"), "SMALL\n");
   EXPECT_TRUE(noTemporaryFilesIn(folder.path()));
+}
+
+TEST_F(Safety, AFileThatNeedsMoreMemoryThanThereIsIsReportedAndTheRunGoesOn) {
+  // A sort holds the whole file and its keys: 30 MB need several times that, far above the
+  // limit, which the program itself stays well below.
+  std::string big;
+  for (std::int64_t i = 0; i < 300000; ++i)
+    big += std::to_string(i * 7919 % 300000) + std::string(94, 'y') + "\n";
+  folder.write("big.txt", big);
+  folder.write("small.txt", "b\na\n");
+  Started run(folder, {"big.txt", "small.txt", "--add=sort", "/G"}, "run",
+              {{RLIMIT_AS, rlim_t{150} << 20}});
+  EXPECT_EQ(run.wait(), 1) << run.err();
+  EXPECT_NE(run.err().find("big.txt: not enough memory"), std::string::npos) << run.err();
+  EXPECT_NE(run.err().find("1 processed, 0 skipped\nComplete."), std::string::npos) << run.err();
+  EXPECT_TRUE(folder.read("big.txt") == big);
+  EXPECT_EQ(folder.read("small.txt"), "a\nb\n");
+  EXPECT_TRUE(noTemporaryFilesIn(folder.path()));
+}
+
+TEST_F(Safety, ListAndMapFilesThatAreNoRegularFilesOrTooLargeAreRefusedAtOnce) {
+  folder.write("a.txt", "a\n");
+  ASSERT_EQ(::mkfifo(folder.file("pipe").c_str(), 0600), 0);
+  // Sparse: large without taking the disk.
+  folder.write("huge.txt", "");
+  std::filesystem::resize_file(folder.file("huge.txt"), (std::uintmax_t{64} << 20) + 1);
+  struct Case {
+    std::string argument;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"/L=pipe", "Cannot open file pipe: not a regular file"},
+      {"/L=/dev/zero", "Cannot open file /dev/zero: not a regular file"},
+      {"/L=huge.txt", "Cannot open file huge.txt: larger than 64 MB, too large for a list file"},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.argument);
+    const ProgramResult result = folder.run({"a.txt", row.argument, "/CU", "/G"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find(row.message), std::string::npos) << result.err;
+  }
+}
+
+TEST_F(Safety, AMapThatCannotBeUsedIsRefusedAndItsRunDoesNotStart) {
+  folder.write("a.txt", "text\n");
+  folder.write("empty.map", "");
+  folder.write("comments.map", ";Tessik map file\r\n;nothing else\r\n");
+  ASSERT_EQ(::mkfifo(folder.file("pipe.map").c_str(), 0600), 0);
+  struct Case {
+    std::string argument;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"/M=empty.map", "empty.map holds no character map records"},
+      {"/M=comments.map", "comments.map holds no character map records"},
+      {"/M=/dev/null", "Couldn't open /dev/null: not a regular file"},
+      {"/M=/dev/zero", "Couldn't open /dev/zero: not a regular file"},
+      {"/M=pipe.map", "Couldn't open pipe.map: not a regular file"},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.argument);
+    // Without the map the rest of the list would still change the file.
+    const ProgramResult result = folder.run({"a.txt", row.argument, "/CU", "/G"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find(row.message), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("Not run"), std::string::npos) << result.err;
+    EXPECT_EQ(folder.read("a.txt"), "text\n");
+  }
 }
 
 TEST_F(Safety, FilesAfterTheEndOfTheSwitchesRunAsIfAFinalGFollowed) {

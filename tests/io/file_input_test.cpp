@@ -91,6 +91,34 @@ TEST(FileInput, SubfoldersComeFirstDepthFirstInNameOrder) {
             (std::vector<std::string>{t / ".h.txt", t / "a.txt", t / "c.doc", t / "z.txt"}));
 }
 
+TEST(FileInput, FoldersDeeperThanTheLimitAreReportedNotSearched) {
+  TempFolder t;
+  std::string deep;
+  for (int depth = 0; depth < 130; ++depth)
+    deep += "d/";
+  t.write(deep + "deepest.txt", "x");
+  t.write("d/d/near.txt", "x");
+  TSilentProgressSink sink;
+  const RunResult result = runInput(sink, {t / "*.txt"}, false, true);
+  EXPECT_EQ(inputsOf(result), std::vector<std::string>{t / "d/d/near.txt"});
+  ASSERT_EQ(sink.errors.size(), 1u);
+  EXPECT_TRUE(sink.errors[0].starts_with("Not searched: " + t.path())) << sink.errors[0];
+  EXPECT_TRUE(sink.errors[0].ends_with(" lies more than 128 folders deep")) << sink.errors[0];
+}
+
+TEST(FileInput, ANameHoldingANulByteIsReportedAndSkipped) {
+  TempFolder t;
+  const std::string a = t.write("a.txt", "x");
+  TSilentProgressSink sink;
+  const RunResult result =
+      runInput(sink, {a + std::string(1, '\0'), t / std::string(".\0x/*.*", 7)});
+  EXPECT_TRUE(inputsOf(result).empty());
+  EXPECT_EQ(sink.errors,
+            (std::vector<std::string>{"Skipped " + a + "\\0: a file name cannot hold a NUL byte",
+                                      "Skipped " + t.path() +
+                                          ".\\0x/*.*: a file name cannot hold a NUL byte"}));
+}
+
 TEST(FileInput, RelativeWildcardsAndTheSameFileNamedTwice) {
   TempFolder t;
   t.write("a.txt", "a");
