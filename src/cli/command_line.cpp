@@ -1,6 +1,8 @@
 #include "cli/command_line.h"
 
+#include "engine/progress_sink.h"
 #include "engine/text_lines.h"
+#include "io/stdio_ends.h"
 #include "model/component_stream.h"
 #include "model/conversion_catalogue.h"
 #include "model/description_entries.h"
@@ -12,9 +14,7 @@
 #include "platform/code_page.h"
 #include "platform/list_file.h"
 #include "run/create_filters.h"
-#include "run/progress_sink.h"
 #include "run/run_controller.h"
-#include "run/stdio_ends.h"
 
 #include <cerrno>
 #include <charconv>

@@ -1,7 +1,7 @@
 #include "run/terminal_status.h"
 
+#include "engine/progress_sink.h"
 #include "io/file_input.h"
-#include "run/progress_sink.h"
 
 #include <cerrno>
 #include <sys/ioctl.h>
