@@ -11,6 +11,7 @@
 #include "model/io_entries.h"
 #include "model/map_entry.h"
 #include "model/parameter_entries.h"
+#include "model/value_ranges.h"
 #include "platform/code_page.h"
 #include "platform/list_file.h"
 #include "run/create_filters.h"
@@ -350,6 +351,11 @@ void TCommandLine::refuseRun() {
 
 void TCommandLine::runSwitch() {
   ++runSwitches;
+  // Checked here, whatever brought the entry: a switch or a filter list file.
+  for (const std::string& problem : valueRangeProblems(list)) {
+    controller.logError(problem);
+    refuseRun();
+  }
   if (runRefused_) {
     ++runsRefused;
     controller.statusBarText("Not run: a part of the list could not be used (see above)");

@@ -5,6 +5,7 @@
 #include "model/filter_list_document.h"
 #include "model/filter_list_file.h"
 #include "model/io_entries.h"
+#include "model/parameter_entries.h"
 #include "program_runner.h"
 
 #include <algorithm>
@@ -397,6 +398,53 @@ TEST_F(Safety, AMapThatCannotBeUsedIsRefusedAndItsRunDoesNotStart) {
     EXPECT_NE(result.err.find("Not run"), std::string::npos) << result.err;
     EXPECT_EQ(folder.read("a.txt"), "text\n");
   }
+}
+
+// A list of the input entry, `middle` and the output entry saved as `name`.
+void saveList(const ProgramFolder& folder, const std::string& name,
+              std::unique_ptr<TListObject> middle) {
+  TFilterListDocument list;
+  auto input = std::make_unique<TInputObject>(fromFile);
+  input->inputFromFile = true;
+  auto output = std::make_unique<TOutputObject>(fromFile);
+  output->outputToFile = true;
+  list.appendEntry(std::move(input));
+  list.appendEntry(std::move(middle));
+  list.appendEntry(std::move(output));
+  saveFilterListFile(folder.file(name), list);
+}
+
+TEST_F(Safety, WidthsAndSizesOutOfTheirRangeRefuseTheRun) {
+  folder.write("a.txt", "text\n");
+  saveList(folder, "centre.fll", std::make_unique<TNumberObject>(4, 151454208));
+  auto split = std::make_unique<TSplitObject>(fromFile);
+  split->splitSize = 0;
+  saveList(folder, "split.fll", std::move(split));
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"/F=centre.fll", "a.txt", "/G"},
+       "Centre in width of 151454208: width 151454208 is out of range 1..100000"},
+      {{"/F=split.fll", "a.txt", "/G"}, ": size 0 is out of range 1..100000000"},
+      {{"a.txt", "/TS0", "/G"}, "Convert Tabs to Spaces (0): width 0 is out of range 1..100000"},
+      {{"a.txt", "/ERF", "/G"}, ": line length 0 is out of range 1..99999"},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.arguments.front() + " " + row.arguments[1]);
+    const ProgramResult result = folder.run(row.arguments);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find(row.message), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("Not run"), std::string::npos) << result.err;
+    EXPECT_EQ(folder.read("a.txt"), "text\n");
+    EXPECT_FALSE(folder.exists("a.txt.001"));
+  }
+  // The widest width the editor allows still runs.
+  saveList(folder, "widest.fll", std::make_unique<TNumberObject>(4, 100000));
+  const ProgramResult widest = folder.run({"/F=widest.fll", "a.txt", "/G"});
+  EXPECT_EQ(widest.status, 0) << widest.err;
+  EXPECT_EQ(folder.read("a.txt"), std::string(49998, ' ') + "text\n");
 }
 
 TEST_F(Safety, FilesAfterTheEndOfTheSwitchesRunAsIfAFinalGFollowed) {
