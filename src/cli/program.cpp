@@ -81,6 +81,10 @@ Options:
   --quiet       show errors only
   --help, --version
 
+Runs take turns on a file: one that finds a file being converted by another tessik waits for
+it, then converts that result. A file another program changes while it is converted is left as
+that program saved it ("changed while it was converted"). A list with a width or size outside
+the editor's range, or a map that cannot be read, is not run.
 The log file: when Tessik.log exists in the current folder, every error is appended to it.
 Exit status: 0 all runs completed without an error, 1 errors were reported or a run was
 interrupted (Ctrl-C), 2 the command line cannot be used.
