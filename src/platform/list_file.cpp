@@ -66,4 +66,11 @@ std::string readListFile(const std::string& path, std::string& text, int* system
   return reason;
 }
 
+std::string saveTargetProblem(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode))
+    return "";
+  return S_ISDIR(st.st_mode) ? systemReason(EISDIR) : "not a regular file";
+}
+
 } // namespace tessik

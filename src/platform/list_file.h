@@ -17,4 +17,9 @@ inline constexpr std::uint64_t kMaxListFileSize = std::uint64_t{64} << 20;
 /// failure the system reported, 0 for a refusal of this function's own.
 std::string readListFile(const std::string& path, std::string& text, int* systemError = nullptr);
 
+/// Why `path` cannot take a saved file: "" when it names nothing or a regular file (after
+/// symbolic links), else "not a regular file". A save writes a temporary file and renames it
+/// over the target, which would put a regular file in place of a device or a named pipe.
+std::string saveTargetProblem(const std::string& path);
+
 } // namespace tessik
