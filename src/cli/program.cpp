@@ -10,6 +10,7 @@
 #include "model/filter_list_file.h"
 #include "platform/desktop_clipboard.h"
 #include "platform/file_system.h"
+#include "platform/list_file.h"
 #include "run/run_controller.h"
 #include "run/terminal_status.h"
 
@@ -215,6 +216,9 @@ void holdClosedStandardStreams() {
 // disk) leaves the earlier file as it was. A link stays a link; the file it names is replaced.
 void saveListInPlace(const std::string& path, const TFilterListDocument& list) {
   const std::string bytes = filterListBytes(list);
+  // A save renames a new file over the target: a device or a named pipe would be replaced.
+  if (const std::string problem = saveTargetProblem(path); !problem.empty())
+    throw TFileError("Cannot write file " + path + ": " + problem + "; nothing was saved");
   std::string place = path;
   struct stat link {};
   if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode) && !resolvedPath(path).empty())

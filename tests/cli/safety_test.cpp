@@ -447,6 +447,60 @@ TEST_F(Safety, WidthsAndSizesOutOfTheirRangeRefuseTheRun) {
   EXPECT_EQ(folder.read("a.txt"), std::string(49998, ' ') + "text\n");
 }
 
+// Makes the special files a save must not replace: a named pipe and, where this process may,
+// a character device (the numbers of /dev/null). Returns their names.
+std::vector<std::string> makeSpecialFiles(const ProgramFolder& folder) {
+  std::vector<std::string> names;
+  EXPECT_EQ(::mkfifo(folder.file("pipe").c_str(), 0600), 0);
+  names.push_back("pipe");
+  if (::mknod(folder.file("device").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+    names.push_back("device");
+  return names;
+}
+
+bool isSpecial(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode));
+}
+
+TEST_F(Safety, SavingNeverReplacesADeviceOrANamedPipe) {
+  const std::vector<std::string> specials = makeSpecialFiles(folder);
+  ASSERT_EQ(::symlink("pipe", folder.file("link-to-pipe").c_str()), 0);
+  for (const std::string& name : {specials.front(), specials.back(), std::string("link-to-pipe")}) {
+    SCOPED_TRACE(name);
+    const ProgramResult result = folder.run({"/CU", "--save=" + name});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(
+        result.err.find("Cannot write file " + name + ": not a regular file; nothing was saved"),
+        std::string::npos)
+        << result.err;
+    EXPECT_TRUE(isSpecial(folder.file(name)));
+  }
+  EXPECT_TRUE(noTemporaryFilesIn(folder.path()));
+}
+
+TEST_F(Safety, ASettingsFileThatIsADeviceOrANamedPipeIsNeitherReadNorReplaced) {
+  folder.write("a.txt", "a\n");
+  for (const std::string& name : makeSpecialFiles(folder)) {
+    SCOPED_TRACE(name);
+    const std::vector<std::string> settings = {"TESSIK_SETTINGS=" + folder.file(name)};
+    ProgramResult result = folder.run({"--set", "testMode=0"}, "", settings);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find("Cannot open the settings file " + folder.file(name) +
+                              ": not a regular file"),
+              std::string::npos)
+        << result.err;
+    EXPECT_TRUE(isSpecial(folder.file(name)));
+    // A run goes on with the built-in defaults (test mode) and does not wait for the pipe.
+    result = folder.run({"a.txt", "/CU", "/G"}, "", settings);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(folder.read("a.txt.tSk"), "A\n");
+    EXPECT_TRUE(isSpecial(folder.file(name)));
+    EXPECT_NE(folder.run({"--settings"}, "", settings).out.find("not a regular file"),
+              std::string::npos);
+  }
+}
+
 TEST_F(Safety, FilesAfterTheEndOfTheSwitchesRunAsIfAFinalGFollowed) {
   folder.write("a.txt", "a\n");
   folder.write("b.txt", "b\n");
