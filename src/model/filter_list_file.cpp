@@ -5,6 +5,7 @@
 #include "model/entry_catalogue.h"
 #include "model/filter_list_document.h"
 #include "model/io_entries.h"
+#include "platform/list_file.h"
 
 #include <filesystem>
 #include <fstream>
@@ -225,22 +226,15 @@ void readFilterListBytes(std::string_view bytes, bool insertMode, TFilterListDoc
 
 void readFilterListFile(const std::string& fileName, bool insertMode, TFilterListDocument& listBox,
                         bool applyListSettings) {
-  std::error_code error;
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in || std::filesystem::is_directory(fileName, error)) {
-    throw TStreamError("Cannot open file " + fileName);
-  }
   std::string bytes;
-  try {
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  } catch (const std::exception&) {
-    // The stream layer throws its own exception for a failed read; callers expect ours.
-    throw TStreamError(kStreamReadError);
+  int systemError = 0;
+  const std::string reason = readListFile(fileName, bytes, &systemError);
+  if (!reason.empty()) {
+    // A device, a named pipe or a huge file is no filter list: say so, as the system's own
+    // "Cannot open" alone would not.
+    throw TStreamError("Cannot open file " + fileName +
+                       (systemError == 0 ? ": " + reason : std::string()));
   }
-  if (in.bad()) {
-    throw TStreamError(kStreamReadError);
-  }
-  in.close();
   readFilterListBytes(bytes, insertMode, listBox, applyListSettings);
 }
 

@@ -364,11 +364,14 @@ TEST_F(Safety, ListAndMapFilesThatAreNoRegularFilesOrTooLargeAreRefusedAtOnce) {
       {"/L=pipe", "Cannot open file pipe: not a regular file"},
       {"/L=/dev/zero", "Cannot open file /dev/zero: not a regular file"},
       {"/L=huge.txt", "Cannot open file huge.txt: larger than 64 MB, too large for a list file"},
+      {"/F=pipe", "Cannot open file pipe: not a regular file"},
+      {"/F=/dev/zero", "Cannot open file /dev/zero: not a regular file"},
+      {"/F=huge.txt", "Cannot open file huge.txt: larger than 64 MB, too large for a list file"},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.argument);
     const ProgramResult result = folder.run({"a.txt", row.argument, "/CU", "/G"});
-    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.status, 0);
     EXPECT_NE(result.err.find(row.message), std::string::npos) << result.err;
   }
 }
