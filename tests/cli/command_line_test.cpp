@@ -41,7 +41,7 @@ std::vector<std::string> filesOf(const std::string& summary) {
   return files;
 }
 
-constexpr const char* kInput = "<file input:recurse,include binary>";
+constexpr const char* kInput = "<file input:recurse,skip binary>";
 constexpr const char* kOutput = "<file output:test mode,retain date>";
 
 TEST(CommandLine, SwitchesAreCaseInsensitiveAndThoseWithABadLetterAreIgnored) {
@@ -132,10 +132,13 @@ TEST(CommandLine, PendingCaseAndWordFlagsLastUntilTheNextReplacementOrRun) {
   EXPECT_EQ(filesOf(folder.run({"/S=abc", "/G", "/R=x", "--print"}).out),
             std::vector<std::string>{"/R=x"});
   folder.write("a.txt", "ABC abc\n");
+  folder.write("b.txt", "q\n");
   EXPECT_EQ(folder.run({"--set", "testMode=0"}).status, 0);
-  const ProgramResult result = folder.run({"/K", "/SW=q", "/G", "a.txt", "/S=abc", "/R=x", "/G"});
+  const ProgramResult result =
+      folder.run({"/K", "/SW=q", "b.txt", "/G", "a.txt", "/S=abc", "/R=x", "/G"});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(folder.read("a.txt"), "x x\n");
+  EXPECT_EQ(folder.read("b.txt"), "q\n");
 }
 
 TEST(CommandLine, NumberSwitchesReadTheirDigitsAndSkipWhatIsNoNumber) {
@@ -278,10 +281,10 @@ TEST(CommandLine, OptionsTestModeAndDatesAreSetOnTheEntriesAndSettingsControlThe
   EXPECT_NE(result.out.find("Retain date/time: FALSE\n"), std::string::npos);
   EXPECT_NE(result.out.find("Include subfolders: FALSE\n"), std::string::npos);
 
-  result = folder.run({"/T", "/N", "/BS", "--print"});
+  result = folder.run({"/T", "/N", "/BP", "--print"});
   EXPECT_NE(result.out.find("Test mode: TRUE\n"), std::string::npos);
   EXPECT_NE(result.out.find("Retain date/time: TRUE\n"), std::string::npos);
-  EXPECT_NE(result.out.find("Binary files: 1\n"), std::string::npos);
+  EXPECT_NE(result.out.find("Binary files: 0\n"), std::string::npos);
 
   result = folder.run({"--settings"});
   EXPECT_EQ(result.status, 0);

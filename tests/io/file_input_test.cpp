@@ -107,13 +107,15 @@ TEST(FileInput, RelativeWildcardsAndTheSameFileNamedTwice) {
   EXPECT_EQ(sink.filesProcessed, 2);
 }
 
-TEST(FileInput, AFileUnderASecondHardLinkedNameIsProcessedOnce) {
+TEST(FileInput, EachHardLinkedNameIsProcessedOnce) {
+  // Converting by rename gives each name a file of its own: skipping the second name would
+  // leave it unconverted.
   TempFolder t;
   const std::string a = t.write("a.txt", "a");
   ASSERT_EQ(link(a.c_str(), (t / "same.txt").c_str()), 0);
   TSilentProgressSink sink;
   EXPECT_EQ(inputsOf(runInput(sink, {a, t / "same.txt", t / "*.txt"})),
-            std::vector<std::string>{a});
+            (std::vector<std::string>{a, t / "same.txt"}));
 }
 
 TEST(FileInput, ChunksAndProgressInTheirOrder) {
