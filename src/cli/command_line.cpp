@@ -1,6 +1,7 @@
 #include "cli/command_line.h"
 
 #include "engine/text_lines.h"
+#include "io/file_input.h"
 #include "model/component_stream.h"
 #include "model/description_entries.h"
 #include "model/filter_list_document.h"
@@ -109,7 +110,10 @@ void TCommandLine::setUpStartState() {
   givenSkipBinary.reset();
   givenNoRecursion = false;
   givenRetainDate = false;
-  givenTestMode = false;
+  givenTestMode.reset();
+  testModeOption.clear();
+  givenFollowLinks = false;
+  givenExcludes.clear();
   list.resetFilterList();
   list.fileList.clear();
 }
@@ -125,6 +129,8 @@ void TCommandLine::processCommandLine(const std::vector<std::string>& arguments)
       continue;
     }
     if (!switchesEnded && argument.starts_with("--")) {
+      if (runOption(argument))
+        continue;
       if (!onLongOption || !onLongOption(argument)) {
         ++unknownOptions;
         controller.statusBarText("Unknown option " + argument + " (see tessik --help)");
@@ -166,8 +172,39 @@ void TCommandLine::applyGivenOptions() {
     if (givenRetainDate)
       output->retainDate = true;
     if (givenTestMode)
-      output->testMode = true;
+      output->testMode = *givenTestMode;
   }
+}
+
+bool TCommandLine::runOption(const std::string& argument) {
+  if (argument == "--in-place") {
+    givenTestModeIs(false, argument);
+  } else if (argument == "--follow-links") {
+    givenFollowLinks = true;
+  } else if (argument.starts_with("--exclude=")) {
+    const std::string pattern = argument.substr(10);
+    if (pattern.empty()) {
+      ++unknownOptions;
+      controller.statusBarText("--exclude needs a name or pattern, for example --exclude=build");
+    } else {
+      givenExcludes.push_back(pattern);
+    }
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void TCommandLine::givenTestModeIs(bool testMode, std::string_view option) {
+  if (givenTestMode && *givenTestMode != testMode) {
+    ++unknownOptions;
+    controller.statusBarText(testModeOption + " and " + std::string(option) +
+                             " contradict each other in one run");
+    return;
+  }
+  givenTestMode = testMode;
+  testModeOption = option;
+  applyGivenOptions();
 }
 
 void TCommandLine::skipSwitch(const std::string& argument, std::string_view text) {
@@ -250,8 +287,7 @@ bool TCommandLine::handleSwitch(const std::string& argument, const std::string& 
   } else if (begins("/ST")) {
     numberSwitch(argument, 1);
   } else if (is("/T")) {
-    givenTestMode = true;
-    applyGivenOptions();
+    givenTestModeIs(true, argument);
   } else if (begins("/TS")) {
     numberSwitch(argument, 0);
   } else if (begins("/WW")) {
@@ -336,9 +372,11 @@ void TCommandLine::runSwitch() {
   std::unique_ptr<TFilter> chain =
       create_filters(list, standardStreamRuns ? TChainMode::MiddleOnly : TChainMode::Normal);
   if (chain && standardStreamRuns) {
-    chain->lastFilter()->setNext(std::make_unique<TStdoutOutput>());
+    chain->lastFilter()->setNext(std::make_unique<TStdoutOutput>(1, &outputReaderGone));
     chain = std::make_unique<TStdinInput>(std::move(chain));
   }
+  if (auto* input = dynamic_cast<TFileInput*>(chain.get()))
+    input->setCollectOptions({givenFollowLinks, givenExcludes});
   if (!chain) {
     ++runsRefused;
     controller.statusBarText("Error - no filters have been specified");

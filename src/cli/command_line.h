@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -59,10 +60,16 @@ public:
   int runSwitches = 0; ///< /G switches met
   int runsRefused = 0; ///< /G switches that found no chain
   int unknownOptions = 0;
+  /// A --stdio run's standard output was closed by its reader (as behind `head`).
+  std::atomic<bool> outputReaderGone{false};
 
 private:
   void setUpStartState();
   bool handleSwitch(const std::string& argument, const std::string& u);
+  /// The options that hold for one run (--in-place, --follow-links, --exclude=); false for
+  /// any other.
+  bool runOption(const std::string& argument);
+  void givenTestModeIs(bool testMode, std::string_view option);
   void addEntry(std::unique_ptr<TListObject> entry);
   void endOfLineSwitch(const std::string& argument, const std::string& u);
   void searchSwitch(const std::string& argument);
@@ -84,7 +91,10 @@ private:
   std::optional<std::int32_t> givenSkipBinary;
   bool givenNoRecursion = false;
   bool givenRetainDate = false;
-  bool givenTestMode = false;
+  std::optional<bool> givenTestMode; // /T or --in-place
+  std::string testModeOption;        // which of them
+  bool givenFollowLinks = false;
+  std::vector<std::string> givenExcludes;
 };
 
 /// Reads a whole decimal number (an optional sign and digits) that fits 32 bits.

@@ -45,9 +45,8 @@ is a path, never a switch, and so is one that names an existing file or folder (
 makes every following argument a file.
 
 Examples:
-  tessik --set testMode=0 notes.txt /EDU /G      DOS line ends to Unix, in place (and in
-                                                  place from now on: --set is remembered)
-  tessik report.txt /CU /G                        upper case; with testMode=1 (the default) the
+  tessik --in-place notes.txt /EDU /G             DOS line ends to Unix, in place (this run)
+  tessik report.txt /CU /G                        upper case; in test mode (the default) the
                                                   result goes to report.txt.tSk beside it
   tessik /F=tidy.fll ~/docs /G                    a saved filter list over a folder
   tessik /F=tidy.fll /F=more.fll /G               two lists in one
@@ -62,13 +61,29 @@ Running:
                 replace the files given before it
   /L=FILE       add every line of a text file as a file to process
   /T            test mode: write NAME.tSk beside each file instead of replacing it
+  --in-place    replace each file by its result (the counterpart of /T; --set testMode=0
+                makes it the remembered default)
   /N            keep each file's date and time
   /BP /BS       binary files: process / skip
   /I            do not include subfolders
-                /T /N /BP /BS /I hold for their run, before or after /F=
+  --follow-links   follow the symbolic links met in folders and wildcards
+  --exclude=PATTERN   neither collect nor enter files and folders of that name ('*' and '?'
+                match any run and any one character); may be given more than once
+                These hold for their run, before or after /F=.
+
+Files: folders and wildcards collect regular files, those of subfolders first. They skip the
+symbolic links they meet (each is named; a link given by name is followed), never collect the
+runs' own NAME.tSk results and TSK*.TMP temporary files, and do not enter .git, .hg or .svn.
+New lists skip binary files (a NUL in the first 8 KB; or text that is not UTF-8 and has more
+than a fifth of its first 100 bytes outside 1..128); a stored list keeps its own choice, and
+/BP processes them. Every name of a hard-linked file is converted: each name gets a file of its
+own. A result is never written over another result of the run or a file still to be read:
+that file is reported instead.
+
 Conversions (added in the order given):
   /EXY          line ends from X (U Unix, M Mac, D DOS, A detect, Fnn fixed length nn) to
-                Y (U, M, D, N none); /ER... keeps stray line-end characters
+                Y (U, M, D, N none); /ER... keeps stray line-end characters (a lone LF
+                going to Unix, or a lone CR going to Mac, is a line end and always stays)
   /S=TEXT /R=NEW   search and replace (/SC= match case, /SW= whole words, /K match case)
   /AS=TEXT /AE=TEXT /AT=TEXT   text at the start of lines / end of file / start of file
   /ALstart,step line numbers
@@ -88,8 +103,10 @@ Options:
   --help, --version
 
 The log file: when Tessik.log exists in the current folder, every error is appended to it.
-Exit status: 0 all runs completed without an error, 1 errors were reported or a run was
-interrupted (Ctrl-C), 2 the command line cannot be used.
+Exit status: 0 all runs completed without an error, 1 errors were reported, a run found no
+file or was interrupted (Ctrl-C, or the signals HUP, QUIT and TERM; the current file is left as
+it was), 2 the command line cannot be used, 141 standard output was closed by its reader (as
+behind '| head'; the program ends quietly, as the standard tools do).
 
 Built-in conversions (--add=ID, or the switch shown):
 )";
@@ -135,8 +152,9 @@ void catchInterrupts() {
   // The first interruption cancels the runs; a second one ends the program at once.
   action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
+  // A closed terminal, a quit key or a stop asked by the system leave nothing behind either.
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+    sigaction(signal, &action, nullptr);
 }
 
 struct Options {
@@ -182,8 +200,12 @@ Options readOptions(int argc, char** argv, int& exitNow) {
         break;
       }
       options.settings.push_back(argument == "--set" ? argv[++i] : argument.substr(6));
+    } else if (argument == "--exclude") {
+      options.problem = "--exclude needs a name or pattern: --exclude=PATTERN";
+      break;
     } else if (argument == "--print" || argument.starts_with("--save=") ||
-               argument.starts_with("--add=")) {
+               argument.starts_with("--add=") || argument == "--in-place" ||
+               argument == "--follow-links" || argument.starts_with("--exclude=")) {
       options.arguments.push_back(argument);
     } else {
       options.problem = "Unknown option " + argument + " (see tessik --help)";
@@ -347,6 +369,9 @@ int runProgram(int argc, char** argv) {
     std::cerr << "Nothing was run: end the list with /G (tessik --help tells more)\n";
     return kExitUsage;
   }
+  // As the standard tools end behind `head`: quietly, with the status of a broken pipe.
+  if (commandLine.outputReaderGone.load())
+    return kExitBrokenPipe;
   if (controller.errorsReported > 0 || controller.runsWithErrors > 0 ||
       controller.runsInterrupted > 0)
     return kExitErrors;
