@@ -34,8 +34,11 @@ std::string helpText() {
 Builds a filter list of conversions from the switches, in order, and runs it over the FILEs
 (wildcards such as '*.txt' and folders too) at each /G. Switches are not case-sensitive and may
 begin with '-' as well as '/': -cu is /CU. An argument whose part before '=' holds another '/'
-is a path, never a switch, and so is one that names an existing file or folder (/etc); '--'
-makes every following argument a file.
+is a path, never a switch. A well-formed switch is a switch even when a file has its name (write
+./-cu for the file); one that only looks like a switch is a path when it names an existing file
+or folder (/etc), and an error otherwise. '--' makes every following argument a file.
+Nothing is run or saved when the command line has an error: a switch that is not well formed,
+a filter list, map or list file that cannot be read, or files after the last /G.
 
 Examples:
   tessik --in-place notes.txt /EDU /G             DOS line ends to Unix, in place (this run)
@@ -226,8 +229,7 @@ void holdClosedStandardStreams() {
 
 // Saves through a temporary file put in place in one step: a save that fails half way (a full
 // disk) leaves the earlier file as it was. A link stays a link; the file it names is replaced.
-void saveListInPlace(const std::string& path, const TFilterListDocument& list) {
-  const std::string bytes = filterListBytes(list);
+void saveListInPlace(const std::string& path, const std::string& bytes) {
   std::string place = path;
   struct stat link {};
   if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode) && !resolvedPath(path).empty())
@@ -316,18 +318,15 @@ int runProgram(int argc, char** argv) {
     return std::int16_t{kAnswerNo};
   };
   bool listUsed = false;
-  int problems = 0;
+  // Saved once the whole command line is known to be good: path and bytes.
+  std::vector<std::pair<std::string, std::string>> saves;
   commandLine.onLongOption = [&](const std::string& option) {
     if (option == "--print") {
       std::cout << filterListSummary(list) << std::flush;
       listUsed = true;
     } else if (option.starts_with("--save=")) {
-      try {
-        saveListInPlace(option.substr(7), list);
-        list.setFilterListChanged(false);
-      } catch (const std::exception& error) {
-        controller.logError(error.what());
-      }
+      saves.emplace_back(option.substr(7), filterListBytes(list));
+      list.setFilterListChanged(false);
       listUsed = true;
     } else if (option.starts_with("--add=")) {
       const std::string what = option.substr(6);
@@ -337,10 +336,9 @@ int runProgram(int argc, char** argv) {
       } else if (id && findConversion(*id)) {
         list.addFilter(std::make_unique<TDescriptionObject>(*id));
       } else {
-        terminal.statusLine("--add takes a conversion number from 1 to " +
-                            std::to_string(lastConversionId()) +
-                            " or \"sort\" (see tessik --help), not \"" + what + "\"");
-        ++problems;
+        commandLine.usageProblem("--add takes a conversion number from 1 to " +
+                                 std::to_string(lastConversionId()) +
+                                 " or \"sort\" (see tessik --help), not \"" + what + "\"");
       }
     } else {
       return false;
@@ -352,11 +350,24 @@ int runProgram(int argc, char** argv) {
   // Without a window nothing can be shown in a box: the runs' errors are logged as well.
   controller.windowInteractive = false;
 
+  // A command line that cannot be carried out as written touches no file.
+  if (commandLine.usageProblems() > 0) {
+    std::cerr << "Nothing was run or saved: the command line has "
+              << (commandLine.usageProblems() == 1 ? "an error" : "errors")
+              << " (tessik --help tells more)\n";
+    return kExitUsage;
+  }
+  for (const auto& [path, bytes] : saves) {
+    try {
+      saveListInPlace(path, bytes);
+    } catch (const std::exception& error) {
+      controller.logError(error.what());
+    }
+  }
+  commandLine.startRuns();
   if (controller.threadCount > 0)
     app.exec();
 
-  if (commandLine.unknownOptions > 0 || problems > 0 || commandLine.runsRefused > 0)
-    return kExitUsage;
   if (commandLine.runSwitches == 0 && !listUsed) {
     std::cerr << "Nothing was run: end the list with /G (tessik --help tells more)\n";
     return kExitUsage;
