@@ -1,8 +1,10 @@
 #include "cli/command_line.h"
 
 #include "cli/switch_syntax.h"
+#include "engine/progress_sink.h"
 #include "engine/text_lines.h"
 #include "io/file_input.h"
+#include "io/stdio_ends.h"
 #include "model/component_stream.h"
 #include "model/conversion_catalogue.h"
 #include "model/description_entries.h"
@@ -13,9 +15,7 @@
 #include "model/parameter_entries.h"
 #include "platform/code_page.h"
 #include "run/create_filters.h"
-#include "run/progress_sink.h"
 #include "run/run_controller.h"
-#include "run/stdio_ends.h"
 
 #include <cerrno>
 #include <charconv>

@@ -2,6 +2,7 @@
 
 #include "cli/command_line.h"
 #include "cli/settings_options.h"
+#include "engine/progress_sink.h"
 #include "model/buffer_byte_entries.h"
 #include "model/conversion_catalogue.h"
 #include "model/description_entries.h"
@@ -9,7 +10,6 @@
 #include "model/filter_list_file.h"
 #include "platform/desktop_clipboard.h"
 #include "platform/file_system.h"
-#include "run/progress_sink.h"
 #include "run/run_controller.h"
 #include "run/terminal_status.h"
 

@@ -1,10 +1,10 @@
 #include "io/file_input.h"
 
+#include "engine/progress_sink.h"
 #include "io/file_output.h"
 #include "io/path_routines.h"
 #include "platform/file_system.h"
 #include "platform/path.h"
-#include "run/progress_sink.h"
 
 #include <algorithm>
 #include <cassert>
