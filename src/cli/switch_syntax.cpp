@@ -141,8 +141,7 @@ std::string switchProblem(std::string_view argument, std::string_view u) {
     return number("a column");
   if (begins("/S"))
     return bad(argument, "/S=TEXT or /STn");
-  return "Unknown switch " + std::string(argument) +
-         " (tessik --help lists the switches; put -- before a file of that name)";
+  return "Unknown switch " + std::string(argument) + " (tessik --help lists the switches)";
 }
 
 } // namespace tessik
