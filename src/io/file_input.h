@@ -10,6 +10,16 @@
 
 namespace tessik {
 
+class TFileOutput;
+
+/// How one run expands wildcards and folders; given for a run, never kept in a filter list.
+struct TCollectOptions {
+  /// Follow the symbolic links met while expanding (otherwise each is skipped and named).
+  bool followLinks = false;
+  /// Names ('*' any run, '?' one character) of files and folders not collected or entered.
+  std::vector<std::string> excludePatterns;
+};
+
 /// The head of a chain that converts files. run() turns the file list (wildcard paths, plain
 /// paths) into files, each at most once, then feeds each file through the chain in 16384-byte
 /// chunks, after the optional questions ("Process this file?", binary, read-only), reporting
@@ -17,10 +27,20 @@ namespace tessik {
 /// created or written, is reported and not counted as processed; the run goes on with the next.
 /// So is a file whose conversion runs out of memory ("<path>: not enough memory"). A name that
 /// holds a NUL byte is reported and skipped; folders are searched at most 128 deep, each once.
+/// Runs of this and other processes take turns on a file (an advisory lock held while it is
+/// converted and put in place): a run that finds a file locked waits for it.
+///
+/// Expanding a wildcard or a folder keeps to the tree: symbolic links met there are skipped and
+/// named (unless followLinks), the run's own products (".tSk" results, "TSK*.TMP" temporary
+/// files) are never collected, and recursion does not enter ".git", ".hg" or ".svn". Names given
+/// plainly are taken as they are. Each name is read once: a second name of a file through a
+/// symbolic link is the same name, a hard-linked name is a name of its own.
 class TFileInput : public TGenericInput {
 public:
   static constexpr std::size_t kChunkSize = 16384;
   static constexpr std::size_t kBinarySample = 100;
+  /// The start of a file searched for NUL bytes and checked as UTF-8 by the binary test.
+  static constexpr std::size_t kBinaryScan = 8192;
   /// The status while another run (of this or another process) converts the file: the run waits
   /// for it, as long as it is not cancelled, then converts the other's result.
   static constexpr std::string_view kWaitingForFile = "Waiting for another run to finish with ";
@@ -31,8 +51,11 @@ public:
 
   void run() override;
 
-  /// True when at most four fifths of the first 100 bytes (less one) are in 1..128.
-  /// Throws TFileError when the file cannot be opened.
+  void setCollectOptions(TCollectOptions options) { collectOptions = std::move(options); }
+
+  /// True when the first 8192 bytes hold a NUL; otherwise false when they are valid UTF-8 (a
+  /// sequence cut by their end allowed); otherwise true when at most four fifths of the first
+  /// 100 bytes (less one) are in 1..128. Throws TFileError when the file cannot be opened.
   static bool isBinaryFile(const std::string& path);
   /// True when the file exists and the user cannot write it.
   static bool isReadOnly(const std::string& path);
@@ -47,6 +70,8 @@ protected:
 private:
   void collectFiles(const std::string& entry, int depth);
   void addFile(const std::string& path);
+  void skipLink(const std::string& path);
+  bool excluded(std::string_view name) const;
   bool ask(const std::string& path, const char* question);
   bool askProcessFile(const std::string& path);
   bool passesBinaryTest(const std::string& path);
@@ -56,7 +81,10 @@ private:
   std::vector<std::string> fileSpecs;
   std::vector<std::string> files;
   std::unordered_set<std::string> filesSeen;
-  std::unordered_set<std::string> foldersSeen;
+  std::unordered_set<std::string> foldersSeen; // by identity, within one wildcard entry
+  std::unordered_set<std::string> foldersEntered;
+  TCollectOptions collectOptions;
+  TFileOutput* fileOutput_ = nullptr; // the chain's file output, when it ends in one
   bool promptEachFile;
   bool recursion;
   std::int32_t skipBinary;

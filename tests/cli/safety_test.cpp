@@ -398,7 +398,7 @@ TEST_F(Safety, AMapThatCannotBeUsedIsRefusedAndItsRunDoesNotStart) {
     const ProgramResult result = folder.run({"a.txt", row.argument, "/CU", "/G"});
     EXPECT_EQ(result.status, 2);
     EXPECT_NE(result.err.find(row.message), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find("Not run"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("Nothing was run"), std::string::npos) << result.err;
     EXPECT_EQ(folder.read("a.txt"), "text\n");
   }
 }
@@ -432,14 +432,14 @@ TEST_F(Safety, WidthsAndSizesOutOfTheirRangeRefuseTheRun) {
        "Centre in width of 151454208: width 151454208 is out of range 1..100000"},
       {{"/F=split.fll", "a.txt", "/G"}, ": size 0 is out of range 1..100000000"},
       {{"a.txt", "/TS0", "/G"}, "Convert Tabs to Spaces (0): width 0 is out of range 1..100000"},
-      {{"a.txt", "/ERF", "/G"}, ": line length 0 is out of range 1..99999"},
+      {{"a.txt", "/EF0U", "/G"}, ": line length 0 is out of range 1..99999"},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.arguments.front() + " " + row.arguments[1]);
     const ProgramResult result = folder.run(row.arguments);
     EXPECT_EQ(result.status, 2);
     EXPECT_NE(result.err.find(row.message), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find("Not run"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("Nothing was run"), std::string::npos) << result.err;
     EXPECT_EQ(folder.read("a.txt"), "text\n");
     EXPECT_FALSE(folder.exists("a.txt.001"));
   }
@@ -516,7 +516,7 @@ TEST_F(Safety, FilesAfterTheEndOfTheSwitchesRunAsIfAFinalGFollowed) {
   EXPECT_EQ(result.status, 1);
   EXPECT_NE(result.err.find("Cannot open file /G"), std::string::npos) << result.err;
   EXPECT_EQ(folder.read("a.txt"), "a\n");
-  EXPECT_NE(folder.run({"--help"}).out.find("as if\na final /G followed"), std::string::npos);
+  EXPECT_NE(folder.run({"--help"}).out.find("as if a final /G followed"), std::string::npos);
 }
 
 } // namespace
