@@ -29,8 +29,9 @@ public:
   RunDisplay(TTerminalStatus& owner, int number) : owner(owner), number(number) {}
 
   void showStatus(const std::string& text) override {
-    // A run that stops to wait says so, or a log would show it hanging without a reason.
-    if (owner.mode_ == Mode::PlainLines && text.starts_with(TFileInput::kWaitingForFile) &&
+    // A run that stops to wait says so, or it would seem to hang without a reason (the
+    // progress line shows the file, not the status).
+    if (owner.mode_ != Mode::Quiet && text.starts_with(TFileInput::kWaitingForFile) &&
         text != status)
       owner.printLine(owner.prefixFor(number) + text);
     status = text;
