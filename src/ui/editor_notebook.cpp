@@ -37,6 +37,7 @@ struct Decoration {
   std::string_view caption;
 };
 constexpr std::array kDecorations = {
+    Decoration{"fixedLineLength", "Line &length"},
     Decoration{"firstLineNumber", "&First line number"},
     Decoration{"lineNumberIncrement", "&Increment"},
     Decoration{"param1", "&Start column"},

@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include "model/conversion_catalogue.h"
 #include "model/editor_page.h"
 #include "model/io_entries.h"
 #include "model/list_object.h"
@@ -15,11 +16,6 @@
 #include "ui/page_rules.h"
 #include "ui/tool_icons.h"
 #include "ui/window_run_display.h"
-
-#if __has_include("model/conversion_catalogue.h")
-#include "model/conversion_catalogue.h"
-#define TESSIK_HAS_CATALOGUE 1
-#endif
 
 #include <QAction>
 #include <QApplication>
@@ -342,7 +338,6 @@ void TMainWindow::buildMenus() {
 }
 
 void TMainWindow::buildAddMenus() {
-#ifdef TESSIK_HAS_CATALOGUE
   // The menus that add entries are the catalogue's menu items, in their order.
   std::span<const TMenuItem> items = menuItems();
   for (std::size_t i = 0; i < items.size(); ++i) {
@@ -380,7 +375,6 @@ void TMainWindow::buildAddMenus() {
     connect(a, &QAction::triggered, this, [this, &item] { addFilter(newEntry(item)); });
     target->addAction(a);
   }
-#endif
 }
 
 void TMainWindow::buildToolBar() {
@@ -405,7 +399,6 @@ void TMainWindow::buildToolBar() {
   button("NotePadButton", "NotePad", action(QStringLiteral("NotePad1")));
   button("WordPadButton", "WordPad", action(QStringLiteral("WordPad1")));
   toolBar->addSeparator();
-#ifdef TESSIK_HAS_CATALOGUE
   // The tool buttons that add entries do what their menu items do.
   auto adding = [&](const char* name, const char* hint) {
     std::span<const TMenuItem> items = menuItems();
@@ -423,7 +416,6 @@ void TMainWindow::buildToolBar() {
   toolBar->addSeparator();
   adding("CentreButton", "Centre");
   adding("RightJustifyButton", "Right justify");
-#endif
 }
 
 QAction* TMainWindow::action(const QString& name) const {

@@ -1,6 +1,6 @@
 #include "ui/window_run_display.h"
 
-#include "run/progress_sink.h"
+#include "engine/progress_sink.h"
 #include "ui/ansi_text.h"
 #include "ui/dialogs.h"
 

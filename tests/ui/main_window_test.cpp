@@ -1,5 +1,6 @@
 #include "model/buffer_byte_entries.h"
 #include "model/component_stream.h"
+#include "model/conversion_catalogue.h"
 #include "model/description_entries.h"
 #include "model/entry_catalogue.h"
 #include "model/file_program_entries.h"
@@ -12,11 +13,6 @@
 #include "ui/entry_list.h"
 #include "ui/main_window.h"
 #include "ui_test_support.h"
-
-#if __has_include("model/conversion_catalogue.h")
-#include "model/conversion_catalogue.h"
-#define TESSIK_HAS_CATALOGUE 1
-#endif
 
 #include <QAction>
 #include <QClipboard>
@@ -113,7 +109,6 @@ TEST_F(MainWindowTest, NotebookHasEveryPageOfTheModel) {
   }
 }
 
-#ifdef TESSIK_HAS_CATALOGUE
 const char* classOfKind(TEntryKind kind) {
   switch (kind) {
   case TEntryKind::Conversion:
@@ -231,7 +226,6 @@ TEST_F(MainWindowTest, ToolButtonsAddWhatTheirMenuItemsAdd) {
   EXPECT_EQ(dynamic_cast<TNumberObject&>(doc().entry(6)).id, 4);
   EXPECT_EQ(dynamic_cast<TNumberObject&>(doc().entry(7)).id, 5);
 }
-#endif
 
 /// Every entry kind with texts that hold every byte value.
 struct KindCase {
@@ -694,17 +688,13 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsAndShortcuts) {
   for (QAction* a : window->menuBar()->actions()) {
     bar << a->text();
   }
-#ifdef TESSIK_HAS_CATALOGUE
   EXPECT_EQ(bar, QStringList({"&File", "&Convert", "&Add", "&Remove", "&Email", "&Special", "&Maps",
                               "&Tools", "&Help"}));
-#endif
   int toolButtons = 0;
   for (QAction* a : window->findChildren<QToolBar*>().front()->actions()) {
     toolButtons += a->isSeparator() ? 0 : 1;
   }
-#ifdef TESSIK_HAS_CATALOGUE
   EXPECT_EQ(toolButtons, 15);
-#endif
 }
 
 TEST_F(MainWindowTest, HintsGoToTheStatusBar) {
