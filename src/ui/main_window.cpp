@@ -462,6 +462,22 @@ void TMainWindow::showRows() {
   ListBox1->setCurrentRow(doc.selectedIndex());
 }
 
+void TMainWindow::showDocument() {
+  showRows();
+  {
+    QSignalBlocker block(fileList);
+    fileList->clear();
+    for (const std::string& spec : doc.fileList) {
+      fileList->addItem(QFile::decodeName(QByteArray::fromStdString(spec)));
+    }
+  }
+  {
+    QSignalBlocker block(comments);
+    comments->setPlainText(fromAnsi(doc.comments));
+  }
+  checkButtonsEnableStatus();
+}
+
 void TMainWindow::addFilter(std::unique_ptr<TListObject> entry) {
   doc.addFilter(std::move(entry));
   tabControl->setCurrentIndex(static_cast<int>(TWindowTab::FilterList));

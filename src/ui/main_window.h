@@ -59,6 +59,9 @@ public:
   void setFilterListChanged(bool changed);
   /// Shows the document's rows, texts and selection again, without reporting a user change.
   void showRows();
+  /// Shows everything the document holds (rows, file list, comments), as after a load; nothing
+  /// shown this way counts as an edit.
+  void showDocument();
   /// The drop of a dragged row: moves it when allowed and shows the moved entry.
   bool dropEntry(int from, int to);
 

@@ -457,6 +457,41 @@ TEST_F(MainWindowTest, CommentsAreEditedRemovedAndMarkTheList) {
   EXPECT_EQ(window->tabs().currentIndex(), 1);
 }
 
+TEST_F(MainWindowTest, ShowingTheDocumentChangesNothing) {
+  doc().comments = everyByte(256, 14) + "\r\nlast";
+  doc().fileList = {"/tmp/*.txt", "/home/ann/notes.txt"};
+  const std::string comments = doc().comments;
+  window->showDocument();
+  EXPECT_EQ(doc().comments, comments);
+  EXPECT_FALSE(doc().filterListChanged());
+  EXPECT_EQ(window->fileListBox().count(), 2);
+  EXPECT_TRUE(window->commentsMemo().toPlainText().endsWith("\nlast"));
+  EXPECT_TRUE(button("goButton")->isEnabled());
+}
+
+TEST_F(MainWindowTest, FilesAreRemovedFromTheFilesTab) {
+  doc().fileList = {"/tmp/a.txt", "/tmp/b.txt", "/tmp/c.txt"};
+  window->showDocument();
+  window->tabs().setCurrentIndex(1);
+  EXPECT_FALSE(button("removeButton")->isEnabled());
+  window->fileListBox().item(1)->setSelected(true);
+  EXPECT_TRUE(button("removeButton")->isEnabled());
+  QTest::keyClick(&window->fileListBox(), Qt::Key_Delete);
+  EXPECT_EQ(doc().fileList, (std::vector<std::string>{"/tmp/a.txt", "/tmp/c.txt"}));
+  EXPECT_EQ(window->fileListBox().count(), 2);
+
+  dialogs.answers = {TAnswer::Yes};
+  button("removeAllButton")->click();
+  EXPECT_EQ(dialogs.questions.back(), "Clear all files - Are you sure?");
+  EXPECT_EQ(dialogs.icons.back(), TQuestionIcon::Confirmation);
+  EXPECT_TRUE(doc().fileList.empty());
+  EXPECT_EQ(window->fileListBox().count(), 0);
+  EXPECT_FALSE(button("removeAllButton")->isEnabled());
+  EXPECT_FALSE(button("goButton")->isEnabled());
+  // The entries stay.
+  EXPECT_EQ(doc().count(), 2);
+}
+
 TEST_F(MainWindowTest, TitleFollowsTheNameAndTheChangedMark) {
   doc().setFilterListFileName("/home/ann/Report.FLL");
   EXPECT_EQ(window->windowTitle(), "Tessik - Report");
