@@ -22,8 +22,10 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <array>
 
 namespace tessik {
@@ -69,6 +71,33 @@ std::string_view decorationOf(std::string_view control) {
 constexpr std::array<std::string_view, 7> kEscapedFields = {
     "stringField",   "searchString", "replaceString",  "commentFilterListText",
     "mergeFilename", "insertStr",    "userReplacement"};
+
+/// The fields that hold file names or a command line: their bytes are the file system's.
+constexpr std::array<std::string_view, 6> kFileNameFields = {
+    "mergeFilename",        "commandLine",  "programOutputFilename",
+    "programInputFilename", "newExtension", "newBaseDir"};
+
+bool isFileNameField(std::string_view name) {
+  return std::find(kFileNameFields.begin(), kFileNameFields.end(), name) != kFileNameFields.end();
+}
+
+/// Ctrl+V in a map cell's editor escapes the clipboard too.
+class TEscapedPasteDelegate : public QStyledItemDelegate {
+public:
+  TEscapedPasteDelegate(QObject* filter, QObject* parent)
+      : QStyledItemDelegate(parent), filter(filter) {}
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const override {
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (editor) {
+      editor->installEventFilter(filter);
+    }
+    return editor;
+  }
+
+private:
+  QObject* filter;
+};
 
 bool isEscapedField(std::string_view name) {
   for (std::string_view f : kEscapedFields) {
@@ -274,6 +303,7 @@ QWidget* TQtEditorPage::makeControl(const ControlLayout& c, QWidget* parent) {
     table->verticalHeader()->hide();
     table->horizontalHeader()->setStretchLastSection(true);
     table->setRowHidden(0, true);
+    table->setItemDelegate(new TEscapedPasteDelegate(this, table));
     for (int row = 0; row < c.rows; ++row) {
       for (int column = 0; column < c.columns; ++column) {
         auto* item = new QTableWidgetItem;
@@ -296,6 +326,7 @@ QWidget* TQtEditorPage::makeControl(const ControlLayout& c, QWidget* parent) {
     break;
   }
   control.widget->setObjectName(QString::fromStdString(c.name));
+  control.fileName = isFileNameField(c.name);
   if (c.readOnly && c.kind == ControlKind::Edit) {
     static_cast<QLineEdit*>(control.widget)->setReadOnly(true);
   }
@@ -478,16 +509,32 @@ void TQtEditorPage::putWidgetText(Control& c, const QString& text) {
   }
 }
 
+QString TQtEditorPage::shownForm(const Control& c, std::string_view bytes) {
+  if (c.fileName) {
+    return QFile::decodeName(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  }
+  return fromAnsi(bytes);
+}
+
+std::string TQtEditorPage::storedForm(const Control& c, const QString& text) {
+  if (c.fileName) {
+    return QFile::encodeName(text).toStdString();
+  }
+  return toAnsi(c.kind == ControlKind::Memo ? memoText(text) : text);
+}
+
 std::string TQtEditorPage::text(std::string_view name) const {
   const Control* c = find(name);
   if (!c) {
     return {};
   }
+  // What the program put in comes back as it was until the user edits it, whatever the widget
+  // made of it.
   QString shown = widgetText(*c);
   if (c->hasShown && shown == c->shownText) {
     return c->shownBytes;
   }
-  return toAnsi(c->kind == ControlKind::Memo ? memoText(shown) : shown);
+  return storedForm(*c, shown);
 }
 
 void TQtEditorPage::setText(std::string_view name, std::string_view text) {
@@ -495,7 +542,7 @@ void TQtEditorPage::setText(std::string_view name, std::string_view text) {
   if (!c) {
     return;
   }
-  putWidgetText(*c, fromAnsi(text));
+  putWidgetText(*c, shownForm(*c, text));
   c->shownBytes.assign(text);
   c->shownText = widgetText(*c);
   c->hasShown = true;
@@ -750,6 +797,7 @@ void TQtEditorPage::browseBaseDirClick() {
   auto* edit = static_cast<QLineEdit*>(control("newBaseDir"));
   if (std::optional<QString> folder =
           dialogs.chooseFolder(QStringLiteral("Select a folder to process"), edit->text())) {
+    // No change handler: the folder reaches the entry at the next commit.
     edit->setText(*folder);
   }
 }
@@ -757,9 +805,7 @@ void TQtEditorPage::browseBaseDirClick() {
 void TQtEditorPage::browseFileClick(const char* editName) {
   if (std::optional<QString> file =
           dialogs.chooseFile(QStringLiteral("Select a file"), QStringLiteral("All files (*)"))) {
-    // A file name goes through the file system's encoding, not the code page.
-    QByteArray bytes = QFile::encodeName(*file);
-    setUserText(editName, fromAnsi(std::string_view(bytes.constData(), bytes.size())));
+    setUserText(editName, *file);
   }
 }
 

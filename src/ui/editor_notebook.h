@@ -71,6 +71,8 @@ private:
     std::string shownBytes;
     QString shownText;
     bool hasShown = false;
+    /// A file name or command: in the file system's encoding rather than the code page.
+    bool fileName = false;
   };
 
   QWidget* buildPage(const PageLayout& page);
@@ -79,6 +81,8 @@ private:
   Control* find(std::string_view name);
   const Control* find(std::string_view name) const;
   QString widgetText(const Control& control) const;
+  static QString shownForm(const Control& control, std::string_view bytes);
+  static std::string storedForm(const Control& control, const QString& text);
   void putWidgetText(Control& control, const QString& text);
   void setUserText(std::string_view name, const QString& text);
 

@@ -632,6 +632,18 @@ TEST_F(MainWindowTest, BrowseButtonsFillTheirFields) {
   EXPECT_EQ(dynamic_cast<TMergeObject&>(doc().entry(1)).fileName, "/tmp/lines.txt");
 }
 
+TEST_F(MainWindowTest, FileNamesAreInTheFileSystemsEncoding) {
+  auto entry = std::make_unique<TMergeObject>(0);
+  entry->fileName = "/tmp/caf\xC3\xA9.txt";
+  addAndSelect(std::move(entry));
+  auto* field = control<QLineEdit>("mergeFilename");
+  EXPECT_EQ(field->text(), QString::fromUtf8("/tmp/caf\xC3\xA9.txt"));
+  dialogs.chosen = QString::fromUtf8("/tmp/\xC3\xBC.txt");
+  qobject_cast<QPushButton*>(window->notebook().control("mergeBrowseButton"))->click();
+  select(0);
+  EXPECT_EQ(dynamic_cast<TMergeObject&>(doc().entry(1)).fileName, "/tmp/\xC3\xBC.txt");
+}
+
 TEST_F(MainWindowTest, PasteInAnEscapedFieldEscapesTheClipboard) {
   addAndSelect(std::make_unique<TStringObject>(0));
   auto* field = control<QLineEdit>("stringField");
