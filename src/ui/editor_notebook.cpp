@@ -584,21 +584,30 @@ void TQtEditorPage::setChecked(std::string_view name, bool on) {
   }
 }
 
+int TQtEditorPage::widgetValue(const Control& c) const {
+  switch (c.kind) {
+  case ControlKind::SpinEdit:
+    return static_cast<QSpinBox*>(c.widget)->value();
+  case ControlKind::ComboBox:
+    return static_cast<QComboBox*>(c.widget)->currentIndex();
+  case ControlKind::RadioGroup:
+    return c.group->checkedId();
+  default:
+    return 0;
+  }
+}
+
 int TQtEditorPage::value(std::string_view name) const {
   const Control* c = find(name);
   if (!c) {
     return 0;
   }
-  switch (c->kind) {
-  case ControlKind::SpinEdit:
-    return static_cast<QSpinBox*>(c->widget)->value();
-  case ControlKind::ComboBox:
-    return static_cast<QComboBox*>(c->widget)->currentIndex();
-  case ControlKind::RadioGroup:
-    return c->group->checkedId();
-  default:
-    return 0;
+  int shown = widgetValue(*c);
+  // An item index the program put in comes back unchanged, even one the widget cannot show.
+  if (c->hasShownValue && shown == c->shownWidgetValue) {
+    return c->shownValue;
   }
+  return shown;
 }
 
 void TQtEditorPage::setValue(std::string_view name, int v) {
@@ -628,6 +637,11 @@ void TQtEditorPage::setValue(std::string_view name, int v) {
     break;
   default:
     break;
+  }
+  if (c->kind == ControlKind::ComboBox || c->kind == ControlKind::RadioGroup) {
+    c->shownValue = v;
+    c->shownWidgetValue = widgetValue(*c);
+    c->hasShownValue = true;
   }
 }
 

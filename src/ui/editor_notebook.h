@@ -71,6 +71,11 @@ private:
     std::string shownBytes;
     QString shownText;
     bool hasShown = false;
+    /// The item index last put in by the program and what the widget made of it (a value out
+    /// of the items' range shows as no item).
+    int shownValue = 0;
+    int shownWidgetValue = 0;
+    bool hasShownValue = false;
     /// A file name or command: in the file system's encoding rather than the code page.
     bool fileName = false;
   };
@@ -81,6 +86,7 @@ private:
   Control* find(std::string_view name);
   const Control* find(std::string_view name) const;
   QString widgetText(const Control& control) const;
+  int widgetValue(const Control& control) const;
   static QString shownForm(const Control& control, std::string_view bytes);
   static std::string storedForm(const Control& control, const QString& text);
   void putWidgetText(Control& control, const QString& text);

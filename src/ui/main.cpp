@@ -3,12 +3,14 @@
 #include "run/run_controller.h"
 #include "ui/dialogs.h"
 #include "ui/main_window.h"
+#include "ui/tool_icons.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tessik"));
+  QApplication::setWindowIcon(tessik::applicationIcon());
   tessik::installSystemClipboard(std::make_unique<tessik::TDesktopClipboard>());
 
   tessik::TRunController controller;

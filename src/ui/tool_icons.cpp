@@ -101,4 +101,25 @@ QIcon toolIcon(const QString& hint) {
   return {};
 }
 
+QIcon applicationIcon() {
+  QIcon icon;
+  for (int size : {16, 32, 48, 64}) {
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(30, 100, 160));
+    p.drawRoundedRect(QRectF(0, 0, size, size), size / 6.0, size / 6.0);
+    QFont font = p.font();
+    font.setPixelSize(size * 3 / 4);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QStringLiteral("T"));
+    icon.addPixmap(pixmap);
+  }
+  return icon;
+}
+
 } // namespace tessik

@@ -9,4 +9,7 @@ namespace tessik {
 /// theme's icon where one fits, else a small drawing of the button's job.
 QIcon toolIcon(const QString& hint);
 
+/// The program's own icon (window, about box).
+QIcon applicationIcon();
+
 } // namespace tessik

@@ -361,6 +361,27 @@ TEST_F(MainWindowTest, ShowingThenCommittingLeavesEveryKindByteIdentical) {
   }
 }
 
+TEST_F(MainWindowTest, ItemsOutsideTheirRangeSurviveShowing) {
+  auto entry = std::make_unique<TEOLObject>();
+  entry->convertFrom = 9;
+  entry->convertTo = -3;
+  auto maths = std::make_unique<TMathsObject>();
+  maths->operation = 40;
+  std::string eolBefore = stored(*entry);
+  std::string mathsBefore = stored(*maths);
+  TListObject* eol = entry.get();
+  TListObject* held = maths.get();
+  doc().insertEntry(1, std::move(entry));
+  doc().insertEntry(2, std::move(maths));
+  window->showRows();
+  select(1);
+  select(2);
+  select(0);
+  EXPECT_EQ(stored(*eol), eolBefore);
+  EXPECT_EQ(stored(*held), mathsBefore);
+  EXPECT_FALSE(doc().filterListChanged());
+}
+
 TEST_F(MainWindowTest, TextsShowAsTheirCodePageCharacters) {
   auto entry = std::make_unique<TStringObject>(0);
   entry->text = "caf\xE9 \x80 \x9D";
