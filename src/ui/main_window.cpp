@@ -96,6 +96,9 @@ TMainWindow::TMainWindow(TRunController& controller, TDialogs& dialogs, QWidget*
         this->dialogs, [this](const QString& text) { statusBarText(text); });
   };
 
+  // The menus' shortcuts win over the edits' own keys (Ctrl+E, Ctrl+U...), as a user expects.
+  qApp->installEventFilter(this);
+
   resize(860, 600);
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     move(screen->availableGeometry().center() - rect().center());
@@ -693,6 +696,20 @@ bool TMainWindow::event(QEvent* event) {
     return true;
   }
   return QMainWindow::event(event);
+}
+
+bool TMainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride && isActiveWindow()) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    QKeySequence pressed(key->keyCombination());
+    for (const auto& [name, a] : actions) {
+      if (!a->shortcut().isEmpty() && a->shortcut() == pressed && a->isEnabled()) {
+        event->ignore();
+        return true;
+      }
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void TMainWindow::closeEvent(QCloseEvent* event) {

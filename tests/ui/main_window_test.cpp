@@ -765,6 +765,23 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsAndShortcuts) {
   EXPECT_EQ(toolButtons, 15);
 }
 
+TEST_F(MainWindowTest, ShortcutsAddEntries) {
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  window->entryList().setFocus();
+  QTest::keyClick(window.get(), Qt::Key_E, Qt::ControlModifier);
+  QTest::keyClick(window.get(), Qt::Key_H, Qt::ControlModifier);
+  ASSERT_EQ(doc().count(), 4);
+  EXPECT_EQ(doc().entry(1).className(), "TEOLObject");
+  EXPECT_EQ(doc().entry(2).className(), "TSearchObject");
+  // Also from inside an edit, whose own Ctrl+E would move to the end of the line.
+  select(2);
+  control<QLineEdit>("searchString")->setFocus();
+  QTest::keyClick(control<QLineEdit>("searchString"), Qt::Key_E, Qt::ControlModifier);
+  ASSERT_EQ(doc().count(), 5);
+  EXPECT_EQ(doc().entry(2).className(), "TEOLObject");
+}
+
 TEST_F(MainWindowTest, HintsGoToTheStatusBar) {
   QStatusTipEvent hint(QStringLiteral("Add line numbers"));
   QCoreApplication::sendEvent(window.get(), &hint);
