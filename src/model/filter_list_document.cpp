@@ -6,7 +6,7 @@
 
 namespace tessik {
 
-TFilterListDocument::TFilterListDocument() = default;
+TFilterListDocument::TFilterListDocument(TSettingsStore& settings) : store(settings) {}
 TFilterListDocument::~TFilterListDocument() = default;
 
 void TFilterListDocument::setSelectedIndex(int index) {
@@ -40,8 +40,8 @@ void TFilterListDocument::insertEntry(int index, std::unique_ptr<TListObject> en
 
 void TFilterListDocument::resetFilterList() {
   clearEntries();
-  addFilter(std::make_unique<TInputObject>());
-  addFilter(std::make_unique<TOutputObject>());
+  addFilter(std::make_unique<TInputObject>(store));
+  addFilter(std::make_unique<TOutputObject>(store));
   setSelectedIndex(1);
   filterListFileName.clear();
   setFilterListChanged(false);

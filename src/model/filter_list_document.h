@@ -11,14 +11,17 @@
 namespace tessik {
 
 class TEditorPage;
+class TSettingsStore;
 
 /// A filter list as the window and the command line edit it: the ordered entries (the input
 /// entry first and the output entry last in a complete list), each with the text its row shows,
 /// the selected row, the file list, the comments, the file name and the changed mark. The
-/// editor page, when one is attached, shows the selected entry.
+/// editor page, when one is attached, shows the selected entry. New input and output entries
+/// start from the values remembered in `settings`, and committing the page remembers its values
+/// there.
 class TFilterListDocument {
 public:
-  TFilterListDocument();
+  explicit TFilterListDocument(TSettingsStore& settings);
   ~TFilterListDocument();
 
   TFilterListDocument(const TFilterListDocument&) = delete;
@@ -40,6 +43,9 @@ public:
   void appendEntry(std::unique_ptr<TListObject> entry);
   /// Inserts before `index`; a selection at or after it moves down with its entry.
   void insertEntry(int index, std::unique_ptr<TListObject> entry);
+
+  /// Where the entries remember their values.
+  TSettingsStore& settings() const { return store; }
 
   // The editor page.
   void setEditorPage(TEditorPage* page) { editorPage = page; }
@@ -94,6 +100,7 @@ private:
   int selected = -1;
   bool changed = false;
   TEditorPage* editorPage = nullptr;
+  TSettingsStore& store;
 };
 
 } // namespace tessik

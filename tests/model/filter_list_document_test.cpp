@@ -29,7 +29,7 @@ protected:
   }
 
   FakeEditorPage page;
-  TFilterListDocument doc;
+  TFilterListDocument doc{testing::settingsFile()};
   std::vector<std::string> titles;
 };
 

@@ -8,6 +8,7 @@
 #include "model/io_entries.h"
 #include "model/map_entry.h"
 #include "model/parameter_entries.h"
+#include "platform/file_system.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -61,7 +62,7 @@ TEST_F(SettingsTest, WorkedExampleIsByteForByte) {
   ASSERT_EQ(expected.size(), 198u);
 
   // Built through the document as the window builds it: new entries, added before the output.
-  TFilterListDocument doc;
+  TFilterListDocument doc{testing::settingsFile()};
   doc.resetFilterList();
   doc.addFilter(std::make_unique<TDescriptionObject>(5));
   auto& output = dynamic_cast<TOutputObject&>(doc.entry(2));
@@ -71,7 +72,7 @@ TEST_F(SettingsTest, WorkedExampleIsByteForByte) {
 
   std::string path = tempPath("example.fll");
   saveFilterListFile(path, doc);
-  TFilterListDocument back;
+  TFilterListDocument back{testing::settingsFile()};
   readFilterListFile(path, false, back, true);
   ASSERT_EQ(back.count(), 3);
   EXPECT_EQ(back.rowText(0), "<file input:recurse,include binary>");
@@ -175,7 +176,7 @@ std::vector<std::unique_ptr<TListObject>> everyKind() {
 }
 
 TEST_F(SettingsTest, EveryKindRoundTripsFieldForField) {
-  TFilterListDocument doc;
+  TFilterListDocument doc{testing::settingsFile()};
   for (auto& entry : everyKind()) {
     doc.appendEntry(std::move(entry));
   }
@@ -183,7 +184,7 @@ TEST_F(SettingsTest, EveryKindRoundTripsFieldForField) {
   doc.fileList = {"*.txt", "/data/*.log"};
   std::string bytes = filterListBytes(doc);
 
-  TFilterListDocument back;
+  TFilterListDocument back{testing::settingsFile()};
   readFilterListBytes(bytes, false, back, true);
   ASSERT_EQ(back.count(), doc.count());
   for (int i = 0; i < doc.count(); ++i) {
@@ -301,7 +302,7 @@ TEST_F(SettingsTest, VersionOneFileWithoutVersionRecord) {
   f.end();
   std::string bytes = f.finish();
 
-  TFilterListDocument doc;
+  TFilterListDocument doc{testing::settingsFile()};
   doc.comments = "keep me";
   doc.fileList = {"*.keep"};
   readFilterListBytes(bytes, false, doc, true);
@@ -331,7 +332,7 @@ TEST_F(SettingsTest, VersionThreeEmptiesCommentsAndFiles) {
   f.end();
   std::string bytes = f.finish();
 
-  TFilterListDocument doc;
+  TFilterListDocument doc{testing::settingsFile()};
   doc.comments = "old";
   doc.fileList = {"*.a"};
   readFilterListBytes(bytes, false, doc, true);
@@ -342,7 +343,7 @@ TEST_F(SettingsTest, VersionThreeEmptiesCommentsAndFiles) {
   EXPECT_TRUE(doc.fileList.empty());
 
   // Without applying the list settings the window keeps them.
-  TFilterListDocument other;
+  TFilterListDocument other{testing::settingsFile()};
   other.comments = "old";
   readFilterListBytes(bytes, false, other, false);
   EXPECT_EQ(other.comments, "old");
@@ -359,7 +360,7 @@ TEST_F(SettingsTest, VersionFiveDropsBaseRecordsAndSkipsLeadingTexts) {
   f.w.writeBool(false);
   f.end();
   std::string bytes = f.finish();
-  TFilterListDocument doc;
+  TFilterListDocument doc{testing::settingsFile()};
   readFilterListBytes(bytes, false, doc, true);
   ASSERT_EQ(doc.count(), 1);
   EXPECT_EQ(doc.rowText(0), "Replace 'a' with 'b'");
@@ -372,7 +373,7 @@ TEST_F(SettingsTest, VersionSixKeepsBaseRecords) {
   OldFile f(6);
   f.entry("TListObject", "ListObject");
   f.end();
-  TFilterListDocument doc;
+  TFilterListDocument doc{testing::settingsFile()};
   readFilterListBytes(f.finish(), false, doc, true);
   ASSERT_EQ(doc.count(), 1);
   EXPECT_EQ(doc.rowText(0), "!!error!!");
@@ -389,7 +390,7 @@ TEST_F(SettingsTest, VersionSevenInputAndOutputFromFiles) {
   f.w.writeBool(true);
   f.w.writeBool(false);
   f.end();
-  TFilterListDocument doc;
+  TFilterListDocument doc{testing::settingsFile()};
   readFilterListBytes(f.finish(), false, doc, true);
   ASSERT_EQ(doc.count(), 2);
   auto& input = dynamic_cast<TInputObject&>(doc.entry(0));
@@ -421,7 +422,7 @@ TEST_F(SettingsTest, VersionTenMergeIsPlainMerge) {
   f.w.writeBool(false);
   f.w.writeInteger(0);
   f.end();
-  TFilterListDocument doc;
+  TFilterListDocument doc{testing::settingsFile()};
   readFilterListBytes(f.finish(), false, doc, true);
   ASSERT_EQ(doc.count(), 3);
   EXPECT_EQ(doc.rowText(0), "<file output:new extension .new,new base dir d:\\out>");
@@ -443,7 +444,7 @@ TEST_F(SettingsTest, VersionTwelveJoinsTheCommandLine) {
   f.w.writeInteger(3);
   f.w.writeInteger(1);
   f.end();
-  TFilterListDocument doc;
+  TFilterListDocument doc{testing::settingsFile()};
   readFilterListBytes(f.finish(), false, doc, true);
   ASSERT_EQ(doc.count(), 2);
   auto& exec = dynamic_cast<TExecuteObject&>(doc.entry(0));
@@ -503,7 +504,7 @@ TEST_F(SettingsTest, VersionsEightToTwelveAddTheirFields) {
     f.w.writeText("b");
     f.end();
 
-    TFilterListDocument doc;
+    TFilterListDocument doc{testing::settingsFile()};
     readFilterListBytes(f.finish(), false, doc, true);
     ASSERT_EQ(doc.count(), 5);
     auto& input = dynamic_cast<TInputObject&>(doc.entry(0));
@@ -532,7 +533,7 @@ TEST_F(SettingsTest, OutputTextsAreCutOnReading) {
   f.w.writeBool(false);
   f.w.writeText(std::string(256, 'd'));
   f.end();
-  TFilterListDocument doc;
+  TFilterListDocument doc{testing::settingsFile()};
   readFilterListBytes(f.finish(), false, doc, true);
   auto& output = dynamic_cast<TOutputObject&>(doc.entry(0));
   EXPECT_EQ(output.newExtension, std::string(255, 'e'));
@@ -550,12 +551,12 @@ void fillTarget(TFilterListDocument& doc) {
 }
 
 TEST_F(SettingsTest, InsertPutsConversionsBeforeTheSelectedEntry) {
-  TFilterListDocument source;
+  TFilterListDocument source{testing::settingsFile()};
   fillWorkedExample(source);
   source.appendEntry(std::make_unique<TDescriptionObject>(7));
   std::string bytes = filterListBytes(source);
 
-  TFilterListDocument doc;
+  TFilterListDocument doc{testing::settingsFile()};
   fillTarget(doc);
   doc.setSelectedIndex(1);
   readFilterListBytes(bytes, true, doc, false);
@@ -570,9 +571,9 @@ TEST_F(SettingsTest, InsertPutsConversionsBeforeTheSelectedEntry) {
 }
 
 TEST_F(SettingsTest, InsertNeverGoesBeforeTheInputEntry) {
-  TFilterListDocument source;
+  TFilterListDocument source{testing::settingsFile()};
   fillWorkedExample(source);
-  TFilterListDocument doc;
+  TFilterListDocument doc{testing::settingsFile()};
   fillTarget(doc);
   doc.setSelectedIndex(0);
   readFilterListBytes(filterListBytes(source), true, doc, false);
@@ -583,10 +584,10 @@ TEST_F(SettingsTest, InsertNeverGoesBeforeTheInputEntry) {
 }
 
 TEST_F(SettingsTest, OpenReplacesTheList) {
-  TFilterListDocument source;
+  TFilterListDocument source{testing::settingsFile()};
   fillWorkedExample(source);
   std::string bytes = filterListBytes(source);
-  TFilterListDocument doc;
+  TFilterListDocument doc{testing::settingsFile()};
   fillTarget(doc);
   doc.setSelectedIndex(2);
   readFilterListBytes(bytes, false, doc, true);
@@ -597,11 +598,11 @@ TEST_F(SettingsTest, OpenReplacesTheList) {
 }
 
 TEST_F(SettingsTest, SecondInputEntryDropsWhatCameBefore) {
-  TFilterListDocument source;
+  TFilterListDocument source{testing::settingsFile()};
   fillWorkedExample(source);
   source.insertEntry(2, std::make_unique<TInputObject>(fromFile));
   source.insertEntry(3, std::make_unique<TDescriptionObject>(9));
-  TFilterListDocument doc;
+  TFilterListDocument doc{testing::settingsFile()};
   readFilterListBytes(filterListBytes(source), false, doc, true);
   ASSERT_EQ(doc.count(), 3);
   EXPECT_EQ(doc.rowText(0), "<clipboard input>");
@@ -609,11 +610,11 @@ TEST_F(SettingsTest, SecondInputEntryDropsWhatCameBefore) {
 }
 
 TEST_F(SettingsTest, RootClassNameIsNotChecked) {
-  TFilterListDocument source;
+  TFilterListDocument source{testing::settingsFile()};
   fillWorkedExample(source);
   std::string bytes = filterListBytes(source);
   bytes.replace(4, 12, shortName("TSomethingX"));
-  TFilterListDocument doc;
+  TFilterListDocument doc{testing::settingsFile()};
   readFilterListBytes(bytes, false, doc, true);
   EXPECT_EQ(doc.count(), 3);
 }
@@ -625,7 +626,7 @@ TEST_F(SettingsTest, PropertyNamesMatchWithoutCase) {
   f.end();
   std::string bytes = f.finish();
   bytes.replace(17, 11, shortName("FILTERLIST"));
-  TFilterListDocument doc;
+  TFilterListDocument doc{testing::settingsFile()};
   readFilterListBytes(bytes, false, doc, true);
   ASSERT_EQ(doc.count(), 1);
   EXPECT_EQ(doc.rowText(0), "Unscramble (ROT13)");
@@ -634,7 +635,7 @@ TEST_F(SettingsTest, PropertyNamesMatchWithoutCase) {
 TEST_F(SettingsTest, RecordWithoutPropertyHasEmptyFields) {
   OldFile f(13);
   f.record("TSearchObject", "");
-  TFilterListDocument doc;
+  TFilterListDocument doc{testing::settingsFile()};
   std::string bytes = f.bytes;
   bytes.pop_back(); // the empty property name is the end of the properties
   bytes += "\0\0\0\0\0"s;
@@ -653,10 +654,10 @@ std::string readError(const std::string& bytes, TFilterListDocument& doc) {
 }
 
 TEST_F(SettingsTest, ErrorTexts) {
-  TFilterListDocument source;
+  TFilterListDocument source{testing::settingsFile()};
   fillWorkedExample(source);
   std::string good = filterListBytes(source);
-  TFilterListDocument doc;
+  TFilterListDocument doc{testing::settingsFile()};
 
   EXPECT_EQ(readError("TPF1" + good.substr(4), doc), "Invalid stream format");
   EXPECT_EQ(readError("TP", doc), "Stream read error");
@@ -696,7 +697,7 @@ TEST_F(SettingsTest, ErrorTexts) {
 }
 
 TEST_F(SettingsTest, FileErrorsNameTheFile) {
-  TFilterListDocument doc;
+  TFilterListDocument doc{testing::settingsFile()};
   std::string missing = tempPath("missing.fll");
   try {
     readFilterListFile(missing, false, doc, true);
@@ -722,13 +723,13 @@ TEST_F(SettingsTest, ErrorsNameAComponentByItsNameWhenItHasOne) {
   f.w.writeShortName("DescriptionObject");
   f.w.writeText("not a number");
   f.end();
-  TFilterListDocument doc;
+  TFilterListDocument doc{testing::settingsFile()};
   EXPECT_EQ(readError(f.finish(), doc), "Error reading TFilterList.FilterList: Error reading "
                                         "Upper.DescriptionObject: Invalid property value");
 }
 
 TEST_F(SettingsTest, AFolderIsAFileThatCannotBeOpened) {
-  TFilterListDocument doc;
+  TFilterListDocument doc{testing::settingsFile()};
   std::string folder = tempPath("");
   try {
     readFilterListFile(folder, false, doc, true);
@@ -740,24 +741,24 @@ TEST_F(SettingsTest, AFolderIsAFileThatCannotBeOpened) {
 
 TEST_F(SettingsTest, ReadingTouchesNoRememberedValue) {
   // Commit a search entry, then read a file holding other values.
-  TSearchObject committed;
+  TSearchObject committed{testing::settingsFile()};
   testing::FakeEditorPage page;
   committed.showInEditor(page);
   page.texts["searchString"] = "committed";
-  committed.saveFromEditor(page);
+  committed.saveFromEditor(page, testing::settingsFile());
 
-  TFilterListDocument source;
+  TFilterListDocument source{testing::settingsFile()};
   auto search = std::make_unique<TSearchObject>(fromFile);
   search->searchString = "from file";
   search->caseMatch = true;
   source.appendEntry(std::move(search));
-  TFilterListDocument doc;
+  TFilterListDocument doc{testing::settingsFile()};
   readFilterListBytes(filterListBytes(source), false, doc, true);
   auto& read = dynamic_cast<TSearchObject&>(doc.entry(0));
   EXPECT_EQ(read.searchString, "from file");
   EXPECT_TRUE(read.caseMatch);
 
-  TSearchObject fresh;
+  TSearchObject fresh{testing::settingsFile()};
   EXPECT_EQ(fresh.searchString, "committed");
   EXPECT_FALSE(fresh.caseMatch);
 }

@@ -3,6 +3,7 @@
 #include "model/filter_list_document.h"
 #include "model/io_entries.h"
 #include "run/create_filters.h"
+#include "shell/registry_store.h"
 
 #include <QCoreApplication>
 #include <cstdlib>
@@ -32,7 +33,8 @@ protected:
   }
 
   std::filesystem::path settings;
-  TFilterListDocument list;
+  TRegistryStore store;
+  TFilterListDocument list{store};
 };
 
 TEST_F(CreateFilters, ClipboardModeWithoutConversionsGivesNoChain) {
