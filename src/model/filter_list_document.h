@@ -12,6 +12,7 @@ namespace tessik {
 
 class TEditorPage;
 class TSettingsStore;
+struct TFilterListContents;
 
 /// A filter list as the window and the command line edit it: the ordered entries (the input
 /// entry first and the output entry last in a complete list), each with the text its row shows,
@@ -69,8 +70,12 @@ public:
   /// it. False when the move is refused.
   bool moveEntry(int from, int to);
 
-  /// Commits the page and builds the chain from the last entry to the first.
-  std::unique_ptr<TFilter> createFilters();
+  /// Places what a filter list file held (taking its entries). Open: an input entry empties the
+  /// list first, and the entries go in front of the selected one (at the end when nothing is
+  /// selected). Insert: the input and output entries are left out, and the others go in front of
+  /// the selected entry, never in front of the input entry. With `applyListSettings` a version
+  /// record replaces the comments and the file list. No commit, no changed mark.
+  void placeFileContents(TFilterListContents& contents, bool insertMode, bool applyListSettings);
 
   // The files to process and the comments.
   std::vector<std::string> fileList;

@@ -142,12 +142,5 @@ TEST_F(DocumentTest, TitleFollowsTheFileName) {
   EXPECT_EQ(titles.back(), "Tessik");
 }
 
-TEST_F(DocumentTest, ChainIsBuiltFromTheCommittedPage) {
-  page.checks["outputToFileRadio"] = false;
-  std::unique_ptr<TFilter> chain = doc.createFilters();
-  EXPECT_EQ(doc.rowText(1), "<clipboard output>");
-  ASSERT_NE(chain, nullptr);
-}
-
 } // namespace
 } // namespace tessik

@@ -9,7 +9,9 @@
 #include "model/map_entry.h"
 #include "model/parameter_entries.h"
 #include "platform/file_system.h"
+#include "support/temp_folder.h"
 
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -710,7 +712,8 @@ TEST_F(SettingsTest, FileErrorsNameTheFile) {
     saveFilterListFile(folder, doc);
     FAIL();
   } catch (const TStreamError& e) {
-    EXPECT_EQ(std::string(e.what()), "Cannot create file " + folder);
+    EXPECT_EQ(std::string(e.what()),
+              "Cannot create file " + folder + ": No such file or directory");
   }
 }
 
@@ -761,6 +764,59 @@ TEST_F(SettingsTest, ReadingTouchesNoRememberedValue) {
   TSearchObject fresh{testing::settingsFile()};
   EXPECT_EQ(fresh.searchString, "committed");
   EXPECT_FALSE(fresh.caseMatch);
+}
+
+} // namespace
+} // namespace tessik
+
+namespace tessik {
+namespace {
+
+// The reader gives what the file holds and leaves every document alone; the document places it.
+TEST_F(SettingsTest, TheReaderReturnsWhatItRead) {
+  TFilterListDocument source{testing::settingsFile()};
+  fillWorkedExample(source);
+  source.comments = "first\r\nsecond";
+  const std::string bytes = filterListBytes(source);
+
+  TFilterListContents contents;
+  readFilterList(bytes, contents);
+  EXPECT_EQ(contents.fileVersion, 13);
+  ASSERT_TRUE(contents.version.has_value());
+  EXPECT_EQ(contents.version->comments, "first\r\nsecond\r\n");
+  EXPECT_EQ(contents.version->fileList, std::vector<std::string>{"*.txt"});
+  ASSERT_EQ(contents.entries.size(), 3u);
+  EXPECT_EQ(contents.entries[0]->className(), "TInputObject");
+  EXPECT_EQ(contents.entries[1]->title(), "Convert to UPPERCASE");
+  EXPECT_EQ(contents.entries[2]->className(), "TOutputObject");
+
+  // Cut inside the output entry: what came before the error is there, and only that.
+  TFilterListContents cut;
+  EXPECT_THROW(readFilterList(bytes.substr(0, 170), cut), TStreamError);
+  EXPECT_EQ(cut.entries.size(), 2u);
+
+  TFilterListDocument doc{testing::settingsFile()};
+  doc.resetFilterList();
+  doc.placeFileContents(contents, true, false);
+  ASSERT_EQ(doc.count(), 3);
+  EXPECT_EQ(doc.rowText(1), "Convert to UPPERCASE");
+  EXPECT_TRUE(doc.comments.empty());
+  EXPECT_TRUE(contents.entries.empty());
+}
+
+// A save goes through a temporary file: an earlier file is replaced whole, a link stays a link and
+// the file it names is replaced, and no temporary file is left behind.
+TEST_F(SettingsTest, ASaveReplacesTheFileInOneStep) {
+  TFilterListDocument doc{testing::settingsFile()};
+  fillWorkedExample(doc);
+  const std::string target = tempPath("target.fll");
+  const std::string link = tempPath("link.fll");
+  testing::writeFile(target, std::string(5000, 'x'));
+  std::filesystem::create_symlink(target, link);
+  saveFilterListFile(link, doc);
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(testing::readFile(target), filterListBytes(doc));
+  EXPECT_TRUE(testing::tempFilesIn(tempPath("")).empty());
 }
 
 } // namespace
