@@ -257,7 +257,10 @@ std::string filterListBytes(const TFilterListDocument& listBox) {
 }
 
 void saveFilterListFile(const std::string& fileName, const TFilterListDocument& listBox) {
-  const std::string bytes = filterListBytes(listBox);
+  saveFilterListBytes(fileName, filterListBytes(listBox));
+}
+
+void saveFilterListBytes(const std::string& fileName, std::string_view bytes) {
   std::string place = fileName;
   struct stat link {};
   if (::lstat(fileName.c_str(), &link) == 0 && S_ISLNK(link.st_mode) &&

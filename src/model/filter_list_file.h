@@ -45,6 +45,8 @@ std::string filterListBytes(const TFilterListDocument& listBox);
 /// stays a link and the file it names is replaced. Errors throw TStreamError ("Cannot create file
 /// <name>: <reason>", "Cannot write file <name>: <reason>").
 void saveFilterListFile(const std::string& fileName, const TFilterListDocument& listBox);
+/// The same for bytes made earlier by `filterListBytes`.
+void saveFilterListBytes(const std::string& fileName, std::string_view bytes);
 
 /// Reads filter list bytes and places them in the document (`placeFileContents`); on an error
 /// what was read before it is placed, then the error is thrown.

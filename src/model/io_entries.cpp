@@ -12,7 +12,7 @@ namespace tessik {
 TInputObject::TInputObject(TSettingsStore& settings) {
   promptEachFile = false;
   recursion = true;
-  skipBinary = 0;
+  skipBinary = 1; // a binary file converted as text is broken
   inputFromFile = true;
   recall(settings);
 }
