@@ -10,9 +10,9 @@
 #include "model/filter_list_file.h"
 #include "platform/desktop_clipboard.h"
 #include "platform/file_system.h"
-#include "platform/list_file.h"
 #include "run/run_controller.h"
 #include "run/terminal_status.h"
+#include "shell/registry_store.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -237,28 +237,6 @@ void holdClosedStandardStreams() {
   }
 }
 
-// Saves through a temporary file put in place in one step: a save that fails half way (a full
-// disk) leaves the earlier file as it was. A link stays a link; the file it names is replaced.
-void saveListInPlace(const std::string& path, const std::string& bytes) {
-  // A save renames a new file over the target: a device or a named pipe would be replaced.
-  if (const std::string problem = saveTargetProblem(path); !problem.empty())
-    throw TFileError("Cannot write file " + path + ": " + problem + "; nothing was saved");
-  std::string place = path;
-  struct stat link {};
-  if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode) && !resolvedPath(path).empty())
-    place = resolvedPath(path);
-  TTempFile temp;
-  try {
-    temp.create(folderOf(place));
-  } catch (const TFileError&) {
-    throw TFileError("Cannot create file " + path + ": " + systemReason(temp.error()));
-  }
-  TFileInfo info;
-  const bool replacing = fileInfo(place, info) && !info.isFolder;
-  if (!temp.write(bytes) || !temp.putInPlace(place, replacing ? &info : nullptr, false))
-    throw TFileError("Cannot write file " + path + ": " + systemReason(temp.error()));
-}
-
 } // namespace
 
 int runProgram(int argc, char** argv) {
@@ -323,7 +301,8 @@ int runProgram(int argc, char** argv) {
                         "NAME.tSk of it in test mode (Ctrl-C again to stop at once)");
   });
 
-  TFilterListDocument list;
+  TRegistryStore settings;
+  TFilterListDocument list(settings);
   TCommandLine commandLine(list, controller);
   commandLine.standardStreamRuns = options.stdio;
   // Nobody can answer here; the entries before the load are given up, and the user is told.
@@ -347,7 +326,7 @@ int runProgram(int argc, char** argv) {
       const std::string what = option.substr(6);
       const std::optional<std::int32_t> id = readInteger(what);
       if (what == "sort") {
-        list.addFilter(std::make_unique<TSortObject>());
+        list.addFilter(std::make_unique<TSortObject>(list.settings()));
       } else if (id && findConversion(*id)) {
         list.addFilter(std::make_unique<TDescriptionObject>(*id));
       } else {
@@ -374,7 +353,7 @@ int runProgram(int argc, char** argv) {
   }
   for (const auto& [path, bytes] : saves) {
     try {
-      saveListInPlace(path, bytes);
+      saveFilterListBytes(path, bytes);
     } catch (const std::exception& error) {
       controller.logError(error.what());
     }

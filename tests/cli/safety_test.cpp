@@ -6,6 +6,7 @@
 #include "model/filter_list_file.h"
 #include "model/io_entries.h"
 #include "model/parameter_entries.h"
+#include "model/settings_store.h"
 #include "program_runner.h"
 
 #include <algorithm>
@@ -143,7 +144,8 @@ class SlowList {
 public:
   explicit SlowList(const ProgramFolder& folder) : folder(folder) {
     EXPECT_EQ(::mkfifo(folder.file("go").c_str(), 0600), 0);
-    TFilterListDocument list;
+    TMemorySettingsStore settings;
+    TFilterListDocument list(settings);
     auto input = std::make_unique<TInputObject>(fromFile);
     input->inputFromFile = true;
     auto program = std::make_unique<TExecuteObject>(fromFile);
@@ -262,7 +264,8 @@ TEST_F(Safety, AnInterruptedTestModeRunKeepsTheEarlierCompleteResult) {
   // test does not read, the run waits in the middle of the file.
   ASSERT_EQ(::mkfifo(folder.file("feed").c_str(), 0600), 0);
   {
-    TFilterListDocument list;
+    TMemorySettingsStore settings;
+    TFilterListDocument list(settings);
     auto input = std::make_unique<TInputObject>(fromFile);
     input->inputFromFile = true;
     auto program = std::make_unique<TExecuteObject>(fromFile);
@@ -406,7 +409,8 @@ TEST_F(Safety, AMapThatCannotBeUsedIsRefusedAndItsRunDoesNotStart) {
 // A list of the input entry, `middle` and the output entry saved as `name`.
 void saveList(const ProgramFolder& folder, const std::string& name,
               std::unique_ptr<TListObject> middle) {
-  TFilterListDocument list;
+  TMemorySettingsStore settings;
+  TFilterListDocument list(settings);
   auto input = std::make_unique<TInputObject>(fromFile);
   input->inputFromFile = true;
   auto output = std::make_unique<TOutputObject>(fromFile);
