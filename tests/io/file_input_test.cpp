@@ -116,7 +116,8 @@ TEST(FileInput, ANameHoldingANulByteIsReportedAndSkipped) {
   EXPECT_TRUE(inputsOf(result).empty());
   ASSERT_EQ(sink.errors.size(), 3u);
   EXPECT_EQ(sink.errors[0], "Skipped " + a + "\\0: a file name cannot hold a NUL byte");
-  EXPECT_EQ(sink.errors[1], "Skipped " + t.path() + ".\\0x/*.*: a file name cannot hold a NUL byte");
+  EXPECT_EQ(sink.errors[1],
+            "Skipped " + t.path() + ".\\0x/*.*: a file name cannot hold a NUL byte");
   // The NUL is shown, never written out as it is.
   EXPECT_TRUE(sink.errors[2].starts_with("No files matched " + a + "\\0 ")) << sink.errors[2];
 }
