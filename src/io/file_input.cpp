@@ -346,6 +346,10 @@ void TFileInput::readOneFile(const std::string& path) {
   const std::uint64_t size = input.size();
 
   setInputName(path);
+  // The output end has taken the name's stamp; it must be the file being read, not one put in
+  // its place since it was opened.
+  if (TFileStamp::of(path) != input.stamp())
+    throw TFileError(path + " changed while it was converted; left as it is");
   beginFile();
   openOutput(path);
 
