@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/filter_list_document.h"
+#include "shell/registry_store.h"
 #include "ui/button_rules.h"
 
 #include <QMainWindow>
@@ -125,7 +126,9 @@ private:
 
   TRunController& controller;
   TDialogs& dialogs;
-  TFilterListDocument doc;
+  // Where the entries remember their values: the settings file.
+  TRegistryStore settings;
+  TFilterListDocument doc{settings};
 
   QTabWidget* tabControl = nullptr;
   TEntryList* ListBox1 = nullptr;
