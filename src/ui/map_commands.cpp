@@ -234,7 +234,7 @@ void TMapCommands::Createbasedonfilters1Click() {
     dialogs.showError(QStringLiteral("The filter list is empty"));
     return;
   }
-  auto entry = std::make_unique<TUserObject>();
+  auto entry = std::make_unique<TUserObject>(window.document().settings());
   entry->map = *map;
   window.addFilter(std::move(entry));
 }
@@ -250,7 +250,7 @@ void TMapCommands::refreshMapList() {
 }
 
 void TMapCommands::MapFileClick(const std::string& path) {
-  auto entry = std::make_unique<TUserObject>();
+  auto entry = std::make_unique<TUserObject>(window.document().settings());
   std::string problem = entry->loadFromTextFile(path);
   window.addFilter(std::move(entry));
   if (!problem.empty()) {

@@ -81,7 +81,7 @@ void TTaskMenu::refreshTaskBarList() {
 void TTaskMenu::TaskMenuClick(const std::string& path) {
   // A list of its own: the window's title, history, comments and files stay as they are, and
   // the run reads the window's files.
-  TFilterListDocument hidden;
+  TFilterListDocument hidden(window.document().settings());
   hidden.fileList = window.document().fileList;
   try {
     readFilterListFile(path, false, hidden, false);

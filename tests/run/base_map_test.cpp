@@ -2,6 +2,7 @@
 #include "model/description_entries.h"
 #include "model/filter_list_document.h"
 #include "run/base_map.h"
+#include "shell/registry_store.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -22,7 +23,8 @@ protected:
   ~BaseMap() override { std::filesystem::remove(settings); }
 
   std::filesystem::path settings;
-  TFilterListDocument list;
+  TRegistryStore store;
+  TFilterListDocument list{store};
 };
 
 TEST_F(BaseMap, OneUppercaseEntryMapsEachLetterToItsCapital) {

@@ -75,7 +75,7 @@ protected:
   /// A task file: the new list's input and output entries, `conversions` between them, and a
   /// stored file list of its own that a task run must not take.
   void writeTask(const QString& name, std::vector<int> conversions) {
-    TFilterListDocument task;
+    TFilterListDocument task(doc().settings());
     task.resetFilterList();
     for (int id : conversions) {
       task.addFilter(std::make_unique<TDescriptionObject>(id));
@@ -304,7 +304,7 @@ TEST_F(TaskAndMapTest, BaseMapOnTheFilterList) {
 }
 
 TEST_F(TaskAndMapTest, TheTrayTipNamesTheListInAtMost63Characters) {
-  TFilterListDocument list;
+  TFilterListDocument list(doc().settings());
   EXPECT_EQ(trayTip(list), "");
   list.setFilterListFileName("/home/ann/Tidy.fll");
   list.setFilterListChanged(true);
