@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QMenu>
+#include <filesystem>
 
 namespace tessik {
 
@@ -48,7 +49,16 @@ std::vector<std::string> menuFolders(TDataKind kind, std::string& problem) {
     user = userDataFolder(kind);
   }
   std::string program = QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
-  return {user, shippedDataFolder(kind, program)};
+  std::vector<std::string> folders = {user, shippedDataFolder(kind, program)};
+  // The items keep full paths, so a later change of the current folder cannot move them.
+  for (std::string& folder : folders) {
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(folder, error);
+    if (!error) {
+      folder = absolute.string();
+    }
+  }
+  return folders;
 }
 
 } // namespace tessik

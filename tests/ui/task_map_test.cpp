@@ -117,6 +117,14 @@ TEST_F(TaskAndMapTest, TheTaskMenuListsTheListsOfItsFolders) {
   EXPECT_EQ(fixed, QStringList({"&Go", "&Clipboard", "&Force clipboard", "C&lear clipboard",
                                 "&Refresh list"}));
   EXPECT_EQ(menu.defaultAction(), menu.actions()[0]);
+  EXPECT_TRUE(menu.actions()[0]->font().bold());
+  // "&Go" is enabled as the window's Go button is.
+  emit menu.aboutToShow();
+  EXPECT_FALSE(menu.actions()[0]->isEnabled());
+  doc().fileList = {folder.filePath("a.txt").toStdString()};
+  window->checkButtonsEnableStatus();
+  emit menu.aboutToShow();
+  EXPECT_TRUE(menu.actions()[0]->isEnabled());
   EXPECT_FALSE(menu.actions()[5]->isVisible());
   EXPECT_TRUE(tasks().taskItems().isEmpty());
   // The user's folder is there to put files in.
