@@ -1,6 +1,6 @@
 #pragma once
 
-#include "filters/string_list.h"
+#include "engine/string_list.h"
 
 #include <cstdint>
 #include <string>
