@@ -16,6 +16,7 @@
 #include "model/value_ranges.h"
 #include "platform/code_page.h"
 #include "platform/list_file.h"
+#include "platform/path.h"
 #include "run/create_filters.h"
 #include "run/run_controller.h"
 
@@ -44,10 +45,6 @@ std::string textFrom(const std::string& argument, std::size_t position) {
 // Paths are taken whole: a longer path would name another file.
 std::string pathFrom(const std::string& argument, std::size_t position) {
   return position >= argument.size() ? std::string() : argument.substr(position);
-}
-
-bool hasWildcard(std::string_view text) {
-  return text.find_first_of("*?") != std::string_view::npos;
 }
 
 // The letter's position in `letters`, or -1.
@@ -429,7 +426,7 @@ void TCommandLine::runSwitch() {
 
 void TCommandLine::testThenAdd(const std::string& fileEntry) {
   std::string added = fileEntry;
-  if (!hasWildcard(added) && isDirectory(added)) {
+  if (!hasWildcards(added) && isDirectory(added)) {
     if (added.empty() || added.back() != '/')
       added += '/';
     added += "*.*";
@@ -439,8 +436,7 @@ void TCommandLine::testThenAdd(const std::string& fileEntry) {
 }
 
 bool TCommandLine::isDirectory(const std::string& path) {
-  struct stat info {};
-  return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  return isFolder(path);
 }
 
 void TCommandLine::processFile(const std::string& path) {

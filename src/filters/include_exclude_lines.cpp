@@ -1,12 +1,8 @@
 #include "filters/include_exclude_lines.h"
 
+#include "engine/chunk_size.h"
+
 namespace tessik {
-
-namespace {
-
-constexpr std::size_t kPieceSize = 1 << 16;
-
-} // namespace
 
 TIncludeExcludeLinesFromStart::TIncludeExcludeLinesFromStart(std::unique_ptr<TFilter> next,
                                                              std::int32_t amount, bool include)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/chunk_size.h"
 #include "io/generic_ends.h"
 
 #include <cstdint>
@@ -37,7 +38,7 @@ struct TCollectOptions {
 /// symbolic link is the same name, a hard-linked name is a name of its own.
 class TFileInput : public TGenericInput {
 public:
-  static constexpr std::size_t kChunkSize = 16384;
+  static constexpr std::size_t kChunkSize = tessik::kChunkSize;
   static constexpr std::size_t kBinarySample = 100;
   /// The start of a file searched for NUL bytes and checked as UTF-8 by the binary test.
   static constexpr std::size_t kBinaryScan = 8192;

@@ -2,13 +2,12 @@
 
 // Path helpers shared by the file input and the file list of the main window.
 
+#include "platform/path.h"
+
 #include <string>
 #include <string_view>
 
 namespace tessik {
-
-/// True when the text contains '*' or '?'.
-bool hasWildcards(std::string_view text);
 
 /// The folder text with a trailing separator ('/'): an empty text becomes "/", a text without
 /// one gets it appended. (The name is kept from the platform where the separator is '\'.)
