@@ -4,7 +4,7 @@
 
 namespace tessik {
 
-std::string withTrailingBackslash(std::string_view folder) {
+std::string withTrailingSlash(std::string_view folder) {
   std::string result(folder);
   if (result.empty() || result.back() != kPathSeparator)
     result += kPathSeparator;
