@@ -5,10 +5,13 @@
 #include "model/entry_catalogue.h"
 #include "model/filter_list_document.h"
 #include "model/io_entries.h"
+#include "platform/file_system.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
 
 namespace tessik {
 
@@ -254,6 +257,28 @@ void saveFilterListFile(const std::string& fileName, const TFilterListDocument& 
   out.close();
   if (!out) {
     throw TStreamError(kStreamWriteError);
+  }
+}
+
+void putFileInPlace(const std::string& path, const std::string& bytes) {
+  std::string place = path;
+  struct stat link {};
+  if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode) && !resolvedPath(path).empty()) {
+    place = resolvedPath(path);
+  }
+  if (isNotWritable(place)) {
+    throw TStreamError("Cannot create file " + path + ": " + systemReason(EACCES));
+  }
+  TTempFile temp;
+  try {
+    temp.create(folderOf(place));
+  } catch (const std::exception&) {
+    throw TStreamError("Cannot create file " + path + ": " + systemReason(temp.error()));
+  }
+  TFileInfo info;
+  const bool replacing = fileInfo(place, info) && !info.isFolder;
+  if (!temp.write(bytes) || !temp.putInPlace(place, replacing ? &info : nullptr, false)) {
+    throw TStreamError("Cannot write file " + path + ": " + systemReason(temp.error()));
   }
 }
 

@@ -63,6 +63,12 @@ void readFilterListFile(const std::string& fileName, bool insertMode, TFilterLis
 /// ("Cannot create file <name>", "Stream write error").
 void saveFilterListFile(const std::string& fileName, const TFilterListDocument& listBox);
 
+/// Writes `bytes` as the file `path` through a temporary file put in place in one step, so a save
+/// that fails half way (a full disk) leaves the earlier file as it was; a link stays a link and
+/// the file it names is replaced. A file that may not be written is not replaced. Throws
+/// TStreamError naming the file and the reason.
+void putFileInPlace(const std::string& path, const std::string& bytes);
+
 /// The comments as stored: every line followed by CR LF; empty for empty comments.
 std::string commentsText(std::string_view comments);
 
