@@ -9,6 +9,7 @@
 #include "model/conversion_catalogue.h"
 #include "model/description_entries.h"
 #include "model/filter_list_document.h"
+#include "model/file_list.h"
 #include "model/filter_list_file.h"
 #include "model/io_entries.h"
 #include "model/map_entry.h"
@@ -43,10 +44,6 @@ std::string textFrom(const std::string& argument, std::size_t position) {
 // Paths are taken whole: a longer path would name another file.
 std::string pathFrom(const std::string& argument, std::size_t position) {
   return position >= argument.size() ? std::string() : argument.substr(position);
-}
-
-bool hasWildcard(std::string_view text) {
-  return text.find_first_of("*?") != std::string_view::npos;
 }
 
 // The letter's position in `letters`, or -1.
@@ -422,13 +419,7 @@ void TCommandLine::runSwitch() {
 }
 
 void TCommandLine::testThenAdd(const std::string& fileEntry) {
-  std::string added = fileEntry;
-  if (!hasWildcard(added) && isDirectory(added)) {
-    if (added.empty() || added.back() != '/')
-      added += '/';
-    added += "*.*";
-  }
-  list.fileList.push_back(std::move(added));
+  list.fileList.push_back(fileSpecification(fileEntry));
   controller.statusBarStandardText();
 }
 

@@ -28,8 +28,8 @@ void TFileHistory::add(const std::string& path) {
 }
 
 std::size_t TFileHistory::size() const {
-  return static_cast<std::size_t>(
-      std::find(places_.begin(), places_.end(), std::string()) - places_.begin());
+  return static_cast<std::size_t>(std::find(places_.begin(), places_.end(), std::string()) -
+                                  places_.begin());
 }
 
 } // namespace tessik

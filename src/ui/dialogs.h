@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <optional>
 
+class QPrinter;
 class QWidget;
 
 namespace tessik {
@@ -29,6 +30,19 @@ public:
   virtual std::optional<QString> chooseFile(const QString& title, const QString& filter) = 0;
   /// The about box.
   virtual void showAbout() = 0;
+  /// Existing files chosen by the user, in the order the dialog gives them; none when cancelled.
+  virtual QStringList chooseFiles(const QString& /*title*/, const QString& /*filter*/) {
+    return {};
+  }
+  /// A file to save to (the dialog asks before overwriting); nothing when cancelled.
+  virtual std::optional<QString> chooseSaveFile(const QString& /*title*/, const QString& /*filter*/,
+                                                const QString& /*start*/) {
+    return std::nullopt;
+  }
+  /// The print dialog (printer or file); false when cancelled.
+  virtual bool choosePrinter(QPrinter& /*printer*/) { return false; }
+  /// The page setup dialog.
+  virtual void pageSetup(QPrinter& /*printer*/) {}
 };
 
 /// The dialogs as message boxes and file dialogs over `parent`.
@@ -42,6 +56,11 @@ public:
   std::optional<QString> chooseFolder(const QString& caption, const QString& start) override;
   std::optional<QString> chooseFile(const QString& title, const QString& filter) override;
   void showAbout() override;
+  QStringList chooseFiles(const QString& title, const QString& filter) override;
+  std::optional<QString> chooseSaveFile(const QString& title, const QString& filter,
+                                        const QString& start) override;
+  bool choosePrinter(QPrinter& printer) override;
+  void pageSetup(QPrinter& printer) override;
 
 private:
   QWidget* parent;

@@ -62,10 +62,9 @@ void TFileLabel::splitPath() {
 void TFileLabel::layoutCaption() {
   const QFontMetrics metrics(font());
   const int room = contentsRect().width();
-  setText(tessik::layoutCaption(FileName, parts, Separator, Direction, room,
-                                [&metrics](const QString& text) {
-                                  return metrics.horizontalAdvance(text);
-                                }));
+  setText(tessik::layoutCaption(
+      FileName, parts, Separator, Direction, room,
+      [&metrics](const QString& text) { return metrics.horizontalAdvance(text); }));
 }
 
 } // namespace tessik

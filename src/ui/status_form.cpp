@@ -227,9 +227,9 @@ void TTstatusForm::cancelButtonClick() {
 }
 
 void TTstatusForm::closeEvent(QCloseEvent* event) {
-  // Closing only hides the window: the next run closes it for good once its run is over.
-  hide();
-  event->ignore();
+  // Closing only hides the window (it is not deleted): the next run closes it for good once its
+  // run is over.
+  event->accept();
 }
 
 QString TTstatusForm::statusText() const {
