@@ -8,8 +8,8 @@
 #include "model/component_stream.h"
 #include "model/conversion_catalogue.h"
 #include "model/description_entries.h"
-#include "model/filter_list_document.h"
 #include "model/file_list.h"
+#include "model/filter_list_document.h"
 #include "model/filter_list_file.h"
 #include "model/io_entries.h"
 #include "model/map_entry.h"
@@ -457,8 +457,8 @@ void TCommandLine::loadFilterList(const std::string& path, bool insertMode,
                                   bool applyListSettings) {
   TFilterListCommands& commands = listCommands ? *listCommands : ownCommands;
   // A list that cannot be read keeps the command line from being carried out.
-  auto reported = std::exchange(commands.logError,
-                                [this](const std::string& text) { usageProblem(text); });
+  auto reported =
+      std::exchange(commands.logError, [this](const std::string& text) { usageProblem(text); });
   commands.loadFilterList(path, insertMode, applyListSettings);
   commands.logError = std::move(reported);
 }
