@@ -6,6 +6,7 @@
 
 #include <QCloseEvent>
 #include <QFile>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -14,6 +15,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <algorithm>
 
 namespace tessik {
 
@@ -104,10 +106,16 @@ TTstatusForm::TTstatusForm(QWidget* parent) : QWidget(parent, Qt::Dialog) {
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
+  // The designed sizes are for a smaller font than the desktop's: the whole window grows by the
+  // ratio the labels need, so every text fits and the proportions stay.
+  const QFontMetrics metrics(font());
+  scale = std::max({1.0, metrics.horizontalAdvance(QStringLiteral("Files processed:")) / 74.0,
+                    metrics.height() / 13.0});
+
   label(QStringLiteral("Processing file:"), {13, 8, 71, 13}, Qt::AlignRight);
   filename = new TFileLabel(this);
   filename->setObjectName(QStringLiteral("filename"));
-  filename->setGeometry(88, 8, 289, 13);
+  filename->setGeometry(designed({88, 8, 289, 13}));
   label(QStringLiteral("Files processed:"), {8, 26, 76, 13}, Qt::AlignRight);
   processedCount = label(QStringLiteral("0"), {88, 26, 89, 13});
   processedCount->setObjectName(QStringLiteral("processedCount"));
@@ -117,11 +125,11 @@ TTstatusForm::TTstatusForm(QWidget* parent) : QWidget(parent, Qt::Dialog) {
   label(QStringLiteral("File"), {8, 72, 16, 13});
   fileProgress = new QProgressBar(this);
   fileProgress->setObjectName(QStringLiteral("fileProgress"));
-  fileProgress->setGeometry(40, 72, 241, 12);
+  fileProgress->setGeometry(designed({40, 72, 241, 12}));
   label(QStringLiteral("Task"), {8, 88, 24, 13});
   taskProgress = new QProgressBar(this);
   taskProgress->setObjectName(QStringLiteral("taskProgress"));
-  taskProgress->setGeometry(40, 88, 241, 12);
+  taskProgress->setGeometry(designed({40, 88, 241, 12}));
   for (QProgressBar* bar : {fileProgress, taskProgress}) {
     bar->setRange(0, 100);
     bar->setValue(0);
@@ -129,13 +137,13 @@ TTstatusForm::TTstatusForm(QWidget* parent) : QWidget(parent, Qt::Dialog) {
   }
   cancelButton = new QPushButton(QStringLiteral("&Cancel"), this);
   cancelButton->setObjectName(QStringLiteral("cancelButton"));
-  cancelButton->setGeometry(288, 72, 88, 25);
+  cancelButton->setGeometry(designed({288, 72, 88, 25}));
   cancelButton->setDefault(true);
   connect(cancelButton, &QPushButton::clicked, this, &TTstatusForm::cancelButtonClick);
 
   errors = new QPlainTextEdit(this);
   errors->setObjectName(QStringLiteral("errors"));
-  errors->setGeometry(8, 128, 369, 89);
+  errors->setGeometry(designed({8, 128, 369, 89}));
   errors->setReadOnly(true);
   errors->setLineWrapMode(QPlainTextEdit::NoWrap);
   errors->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -150,7 +158,7 @@ TTstatusForm::TTstatusForm(QWidget* parent) : QWidget(parent, Qt::Dialog) {
   statusBar->setSizeGripEnabled(false);
 
   // Without errors the window is the designed one less its error area.
-  setFixedSize(kWidth, kHeight - kErrorAreaHeight);
+  setFixedSize(designed({0, 0, kWidth, kHeight - kErrorAreaHeight}).size());
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     move(screen->availableGeometry().center() - rect().center());
   }
@@ -158,23 +166,24 @@ TTstatusForm::TTstatusForm(QWidget* parent) : QWidget(parent, Qt::Dialog) {
 
 QLabel* TTstatusForm::label(const QString& text, QRect bounds, Qt::Alignment alignment) {
   auto* l = new QLabel(text, this);
-  // The designed sizes are for a smaller font: the labels take the height their font needs and
-  // grow to the left when right-aligned.
-  const int height = std::max(bounds.height(), l->fontMetrics().height());
-  const int width = std::max(bounds.width(), l->fontMetrics().horizontalAdvance(text) + 2);
-  if (alignment & Qt::AlignRight) {
-    bounds.setLeft(bounds.right() + 1 - width);
-  }
-  bounds.setWidth(width);
-  bounds.setHeight(height);
-  l->setGeometry(bounds);
+  l->setGeometry(designed(bounds));
   l->setAlignment(alignment | Qt::AlignVCenter);
   return l;
 }
 
+QRect TTstatusForm::designed(QRect bounds) const {
+  const auto scaled = [this](int value) { return static_cast<int>(value * scale + 0.5); };
+  return {scaled(bounds.x()), scaled(bounds.y()), scaled(bounds.width()), scaled(bounds.height())};
+}
+
+int TTstatusForm::errorAreaHeight() const {
+  return designed({0, 0, 0, kErrorAreaHeight}).height();
+}
+
 void TTstatusForm::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  statusBar->setGeometry(0, height() - kStatusBarHeight, width(), kStatusBarHeight);
+  const int barHeight = designed({0, 0, 0, kStatusBarHeight}).height();
+  statusBar->setGeometry(0, height() - barHeight, width(), barHeight);
 }
 
 void TTstatusForm::showStatus(const QString& text) {
@@ -201,7 +210,7 @@ void TTstatusForm::showSkipped(int count) {
 void TTstatusForm::addErrorLine(const QString& text) {
   const TStatusErrorList::Addition addition = errorList.addErrorLine(text.toUtf8().toStdString());
   if (addition.firstError) {
-    setFixedSize(width(), height() + kErrorAreaHeight);
+    setFixedSize(width(), height() + errorAreaHeight());
     errors->show();
     errorsLabel->show();
   }

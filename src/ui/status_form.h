@@ -45,6 +45,8 @@ public:
   /// The run has ended: Cancel becomes OK.
   void finished();
 
+  /// How much the first error grows the window: the error area at the window's scale.
+  int errorAreaHeight() const;
   int errorCount() const { return errorList.errorCount(); }
   bool cancelIsOk() const { return okKind; }
   TFileLabel& fileLabel() const { return *filename; }
@@ -64,6 +66,8 @@ protected:
 
 private:
   QLabel* label(const QString& text, QRect bounds, Qt::Alignment alignment = Qt::AlignLeft);
+  /// A designed rectangle at the window's scale.
+  QRect designed(QRect bounds) const;
 
   TFileLabel* filename = nullptr;
   QLabel* processedCount = nullptr;
@@ -76,6 +80,7 @@ private:
   QStatusBar* statusBar = nullptr;
   TStatusErrorList errorList;
   bool okKind = false;
+  double scale = 1.0;
 };
 
 /// The status windows of the program's runs. A new run's window closes (deletes) every window

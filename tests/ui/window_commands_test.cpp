@@ -33,12 +33,13 @@ TEST(StatusFormTest, FirstErrorGrowsTheWindowAndAHundredAreListed) {
   TTstatusForm form;
   form.show();
   const int small = form.height();
-  EXPECT_EQ(small, TTstatusForm::kHeight - TTstatusForm::kErrorAreaHeight);
+  EXPECT_GE(small, TTstatusForm::kHeight - TTstatusForm::kErrorAreaHeight);
+  EXPECT_GE(form.errorAreaHeight(), TTstatusForm::kErrorAreaHeight);
   EXPECT_FALSE(form.errorBox().isVisible());
   for (int i = 1; i <= 100; ++i) {
     form.addErrorLine(QStringLiteral("error %1").arg(i));
   }
-  EXPECT_EQ(form.height(), small + TTstatusForm::kErrorAreaHeight);
+  EXPECT_EQ(form.height(), small + form.errorAreaHeight());
   EXPECT_TRUE(form.errorBox().isVisible());
   QStringList lines = form.errorBox().toPlainText().split(QLatin1Char('\n'));
   ASSERT_EQ(lines.size(), 101);
@@ -48,7 +49,7 @@ TEST(StatusFormTest, FirstErrorGrowsTheWindowAndAHundredAreListed) {
   form.addErrorLine(QStringLiteral("error 101"));
   EXPECT_EQ(form.errorCount(), 101);
   EXPECT_EQ(form.errorBox().toPlainText().split(QLatin1Char('\n')).size(), 101);
-  EXPECT_EQ(form.height(), small + TTstatusForm::kErrorAreaHeight);
+  EXPECT_EQ(form.height(), small + form.errorAreaHeight());
   EXPECT_EQ(form.button().text(), QStringLiteral("&Cancel"));
   form.finished();
   EXPECT_EQ(form.button().text(), QStringLiteral("&OK"));
