@@ -731,6 +731,10 @@ void TMainWindow::closeEvent(QCloseEvent* event) {
       QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     }
   }
+  // The program ends with its window, status windows or not.
+  for (TTstatusForm* form : statusForms_.forms()) {
+    form->close();
+  }
   event->accept();
 }
 

@@ -267,7 +267,7 @@ void TMainWindow::addButtonClick() {
 
 void TMainWindow::addDirectoryButtonClick() {
   std::optional<QString> folder =
-      dialogs.chooseFolder(QStringLiteral("Select a folder to process"), newFile->text());
+      dialogs.chooseFolder(QStringLiteral("Choose a folder"), newFile->text());
   if (!folder) {
     return;
   }

@@ -2,6 +2,7 @@
 #include "model/description_entries.h"
 #include "model/filter_list_file.h"
 #include "run/run_controller.h"
+#include "shell/settings.h"
 #include "support/temp_folder.h"
 #include "ui/file_label.h"
 #include "ui/main_window.h"
@@ -159,6 +160,9 @@ TEST_F(WindowCommandsTest, DroppedFilesLandOnTheFilesTab) {
   QMimeData data;
   data.setUrls({QUrl::fromLocalFile(QString::fromStdString(a)),
                 QUrl::fromLocalFile(QString::fromStdString(b))});
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(window.get(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
   // What the file manager's drop hands over (text/uri-list).
   ASSERT_TRUE(data.hasFormat(QStringLiteral("text/uri-list")));
   window->dropFiles(data.urls());
@@ -231,6 +235,107 @@ TEST_F(WindowCommandsTest, TheProgramRunsItsCommandLineAndQuits) {
   EXPECT_EQ(gui.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(gui.exitCode(), 0) << gui.readAllStandardError().toStdString();
   EXPECT_EQ(testing::readFile(input + ".tSk"), "ONE\r\n");
+}
+
+TEST_F(WindowCommandsTest, TheCommandLineRunsInTheWindowAndNamesTheHistory) {
+  const std::string input = write("a.txt", "one\n");
+  TFilterListDocument list;
+  list.resetFilterList();
+  list.addFilter(std::make_unique<TDescriptionObject>(5));
+  const std::string stored = files / "x.fll";
+  saveFilterListFile(stored, list);
+  window->processCommandLine({"/F=" + stored, input, "/G"});
+  ASSERT_EQ(controller.threadCount, 1);
+  ASSERT_EQ(window->statusForms().forms().size(), 1u);
+  waitForRuns();
+  EXPECT_EQ(testing::readFile(input + ".tSk"), "ONE\n");
+  EXPECT_EQ(window->listCommands().history[0], stored);
+  EXPECT_TRUE(controller.windowInteractive);
+  // /G starts afresh: an untitled list with no files.
+  EXPECT_EQ(window->document().filterListFileName, "");
+  EXPECT_EQ(window->fileListBox().count(), 0);
+}
+
+TEST_F(WindowCommandsTest, HistoryItemsStandBeforeExitAndOpenTheirList) {
+  TFilterListDocument list;
+  list.resetFilterList();
+  list.addFilter(std::make_unique<TDescriptionObject>(5));
+  list.fileList = {"/data/*.txt"};
+  const std::string stored = files / "x.fll";
+  saveFilterListFile(stored, list);
+  dialogs.chosen = QString::fromStdString(stored);
+  window->Loadfilterlist1Click();
+  window->Loadfilterlist1Click();
+  QMenu* file = window->menuBar()->actions()[0]->menu();
+  QStringList captions;
+  for (QAction* a : file->actions()) {
+    captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
+  }
+  const QStringList expected{QStringLiteral("&New..."),     QStringLiteral("&Open..."),
+                             QStringLiteral("&Insert..."),  QStringLiteral("&Save"),
+                             QStringLiteral("Save &as..."), QStringLiteral("-"),
+                             QStringLiteral("&Print..."),   QStringLiteral("Printer &setup..."),
+                             QStringLiteral("-"),           QStringLiteral("&1 ") + *dialogs.chosen,
+                             QStringLiteral("-"),           QStringLiteral("E&xit")};
+  EXPECT_EQ(captions, expected);
+  EXPECT_EQ(window->fileListBox().count(), 1);
+  // The item opens its list again, replacing what was added since.
+  window->addFilter(std::make_unique<TDescriptionObject>(6));
+  dialogs.answers = {TAnswer::No};
+  file->actions()[9]->trigger();
+  EXPECT_EQ(window->document().count(), 3);
+  EXPECT_FALSE(window->document().filterListChanged());
+  // The history outlives the window.
+  window.reset();
+  TWindowSettings settings;
+  ASSERT_TRUE(loadSettings(settings));
+  EXPECT_EQ(settings.fileHistory[0], stored);
+  EXPECT_EQ(settings.fileHistory[1], "");
+}
+
+TEST_F(WindowCommandsTest, ClosingWithChangesAsksAndCancelKeepsTheWindow) {
+  window->addFilter(std::make_unique<TDescriptionObject>(5));
+  dialogs.answers = {TAnswer::Cancel};
+  EXPECT_FALSE(window->close());
+  EXPECT_TRUE(window->isVisible());
+  ASSERT_EQ(dialogs.questions.size(), 1u);
+  EXPECT_EQ(dialogs.questions[0],
+            QStringLiteral("Filter list has changed. Save it before exiting?"));
+  // Quitting after a command-line run asks nothing.
+  controller.quitWhenDone = true;
+  EXPECT_TRUE(window->close());
+  EXPECT_EQ(dialogs.questions.size(), 1u);
+}
+
+TEST_F(WindowCommandsTest, TheFilesTabAddsListsAndSavesSpecifications) {
+  const std::string sub = files.makeFolder("sub");
+  auto* edit = window->findChild<QLineEdit*>(QStringLiteral("newFile"));
+  edit->setText(QString::fromStdString(sub.substr(0, sub.size() - 1)));
+  window->addButtonClick();
+  const std::string list = write("list.txt", "a.txt\r\n\r\nb*.txt\n");
+  dialogs.chosenFiles = {QString::fromStdString(list)};
+  window->loadFromFileButtonClick();
+  const std::vector<std::string> expected{sub + "*.*", "a.txt", "", "b*.txt"};
+  EXPECT_EQ(window->document().fileList, expected);
+  EXPECT_EQ(window->statusText(), QStringLiteral("Welcome to Tessik!"));
+  // Clicking copies the last selected row into the edit.
+  window->fileListBox().item(1)->setSelected(true);
+  window->fileListBox().item(3)->setSelected(true);
+  window->fileListClick();
+  EXPECT_EQ(edit->text(), QStringLiteral("b*.txt"));
+  // Viewing a row no program opens says so, row by row.
+  window->openDocument = [](const QString&) { return false; };
+  window->viewButtonClick();
+  EXPECT_EQ(dialogs.errors, (std::vector<QString>{QStringLiteral("No association for a.txt"),
+                                                  QStringLiteral("No association for b*.txt")}));
+  dialogs.savePath = QString::fromStdString(files / "saved.txt");
+  window->saveToFileButtonClick();
+  EXPECT_EQ(testing::readFile(files / "saved.txt"), sub + "*.*\r\na.txt\r\n\r\nb*.txt\r\n");
+  // A list file that cannot be read is reported, naming it.
+  dialogs.chosenFiles = {QString::fromStdString(files / "missing.txt")};
+  window->loadFromFileButtonClick();
+  ASSERT_EQ(dialogs.errors.size(), 3u);
+  EXPECT_TRUE(dialogs.errors[2].contains(QStringLiteral("missing.txt")));
 }
 
 } // namespace
