@@ -74,7 +74,7 @@ std::string fileListText(const std::vector<std::string>& rows) {
 }
 
 void saveFileListFile(const std::string& path, const std::vector<std::string>& rows) {
-  putFileInPlace(path, fileListText(rows));
+  saveFilterListBytes(path, fileListText(rows));
 }
 
 bool moveFileRow(std::vector<std::string>& rows, int from, int to) {

@@ -110,7 +110,7 @@ bool TFilterListCommands::saveFilterList(const std::string& path) {
   showSelectedEntry(list);
   addToFileHistory(path);
   try {
-    putFileInPlace(path, filterListBytes(list));
+    saveFilterListBytes(path, filterListBytes(list));
   } catch (const std::exception& error) {
     if (showError)
       showError(error.what());

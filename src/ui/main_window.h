@@ -2,6 +2,7 @@
 
 #include "model/filter_list_commands.h"
 #include "model/filter_list_document.h"
+#include "shell/registry_store.h"
 #include "ui/button_rules.h"
 #include "ui/status_form.h"
 
@@ -27,6 +28,9 @@ namespace tessik {
 class TDialogs;
 class TEntryList;
 class TListObject;
+class TMapCommands;
+class TTaskMenu;
+class TTrayIcon;
 class TQtEditorPage;
 class TRunController;
 
@@ -52,6 +56,9 @@ public:
   /// The bottom panel's buttons by object name ("removeButton", "goButton"...).
   QPushButton* button(const QString& name) const;
   QString statusText() const;
+  TTaskMenu& taskMenu() { return *tasks; }
+  TTrayIcon& trayIcon() { return *tray; }
+  TMapCommands& mapCommands() { return *maps; }
 
   /// The window's start, once it is shown: the enabled buttons, the history menu, then the
   /// command line (which also sets up the first, empty filter list).
@@ -126,8 +133,8 @@ public slots:
   void saveToFileButtonClick();
   // Maps menu.
   void addNewMapClick();
-  void Refreshlist1Click() {}
-  void Createbasedonfilters1Click() {}
+  void Refreshlist1Click();
+  void Createbasedonfilters1Click();
   // Tools and Help menus.
   /// The items that open documents and programs, by tag.
   void Usermanual1Click(int tag) { (void)tag; }
@@ -159,10 +166,15 @@ private:
   /// Shows the document's file list again (after the list or the document changed).
   void showFileList();
   QPrinter& printer();
+  void buildTaskAndMapCommands();
+  void titleChanged(const std::string& title);
+  void refreshMenusFromFolders();
 
   TRunController& controller;
   TDialogs& dialogs;
-  TFilterListDocument doc;
+  // Where the entries remember their values: the settings file.
+  TRegistryStore settings;
+  TFilterListDocument doc{settings};
 
   QTabWidget* tabControl = nullptr;
   TEntryList* ListBox1 = nullptr;
@@ -180,6 +192,9 @@ private:
   std::vector<QAction*> historyItems;
   std::unique_ptr<QPrinter> printer_;
   int commandLineProblems_ = 0;
+  TTaskMenu* tasks = nullptr;
+  TTrayIcon* tray = nullptr;
+  TMapCommands* maps = nullptr;
 };
 
 } // namespace tessik

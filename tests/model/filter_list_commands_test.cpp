@@ -61,7 +61,7 @@ protected:
     commands.showError = [this](const std::string& text) { errors.push_back(text); };
     commands.logError = [this](const std::string& text) { errors.push_back(text); };
     // A stored list with one conversion.
-    TFilterListDocument other;
+    TFilterListDocument other{testing::settingsFile()};
     other.resetFilterList();
     other.addFilter(std::make_unique<TDescriptionObject>(5));
     other.fileList = {"/data/*.txt"};
@@ -75,7 +75,7 @@ protected:
 
   TempFolder folder;
   FakeEditorPage page;
-  TFilterListDocument doc;
+  TFilterListDocument doc{testing::settingsFile()};
   TFilterListCommands commands{doc};
   std::deque<std::int16_t> answers;
   std::optional<std::string> saveAs;

@@ -2,6 +2,7 @@
 #include "model/description_entries.h"
 #include "model/filter_list_file.h"
 #include "run/run_controller.h"
+#include "shell/registry_store.h"
 #include "shell/settings.h"
 #include "support/temp_folder.h"
 #include "ui/file_label.h"
@@ -219,7 +220,8 @@ TEST_F(WindowCommandsTest, PrintingToPdfGivesTheSummary) {
 
 TEST_F(WindowCommandsTest, TheProgramRunsItsCommandLineAndQuits) {
   const std::string input = write("a.txt", "one\r\n");
-  TFilterListDocument list;
+  TRegistryStore store;
+  TFilterListDocument list{store};
   list.resetFilterList();
   list.addFilter(std::make_unique<TDescriptionObject>(5));
   saveFilterListFile(files / "x.fll", list);
@@ -239,7 +241,8 @@ TEST_F(WindowCommandsTest, TheProgramRunsItsCommandLineAndQuits) {
 
 TEST_F(WindowCommandsTest, TheCommandLineRunsInTheWindowAndNamesTheHistory) {
   const std::string input = write("a.txt", "one\n");
-  TFilterListDocument list;
+  TRegistryStore store;
+  TFilterListDocument list{store};
   list.resetFilterList();
   list.addFilter(std::make_unique<TDescriptionObject>(5));
   const std::string stored = files / "x.fll";
@@ -257,7 +260,8 @@ TEST_F(WindowCommandsTest, TheCommandLineRunsInTheWindowAndNamesTheHistory) {
 }
 
 TEST_F(WindowCommandsTest, HistoryItemsStandBeforeExitAndOpenTheirList) {
-  TFilterListDocument list;
+  TRegistryStore store;
+  TFilterListDocument list{store};
   list.resetFilterList();
   list.addFilter(std::make_unique<TDescriptionObject>(5));
   list.fileList = {"/data/*.txt"};
