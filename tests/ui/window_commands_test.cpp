@@ -332,9 +332,14 @@ TEST_F(WindowCommandsTest, TheFilesTabAddsListsAndSavesSpecifications) {
   window->viewButtonClick();
   EXPECT_EQ(dialogs.errors, (std::vector<QString>{QStringLiteral("No association for a.txt"),
                                                   QStringLiteral("No association for b*.txt")}));
+  // Dragging the first row below the last moves it to the end.
+  QAbstractItemModel* rows = window->fileListBox().model();
+  ASSERT_TRUE(rows->moveRow(QModelIndex(), 0, QModelIndex(), rows->rowCount()));
+  EXPECT_EQ(window->document().fileList,
+            (std::vector<std::string>{"a.txt", "", "b*.txt", sub + "*.*"}));
   dialogs.savePath = QString::fromStdString(files / "saved.txt");
   window->saveToFileButtonClick();
-  EXPECT_EQ(testing::readFile(files / "saved.txt"), sub + "*.*\r\na.txt\r\n\r\nb*.txt\r\n");
+  EXPECT_EQ(testing::readFile(files / "saved.txt"), "a.txt\r\n\r\nb*.txt\r\n" + sub + "*.*\r\n");
   // A list file that cannot be read is reported, naming it.
   dialogs.chosenFiles = {QString::fromStdString(files / "missing.txt")};
   window->loadFromFileButtonClick();
