@@ -1,4 +1,5 @@
 #include "cli/command_line.h"
+#include "engine/progress_sink.h"
 #include "model/description_entries.h"
 #include "model/filter_list_file.h"
 #include "run/run_controller.h"
@@ -53,7 +54,16 @@ TEST(StatusFormTest, FirstErrorGrowsTheWindowAndAHundredAreListed) {
   EXPECT_EQ(form.errorBox().toPlainText().split(QLatin1Char('\n')).size(), 101);
   EXPECT_EQ(form.height(), small + form.errorAreaHeight());
   EXPECT_EQ(form.button().text(), QStringLiteral("&Cancel"));
+  // Cancel while the run lasts cancels it and leaves the window open.
+  struct Run : TProgressSink {
+    void askQuestion() override {}
+  } run;
+  form.runThread = &run;
+  form.button().click();
+  EXPECT_TRUE(run.cancelled.load());
+  EXPECT_TRUE(form.isVisible());
   form.finished();
+  EXPECT_EQ(form.runThread, nullptr);
   EXPECT_EQ(form.button().text(), QStringLiteral("&OK"));
   form.button().click();
   EXPECT_FALSE(form.isVisible());
