@@ -3,25 +3,12 @@
 #include "engine/text_lines.h"
 #include "model/component_stream.h"
 #include "model/filter_list_file.h"
+#include "platform/list_file.h"
 
 #include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <sys/stat.h>
 
 namespace tessik {
-
-namespace {
-
-std::string withReason(std::string text, int cause) {
-  if (cause != 0) {
-    text += std::string(": ") + std::strerror(cause);
-  }
-  return text;
-}
-
-} // namespace
 
 bool isDirectory(const std::string& path) {
   struct stat info {};
@@ -44,20 +31,12 @@ std::string fileSpecification(const std::string& specification) {
 }
 
 std::vector<std::string> readFileListFile(const std::string& path) {
-  errno = 0;
-  std::ifstream in(path, std::ios::binary);
-  if (!in || isDirectory(path)) {
-    throw TStreamError(withReason("Cannot open file " + path, isDirectory(path) ? EISDIR : errno));
-  }
   std::string text;
-  errno = 0;
-  try {
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  } catch (const std::exception&) {
-    throw TStreamError(withReason("Cannot read file " + path, errno));
-  }
-  if (in.bad()) {
-    throw TStreamError(withReason("Cannot read file " + path, errno));
+  int cause = 0;
+  const std::string reason = readListFile(path, text, &cause);
+  if (!reason.empty()) {
+    throw TStreamError((cause == EISDIR ? "Cannot read file " : "Cannot open file ") + path + ": " +
+                       reason);
   }
   std::vector<std::string> lines;
   forEachLine(text, [&lines](std::string_view line) { lines.emplace_back(line); });
