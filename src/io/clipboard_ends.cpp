@@ -34,6 +34,7 @@ void TClipboardInput::run() {
 
   beginRun();
   setInputName(kClipboardName);
+  announceTextFormat(clipboardText, true);
   beginFile();
   openOutput(kClipboardName);
   write(clipboardText);
