@@ -57,6 +57,12 @@ public:
   const TTextFormat& format() const { return format_; }
   bool utf8() const { return format_.utf8(); }
   std::string_view lineBreak() const { return format_.lineBreak; }
+  /// Writes the line break at `out` and returns the end (room for two bytes is enough).
+  char* putLineBreak(char* out) const {
+    for (char c : format_.lineBreak)
+      *out++ = c;
+    return out;
+  }
 
 private:
   TTextMode mode_;

@@ -132,7 +132,7 @@ template <class Layout> const std::array<std::array<char, Layout::kDigits>, 256>
 // `column` its next column and `offset` the offset of its first byte; all three carry over.
 template <class Layout>
 void appendDump(std::string_view chunk, std::string& dumpLine, std::int32_t& column,
-                std::uint64_t& offset, std::string& out) {
+                std::uint64_t& offset, std::string_view lineBreak, std::string& out) {
   const auto& values = valueTable<Layout>();
   const auto& shown = shownBytes();
   const auto* bytes = reinterpret_cast<const unsigned char*>(chunk.data());
@@ -147,7 +147,7 @@ void appendDump(std::string_view chunk, std::string& dumpLine, std::int32_t& col
     line[Layout::kCharsAt + column] = shown[b];
     if (++column == Layout::kBytesPerLine) {
       out.append(dumpLine);
-      out.append("\r\n");
+      out.append(lineBreak);
       dumpLine.assign(Layout::kWidth, ' ');
       column = 0;
       offset += Layout::kBytesPerLine;
@@ -160,14 +160,13 @@ void appendDump(std::string_view chunk, std::string& dumpLine, std::int32_t& col
   // Whole lines straight into the output, without the line buffer.
   const std::size_t lines = (size - i) / Layout::kBytesPerLine;
   if (lines > 0) {
-    constexpr std::size_t kStride = Layout::kWidth + 2;
+    const std::size_t kStride = Layout::kWidth + lineBreak.size();
     std::size_t at = out.size();
     out.resize(at + lines * kStride);
     char* line = out.data() + at;
     for (std::size_t n = 0; n < lines; ++n, line += kStride) {
       std::memset(line, ' ', Layout::kWidth);
-      line[Layout::kWidth] = '\r';
-      line[Layout::kWidth + 1] = '\n';
+      std::memcpy(line + Layout::kWidth, lineBreak.data(), lineBreak.size());
       putOffset<Layout>(line, offset);
       for (int c = 0; c < Layout::kBytesPerLine; ++c) {
         const unsigned char b = bytes[i + c];
@@ -206,10 +205,11 @@ bool TMathsOperation::write(std::string_view chunk) {
 
 // --- THexDump ---
 
-THexDump::THexDump(std::unique_ptr<TFilter> next) : THexDump(std::move(next), kHexLineWidth) {}
+THexDump::THexDump(std::unique_ptr<TFilter> next, TTextMode mode)
+    : THexDump(std::move(next), kHexLineWidth, mode) {}
 
-THexDump::THexDump(std::unique_ptr<TFilter> next, std::size_t lineWidth)
-    : TGenericStateMachine(std::move(next)), lineWidth_(lineWidth) {
+THexDump::THexDump(std::unique_ptr<TFilter> next, std::size_t lineWidth, TTextMode mode)
+    : TGenericStateMachine(std::move(next)), lineWidth_(lineWidth), text_(mode) {
   resetDump();
 }
 
@@ -219,6 +219,11 @@ void THexDump::resetDump() {
   state = 0;
 }
 
+void THexDump::setTextFormat(const TTextFormat& format) {
+  text_.follow(format);
+  TGenericStateMachine::setTextFormat(format);
+}
+
 void THexDump::beginFile() {
   resetDump();
   TGenericStateMachine::beginFile();
@@ -226,7 +231,7 @@ void THexDump::beginFile() {
 
 bool THexDump::write(std::string_view chunk) {
   buffer_.clear();
-  appendDump<HexLayout>(chunk, dumpLine, state, offset, buffer_);
+  appendDump<HexLayout>(chunk, dumpLine, state, offset, text_.lineBreak(), buffer_);
   return writeNext(buffer_);
 }
 
@@ -239,12 +244,12 @@ bool THexDump::endOfFile(bool interrupted) {
 
 // --- TDecimalDump ---
 
-TDecimalDump::TDecimalDump(std::unique_ptr<TFilter> next)
-    : THexDump(std::move(next), kDecimalLineWidth) {}
+TDecimalDump::TDecimalDump(std::unique_ptr<TFilter> next, TTextMode mode)
+    : THexDump(std::move(next), kDecimalLineWidth, mode) {}
 
 bool TDecimalDump::write(std::string_view chunk) {
   buffer_.clear();
-  appendDump<DecimalLayout>(chunk, dumpLine, state, offset, buffer_);
+  appendDump<DecimalLayout>(chunk, dumpLine, state, offset, text_.lineBreak(), buffer_);
   return writeNext(buffer_);
 }
 
