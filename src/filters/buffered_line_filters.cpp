@@ -15,14 +15,14 @@ constexpr std::size_t kPieceSize = 1 << 16;
 
 TSortLines::TSortLines(std::unique_ptr<TFilter> next, bool reverse, bool removeDuplicates,
                        TTextMode mode)
-    : TLinesWithBuffer(std::move(next), true, removeDuplicates), reverse_(reverse), text_(mode) {
+    : TLinesWithBuffer(std::move(next), true, removeDuplicates), reverse_(reverse) {
+  text_ = TTextSetting(mode);
   list.setUtf8(text_.utf8());
 }
 
 void TSortLines::setTextFormat(const TTextFormat& format) {
-  text_.follow(format);
-  list.setUtf8(text_.utf8());
   TLinesWithBuffer::setTextFormat(format);
+  list.setUtf8(text_.utf8());
 }
 
 bool TSortLines::write(std::string_view chunk) {

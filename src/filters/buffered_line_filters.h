@@ -25,7 +25,6 @@ public:
 
 private:
   bool reverse_;
-  TTextSetting text_;
 };
 
 /// Writes the lines of each input in a uniformly random order, drawn from the program-wide

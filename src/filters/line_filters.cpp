@@ -11,14 +11,14 @@ TRemoveDuplicateLines::TRemoveDuplicateLines(std::unique_ptr<TFilter> next, bool
                                              std::int32_t ignoreLeading, TTextMode mode)
     : TProcessLines(std::move(next)),
       ignoreLeading_(ignoreLeading > 0 ? static_cast<std::size_t>(ignoreLeading) : 0),
-      collation_(ignoreCase), text_(mode) {
+      collation_(ignoreCase) {
+  text_ = TTextSetting(mode);
   collation_.setUtf8(text_.utf8());
 }
 
 void TRemoveDuplicateLines::setTextFormat(const TTextFormat& format) {
-  text_.follow(format);
-  collation_.setUtf8(text_.utf8());
   TProcessLines::setTextFormat(format);
+  collation_.setUtf8(text_.utf8());
 }
 
 namespace {

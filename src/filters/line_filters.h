@@ -32,7 +32,6 @@ protected:
 private:
   std::size_t ignoreLeading_;
   TCollation collation_;
-  TTextSetting text_;
 };
 
 /// Writes one copy (the second line) of each run of two or more equal neighbouring lines and

@@ -17,9 +17,11 @@ class TStreamReader;
 class TStreamWriter;
 class TFilterListDocument;
 
-/// What a chain needs from the window besides the entries: the file list the input end reads.
+/// What a chain needs from the window besides the entries: the file list the input end reads
+/// and the list's text mode, which every conversion of text follows.
 struct TChainContext {
   std::vector<std::string> fileList;
+  TTextMode textMode = TTextMode::Windows;
 };
 
 /// Tag of the file constructors: every field zero, false or empty, no settings read.

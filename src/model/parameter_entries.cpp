@@ -142,16 +142,16 @@ std::string TNumberObject::description() const {
   }
 }
 
-Next TNumberObject::add_filter(Next next, const TChainContext&) {
+Next TNumberObject::add_filter(Next next, const TChainContext& context) {
   switch (id) {
   case 0:
-    return std::make_unique<TTabsToSpaces>(std::move(next), value);
+    return std::make_unique<TTabsToSpaces>(std::move(next), value, context.textMode);
   case 1:
-    return std::make_unique<TSpacesToTabs>(std::move(next), value);
+    return std::make_unique<TSpacesToTabs>(std::move(next), value, context.textMode);
   case 2:
-    return std::make_unique<TWordWrap>(std::move(next), value);
+    return std::make_unique<TWordWrap>(std::move(next), value, context.textMode);
   default:
-    return buildWidthFilter(id, value, std::move(next));
+    return buildWidthFilter(id, value, std::move(next), context.textMode);
   }
 }
 
@@ -317,8 +317,8 @@ std::string TDeleteColumnsObject::title() const {
   }
 }
 
-Next TDeleteColumnsObject::add_filter(Next next, const TChainContext&) {
-  return buildRemoveColumns(method, param1, param2, std::move(next));
+Next TDeleteColumnsObject::add_filter(Next next, const TChainContext& context) {
+  return buildRemoveColumns(method, param1, param2, std::move(next), context.textMode);
 }
 
 void TDeleteColumnsObject::writeData(TStreamWriter& writer) const {
