@@ -117,7 +117,8 @@ std::vector<PageLayout> buildPages() {
         check("recurse_subs", "&Include subfolders"),
         group("skipBinary", " &Binary Files ", {"Process", "Skip", "Confirm before processing"}),
         radio("fileInputRadio", "&Input from files(s)"),
-        radio("clipInputRadio", "Input from &clipboard")}});
+        radio("clipInputRadio", "Input from &clipboard"),
+        group("textMode", " &Text ", {"Windows", "Unix", "Detect per file"})}});
   pages.push_back({"output",
                    {check("testMode", "&Test mode (add .tSk to output filename)"),
                     check("retainDateTime", "&Keep original file's date and time"),

@@ -4,6 +4,8 @@
 #include "platform/code_page.h"
 #include "platform/path.h"
 
+#include <algorithm>
+
 namespace tessik {
 
 TFilterListDocument::TFilterListDocument() = default;
@@ -103,12 +105,32 @@ bool TFilterListDocument::moveEntry(int from, int to) {
 
 std::unique_ptr<TFilter> TFilterListDocument::createFilters() {
   commitEditor(*this);
-  TChainContext context{fileList};
+  TChainContext context{fileList, textMode()};
   std::unique_ptr<TFilter> chain;
   for (int i = count() - 1; i >= 0; --i) {
     chain = rows[i].entry->add_filter(std::move(chain), context);
   }
   return chain;
+}
+
+TTextMode TFilterListDocument::textMode() const {
+  if (count() > 0)
+    if (const auto* input = dynamic_cast<const TInputObject*>(&entry(0)))
+      return input->mode();
+  return TTextMode::Windows;
+}
+
+void TFilterListDocument::setTextMode(TTextMode mode) {
+  if (count() > 0)
+    if (auto* input = dynamic_cast<TInputObject*>(&entry(0)))
+      input->textMode = static_cast<std::int32_t>(mode);
+}
+
+int TFilterListDocument::fileVersionNeeded() const {
+  int version = 13;
+  for (const Row& row : rows)
+    version = std::max(version, row.entry->fileVersionNeeded());
+  return version;
 }
 
 void TFilterListDocument::setFilterListChanged(bool value) {

@@ -65,6 +65,12 @@ public:
 
   /// Commits the page and builds the chain from the last entry to the first.
   std::unique_ptr<TFilter> createFilters();
+  /// The list's text mode, which its input entry holds ("Windows" without one).
+  TTextMode textMode() const;
+  /// Sets the text mode of the input entry, if there is one.
+  void setTextMode(TTextMode mode);
+  /// The filter list file version the list needs: 13 unless an entry uses something newer.
+  int fileVersionNeeded() const;
 
   // The files to process and the comments.
   std::vector<std::string> fileList;

@@ -25,14 +25,26 @@ TInputObject::TInputObject() {
   recursion = true;
   skipBinary = 0;
   inputFromFile = true;
+  textMode = static_cast<std::int32_t>(TTextMode::Detect);
   recallFromSettings();
+  if (textMode < 0 || textMode > 2)
+    textMode = static_cast<std::int32_t>(TTextMode::Detect);
+}
+
+TTextMode TInputObject::mode() const {
+  return textMode == 1 ? TTextMode::Unix : textMode == 2 ? TTextMode::Detect : TTextMode::Windows;
+}
+
+int TInputObject::fileVersionNeeded() const {
+  return mode() == TTextMode::Windows ? 13 : 14;
 }
 
 std::vector<TListObject::Binding> TInputObject::bindings() {
   return {{"promptEachfile", "promptEachFile", &promptEachFile},
           {"recurse_subs", "recursion", &recursion},
           {"skipBinary", "skipBinary", &skipBinary},
-          {"fileInputRadio", "inputFromFile", &inputFromFile}};
+          {"fileInputRadio", "inputFromFile", &inputFromFile},
+          {"textMode", "textMode", &textMode}};
 }
 
 void TInputObject::showInEditor(TEditorPage& page) {
@@ -73,11 +85,14 @@ std::string TInputObject::title() const {
 
 std::unique_ptr<TFilter> TInputObject::add_filter(std::unique_ptr<TFilter> next,
                                                   const TChainContext& context) {
-  if (!inputFromFile) {
-    return std::make_unique<TClipboardInput>(std::move(next));
-  }
-  return std::make_unique<TFileInput>(std::move(next), context.fileList, promptEachFile, recursion,
-                                      skipBinary);
+  std::unique_ptr<TGenericInput> input;
+  if (!inputFromFile)
+    input = std::make_unique<TClipboardInput>(std::move(next));
+  else
+    input = std::make_unique<TFileInput>(std::move(next), context.fileList, promptEachFile,
+                                         recursion, skipBinary);
+  input->setTextMode(mode());
+  return input;
 }
 
 void TInputObject::writeData(TStreamWriter& writer) const {
@@ -85,6 +100,9 @@ void TInputObject::writeData(TStreamWriter& writer) const {
   writer.writeBool(recursion);
   writer.writeInteger(skipBinary);
   writer.writeBool(inputFromFile);
+  // The text mode came after the original format: only a list that uses it carries it.
+  if (mode() != TTextMode::Windows)
+    writer.writeInteger(textMode);
 }
 
 void TInputObject::readData(TStreamReader& reader, int fileVersion) {
@@ -93,6 +111,12 @@ void TInputObject::readData(TStreamReader& reader, int fileVersion) {
   recursion = reader.readBool();
   skipBinary = reader.readInteger();
   inputFromFile = fileVersion >= 8 ? reader.readBool() : true;
+  textMode = 0;
+  if (fileVersion >= 14 && !reader.atEndMarker()) {
+    textMode = reader.readInteger();
+    if (textMode < 0 || textMode > 2)
+      textMode = 0;
+  }
 }
 
 TOutputObject::TOutputObject() {
