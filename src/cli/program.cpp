@@ -73,6 +73,10 @@ Options:
   --stdio       /G converts standard input to standard output (in place of the list's own
                 input and output); one /G only
   --add=ID      add built-in conversion ID (below); --add=sort adds a sort
+  --text=MODE   the text of the list being built: windows (each byte a Windows-1252
+                character, CR LF inserted), unix (UTF-8, LF), detect (per file: UTF-8 when
+                its first 64 KB are, else Windows-1252; line breaks as its first line end);
+                new lists start in the remembered mode (--set textMode=..., detect unless set)
   --print       print the list built so far (entries, files, options)
   --save=FILE   save the list built so far as a filter list file
   --settings    show the remembered input and output options
@@ -175,7 +179,8 @@ Options readOptions(int argc, char** argv, int& exitNow) {
       }
       options.settings.push_back(argument == "--set" ? argv[++i] : argument.substr(6));
     } else if (argument == "--print" || argument.starts_with("--save=") ||
-               argument.starts_with("--add=")) {
+               argument.starts_with("--add=") || argument.starts_with("--text=") ||
+               argument.starts_with("--charset=")) {
       options.arguments.push_back(argument);
     } else {
       options.problem = "Unknown option " + argument + " (see tessik --help)";
@@ -307,6 +312,16 @@ int runProgram(int argc, char** argv) {
         controller.logError(error.what());
       }
       listUsed = true;
+    } else if (option.starts_with("--text=")) {
+      TTextMode mode = TTextMode::Windows;
+      if (textModeFromName(option.substr(7), mode)) {
+        list.setTextMode(mode);
+        list.setFilterListChanged(true);
+      } else {
+        terminal.statusLine("--text takes windows, unix or detect (see tessik --help), not \"" +
+                            option.substr(7) + "\"");
+        ++problems;
+      }
     } else if (option.starts_with("--add=")) {
       const std::string what = option.substr(6);
       const std::optional<std::int32_t> id = readInteger(what);
