@@ -62,7 +62,9 @@ extern "C" void U_CALLCONV fromUnicodeProblem(const void* context, UConverterFro
   if (reason > UCNV_IRREGULAR)
     return;
   auto& problems = *static_cast<TConvertCharset::Problems*>(const_cast<void*>(context));
-  if (problems.unconvertible == TUnconvertible::Report) {
+  // U+FFFD is itself a replacement (most often for a byte reported on the way in): it becomes
+  // the target's own without a second report.
+  if (problems.unconvertible == TUnconvertible::Report && codePoint != 0xFFFD) {
     char text[160];
     std::snprintf(text, sizeof text, "Cannot convert character U+%04X at line %lld to %s",
                   static_cast<unsigned>(codePoint),

@@ -17,6 +17,7 @@
 #include "filters/uu_encoding.h"
 #include "filters/whitespace_filters.h"
 #include "model/buffer_byte_entries.h"
+#include "model/charset_entry.h"
 #include "model/description_entries.h"
 #include "model/file_program_entries.h"
 #include "model/parameter_entries.h"
@@ -267,6 +268,7 @@ constexpr TMenuItem kMenuItems[] = {
     {Convert, "&OEM <=> ANSI (\xE0\xE7\xEB\xF5)", "&OEM => ANSI", Conversion, 4, "", "", false},
     {Convert, "&OEM <=> ANSI (\xE0\xE7\xEB\xF5)", "&ANSI => OEM", Conversion, 3, "", "", false},
     {Convert, "", "&Text to word list", Conversion, 40, "", "", false},
+    {Convert, "", "Character &set...", Charset, 0, "", "", true},
 
     {Add, "", "00010 &Line numbers", LineNumber, 0, "Ctrl+L", "Add line numbers", false},
     {Add, "", "*Text at &start of lines", Text, 0, "", "", false},
@@ -417,6 +419,8 @@ std::unique_ptr<TListObject> newEntry(const TMenuItem& item) {
     return std::make_unique<TMergeObject>(item.tag);
   case TEntryKind::Maths:
     return std::make_unique<TMathsObject>();
+  case TEntryKind::Charset:
+    return std::make_unique<TCharsetObject>();
   }
   return nullptr;
 }

@@ -65,6 +65,7 @@ enum class TEntryKind {
   Split,         ///< `TSplitObject`
   Merge,         ///< `TMergeObject`, tag = mode 0 to 2
   Maths,         ///< `TMathsObject`
+  Charset,       ///< `TCharsetObject`
 };
 
 /// One item of the window's menus that adds an entry. Captions are Windows-1252 bytes with '&'

@@ -135,6 +135,11 @@ std::vector<PageLayout> buildPages() {
   grid.columns = 3;
   grid.rows = 257;
   pages.push_back({"map", {grid}});
+  pages.push_back({"charset",
+                   {edit("fromCharset", "&From character set (BOM: from the byte order mark)"),
+                    edit("toCharset", "&To character set (NAME-BOM: with a byte order mark)"),
+                    group("charsetErrors", " What cannot be converted ",
+                          {"Replace with ?", "Replace with U+FFFD", "Report with its line"})}});
   pages.push_back(
       {"insertcolumn",
        {edit("insertStr"), spin("insertPos", INT_MIN, INT_MAX), button("BitBtn4", "Clear")}});

@@ -62,6 +62,11 @@ TEST(CharsetConversion, Table) {
        "b",
        "a\uFFFD"
        "b"},
+      {"invalid byte reported once when the target lacks U+FFFD",
+       charset("UTF-8", "ISO-8859-1"),
+       "a\xE9",
+       "a?",
+       {"Cannot convert byte 0xE9 at line 1 from UTF-8"}},
       {"character the target lacks",
        charset("UTF-8", "ISO-8859-1"),
        "x\n中",

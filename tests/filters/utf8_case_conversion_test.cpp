@@ -95,7 +95,7 @@ TEST(Utf8CaseConversion, DetectFollowsEachInput) {
 TEST(Utf8CaseConversion, RandomCaseDrawsOncePerCharacter) {
   const ChainBuilder random = utf8Chain<TUtf8RandomCase>();
   TProgramRandom::setSeed(7);
-  const std::string once = runEverySplit(random, "жжжжжжжжжжжжжжжж").text();
+  const std::string once = testing::runWhole(random, "жжжжжжжжжжжжжжжж").text();
   for (std::size_t i = 0; i < once.size(); i += 2)
     EXPECT_TRUE(once.substr(i, 2) == "ж" || once.substr(i, 2) == "Ж") << once;
   EXPECT_NE(once, "жжжжжжжжжжжжжжжж");
