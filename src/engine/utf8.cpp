@@ -108,6 +108,9 @@ int columns(std::int32_t cp) {
       static_cast<UEastAsianWidth>(u_getIntPropertyValue(cp, UCHAR_EAST_ASIAN_WIDTH));
   if (width == U_EA_WIDE || width == U_EA_FULLWIDTH)
     return 2;
+  // A flag is two regional indicators shown in two columns together.
+  if (cp >= 0x1F1E6 && cp <= 0x1F1FF)
+    return 1;
   if (u_hasBinaryProperty(cp, UCHAR_EMOJI_PRESENTATION))
     return 2;
   return 1;

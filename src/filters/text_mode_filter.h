@@ -34,11 +34,11 @@ public:
   bool endOfFile(bool interrupted) override {
     if (text_.utf8()) {
       const std::string_view rest = carry_.rest();
-      if (!rest.empty()) {
-        utf8Output_.clear();
-        convertUtf8(rest, utf8Output_);
+      utf8Output_.clear();
+      convertUtf8(rest, utf8Output_);
+      finishUtf8(utf8Output_);
+      if (!utf8Output_.empty())
         this->writeNext(utf8Output_);
-      }
     }
     return Design::endOfFile(interrupted);
   }
@@ -56,6 +56,8 @@ public:
 protected:
   /// Appends the conversion of whole UTF-8 characters to `out`.
   virtual void convertUtf8(std::string_view text, std::string& out) = 0;
+  /// Appends what the filter still holds at the end of a UTF-8 input.
+  virtual void finishUtf8(std::string& /*out*/) {}
 
   TTextSetting text_;
 

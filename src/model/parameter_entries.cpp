@@ -5,6 +5,7 @@
 #include "filters/search_and_replace.h"
 #include "filters/tab_filters.h"
 #include "filters/text_insertion.h"
+#include "filters/utf8_search_and_replace.h"
 #include "filters/word_wrap.h"
 #include "model/component_stream.h"
 #include "model/editor_page.h"
@@ -362,11 +363,16 @@ std::string TSearchObject::title() const {
   return "Replace '" + searchString + "' with '" + replaceString + "'";
 }
 
-Next TSearchObject::add_filter(Next next, const TChainContext&) {
+Next TSearchObject::add_filter(Next next, const TChainContext& context) {
   std::string search = unescapeText(searchString);
   if (search.empty()) {
     return next;
   }
+  // Bytes compare as characters in UTF-8 too, unless case or words come into it.
+  if (context.textMode != TTextMode::Windows && (!caseMatch || wholeWord))
+    return std::make_unique<TUtf8SearchAndReplace>(std::move(next), context.textMode, search,
+                                                   unescapeText(replaceString), caseMatch,
+                                                   wholeWord);
   return std::make_unique<TSearchAndReplace>(std::move(next), search, unescapeText(replaceString),
                                              caseMatch, wholeWord);
 }
@@ -427,7 +433,7 @@ std::string TEOLObject::title() const {
   return text;
 }
 
-Next TEOLObject::add_filter(Next next, const TChainContext&) {
+Next TEOLObject::add_filter(Next next, const TChainContext& context) {
   // A line end outside the four choices only comes from a hand-made file: build nothing.
   static const char* const lineEnds[] = {"\n", "\r", "\r\n", ""};
   if (convertTo < 0 || convertTo > 3) {
@@ -444,7 +450,8 @@ Next TEOLObject::add_filter(Next next, const TChainContext&) {
   case 3:
     return std::make_unique<TAutoConversion>(std::move(next), lineEnd);
   case 4:
-    return std::make_unique<TFromFixedLineLengthConversion>(std::move(next), lineEnd, fixedLength);
+    return std::make_unique<TFromFixedLineLengthConversion>(std::move(next), lineEnd, fixedLength,
+                                                            context.textMode);
   default:
     break;
   }
