@@ -1,6 +1,6 @@
 #include "run/terminal_status.h"
 
-#include "run/progress_sink.h"
+#include "engine/progress_sink.h"
 
 #include <cerrno>
 #include <sys/ioctl.h>
@@ -61,6 +61,10 @@ public:
       owner.printLine(owner.prefixFor(number) + text);
     if (errorCount == kErrorListLimit)
       owner.printLine(owner.prefixFor(number) + errorLimitLine(errorCount));
+  }
+  void addNoticeLine(const std::string& text) override {
+    if (owner.mode_ != Mode::Quiet)
+      owner.printLine(owner.prefixFor(number) + text);
   }
   void runFinished() override {
     TRunDisplay::runFinished();

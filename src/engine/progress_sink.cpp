@@ -1,4 +1,4 @@
-#include "run/progress_sink.h"
+#include "engine/progress_sink.h"
 
 namespace tessik {
 
@@ -10,6 +10,10 @@ void TSilentProgressSink::askQuestion() {
 void TSilentProgressSink::addError(std::string_view text) {
   TProgressSink::addError(text);
   errors.emplace_back(text);
+}
+
+void TSilentProgressSink::addNotice(std::string_view text) {
+  notices.emplace_back(text);
 }
 
 } // namespace tessik

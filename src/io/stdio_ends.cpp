@@ -1,6 +1,6 @@
-#include "run/stdio_ends.h"
+#include "io/stdio_ends.h"
 
-#include "run/progress_sink.h"
+#include "engine/progress_sink.h"
 
 #include <cerrno>
 #include <cstring>
@@ -85,7 +85,8 @@ void TStdinInput::run() {
   endRun();
 }
 
-TStdoutOutput::TStdoutOutput(int fd) : TGenericOutput(nullptr), fd_(fd) {}
+TStdoutOutput::TStdoutOutput(int fd, std::atomic<bool>* readerGone)
+    : TGenericOutput(nullptr), fd_(fd), readerGone_(readerGone) {}
 
 void TStdoutOutput::beginFile() {
   failed_ = false;
@@ -101,6 +102,10 @@ bool TStdoutOutput::write(std::string_view chunk) {
       continue;
     if (written <= 0) {
       failed_ = true;
+      if (written < 0 && errno == EPIPE && readerGone_) {
+        readerGone_->store(true);
+        return false;
+      }
       reportError(std::string("Cannot write standard output: ") +
                   std::strerror(written < 0 ? errno : EIO));
       return false;
