@@ -30,9 +30,12 @@ std::int64_t lineAt(const TConvertCharset::Problems& problems, const UChar* at) 
   return problems.lineBefore + std::count(start, at, u'\n');
 }
 
+// The first hundred problems of an input are enough to tell what is wrong with it.
 void addMessage(TConvertCharset::Problems& problems, std::string message) {
-  if (problems.messages.size() < kMostMessagesPerInput)
+  if (problems.reported < kMostMessagesPerInput) {
+    ++problems.reported;
     problems.messages.push_back(std::move(message));
+  }
 }
 
 extern "C" void U_CALLCONV toUnicodeProblem(const void* context, UConverterToUnicodeArgs* args,
@@ -148,6 +151,7 @@ void TConvertCharset::beginFile() {
   bomProbe_.clear();
   problems_.lineBefore = 1;
   problems_.messages.clear();
+  problems_.reported = 0;
   failed_ = false;
   if (sameAsBom(from_))
     source_.reset();
@@ -165,21 +169,29 @@ void TConvertCharset::beginFile() {
 // Converts through UTF-16 in pieces: each piece's line ends are counted once it is written, so
 // that the callbacks can tell the line of a problem from where they stand in the piece.
 bool TConvertCharset::convert(std::string_view bytes, bool flush) {
-  output_.clear();
+  // Both buffers only grow, so a run allocates (and clears) them once.
+  std::size_t used = 0;
+  const auto room = [&](std::size_t size) {
+    if (output_.size() < used + size)
+      output_.resize(std::max(used + size, 2 * output_.size()));
+    return output_.data() + used;
+  };
   if (atStart_ && writeBom_) {
     const UChar bom = 0xFEFF;
     const UChar* in = &bom;
-    output_.resize(8);
-    char* out = output_.data();
+    char* const start = room(8);
+    char* out = start;
     UErrorCode status = U_ZERO_ERROR;
     ucnv_fromUnicode(target_.get(), &out, out + 8, &in, in + 1, nullptr, false, &status);
-    output_.resize(static_cast<std::size_t>(out - output_.data()));
+    used += static_cast<std::size_t>(out - start);
   }
   atStart_ = false;
 
   const char* source = bytes.data();
   const char* const sourceEnd = source + bytes.size();
-  unicode_.resize(std::max<std::size_t>(2 * bytes.size() + 16, 1024));
+  const std::size_t pieceSize = std::max<std::size_t>(2 * bytes.size() + 16, 1024);
+  if (unicode_.size() < pieceSize)
+    unicode_.resize(pieceSize);
   for (;;) {
     auto* const pieceStart = reinterpret_cast<UChar*>(unicode_.data());
     UChar* piece = pieceStart;
@@ -191,14 +203,13 @@ bool TConvertCharset::convert(std::string_view bytes, bool flush) {
 
     const UChar* in = pieceStart;
     for (;;) {
-      const std::size_t at = output_.size();
-      const std::size_t room = 4 * static_cast<std::size_t>(piece - in) + 32;
-      output_.resize(at + room);
-      char* out = output_.data() + at;
+      const std::size_t size = 4 * static_cast<std::size_t>(piece - in) + 32;
+      char* const start = room(size);
+      char* out = start;
       UErrorCode written = U_ZERO_ERROR;
-      ucnv_fromUnicode(target_.get(), &out, out + room, &in, piece, nullptr, flush && !more,
+      ucnv_fromUnicode(target_.get(), &out, out + size, &in, piece, nullptr, flush && !more,
                        &written);
-      output_.resize(static_cast<std::size_t>(out - output_.data()));
+      used += static_cast<std::size_t>(out - start);
       if (written != U_BUFFER_OVERFLOW_ERROR)
         break;
     }
@@ -206,7 +217,7 @@ bool TConvertCharset::convert(std::string_view bytes, bool flush) {
     if (!more)
       break;
   }
-  const bool passed = writeNext(output_);
+  const bool passed = writeNext(std::string_view(output_.data(), used));
   reportProblems();
   return passed;
 }

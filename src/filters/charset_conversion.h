@@ -39,7 +39,8 @@ bool charsetIsKnown(std::string_view name, bool asSource, std::string& reason);
 /// Holds across chunks: the converters' state (a character cut by a chunk, a shift state) and
 /// the line number. beginFile resets both; endOfFile converts what the converters hold and
 /// reports a character left incomplete. Errors: "Cannot convert byte 0xE9 at line 3 from UTF-8",
-/// "Cannot convert character U+4E2D at line 5 to ISO-8859-1" (with TUnconvertible::Report), and
+/// "Cannot convert character U+4E2D at line 5 to ISO-8859-1" (with TUnconvertible::Report; the
+/// first 100 of an input), and
 /// "Unknown character set NAME" once per input when a set cannot be opened (the text then passes
 /// unchanged).
 class TConvertCharset : public TFilter {
@@ -60,6 +61,7 @@ public:
     std::string fromName;
     std::string toName;
     std::vector<std::string> messages;
+    std::size_t reported = 0; ///< in this input so far
   };
 
 private:
