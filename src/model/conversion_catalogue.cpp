@@ -160,7 +160,7 @@ constexpr TConversion kConversions[] = {
     {18, "Resolve backspaces",
      "Resolve backspaces ie remove both the backspaces and the characters prior to the "
      "backspaces that would have been deleted had the file been displayed", "", "/DR",
-     Remove, build<TResolveBackspaces>},
+     Remove, buildDesignOr<TResolveBackspaces, TUtf8ResolveBackspaces>},
     {19, "Remove multiple whitespace",
      "Removes sequences of multiple spaces or tabs and replaces them with a single space", "",
      "/DW", Remove, build<TRemoveMultipleWhitespace>},

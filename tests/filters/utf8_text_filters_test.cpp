@@ -2,6 +2,7 @@
 // whatever the chunk cut, terminal columns for widths, and on plain ASCII exactly the design's
 // results.
 
+#include "filters/backspace_filters.h"
 #include "filters/buffered_line_filters.h"
 #include "filters/character_cleanup.h"
 #include "filters/column_filters.h"
@@ -114,6 +115,9 @@ TEST(Utf8TextFilters, Table) {
        "a\xFF"
        "b\xC3",
        "a?b\xC3"},
+      // A backspace erases a whole character
+      {"backspace", utf8<TUtf8ResolveBackspaces>("\n", kDetect), "aé\bЖ😀\b\bb", "ab"},
+      {"backspace after invalid", utf8<TUtf8ResolveBackspaces>("\n", kDetect), "a\xFF\b", "a"},
       // Sort and duplicates read UTF-8
       {"sort", utf8<TSortLines>("\n", false, false, kDetect), "Zebra\néclair\nangle\n",
        "angle\néclair\nZebra\n"},
@@ -154,6 +158,7 @@ TEST(Utf8TextFilters, AsciiIsTheDesign) {
        utf8<TFromFixedLineLengthConversion>(crlf, "\n"s, 5, kDetect)},
       {"reverse", design<TReverseEachLine>(), utf8<TReverseEachLine>(crlf, kDetect)},
       {"word list", design<TTextToWordList>(), utf8<TTextToWordList>(crlf, kDetect)},
+      {"backspaces", design<TResolveBackspaces>(), utf8<TUtf8ResolveBackspaces>(crlf, kDetect)},
       {"search", design<TSearchAndReplace>("aBa"s, "<>"s, false, false),
        utf8<TUtf8SearchAndReplace>(crlf, kDetect, "aBa"s, "<>"s, false, false)},
       {"search repeated", design<TSearchAndReplace>("aab"s, "<>"s, false, false),
@@ -163,7 +168,7 @@ TEST(Utf8TextFilters, AsciiIsTheDesign) {
       {"whole words folded", design<TSearchAndReplace>("a-"s, "<>"s, false, true),
        utf8<TUtf8SearchAndReplace>(crlf, kDetect, "a-"s, "<>"s, false, true)},
   };
-  const std::string alphabet = "aAbB-_ 1'.\t\r\n!?(:x";
+  const std::string alphabet = "aAbB-_ 1'.\t\r\n!?(:x\b";
   std::mt19937 random(11);
   for (int round = 0; round < 60; ++round) {
     std::string text(random() % 80, ' ');
