@@ -107,6 +107,7 @@ Options:
   --save=FILE   save the list built so far as a filter list file
   --settings    show the remembered input and output options
   --set NAME=VALUE   change a remembered option (before anything else), e.g. testMode=0
+                or textMode=unix (the text mode new lists start in)
   --quiet       show errors only
   --help, --version
 
