@@ -14,6 +14,7 @@
 #include "platform/file_system.h"
 #include "run/run_controller.h"
 #include "run/terminal_status.h"
+#include "shell/registry_store.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -241,27 +242,9 @@ void holdClosedStandardStreams() {
   }
 }
 
-// Saves through a temporary file put in place in one step: a save that fails half way (a full
-// disk) leaves the earlier file as it was. A link stays a link; the file it names is replaced.
-void saveListInPlace(const std::string& path, const std::string& bytes) {
-  std::string place = path;
-  struct stat link {};
-  if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode) && !resolvedPath(path).empty())
-    place = resolvedPath(path);
-  TTempFile temp;
-  try {
-    temp.create(folderOf(place));
-  } catch (const TFileError&) {
-    throw TFileError("Cannot create file " + path + ": " + systemReason(temp.error()));
-  }
-  TFileInfo info;
-  const bool replacing = fileInfo(place, info) && !info.isFolder;
-  if (!temp.write(bytes) || !temp.putInPlace(place, replacing ? &info : nullptr, false))
-    throw TFileError("Cannot write file " + path + ": " + systemReason(temp.error()));
-}
-
 // "FROM:TO" or "FROM:TO:WHAT" (WHAT: "?", "fffd" or "report"); null with the problem otherwise.
-std::unique_ptr<TCharsetObject> charsetEntry(const std::string& value, std::string& problem) {
+std::unique_ptr<TCharsetObject> charsetEntry(const std::string& value, std::string& problem,
+                                             TSettingsStore& settings) {
   const std::size_t colon = value.find(':');
   const std::size_t second = colon == std::string::npos ? colon : value.find(':', colon + 1);
   if (colon == std::string::npos || colon == 0 || colon + 1 == value.size() ||
@@ -269,7 +252,7 @@ std::unique_ptr<TCharsetObject> charsetEntry(const std::string& value, std::stri
     problem = "--charset takes FROM:TO, for example --charset=UTF-16:UTF-8, not \"" + value + "\"";
     return nullptr;
   }
-  auto entry = std::make_unique<TCharsetObject>();
+  auto entry = std::make_unique<TCharsetObject>(settings);
   entry->fromCharset = value.substr(0, colon);
   entry->toCharset =
       value.substr(colon + 1, second == std::string::npos ? std::string::npos : second - colon - 1);
@@ -354,7 +337,8 @@ int runProgram(int argc, char** argv) {
     controller.cancelAll();
   });
 
-  TFilterListDocument list;
+  TRegistryStore settings;
+  TFilterListDocument list(settings);
   TCommandLine commandLine(list, controller);
   commandLine.standardStreamRuns = options.stdio;
   // Nobody can answer here; the entries before the load are given up, and the user is told.
@@ -386,7 +370,7 @@ int runProgram(int argc, char** argv) {
       }
     } else if (option.starts_with("--charset=")) {
       std::string problem;
-      std::unique_ptr<TCharsetObject> entry = charsetEntry(option.substr(10), problem);
+      std::unique_ptr<TCharsetObject> entry = charsetEntry(option.substr(10), problem, settings);
       if (entry) {
         list.addFilter(std::move(entry));
       } else {
@@ -396,7 +380,7 @@ int runProgram(int argc, char** argv) {
       const std::string what = option.substr(6);
       const std::optional<std::int32_t> id = readInteger(what);
       if (what == "sort") {
-        list.addFilter(std::make_unique<TSortObject>());
+        list.addFilter(std::make_unique<TSortObject>(list.settings()));
       } else if (id && findConversion(*id)) {
         list.addFilter(std::make_unique<TDescriptionObject>(*id));
       } else {
@@ -423,7 +407,7 @@ int runProgram(int argc, char** argv) {
   }
   for (const auto& [path, bytes] : saves) {
     try {
-      saveListInPlace(path, bytes);
+      saveFilterListBytes(path, bytes);
     } catch (const std::exception& error) {
       controller.logError(error.what());
     }

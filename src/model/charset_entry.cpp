@@ -1,24 +1,37 @@
 #include "model/charset_entry.h"
 
 #include "filters/charset_conversion.h"
-#include "model/component_stream.h"
 
 namespace tessik {
 
-TCharsetObject::TCharsetObject() {
+TCharsetObject::TCharsetObject(TSettingsStore& settings) {
   fromCharset = "UTF-8";
   toCharset = "UTF-8";
   onError = static_cast<std::int32_t>(TUnconvertible::Report);
-  recallFromSettings();
+  recall(settings);
 }
 
 TCharsetObject::TCharsetObject(std::string from, std::string to, std::int32_t onError)
     : fromCharset(std::move(from)), toCharset(std::move(to)), onError(onError) {}
 
-std::vector<TListObject::Binding> TCharsetObject::bindings() {
-  return {{"fromCharset", "fromCharset", &fromCharset, kShortTextLength},
-          {"toCharset", "toCharset", &toCharset, kShortTextLength},
-          {"charsetErrors", "charsetErrors", &onError}};
+template <class Self> TFieldListOf<Self> charsetFields(Self& self) {
+  return {{.value = &self.fromCharset,
+           .control = "fromCharset",
+           .remembered = "fromCharset",
+           .maxLength = kShortTextLength},
+          {.value = &self.toCharset,
+           .control = "toCharset",
+           .remembered = "toCharset",
+           .maxLength = kShortTextLength},
+          {&self.onError, "charsetErrors", "charsetErrors"}};
+}
+
+TFieldList TCharsetObject::fields() {
+  return charsetFields(*this);
+}
+
+TConstFieldList TCharsetObject::fields() const {
+  return charsetFields(*this);
 }
 
 std::string TCharsetObject::title() const {
@@ -31,19 +44,6 @@ std::unique_ptr<TFilter> TCharsetObject::add_filter(std::unique_ptr<TFilter> nex
                                        : onError == 2 ? TUnconvertible::Report
                                                       : TUnconvertible::QuestionMark;
   return std::make_unique<TConvertCharset>(std::move(next), fromCharset, toCharset, unconvertible);
-}
-
-void TCharsetObject::writeData(TStreamWriter& writer) const {
-  writer.writeText(fromCharset);
-  writer.writeText(toCharset);
-  writer.writeInteger(onError);
-}
-
-void TCharsetObject::readData(TStreamReader& reader, int fileVersion) {
-  TListObject::readData(reader, fileVersion);
-  fromCharset = reader.readText();
-  toCharset = reader.readText();
-  onError = reader.readInteger();
 }
 
 } // namespace tessik

@@ -14,7 +14,7 @@ namespace tessik {
 class TCharsetObject : public TListObject {
 public:
   /// New entry: starts from the values last committed (UTF-8 to UTF-8, reported).
-  TCharsetObject();
+  explicit TCharsetObject(TSettingsStore& settings);
   explicit TCharsetObject(FromFile) {}
   TCharsetObject(std::string from, std::string to, std::int32_t onError);
 
@@ -25,8 +25,6 @@ public:
   std::string title() const override;
   std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
                                       const TChainContext& context) override;
-  void writeData(TStreamWriter& writer) const override;
-  void readData(TStreamReader& reader, int fileVersion) override;
   int fileVersionNeeded() const override { return 14; }
 
   std::string fromCharset;
@@ -34,7 +32,8 @@ public:
   std::int32_t onError = 0;
 
 protected:
-  std::vector<Binding> bindings() override;
+  TFieldList fields() override;
+  TConstFieldList fields() const override;
 };
 
 } // namespace tessik

@@ -2,6 +2,7 @@
 
 #include "model/editor_page.h"
 #include "shell/registry.h"
+#include "shell/registry_store.h"
 
 #include <QTemporaryDir>
 #include <cstdlib>
@@ -57,6 +58,12 @@ public:
   std::string activePage;
   std::vector<std::string> handlers;
 };
+
+/// The settings file as the entries see it: the one TESSIK_SETTINGS names while a test runs.
+inline TSettingsStore& settingsFile() {
+  static TRegistryStore store;
+  return store;
+}
 
 /// Points the settings store at a fresh file for the length of one test. New lists start in
 /// "Windows" text, so that every case of the original format holds as it is; the tests of the
