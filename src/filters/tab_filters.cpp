@@ -1,6 +1,7 @@
 #include "filters/tab_filters.h"
 
 #include "engine/byte_scan.h"
+#include "engine/output_room.h"
 #include "engine/utf8.h"
 
 #include <algorithm>
@@ -24,20 +25,21 @@ void TTabsToSpaces::beginFile() {
 
 bool TTabsToSpaces::write(std::string_view chunk) {
   output_.clear();
-  convert(text_.utf8() ? carry_.take(chunk) : chunk);
+  if (!convert(text_.utf8() ? carry_.take(chunk) : chunk))
+    return false;
   return writeNext(output_);
 }
 
 bool TTabsToSpaces::endOfFile(bool interrupted) {
   if (text_.utf8()) {
     output_.clear();
-    convert(carry_.rest());
-    writeNext(output_);
+    if (convert(carry_.rest()))
+      writeNext(output_);
   }
   return TGenericStateMachine::endOfFile(interrupted);
 }
 
-void TTabsToSpaces::convert(std::string_view chunk) {
+bool TTabsToSpaces::convert(std::string_view chunk) {
   const char* p = chunk.data();
   const char* const end = p + chunk.size();
   const bool utf8 = text_.utf8();
@@ -56,6 +58,11 @@ void TTabsToSpaces::convert(std::string_view chunk) {
     if (*stop == '\t') {
       output_.append(static_cast<std::size_t>(tabWidth_ - column), ' ');
       column = 0;
+      if (output_.size() >= kOutputPieceSize) {
+        if (!writeNext(output_))
+          return false;
+        output_.clear();
+      }
     } else {
       output_.push_back(*stop);
       column = 0;
@@ -63,6 +70,7 @@ void TTabsToSpaces::convert(std::string_view chunk) {
     p = stop + 1;
   }
   state = column;
+  return true;
 }
 
 TSpacesToTabs::TSpacesToTabs(std::unique_ptr<TFilter> next, std::int32_t tabWidth, TTextMode mode)

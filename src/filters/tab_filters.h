@@ -25,7 +25,9 @@ public:
   void setTextFormat(const TTextFormat& format) override;
 
 private:
-  void convert(std::string_view text);
+  /// Appends the conversion to output_, passing it on in pieces when it grows large; false when
+  /// such a write failed.
+  bool convert(std::string_view text);
 
   std::int32_t tabWidth_;
   std::string output_;

@@ -76,9 +76,10 @@ TMainWindow::TMainWindow(TRunController& controller, TDialogs& dialogs, QWidget*
   buildWidgets();
   buildMenus();
   buildToolBar();
+  buildTaskAndMapCommands();
 
   doc.setEditorPage(Notebook);
-  doc.onTitleChanged = [this](const std::string& title) { setWindowTitle(titleText(title)); };
+  doc.onTitleChanged = [this](const std::string& title) { titleChanged(title); };
   setWindowTitle(titleText(doc.applicationTitle()));
 
   controller.onStatusLine = [this](std::string_view text) {
@@ -440,6 +441,7 @@ void TMainWindow::afterCreate() {
   showRows();
   statusBarStandardText();
   TabsChange(tabControl->currentIndex());
+  refreshMenusFromFolders();
 }
 
 TWindowTab TMainWindow::currentTab() const {
