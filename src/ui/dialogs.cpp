@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
 
 namespace tessik {
 
@@ -59,6 +62,38 @@ void TQtDialogs::showAbout() {
   box.setText(QStringLiteral("Tessik v4.3"));
   box.setStandardButtons(QMessageBox::Ok);
   box.exec();
+}
+
+QStringList TQtDialogs::chooseFiles(const QString& title, const QString& filter) {
+  return QFileDialog::getOpenFileNames(parent, title, QString(), filter);
+}
+
+std::optional<QString> TQtDialogs::chooseSaveFile(const QString& title, const QString& filter,
+                                                  const QString& start) {
+  QFileDialog dialog(parent, title, start, filter);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  // The extension of the first filter is added to a name typed without one.
+  const qsizetype star = filter.indexOf(QLatin1String("*."));
+  if (star >= 0) {
+    dialog.setDefaultSuffix(filter.mid(star + 2).section(QLatin1Char(')'), 0, 0));
+  }
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    return std::nullopt;
+  }
+  return dialog.selectedFiles().front();
+}
+
+bool TQtDialogs::choosePrinter(QPrinter& printer) {
+  QPrintDialog dialog(&printer, parent);
+  // Copies and page ranges are not used.
+  dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+  return dialog.exec() == QDialog::Accepted;
+}
+
+void TQtDialogs::pageSetup(QPrinter& printer) {
+  QPageSetupDialog dialog(&printer, parent);
+  dialog.exec();
 }
 
 } // namespace tessik

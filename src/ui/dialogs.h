@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <optional>
 
+class QPrinter;
 class QWidget;
 
 namespace tessik {
@@ -33,6 +34,19 @@ public:
                                                 const QString& start, const QString& suffix) = 0;
   /// The about box.
   virtual void showAbout() = 0;
+  /// Existing files chosen by the user, in the order the dialog gives them; none when cancelled.
+  virtual QStringList chooseFiles(const QString& /*title*/, const QString& /*filter*/) {
+    return {};
+  }
+  /// A file to save to (the dialog asks before overwriting); nothing when cancelled.
+  virtual std::optional<QString> chooseSaveFile(const QString& /*title*/, const QString& /*filter*/,
+                                                const QString& /*start*/) {
+    return std::nullopt;
+  }
+  /// The print dialog (printer or file); false when cancelled.
+  virtual bool choosePrinter(QPrinter& /*printer*/) { return false; }
+  /// The page setup dialog.
+  virtual void pageSetup(QPrinter& /*printer*/) {}
 };
 
 /// The dialogs as message boxes and file dialogs over `parent`.
@@ -48,6 +62,11 @@ public:
   std::optional<QString> chooseSaveFile(const QString& title, const QString& filter,
                                         const QString& start, const QString& suffix) override;
   void showAbout() override;
+  QStringList chooseFiles(const QString& title, const QString& filter) override;
+  std::optional<QString> chooseSaveFile(const QString& title, const QString& filter,
+                                        const QString& start) override;
+  bool choosePrinter(QPrinter& printer) override;
+  void pageSetup(QPrinter& printer) override;
 
 private:
   QWidget* parent;

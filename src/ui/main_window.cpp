@@ -15,7 +15,6 @@
 #include "ui/entry_list.h"
 #include "ui/page_rules.h"
 #include "ui/tool_icons.h"
-#include "ui/window_run_display.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,6 +27,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -92,10 +92,10 @@ TMainWindow::TMainWindow(TRunController& controller, TDialogs& dialogs, QWidget*
     QPushButton* clip = button(QStringLiteral("clipboardButton"));
     clip->setEnabled(!clip->isEnabled());
   };
-  controller.newRunDisplay = [this] {
-    return std::make_unique<TWindowRunDisplay>(
-        this->dialogs, [this](const QString& text) { statusBarText(text); });
-  };
+  controller.newRunDisplay = [this] { return statusForms_.newRunDisplay(this->dialogs); };
+  connectListCommands();
+  connectFilesTab();
+  loadWindowSettings();
 
   // The menus' shortcuts win over the edits' own keys (Ctrl+E, Ctrl+U...), as a user expects.
   qApp->installEventFilter(this);
@@ -107,6 +107,7 @@ TMainWindow::TMainWindow(TRunController& controller, TDialogs& dialogs, QWidget*
 }
 
 TMainWindow::~TMainWindow() {
+  saveWindowSettings();
   doc.setEditorPage(nullptr);
   doc.onTitleChanged = nullptr;
   controller.onStatusLine = nullptr;
@@ -436,12 +437,12 @@ QString TMainWindow::statusText() const {
   return statusLabel->text();
 }
 
-void TMainWindow::afterCreate() {
-  doc.resetFilterList();
-  showRows();
+void TMainWindow::afterCreate(const std::vector<std::string>& arguments) {
   statusBarStandardText();
   TabsChange(tabControl->currentIndex());
   refreshMenusFromFolders();
+  rebuildHistoryMenu();
+  processCommandLine(arguments);
 }
 
 TWindowTab TMainWindow::currentTab() const {
@@ -565,6 +566,10 @@ void TMainWindow::removeSelectedFiles() {
   for (QListWidgetItem* item : fileList->selectedItems()) {
     rows.push_back(fileList->row(item));
   }
+  if (rows.empty()) {
+    statusBarText(QStringLiteral("No items selected for deletion"));
+    return;
+  }
   std::sort(rows.rbegin(), rows.rend());
   for (int row : rows) {
     if (row >= 0 && row < static_cast<int>(doc.fileList.size())) {
@@ -573,6 +578,7 @@ void TMainWindow::removeSelectedFiles() {
     delete fileList->takeItem(row);
   }
   checkButtonsEnableStatus();
+  statusBarStandardText();
 }
 
 void TMainWindow::removeButtonClick() {
@@ -715,13 +721,21 @@ bool TMainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TMainWindow::closeEvent(QCloseEvent* event) {
-  commitEditor(doc);
+  if (!commands.closeQuery(controller.quitWhenDone)) {
+    showRows();
+    event->ignore();
+    return;
+  }
   // Runs still going are stopped: each leaves its current file as it was.
   if (controller.threadCount > 0) {
     controller.cancelAll();
     while (controller.threadCount > 0) {
       QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     }
+  }
+  // The program ends with its window, status windows or not.
+  for (TTstatusForm* form : statusForms_.forms()) {
+    form->close();
   }
   event->accept();
 }

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <deque>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -49,9 +50,23 @@ public:
     return chosen;
   }
   void showAbout() override { ++aboutShown; }
+  QStringList chooseFiles(const QString& title, const QString&) override {
+    questions.push_back(title);
+    return chosenFiles;
+  }
+  std::optional<QString> chooseSaveFile(const QString& title, const QString&,
+                                        const QString&) override {
+    questions.push_back(title);
+    return savePath;
+  }
+  bool choosePrinter(QPrinter& printer) override { return printerChosen && printerChosen(printer); }
 
   std::deque<TAnswer> answers;
   std::optional<QString> chosen;
+  QStringList chosenFiles;
+  std::optional<QString> savePath;
+  /// Sets the printer up as the print dialog would; unset cancels.
+  std::function<bool(QPrinter&)> printerChosen;
   std::vector<QString> questions;
   std::vector<TQuestionIcon> icons;
   std::vector<QString> errors;
