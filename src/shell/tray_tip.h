@@ -1,0 +1,20 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tessik {
+
+/// The most characters a notification-area tip holds.
+inline constexpr std::size_t kTrayTipLength = 63;
+
+/// `text` cut to at most kTrayTipLength characters. Text is UTF-8: a character is never cut in
+/// two; a byte that is not part of a valid sequence counts as one character.
+std::string cutTrayTip(std::string_view text);
+
+/// The tip for the filter list file `fileName`: "Tessik - " and the name the title shows, cut.
+/// nullopt for an untitled list, which leaves the tip as it was.
+std::optional<std::string> trayTipFor(std::string_view fileName);
+
+} // namespace tessik

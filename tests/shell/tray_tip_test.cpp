@@ -1,0 +1,47 @@
+#include "shell/tray_tip.h"
+
+#include <gtest/gtest.h>
+
+namespace tessik {
+namespace {
+
+TEST(TrayTipTest, TheNameTheTitleShowsCutTo63Characters) {
+  const std::string longName(100, 'n');
+  struct Case {
+    const char* name;
+    std::string fileName;
+    std::optional<std::string> tip;
+  };
+  const Case cases[] = {
+      {"untitled keeps the tip", "", std::nullopt},
+      {"folder and ending go", "/home/ann/lists/Tidy.fll", "Tessik - Tidy"},
+      {"ending in any case", "REPORT.FLL", "Tessik - REPORT"},
+      {"from the first ending on", "/x/a.fll.bak", "Tessik - a"},
+      {"no ending", "/x/notes", "Tessik - notes"},
+      {"a long name is cut", "/x/" + longName + ".fll", "Tessik - " + std::string(63 - 9, 'n')},
+      {"exactly 63 stays", "/x/" + std::string(54, 'e') + ".fll",
+       "Tessik - " + std::string(54, 'e')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(trayTipFor(c.fileName), c.tip);
+  }
+}
+
+TEST(TrayTipTest, CharactersAreNeverCutInTwo) {
+  const std::string euro = "\xE2\x82\xAC"; // three bytes, one character
+  std::string sixtyFour;
+  for (int i = 0; i < 64; ++i)
+    sixtyFour += euro;
+  std::string sixtyThree;
+  for (int i = 0; i < 63; ++i)
+    sixtyThree += euro;
+  EXPECT_EQ(cutTrayTip(sixtyFour), sixtyThree);
+  EXPECT_EQ(cutTrayTip(std::string(62, 'a') + euro + "b"), std::string(62, 'a') + euro);
+  // A byte that starts no valid sequence is one character of its own.
+  EXPECT_EQ(cutTrayTip(std::string(62, 'a') + "\xE2\x82" + "c"), std::string(62, 'a') + "\xE2");
+  EXPECT_EQ(cutTrayTip(""), "");
+}
+
+} // namespace
+} // namespace tessik
