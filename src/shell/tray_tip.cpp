@@ -1,7 +1,5 @@
 #include "shell/tray_tip.h"
 
-#include "model/filter_list_document.h"
-
 namespace tessik {
 
 namespace {
@@ -33,10 +31,10 @@ std::string cutTrayTip(std::string_view text) {
   return std::string(text.substr(0, at));
 }
 
-std::optional<std::string> trayTipFor(std::string_view fileName) {
-  if (fileName.empty())
+std::optional<std::string> trayTipFor(std::string_view shownName) {
+  if (shownName.empty())
     return std::nullopt;
-  return cutTrayTip("Tessik - " + shownFilterListName(fileName));
+  return cutTrayTip("Tessik - " + std::string(shownName));
 }
 
 } // namespace tessik

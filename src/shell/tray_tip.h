@@ -13,8 +13,9 @@ inline constexpr std::size_t kTrayTipLength = 63;
 /// two; a byte that is not part of a valid sequence counts as one character.
 std::string cutTrayTip(std::string_view text);
 
-/// The tip for the filter list file `fileName`: "Tessik - " and the name the title shows, cut.
-/// nullopt for an untitled list, which leaves the tip as it was.
-std::optional<std::string> trayTipFor(std::string_view fileName);
+/// The tip for a filter list whose title shows `shownName` (shownFilterListName of its file):
+/// "Tessik - " and the name, cut. nullopt for an untitled list (no name), which leaves the tip as
+/// it was.
+std::optional<std::string> trayTipFor(std::string_view shownName);
 
 } // namespace tessik

@@ -1,7 +1,5 @@
 #include "shell/uninstall.h"
 
-#include "run/progress_sink.h"
-
 namespace tessik {
 
 std::string uninstallQuestion(std::string_view name) {
@@ -17,7 +15,7 @@ std::string uninstallCompleteMessage(std::string_view name, std::string_view pro
 
 bool uninstallProgram(std::string_view name, std::string_view programFolder,
                       const std::function<void()>& removal, TUninstallDialogs& dialogs) {
-  if (dialogs.askUninstall(uninstallQuestion(name)) != kAnswerYes)
+  if (dialogs.askUninstall(uninstallQuestion(name)) != TUninstallAnswer::yes)
     return false;
   removal();
   dialogs.showFinished(uninstallCompleteMessage(name, programFolder));

@@ -2,7 +2,6 @@
 
 // The uninstall procedure that "/UNINSTALL" starts.
 
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -10,12 +9,15 @@
 
 namespace tessik {
 
+/// The buttons of the uninstall question.
+enum class TUninstallAnswer { yes, no, cancel };
+
 /// The two boxes of the procedure, answered by the window or by a test.
 class TUninstallDialogs {
 public:
   virtual ~TUninstallDialogs() = default;
-  /// A warning with Yes, No and Cancel; returns kAnswerYes, kAnswerNo or kAnswerCancel.
-  virtual std::int16_t askUninstall(const std::string& question) = 0;
+  /// A warning with Yes, No and Cancel.
+  virtual TUninstallAnswer askUninstall(const std::string& question) = 0;
   /// A plain message with OK.
   virtual void showFinished(const std::string& message) = 0;
 };

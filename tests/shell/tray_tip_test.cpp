@@ -6,25 +6,24 @@ namespace tessik {
 namespace {
 
 TEST(TrayTipTest, TheNameTheTitleShowsCutTo63Characters) {
-  const std::string longName(100, 'n');
   struct Case {
     const char* name;
-    std::string fileName;
+    std::string shownName;
     std::optional<std::string> tip;
   };
   const Case cases[] = {
       {"untitled keeps the tip", "", std::nullopt},
-      {"folder and ending go", "/home/ann/lists/Tidy.fll", "Tessik - Tidy"},
-      {"ending in any case", "REPORT.FLL", "Tessik - REPORT"},
-      {"from the first ending on", "/x/a.fll.bak", "Tessik - a"},
-      {"no ending", "/x/notes", "Tessik - notes"},
-      {"a long name is cut", "/x/" + longName + ".fll", "Tessik - " + std::string(63 - 9, 'n')},
-      {"exactly 63 stays", "/x/" + std::string(54, 'e') + ".fll",
-       "Tessik - " + std::string(54, 'e')},
+      {"a short name", "Tidy", "Tessik - Tidy"},
+      {"a long name is cut", std::string(100, 'n'), "Tessik - " + std::string(63 - 9, 'n')},
+      {"exactly 63 stays", std::string(54, 'e'), "Tessik - " + std::string(54, 'e')},
+      {"one more is cut", std::string(55, 'e'), "Tessik - " + std::string(54, 'e')},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(trayTipFor(c.fileName), c.tip);
+    EXPECT_EQ(trayTipFor(c.shownName), c.tip);
+    if (c.tip) {
+      EXPECT_LE(c.tip->size(), kTrayTipLength);
+    }
   }
 }
 

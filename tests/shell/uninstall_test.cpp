@@ -1,4 +1,3 @@
-#include "run/progress_sink.h"
 #include "shell/desktop_integration.h"
 #include "shell/registry.h"
 #include "shell/uninstall.h"
@@ -14,14 +13,14 @@ using testing::DesktopSandbox;
 // Answers the question as told and keeps what was shown.
 class AnsweringDialogs : public TUninstallDialogs {
 public:
-  explicit AnsweringDialogs(std::int16_t answer) : answer(answer) {}
-  std::int16_t askUninstall(const std::string& question) override {
+  explicit AnsweringDialogs(TUninstallAnswer answer) : answer(answer) {}
+  TUninstallAnswer askUninstall(const std::string& question) override {
     questions.push_back(question);
     return answer;
   }
   void showFinished(const std::string& message) override { messages.push_back(message); }
 
-  std::int16_t answer;
+  TUninstallAnswer answer;
   std::vector<std::string> questions;
   std::vector<std::string> messages;
 };
@@ -36,11 +35,12 @@ TEST(UninstallTest, TheTexts) {
 TEST(UninstallTest, OnlyYesRemovesAndOnlyYesShowsTheMessage) {
   struct Case {
     const char* name;
-    std::int16_t answer;
+    TUninstallAnswer answer;
     bool removed;
   };
-  const Case cases[] = {
-      {"Yes", kAnswerYes, true}, {"No", kAnswerNo, false}, {"Cancel", kAnswerCancel, false}};
+  const Case cases[] = {{"Yes", TUninstallAnswer::yes, true},
+                        {"No", TUninstallAnswer::no, false},
+                        {"Cancel", TUninstallAnswer::cancel, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DesktopSandbox sandbox;
