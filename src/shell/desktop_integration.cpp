@@ -41,25 +41,32 @@ bool putFile(const std::string& path, const std::string& text, mode_t mode, std:
   return false;
 }
 
-// The desktop's caches of types and applications; their tools are optional, and a desktop
-// without them reads the files themselves.
-void runDatabaseTool(const char* tool, const std::string& folder) {
+// Rebuilds one of the desktop's caches; empty when it was rebuilt, else why not.
+std::string runDatabaseTool(const char* tool, const std::string& folder) {
   const std::string program = findExecutable(tool);
   if (program.empty())
-    return;
+    return std::string(tool) + " is not installed";
   QProcess process;
   process.setStandardInputFile(QProcess::nullDevice());
   process.setStandardOutputFile(QProcess::nullDevice());
   process.setStandardErrorFile(QProcess::nullDevice());
   process.start(QString::fromLocal8Bit(program), {QString::fromLocal8Bit(folder)});
-  if (process.waitForStarted())
-    process.waitForFinished(60000);
+  if (!process.waitForStarted())
+    return "cannot start " + program;
+  if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
+      process.exitCode() != 0)
+    return program + " failed";
+  return {};
 }
 
-void updateMimeDatabase(const TDesktopPlaces& places) {
-  runDatabaseTool("update-mime-database", places.xdg.dataHome + "/mime");
+// The desktop knows a type only from its compiled database, so a failure here is reported.
+std::string updateMimeDatabase(const TDesktopPlaces& places) {
+  const std::string folder = places.xdg.dataHome + "/mime";
+  const std::string problem = runDatabaseTool("update-mime-database", folder);
+  return problem.empty() ? problem : "Cannot update the file types in " + folder + ": " + problem;
 }
 
+// Optional: desktops read the entries themselves when this cache is missing.
 void updateDesktopDatabase(const TDesktopPlaces& places) {
   runDatabaseTool("update-desktop-database", places.xdg.userApplications());
 }
@@ -125,9 +132,7 @@ std::string TDesktopPlaces::mimeAppsPath() const {
 std::string desktopEntryText(TDesktopEntryKind kind, std::string_view programPath) {
   const std::string exec = escapeKeyFileValue(quoteExecArgument(programPath));
   const std::string path = escapeKeyFileValue(programPath);
-  const bool isUsers = kind == TDesktopEntryKind::launcher ||
-                       kind == TDesktopEntryKind::associatedLauncher ||
-                       kind == TDesktopEntryKind::runEntry;
+  const bool isUsers = kind == TDesktopEntryKind::launcher || kind == TDesktopEntryKind::runEntry;
   std::string text = "[Desktop Entry]\n"
                      "Type=Application\n"
                      "Version=1.4\n";
@@ -161,10 +166,9 @@ std::string desktopEntryText(TDesktopEntryKind kind, std::string_view programPat
     text += "Categories=Utility;TextTools;\n"
             "Keywords=text;convert;batch;filter;\n";
   }
-  if (kind == TDesktopEntryKind::associatedLauncher ||
-      kind == TDesktopEntryKind::installedLauncher || kind == TDesktopEntryKind::runEntry)
+  if (kind != TDesktopEntryKind::desktopShortcut)
     text += "MimeType=" + std::string(kFilterListMimeType) + ";\n";
-  if (kind == TDesktopEntryKind::launcher || kind == TDesktopEntryKind::associatedLauncher) {
+  if (kind == TDesktopEntryKind::launcher) {
     text += "Actions=uninstall;\n"
             "\n"
             "[Desktop Action uninstall]\n"
@@ -198,11 +202,13 @@ bool isFileTypeAssociated(const TDesktopPlaces& places) {
 
 std::string writeFileAssociation(const TDesktopPlaces& places) {
   std::string problem;
-  if (putFile(places.mimePackagePath(), filterListMimeTypeXml(), 0644, problem))
-    updateMimeDatabase(places);
-  putFile(places.launcherPath(),
-          desktopEntryText(TDesktopEntryKind::associatedLauncher, places.programPath), 0644,
-          problem);
+  if (putFile(places.mimePackagePath(), filterListMimeTypeXml(), 0644, problem)) {
+    const std::string database = updateMimeDatabase(places);
+    if (problem.empty())
+      problem = database;
+  }
+  putFile(places.launcherPath(), desktopEntryText(TDesktopEntryKind::launcher, places.programPath),
+          0644, problem);
   putFile(places.runEntryPath(), desktopEntryText(TDesktopEntryKind::runEntry, places.programPath),
           0644, problem);
 
@@ -235,13 +241,18 @@ std::string createDesktopShortcut(const TDesktopPlaces& places, std::string_view
   return problem;
 }
 
+std::string createShortcutAndAssociation(const TDesktopPlaces& places) {
+  std::string problem = createDesktopShortcut(places, "Tessik");
+  const std::string association = writeFileAssociation(places);
+  if (problem.empty())
+    problem = association;
+  return problem.empty() ? std::string(kShortcutCreatedText) : problem;
+}
+
 void writeUninstallEntry(const TDesktopPlaces& places) {
   std::string ignored;
   const bool associated = isFileTypeAssociated(places);
-  putFile(places.launcherPath(),
-          desktopEntryText(associated ? TDesktopEntryKind::associatedLauncher
-                                      : TDesktopEntryKind::launcher,
-                           places.programPath),
+  putFile(places.launcherPath(), desktopEntryText(TDesktopEntryKind::launcher, places.programPath),
           0644, ignored);
   if (associated)
     putFile(places.runEntryPath(),

@@ -38,11 +38,12 @@ struct TDesktopPlaces {
 
 /// The desktop entries the program writes or installs.
 enum class TDesktopEntryKind {
-  launcher,           ///< the user's launcher: opens lists, has the uninstall action
-  associatedLauncher, ///< the same, registered for filter list files
-  installedLauncher,  ///< the system's launcher that a package installs (program along PATH)
-  runEntry,           ///< runs the list and ends, shown only under "Open With"
-  desktopShortcut,    ///< the launcher on the desktop: the program, started in its folder
+  /// The user's launcher: opens filter list files, has the uninstall action. It takes the place of
+  /// the system's launcher of the same ID, so it names the file type as that one does.
+  launcher,
+  installedLauncher, ///< the system's launcher that a package installs (program along PATH)
+  runEntry,          ///< runs the list and ends, shown only under "Open With"
+  desktopShortcut,   ///< the launcher on the desktop: the program, started in its folder
 };
 
 /// The text of a desktop entry of `kind` that starts `programPath`.
@@ -56,15 +57,19 @@ std::string filterListMimeTypeXml();
 inline constexpr std::string_view kShortcutCreatedText =
     "Desktop icon and .fll association created";
 
-/// Defines the filter list type in the user's data folder (and updates the desktop's type
-/// database), writes the launcher registered for the type and the run entry, and makes the
-/// launcher the type's default in the user's mimeapps.list (other lines kept). Empty when all went
-/// well, else a text naming the file that could not be written and why.
+/// Defines the filter list type in the user's data folder and updates the desktop's type database,
+/// writes the launcher and the run entry, and makes the launcher the type's default in the user's
+/// mimeapps.list (other lines kept). Empty when all went well, else a text naming the file that
+/// could not be written (or the database that could not be updated) and why.
 std::string writeFileAssociation(const TDesktopPlaces& places);
 
 /// Writes the launcher `name` + ".desktop" on the user's desktop (replacing one that is there),
 /// executable, so the desktop lets it start the program. Empty or the failure, as above.
 std::string createDesktopShortcut(const TDesktopPlaces& places, std::string_view name);
+
+/// "Create desktop &shortcut": the shortcut "Tessik" and the association; the status text to show,
+/// kShortcutCreatedText or what went wrong.
+std::string createShortcutAndAssociation(const TDesktopPlaces& places);
 
 /// Rewrites the user's launcher (and, while filter list files are associated, the run entry) for
 /// the program as it is now, so moving the program and starting it once mends them. Files that

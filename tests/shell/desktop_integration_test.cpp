@@ -54,8 +54,7 @@ TDesktopPlaces placesIn(const DesktopSandbox& sandbox, const std::string& progra
 }
 
 constexpr TDesktopEntryKind kAllKinds[] = {
-    TDesktopEntryKind::launcher, TDesktopEntryKind::associatedLauncher,
-    TDesktopEntryKind::installedLauncher, TDesktopEntryKind::runEntry,
+    TDesktopEntryKind::launcher, TDesktopEntryKind::installedLauncher, TDesktopEntryKind::runEntry,
     TDesktopEntryKind::desktopShortcut};
 
 TEST(DesktopIntegrationTest, EveryEntryPassesTheValidatorAndStartsThePathWhole) {
@@ -151,6 +150,25 @@ TEST(DesktopIntegrationTest, AFolderThatCannotBeWrittenIsReported) {
   const std::string problem = writeFileAssociation(places);
   EXPECT_EQ(problem.rfind("Cannot write file " + blocked + "/mime/packages/tessik.xml: ", 0), 0u)
       << problem;
+  EXPECT_EQ(createShortcutAndAssociation(places), problem);
+}
+
+TEST(DesktopIntegrationTest, ATypeTheDesktopCannotLearnIsReported) {
+  DesktopSandbox sandbox;
+  sandbox.usePrivatePath();
+  const TDesktopPlaces places = TDesktopPlaces::current("/usr/bin/tessik-gui");
+  EXPECT_EQ(writeFileAssociation(places), "Cannot update the file types in " + sandbox.dataHome() +
+                                              "/mime: update-mime-database is not installed");
+}
+
+TEST(DesktopIntegrationTest, CreateDesktopShortcutSaysWhatItDid) {
+  if (!haveTool("update-mime-database"))
+    GTEST_SKIP() << "shared-mime-info is not installed";
+  DesktopSandbox sandbox;
+  const TDesktopPlaces places = TDesktopPlaces::current("/usr/bin/tessik-gui");
+  EXPECT_EQ(createShortcutAndAssociation(places), "Desktop icon and .fll association created");
+  EXPECT_TRUE(testing::fileExists(sandbox.home() + "/Desktop/Tessik.desktop"));
+  EXPECT_TRUE(isFileTypeAssociated(places));
 }
 
 TEST(DesktopIntegrationTest, TheShortcutGoesOnTheUsersDesktopAndCanStart) {
@@ -197,7 +215,7 @@ TEST(DesktopIntegrationTest, TheLauncherFollowsTheProgramAtEveryStart) {
   places.programPath = "/new place/tessik-gui";
   writeUninstallEntry(places);
   EXPECT_EQ(readFile(places.launcherPath()),
-            desktopEntryText(TDesktopEntryKind::associatedLauncher, "/new place/tessik-gui"));
+            desktopEntryText(TDesktopEntryKind::launcher, "/new place/tessik-gui"));
   EXPECT_EQ(readFile(places.runEntryPath()),
             desktopEntryText(TDesktopEntryKind::runEntry, "/new place/tessik-gui"));
   const TKeyFile launcher(readFile(places.launcherPath()));
