@@ -41,6 +41,9 @@ for f in bin/tessik share/applications/tessik.desktop share/applications/tessik-
 done
 [ "$("$scratch/prefix/bin/tessik" --version)" = "tessik $version" ] ||
   fail "the installed tessik does not say its version"
+if [ -x "$build/bin/tessik-gui" ]; then
+  [ -x "$scratch/prefix/bin/tessik-gui" ] || fail "cmake --install left out bin/tessik-gui"
+fi
 desktop-file-validate "$scratch"/prefix/share/applications/*.desktop
 
 echo "== cpack -G DEB"
@@ -60,6 +63,9 @@ installed=1
 out=$(/usr/bin/tessik --version)
 echo "$out"
 [ "$out" = "tessik $version" ] || fail "tessik --version said \"$out\""
+if [ -x "$build/bin/tessik-gui" ]; then
+  [ -x /usr/bin/tessik-gui ] || fail "the package lacks /usr/bin/tessik-gui"
+fi
 desktop-file-validate /usr/share/applications/tessik.desktop /usr/share/applications/tessik-run.desktop
 if command -v xdg-mime >/dev/null && command -v update-mime-database >/dev/null; then
   printf 'TPF0\x0bTFilterList' >"$scratch/x.fll"

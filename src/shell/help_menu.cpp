@@ -26,7 +26,7 @@ constexpr std::array<THelpItem, 12> kItems{{
     {kHelpCorporate, "&Corporate modifications", kDocumentPrefix, "corporate.txt"},
     {kHelpHomePage, "&Tessik home page", kWebPrefix, ""},
     {kHelpMakerPage, "&Fenwold on the Web", kWebPrefix, ""},
-    {kHelpSendMail, "&Send email to Fenwold support", kMailPrefix, ""},
+    {kHelpSendMail, "&Send email to Tessik support", kMailPrefix, ""},
     {kHelpClipboardViewer, "&Clipboard viewer", kProgramPrefix, ""},
     {kHelpNotePad, "&NotePad", kProgramPrefix, ""},
     {kHelpWordPad, "&WordPad", kProgramPrefix, ""},
