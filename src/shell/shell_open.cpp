@@ -166,17 +166,23 @@ int startApplication(const TDesktopApplication& app, const std::vector<std::stri
   return error == 0 ? kShellStarted : shellCodeForError(error);
 }
 
-int runProgram(std::string_view file, const std::vector<std::string>& parameters,
-               std::string_view folder) {
+namespace {
+
+enum class TStartPrograms { no, yes };
+
+int open(std::string_view file, const std::vector<std::string>& parameters, std::string_view folder,
+         TStartPrograms programs) {
   if (file.empty())
     return kShellFileNotFound;
   std::string target(file);
   const std::string scheme = urlScheme(target);
+  struct stat info {};
   if (scheme == "file") {
     target = localPathOfFileUrl(target);
     if (target.empty())
       return kShellFileNotFound;
-  } else if (!scheme.empty()) {
+  } else if (!scheme.empty() && ::stat(target.c_str(), &info) != 0) {
+    // "notes:2024.txt" that is there is a file, not an address.
     return openWithApplicationFor({"x-scheme-handler/" + scheme}, target, folder);
   }
 
@@ -185,16 +191,15 @@ int runProgram(std::string_view file, const std::vector<std::string>& parameters
   if (target.find('/') == std::string::npos) {
     const std::string inFolder =
         folder.empty() ? target : std::string(folder) + (folder.ends_with('/') ? "" : "/") + target;
-    struct stat info {};
     if (::stat(inFolder.c_str(), &info) != 0) {
-      const std::string program = findExecutable(target);
+      const std::string program =
+          programs == TStartPrograms::yes ? findExecutable(target) : std::string();
       return program.empty() ? kShellFileNotFound : startProgram(program, parameters, folder);
     }
     target = inFolder;
   }
 
   target = absolutePath(target);
-  struct stat info {};
   if (::stat(target.c_str(), &info) != 0)
     return missingPathCode(target, errno);
   if (S_ISDIR(info.st_mode)) {
@@ -202,15 +207,22 @@ int runProgram(std::string_view file, const std::vector<std::string>& parameters
       return kShellAccessDenied;
     return openWithApplicationFor({"inode/directory"}, target, folder);
   }
-  if (S_ISREG(info.st_mode) && isProgramFile(target))
+  if (programs == TStartPrograms::yes && S_ISREG(info.st_mode) && isProgramFile(target))
     return startProgram(target, parameters, folder);
   if (::access(target.c_str(), R_OK) != 0)
     return kShellAccessDenied;
   return openWithApplicationFor(mimeTypesOf(target), target, folder);
 }
 
+} // namespace
+
+int runProgram(std::string_view file, const std::vector<std::string>& parameters,
+               std::string_view folder) {
+  return open(file, parameters, folder, TStartPrograms::yes);
+}
+
 bool openDocument(std::string_view file, int& code) {
-  code = runProgram(file, {}, {});
+  code = open(file, {}, {}, TStartPrograms::no);
   return code > 32;
 }
 

@@ -35,7 +35,10 @@ enum : int {
 int runProgram(std::string_view file, const std::vector<std::string>& parameters,
                std::string_view folder);
 
-/// runProgram(file) without parameters; true when it gave a code above 32, which `code` holds.
+/// Opens `file` as runProgram does, but never as a program: a script or program file opens with
+/// the application for its type (an editor, or none: 31) and a bare name is only a file, so a
+/// document that the user merely views can never run. True when it gave a code above 32, which
+/// `code` holds.
 bool openDocument(std::string_view file, int& code);
 bool openDocument(std::string_view file);
 

@@ -1,6 +1,7 @@
 #include "shell/shell_open.h"
 #include "support/desktop_sandbox.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -48,6 +49,7 @@ TEST(ShellOpenTest, WhatIsNotThereOrHasNoApplication) {
   EXPECT_EQ(code, kShellFileNotFound);
   EXPECT_FALSE(openDocument("no-such-program-anywhere", code));
   EXPECT_EQ(code, kShellFileNotFound);
+  EXPECT_EQ(runProgram("no-such-program-anywhere", {}, {}), kShellFileNotFound);
 
   // No application in the sandbox opens these.
   const std::string data = sandbox.folder().write("data.zz9", std::string("\x01\x02\x00\xff", 4));
@@ -124,8 +126,9 @@ TEST(ShellOpenTest, ProgramsStartWithTheirParametersInTheirFolder) {
   EXPECT_EQ(readFile(record).rfind("x\n", 0), 0u);
 }
 
-// A text file that carries the execute bit is a document, not a program to run.
-TEST(ShellOpenTest, AnExecutableTextFileIsOpenedNotRun) {
+// A text file that carries the execute bit is a document, not a program to run; and a document
+// that is viewed never runs, even when it is a script.
+TEST(ShellOpenTest, DocumentsAreOpenedNotRun) {
   DesktopSandbox sandbox;
   const std::string record = sandbox.folder() / "record";
   installRecordingApplication(sandbox, "editor", "text/plain;", record);
@@ -134,7 +137,26 @@ TEST(ShellOpenTest, AnExecutableTextFileIsOpenedNotRun) {
   EXPECT_EQ(runProgram(text, {}, sandbox.folder().path()), kShellStarted);
   ASSERT_TRUE(testing::waitForFile(record));
   EXPECT_EQ(readFile(record).rfind(text + "\n", 0), 0u);
+
+  std::remove(record.c_str());
+  const std::string script =
+      sandbox.folder().write("tidy.txt", "#!/bin/sh\necho ran > '" + sandbox.folder() / "ran'\n");
+  ::chmod(script.c_str(), 0755);
+  int code = 0;
+  EXPECT_TRUE(openDocument(script, code)) << code;
+  ASSERT_TRUE(testing::waitForFile(record));
+  EXPECT_EQ(readFile(record).rfind(script + "\n", 0), 0u);
   EXPECT_FALSE(testing::fileExists(sandbox.folder() / "ran"));
+
+  // A file in the current folder whose name looks like an address is the file.
+  std::remove(record.c_str());
+  sandbox.folder().write("notes:2024.txt", "text\n");
+  const auto before = std::filesystem::current_path();
+  std::filesystem::current_path(sandbox.folder().path());
+  EXPECT_TRUE(openDocument("notes:2024.txt", code)) << code;
+  std::filesystem::current_path(before);
+  ASSERT_TRUE(testing::waitForFile(record));
+  EXPECT_EQ(readFile(record).rfind(sandbox.folder() / "notes:2024.txt\n", 0), 0u);
 }
 
 } // namespace
