@@ -1,12 +1,15 @@
 #pragma once
 
 #include "model/filter_list_document.h"
+#include "shell/desktop_integration.h"
 #include "ui/button_rules.h"
 
 #include <QMainWindow>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 class QLabel;
 class QListWidget;
@@ -50,6 +53,17 @@ public:
 
   /// The window's start: the first, empty filter list and the enabled buttons.
   void afterCreate();
+  /// The same, then the command line (switches and files, as readWindowArguments leaves them):
+  /// a list given with /F= (--open) is shown and titled, and /G starts its runs.
+  void afterCreate(const std::vector<std::string>& commandLine);
+
+  /// Where the desktop files are and which program they start; the environment's places for
+  /// this program when none were set.
+  void setDesktopPlaces(TDesktopPlaces places) { desktop = std::move(places); }
+  const TDesktopPlaces& desktopPlaces();
+  /// "/UNINSTALL": asks, and on Yes removes the launcher, the file type and its association and
+  /// the settings, then says so. True when it removed them; the program ends either way.
+  bool uninstallProgram();
 
   // Filter list editing.
   void addFilter(std::unique_ptr<TListObject> entry);
@@ -93,10 +107,10 @@ public slots:
   void Createbasedonfilters1Click() {}
   // Tools and Help menus.
   /// The items that open documents and programs, by tag.
-  void Usermanual1Click(int tag) { (void)tag; }
+  void Usermanual1Click(int tag);
   void Clearclipboard1Click();
-  void Showlogfile1Click() {}
-  void Createdesktopshortcut1Click() {}
+  void Showlogfile1Click();
+  void Createdesktopshortcut1Click();
   void About1Click();
 
 protected:
@@ -129,6 +143,7 @@ private:
   std::map<QString, QPushButton*> buttons;
   std::map<QString, QAction*> actions;
   std::map<std::string, QMenu*> menus;
+  std::optional<TDesktopPlaces> desktop;
 };
 
 } // namespace tessik

@@ -27,6 +27,7 @@ public:
     return a;
   }
   void showError(const QString& text) override { errors.push_back(text); }
+  void showMessage(const QString& text) override { messages.push_back(text); }
   std::optional<QString> chooseFolder(const QString& caption, const QString&) override {
     questions.push_back(caption);
     return chosen;
@@ -42,6 +43,7 @@ public:
   std::vector<QString> questions;
   std::vector<TQuestionIcon> icons;
   std::vector<QString> errors;
+  std::vector<QString> messages;
   int aboutShown = 0;
 };
 
