@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package and checks it the way a user meets it: `cmake --install` into a
-# scratch prefix, then `dpkg -i` of the package, the installed `tessik --version`, the installed
-# desktop files and file type (the system's triggers update the type database), and `dpkg -r`. Needs root (or sudo) for dpkg; refuses to touch a Tessik that is
-# already installed.
+# scratch prefix, then `dpkg -i` of the package, the installed `tessik --version` (and
+# `tessik-gui --version`), the installed desktop files and file type (the system's triggers update
+# the type database), and `dpkg -r`. Needs root (or sudo) for dpkg; refuses to touch a Tessik
+# that is already installed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -42,7 +43,8 @@ done
 [ "$("$scratch/prefix/bin/tessik" --version)" = "tessik $version" ] ||
   fail "the installed tessik does not say its version"
 if [ -x "$build/bin/tessik-gui" ]; then
-  [ -x "$scratch/prefix/bin/tessik-gui" ] || fail "cmake --install left out bin/tessik-gui"
+  [ "$("$scratch/prefix/bin/tessik-gui" --version)" = "tessik-gui $version" ] ||
+    fail "cmake --install left out bin/tessik-gui, or it does not say its version"
 fi
 desktop-file-validate "$scratch"/prefix/share/applications/*.desktop
 
@@ -64,7 +66,8 @@ out=$(/usr/bin/tessik --version)
 echo "$out"
 [ "$out" = "tessik $version" ] || fail "tessik --version said \"$out\""
 if [ -x "$build/bin/tessik-gui" ]; then
-  [ -x /usr/bin/tessik-gui ] || fail "the package lacks /usr/bin/tessik-gui"
+  [ "$(/usr/bin/tessik-gui --version)" = "tessik-gui $version" ] ||
+    fail "the package lacks /usr/bin/tessik-gui, or it does not say its version"
 fi
 desktop-file-validate /usr/share/applications/tessik.desktop /usr/share/applications/tessik-run.desktop
 if command -v xdg-mime >/dev/null && command -v update-mime-database >/dev/null; then
