@@ -258,7 +258,7 @@ void TCommandLine::handleSwitch(const std::string& argument, const std::string& 
     if (length >= 4 && u[3] == '=') {
       const int kind = letterIndex(u[2], "STE");
       if (kind >= 0) {
-        auto entry = std::make_unique<TStringObject>(kind);
+        auto entry = std::make_unique<TStringObject>(kind, list.settings());
         entry->text = textFrom(argument, 4);
         addEntry(std::move(entry));
       }

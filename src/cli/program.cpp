@@ -14,6 +14,7 @@
 #include "run/run_controller.h"
 #include "run/terminal_status.h"
 #include "shell/program_version.h"
+#include "shell/registry_store.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -239,25 +240,6 @@ void holdClosedStandardStreams() {
   }
 }
 
-// Saves through a temporary file put in place in one step: a save that fails half way (a full
-// disk) leaves the earlier file as it was. A link stays a link; the file it names is replaced.
-void saveListInPlace(const std::string& path, const std::string& bytes) {
-  std::string place = path;
-  struct stat link {};
-  if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode) && !resolvedPath(path).empty())
-    place = resolvedPath(path);
-  TTempFile temp;
-  try {
-    temp.create(folderOf(place));
-  } catch (const TFileError&) {
-    throw TFileError("Cannot create file " + path + ": " + systemReason(temp.error()));
-  }
-  TFileInfo info;
-  const bool replacing = fileInfo(place, info) && !info.isFolder;
-  if (!temp.write(bytes) || !temp.putInPlace(place, replacing ? &info : nullptr, false))
-    throw TFileError("Cannot write file " + path + ": " + systemReason(temp.error()));
-}
-
 } // namespace
 
 int runProgram(int argc, char** argv) {
@@ -320,7 +302,8 @@ int runProgram(int argc, char** argv) {
     controller.cancelAll();
   });
 
-  TFilterListDocument list;
+  TRegistryStore settings;
+  TFilterListDocument list(settings);
   TCommandLine commandLine(list, controller);
   commandLine.standardStreamRuns = options.stdio;
   // Nobody can answer here; the entries before the load are given up, and the user is told.
@@ -344,7 +327,7 @@ int runProgram(int argc, char** argv) {
       const std::string what = option.substr(6);
       const std::optional<std::int32_t> id = readInteger(what);
       if (what == "sort") {
-        list.addFilter(std::make_unique<TSortObject>());
+        list.addFilter(std::make_unique<TSortObject>(list.settings()));
       } else if (id && findConversion(*id)) {
         list.addFilter(std::make_unique<TDescriptionObject>(*id));
       } else {
@@ -371,7 +354,7 @@ int runProgram(int argc, char** argv) {
   }
   for (const auto& [path, bytes] : saves) {
     try {
-      saveListInPlace(path, bytes);
+      saveFilterListBytes(path, bytes);
     } catch (const std::exception& error) {
       controller.logError(error.what());
     }

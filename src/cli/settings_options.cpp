@@ -4,6 +4,7 @@
 #include "model/io_entries.h"
 #include "platform/code_page.h"
 #include "shell/registry.h"
+#include "shell/registry_store.h"
 
 #include <array>
 
@@ -85,8 +86,9 @@ std::string settingsListing() {
     fileName = key.fileName();
   }
   // New entries start from the remembered values, defaults included.
-  const TInputObject input;
-  const TOutputObject output;
+  TRegistryStore settings;
+  const TInputObject input(settings);
+  const TOutputObject output(settings);
   std::string text = "Settings file: " + fileName + "\n";
   for (const Setting& setting : kSettings) {
     std::string line = std::string(setting.name) + "=" + valueOf(setting, input, output);

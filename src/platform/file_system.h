@@ -141,4 +141,7 @@ void removeTemporaryFiles();
 /// The folder part of `path` with its trailing '/', or "./" when it has none.
 std::string folderOf(std::string_view path);
 
+/// The output folder default: the system temporary folder with a trailing '/'.
+std::string defaultNewBaseDir();
+
 } // namespace tessik

@@ -5,7 +5,6 @@
 #include <QString>
 #include <QVariant>
 #include <cstdlib>
-#include <filesystem>
 #include <optional>
 
 namespace tessik {
@@ -223,18 +222,6 @@ void writeRegBool(TRegistryKey& key, std::string_view name, bool value) {
 
 void writeRegString(TRegistryKey& key, std::string_view name, std::string_view value) {
   key.setRawValue(name, encodeText(value));
-}
-
-std::string defaultNewBaseDir() {
-  std::error_code error;
-  std::string dir = std::filesystem::temp_directory_path(error).string();
-  if (error || dir.empty()) {
-    dir = "/tmp";
-  }
-  if (dir.back() != '/') {
-    dir.push_back('/');
-  }
-  return dir;
 }
 
 } // namespace tessik

@@ -55,7 +55,4 @@ void writeRegInteger(TRegistryKey& key, std::string_view name, std::int32_t valu
 void writeRegBool(TRegistryKey& key, std::string_view name, bool value);
 void writeRegString(TRegistryKey& key, std::string_view name, std::string_view value);
 
-/// The output folder default: the system temporary folder with a trailing '/'.
-std::string defaultNewBaseDir();
-
 } // namespace tessik

@@ -381,7 +381,7 @@ void TMainWindow::buildAddMenus() {
     QAction* a =
         makeAction(QStringLiteral("addEntry%1").arg(i), fromAnsi(item.caption),
                    QStringLiteral("|") + hint, QKeySequence(QString::fromLatin1(item.shortcut)));
-    connect(a, &QAction::triggered, this, [this, &item] { addFilter(newEntry(item)); });
+    connect(a, &QAction::triggered, this, [this, &item] { addFilter(newEntry(item, settings)); });
     target->addAction(a);
   }
 }
@@ -724,7 +724,7 @@ void TMainWindow::New1Click() {
 }
 
 void TMainWindow::addNewMapClick() {
-  addFilter(std::make_unique<TUserObject>());
+  addFilter(std::make_unique<TUserObject>(settings));
 }
 
 void TMainWindow::Clearclipboard1Click() {

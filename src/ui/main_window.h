@@ -2,6 +2,7 @@
 
 #include "model/filter_list_document.h"
 #include "shell/desktop_integration.h"
+#include "shell/registry_store.h"
 #include "ui/button_rules.h"
 
 #include <QMainWindow>
@@ -130,7 +131,9 @@ private:
 
   TRunController& controller;
   TDialogs& dialogs;
-  TFilterListDocument doc;
+  // Where the entries remember their values: the settings file.
+  TRegistryStore settings;
+  TFilterListDocument doc{settings};
 
   QTabWidget* tabControl = nullptr;
   TEntryList* ListBox1 = nullptr;

@@ -1,5 +1,6 @@
 #include "cli/window_arguments.h"
 #include "model/filter_list_file.h"
+#include "model/settings_store.h"
 #include "run/run_controller.h"
 #include "shell/desktop_integration.h"
 #include "support/desktop_sandbox.h"
@@ -91,7 +92,8 @@ TEST_F(DesktopMenusTest, OpenShowsTheListAndItsName) {
 // "Run with Tessik": the list runs over its stored files and the program ends when it is over.
 TEST_F(DesktopMenusTest, RunRunsTheListAndEnds) {
   const std::string text = sandbox.folder().write("work/a.txt", "x\t \r\n");
-  TFilterListDocument list;
+  TMemorySettingsStore store;
+  TFilterListDocument list(store);
   readFilterListFile(std::string(TESSIK_SOURCE_DIR) + "/samples/tidy.fll", false, list, true);
   list.fileList = {text};
   const std::string listFile = sandbox.folder() / "work/tidy copy.fll";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/registry_store.h"
 #include "ui/dialogs.h"
 
 #include <QApplication>
@@ -11,6 +12,12 @@
 #include <vector>
 
 namespace tessik::testing {
+
+/// The settings file as the entries see it: the one TESSIK_SETTINGS names while a test runs.
+inline TSettingsStore& settingsFile() {
+  static TRegistryStore store;
+  return store;
+}
 
 /// Dialogs answered from a queue; every question and error is recorded, and a question with no
 /// answer queued is answered Cancel, so no test ever waits on a dialog.
