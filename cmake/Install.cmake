@@ -32,7 +32,7 @@ function(tessik_install_rules)
   install(DIRECTORY ${data}/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
   install(DIRECTORY ${data}/doc/ DESTINATION ${CMAKE_INSTALL_DATADIR}/tessik/doc)
   # The task lists and maps the program offers from its menus, where they are bundled.
-  foreach(folder IN ITEMS TaskMenu maps)
+  foreach(folder IN ITEMS TaskMenu Maps)
     if(EXISTS ${data}/${folder})
       install(DIRECTORY ${data}/${folder}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/tessik/${folder})
     endif()

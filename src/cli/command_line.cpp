@@ -13,7 +13,9 @@
 #include "model/io_entries.h"
 #include "model/map_entry.h"
 #include "model/parameter_entries.h"
+#include "model/value_ranges.h"
 #include "platform/code_page.h"
+#include "platform/list_file.h"
 #include "run/create_filters.h"
 #include "run/run_controller.h"
 
@@ -139,11 +141,14 @@ void TCommandLine::processCommandLine(const std::vector<std::string>& arguments)
   setUpStartState();
 
   bool switchesEnded = false;
+  int filesAfterSwitches = 0;
   for (const std::string& argument : arguments) {
     if (!switchesEnded && argument == "--") {
       switchesEnded = true;
       continue;
     }
+    if (switchesEnded)
+      ++filesAfterSwitches;
     if (!switchesEnded && argument.starts_with("--")) {
       if (runOption(argument))
         continue;
@@ -167,6 +172,9 @@ void TCommandLine::processCommandLine(const std::vector<std::string>& arguments)
     else
       handleSwitch(argument, u);
   }
+  // No /G can follow "--": the files after it are run with their list as if one did.
+  if (filesAfterSwitches > 0)
+    runSwitch();
   if (!pendingSearch.empty())
     usageProblem(pendingSearchSwitch + " has no /R= after it to give the replacement");
   if (runSwitches > 0 && !filesSinceRun_.empty() && !listUsedSinceFiles_) {
@@ -398,6 +406,9 @@ void TCommandLine::runSwitch() {
   ++runSwitches;
   if (!pendingSearch.empty())
     usageProblem(pendingSearchSwitch + " has no /R= after it to give the replacement");
+  // Checked here, whatever brought the entry: a switch or a filter list file.
+  for (const std::string& problem : valueRangeProblems(list))
+    usageProblem(problem);
   filesSinceRun_.clear();
   std::unique_ptr<TFilter> chain =
       create_filters(list, standardStreamRuns ? TChainMode::MiddleOnly : TChainMode::Normal);
@@ -434,24 +445,12 @@ bool TCommandLine::isDirectory(const std::string& path) {
 
 void TCommandLine::processFile(const std::string& path) {
   controller.statusBarText("Processing " + path);
-  errno = 0;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    const int cause = errno;
-    usageProblem("Cannot open file " + path +
-                 (cause != 0 ? std::string(": ") + std::strerror(cause) : std::string()));
-    return;
-  }
   std::string text;
-  errno = 0;
-  try {
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  } catch (const std::ios_base::failure&) {
-    usageProblem(readErrorText(path, errno));
-    return;
-  }
-  if (in.bad()) {
-    usageProblem("Cannot read file " + path);
+  int cause = 0;
+  const std::string reason = readListFile(path, text, &cause);
+  if (!reason.empty()) {
+    usageProblem((cause == EISDIR ? "Cannot read file " : "Cannot open file ") + path + ": " +
+                 reason);
     return;
   }
   forEachLine(text, [this](std::string_view line) { testThenAdd(std::string(line)); });

@@ -84,6 +84,8 @@ std::string settingsListing() {
   {
     TRegistryKey key;
     fileName = key.fileName();
+    if (!key.problem().empty())
+      fileName += " (" + key.problem() + ": not read, not written)";
   }
   // New entries start from the remembered values, defaults included.
   TRegistryStore settings;
@@ -110,7 +112,8 @@ std::string applySetting(std::string_view assignment) {
 
   TRegistryKey key;
   if (!key.isOpen())
-    return "Cannot open the settings file " + key.fileName();
+    return "Cannot open the settings file " + key.fileName() +
+           (key.problem().empty() ? std::string() : ": " + key.problem());
   switch (setting->kind) {
   case Kind::Flag: {
     const std::string word = lower(value);

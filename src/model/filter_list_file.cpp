@@ -5,6 +5,7 @@
 #include "model/entry_catalogue.h"
 #include "model/filter_list_document.h"
 #include "platform/file_system.h"
+#include "platform/list_file.h"
 
 #include <filesystem>
 #include <fstream>
@@ -201,20 +202,14 @@ void TFilterListReader::skipChildren(int depth) {
 }
 
 std::string readWholeFile(const std::string& fileName) {
-  std::error_code error;
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in || std::filesystem::is_directory(fileName, error)) {
-    throw TStreamError("Cannot open file " + fileName);
-  }
   std::string bytes;
-  try {
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  } catch (const std::exception&) {
-    // The stream layer throws its own exception for a failed read; callers expect ours.
-    throw TStreamError(kStreamReadError);
-  }
-  if (in.bad()) {
-    throw TStreamError(kStreamReadError);
+  int systemError = 0;
+  const std::string reason = readListFile(fileName, bytes, &systemError);
+  if (!reason.empty()) {
+    // A device, a named pipe or a huge file is no filter list: say so, as the system's own
+    // "Cannot open" alone would not.
+    throw TStreamError("Cannot open file " + fileName +
+                       (systemError == 0 ? ": " + reason : std::string()));
   }
   return bytes;
 }
@@ -261,6 +256,10 @@ void saveFilterListFile(const std::string& fileName, const TFilterListDocument& 
 }
 
 void saveFilterListBytes(const std::string& fileName, std::string_view bytes) {
+  // A save renames a new file over the target: a device or a named pipe would be replaced.
+  if (const std::string problem = saveTargetProblem(fileName); !problem.empty()) {
+    throw TStreamError("Cannot write file " + fileName + ": " + problem + "; nothing was saved");
+  }
   std::string place = fileName;
   struct stat link {};
   if (::lstat(fileName.c_str(), &link) == 0 && S_ISLNK(link.st_mode) &&

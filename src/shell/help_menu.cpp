@@ -6,6 +6,7 @@
 #include "shell/shell_open.h"
 
 #include <array>
+#include <cstdlib>
 #include <sys/stat.h>
 
 namespace tessik {
@@ -72,6 +73,11 @@ const THelpItem* findHelpItem(int tag) {
 }
 
 std::string programDataFolder(std::string_view programPath) {
+  // The tests' way, as for the task and map folders: another place for the shipped files.
+  if (const char* chosen = std::getenv("TESSIK_SHARE_DIR"); chosen != nullptr && *chosen != '\0') {
+    std::string folder(chosen);
+    return folder.ends_with('/') ? folder : folder + "/";
+  }
   std::string folder(extractFilePath(programPath));
   if (folder.empty())
     folder = "./";

@@ -42,9 +42,9 @@ struct THelpItem {
 std::span<const THelpItem> helpItems();
 const THelpItem* findHelpItem(int tag);
 
-/// The folder of the program's data (task lists, maps, documents), with a trailing '/':
-/// share/tessik beside the program's bin folder when it is there (an installed program, or the
-/// build), else the program's own folder.
+/// The folder of the program's shipped data (task lists, maps, documents), with a trailing '/':
+/// $TESSIK_SHARE_DIR when set, else share/tessik beside the program's bin folder when it is there
+/// (an installed program, or the build), else the program's own folder.
 std::string programDataFolder(std::string_view programPath);
 /// Where the manual, the change log and the licence are: programDataFolder + "doc/", or the data
 /// folder itself when it has no such folder (documents beside the program).

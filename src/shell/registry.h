@@ -34,6 +34,9 @@ public:
 
   /// The file behind the store.
   std::string fileName() const;
+  /// Why the store's file is refused ("not a regular file": a device or a named pipe, which is
+  /// neither read nor replaced); empty otherwise.
+  const std::string& problem() const { return problem_; }
 
   /// The stored form of a value, for the read and write helpers: false when absent; an empty form
   /// when present but unreadable.
@@ -46,6 +49,8 @@ private:
   std::unique_ptr<QSettings> settings;
   bool open = false;
   bool writable = false;
+  std::string fileName_;
+  std::string problem_;
 };
 
 std::int32_t readRegInteger(TRegistryKey& key, std::string_view name, std::int32_t defaultValue);

@@ -82,9 +82,10 @@ TMainWindow::TMainWindow(TRunController& controller, TDialogs& dialogs, QWidget*
   buildWidgets();
   buildMenus();
   buildToolBar();
+  buildTaskAndMapCommands();
 
   doc.setEditorPage(Notebook);
-  doc.onTitleChanged = [this](const std::string& title) { setWindowTitle(titleText(title)); };
+  doc.onTitleChanged = [this](const std::string& title) { titleChanged(title); };
   setWindowTitle(titleText(doc.applicationTitle()));
 
   controller.onStatusLine = [this](std::string_view text) {
@@ -446,6 +447,7 @@ void TMainWindow::afterCreate() {
   showRows();
   statusBarStandardText();
   TabsChange(tabControl->currentIndex());
+  refreshMenusFromFolders();
 }
 
 void TMainWindow::afterCreate(const std::vector<std::string>& commandLine) {

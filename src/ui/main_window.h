@@ -26,6 +26,9 @@ namespace tessik {
 class TDialogs;
 class TEntryList;
 class TListObject;
+class TMapCommands;
+class TTaskMenu;
+class TTrayIcon;
 class TQtEditorPage;
 class TRunController;
 
@@ -51,6 +54,9 @@ public:
   /// The bottom panel's buttons by object name ("removeButton", "goButton"...).
   QPushButton* button(const QString& name) const;
   QString statusText() const;
+  TTaskMenu& taskMenu() { return *tasks; }
+  TTrayIcon& trayIcon() { return *tray; }
+  TMapCommands& mapCommands() { return *maps; }
 
   /// The window's start: the first, empty filter list and the enabled buttons.
   void afterCreate();
@@ -104,8 +110,8 @@ public slots:
   void Printersetup1Click() {}
   // Maps menu.
   void addNewMapClick();
-  void Refreshlist1Click() {}
-  void Createbasedonfilters1Click() {}
+  void Refreshlist1Click();
+  void Createbasedonfilters1Click();
   // Tools and Help menus.
   /// The items that open documents and programs, by tag.
   void Usermanual1Click(int tag);
@@ -128,6 +134,9 @@ private:
                       const QKeySequence& shortcut = {});
   TWindowTab currentTab() const;
   void removeSelectedFiles();
+  void buildTaskAndMapCommands();
+  void titleChanged(const std::string& title);
+  void refreshMenusFromFolders();
 
   TRunController& controller;
   TDialogs& dialogs;
@@ -147,6 +156,9 @@ private:
   std::map<QString, QAction*> actions;
   std::map<std::string, QMenu*> menus;
   std::optional<TDesktopPlaces> desktop;
+  TTaskMenu* tasks = nullptr;
+  TTrayIcon* tray = nullptr;
+  TMapCommands* maps = nullptr;
 };
 
 } // namespace tessik

@@ -43,6 +43,9 @@ TEST(HelpMenuTest, AnInstalledProgramOpensItsManual) {
   const std::string program = sandbox.folder() / "usr/bin/tessik-gui";
   sandbox.folder().write("usr/bin/tessik-gui", "");
   EXPECT_EQ(documentFolder(program), sandbox.folder() / "usr/share/tessik/doc/");
+  sandbox.setVariable("TESSIK_SHARE_DIR", sandbox.folder() / "usr/share/tessik");
+  EXPECT_EQ(documentFolder("/elsewhere/tessik-gui"), sandbox.folder() / "usr/share/tessik/doc/");
+  sandbox.setVariable("TESSIK_SHARE_DIR", std::nullopt);
 
   StatusBar status;
   EXPECT_TRUE(

@@ -34,6 +34,8 @@ DesktopSandbox::DesktopSandbox() {
   setVariable("XDG_CURRENT_DESKTOP", std::nullopt);
   setVariable("XDG_DESKTOP_DIR", std::nullopt);
   setVariable("TESSIK_SETTINGS", settingsFile());
+  setVariable("TESSIK_DATA_HOME", std::nullopt);
+  setVariable("TESSIK_SHARE_DIR", std::nullopt);
 }
 
 DesktopSandbox::~DesktopSandbox() {

@@ -12,6 +12,7 @@
 #include "ui/editor_notebook.h"
 #include "ui/entry_list.h"
 #include "ui/main_window.h"
+#include "ui/tray_icon.h"
 #include "ui_test_support.h"
 
 #include <QAction>
@@ -762,8 +763,14 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsAndShortcuts) {
   for (QAction* a : window->menuBar()->actions()) {
     bar << a->text();
   }
-  EXPECT_EQ(bar, QStringList({"&File", "&Convert", "&Add", "&Remove", "&Email", "&Special", "&Maps",
-                              "&Tools", "&Help"}));
+  QStringList expected = {"&File", "&Convert", "&Add", "&Remove", "&Email", "&Special", "&Maps"};
+  if (!window->trayIcon().available()) {
+    // Without a tray the task menu stands on the menu bar.
+    expected << "Tas&ks";
+  }
+  expected << "&Tools"
+           << "&Help";
+  EXPECT_EQ(bar, expected);
   int toolButtons = 0;
   for (QAction* a : window->findChildren<QToolBar*>().front()->actions()) {
     toolButtons += a->isSeparator() ? 0 : 1;

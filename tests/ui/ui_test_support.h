@@ -43,6 +43,12 @@ public:
     questions.push_back(title);
     return chosen;
   }
+  std::optional<QString> chooseSaveFile(const QString& title, const QString&, const QString& start,
+                                        const QString&) override {
+    questions.push_back(title);
+    saveStarts.push_back(start);
+    return chosen;
+  }
   void showAbout() override { ++aboutShown; }
 
   std::deque<TAnswer> answers;
@@ -51,6 +57,7 @@ public:
   std::vector<TQuestionIcon> icons;
   std::vector<QString> errors;
   std::vector<QString> messages;
+  std::vector<QString> saveStarts;
   int aboutShown = 0;
 };
 
@@ -61,11 +68,22 @@ protected:
     ASSERT_TRUE(folder.isValid());
     settingsPath = folder.filePath("settings.ini").toStdString();
     setenv("TESSIK_SETTINGS", settingsPath.c_str(), 1);
+    // The task and map folders, the user's and the shipped ones.
+    dataHome = folder.filePath("data").toStdString();
+    shareDir = folder.filePath("share").toStdString();
+    setenv("TESSIK_DATA_HOME", dataHome.c_str(), 1);
+    setenv("TESSIK_SHARE_DIR", shareDir.c_str(), 1);
   }
-  void TearDown() override { unsetenv("TESSIK_SETTINGS"); }
+  void TearDown() override {
+    unsetenv("TESSIK_SETTINGS");
+    unsetenv("TESSIK_DATA_HOME");
+    unsetenv("TESSIK_SHARE_DIR");
+  }
 
   QTemporaryDir folder;
   std::string settingsPath;
+  std::string dataHome;
+  std::string shareDir;
 };
 
 } // namespace tessik::testing
