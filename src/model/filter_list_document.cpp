@@ -5,6 +5,8 @@
 #include "platform/code_page.h"
 #include "platform/path.h"
 
+#include <algorithm>
+
 namespace tessik {
 
 TFilterListDocument::TFilterListDocument(TSettingsStore& settings) : store(settings) {}
@@ -128,6 +130,26 @@ void TFilterListDocument::placeFileContents(TFilterListContents& contents, bool 
     }
   }
   contents.entries.clear();
+}
+
+TTextMode TFilterListDocument::textMode() const {
+  if (count() > 0)
+    if (const auto* input = dynamic_cast<const TInputObject*>(&entry(0)))
+      return input->mode();
+  return TTextMode::Windows;
+}
+
+void TFilterListDocument::setTextMode(TTextMode mode) {
+  if (count() > 0)
+    if (auto* input = dynamic_cast<TInputObject*>(&entry(0)))
+      input->textMode = static_cast<std::int32_t>(mode);
+}
+
+int TFilterListDocument::fileVersionNeeded() const {
+  int version = 13;
+  for (const Row& row : rows)
+    version = std::max(version, row.entry->fileVersionNeeded());
+  return version;
 }
 
 void TFilterListDocument::setFilterListChanged(bool value) {

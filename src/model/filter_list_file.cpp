@@ -44,7 +44,7 @@ void writeFilterList(TStreamWriter& writer, const TFilterListDocument& listBox) 
   writer.writeListBegin();
 
   writeRecordStart(writer, "TVersion", "Version");
-  writer.writeInteger(kFilterListVersion);
+  writer.writeInteger(listBox.fileVersionNeeded());
   writer.writeText(commentsText(listBox.comments));
   writer.writeListBegin();
   for (const std::string& line : listBox.fileList) {
