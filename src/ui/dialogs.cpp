@@ -1,5 +1,7 @@
 #include "ui/dialogs.h"
 
+#include "shell/program_version.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -26,6 +28,11 @@ TAnswer TQtDialogs::ask(const QString& text, TQuestionIcon icon) {
 
 void TQtDialogs::showError(const QString& text) {
   QMessageBox::critical(parent, QStringLiteral("Tessik"), text);
+}
+
+void TQtDialogs::showMessage(const QString& text) {
+  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Tessik"), text, QMessageBox::Ok, parent);
+  box.exec();
 }
 
 std::optional<QString> TQtDialogs::chooseFolder(const QString& caption, const QString& start) {
@@ -59,7 +66,7 @@ void TQtDialogs::showAbout() {
   QMessageBox box(parent);
   box.setWindowTitle(QStringLiteral("About Tessik"));
   box.setIconPixmap(QApplication::windowIcon().pixmap(48, 48));
-  box.setText(QStringLiteral("Tessik v4.3"));
+  box.setText(QString::fromStdString(aboutLine()));
   box.setStandardButtons(QMessageBox::Ok);
   box.exec();
 }

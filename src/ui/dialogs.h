@@ -24,6 +24,8 @@ public:
   virtual TAnswer ask(const QString& text, TQuestionIcon icon) = 0;
   /// An error with an OK button.
   virtual void showError(const QString& text) = 0;
+  /// A plain message with an OK button.
+  virtual void showMessage(const QString& text) = 0;
   /// A folder chosen by the user; nothing when cancelled.
   virtual std::optional<QString> chooseFolder(const QString& caption, const QString& start) = 0;
   /// An existing file chosen by the user; nothing when cancelled.
@@ -57,6 +59,7 @@ public:
 
   TAnswer ask(const QString& text, TQuestionIcon icon) override;
   void showError(const QString& text) override;
+  void showMessage(const QString& text) override;
   std::optional<QString> chooseFolder(const QString& caption, const QString& start) override;
   std::optional<QString> chooseFile(const QString& title, const QString& filter) override;
   std::optional<QString> chooseSaveFile(const QString& title, const QString& filter,

@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include "cli/command_line.h"
 #include "model/conversion_catalogue.h"
 #include "model/editor_page.h"
 #include "model/io_entries.h"
@@ -7,8 +8,12 @@
 #include "model/map_entry.h"
 #include "platform/clipboard.h"
 #include "platform/desktop_clipboard.h"
+#include "platform/file_system.h"
 #include "run/create_filters.h"
 #include "run/run_controller.h"
+#include "shell/help_menu.h"
+#include "shell/shell_open.h"
+#include "shell/uninstall.h"
 #include "ui/ansi_text.h"
 #include "ui/dialogs.h"
 #include "ui/editor_notebook.h"
@@ -19,6 +24,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -445,6 +451,48 @@ void TMainWindow::afterCreate(const std::vector<std::string>& arguments) {
   processCommandLine(arguments);
 }
 
+const TDesktopPlaces& TMainWindow::desktopPlaces() {
+  if (!desktop) {
+    desktop = TDesktopPlaces::current(
+        QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString());
+  }
+  return *desktop;
+}
+
+namespace {
+
+/// The uninstall procedure's two boxes as the window's dialogs.
+class TWindowUninstallDialogs : public TUninstallDialogs {
+public:
+  explicit TWindowUninstallDialogs(TDialogs& dialogs) : dialogs(dialogs) {}
+  TUninstallAnswer askUninstall(const std::string& question) override {
+    switch (dialogs.ask(QFile::decodeName(QByteArray::fromStdString(question)),
+                        TQuestionIcon::Warning)) {
+    case TAnswer::Yes:
+      return TUninstallAnswer::yes;
+    case TAnswer::No:
+      return TUninstallAnswer::no;
+    default:
+      return TUninstallAnswer::cancel;
+    }
+  }
+  void showFinished(const std::string& message) override {
+    dialogs.showMessage(QFile::decodeName(QByteArray::fromStdString(message)));
+  }
+
+private:
+  TDialogs& dialogs;
+};
+
+} // namespace
+
+bool TMainWindow::uninstallProgram() {
+  const TDesktopPlaces& places = desktopPlaces();
+  TWindowUninstallDialogs boxes(dialogs);
+  return tessik::uninstallProgram(
+      "Tessik", folderOf(places.programPath), [&places] { removeRegistryEntries(places); }, boxes);
+}
+
 TWindowTab TMainWindow::currentTab() const {
   return static_cast<TWindowTab>(tabControl->currentIndex());
 }
@@ -679,6 +727,27 @@ void TMainWindow::Clearclipboard1Click() {
   } catch (const TClipboardError& error) {
     statusBarText(QString::fromLocal8Bit(error.what()));
   }
+}
+
+void TMainWindow::Usermanual1Click(int tag) {
+  const TDesktopPlaces& places = desktopPlaces();
+  launchHelpItem(tag, places.programPath, places.xdg, [this](const std::string& text) {
+    statusBarText(QFile::decodeName(QByteArray::fromStdString(text)));
+  });
+}
+
+void TMainWindow::Showlogfile1Click() {
+  // The log of the current folder, as the runs of the command line write it.
+  const int code = showLogFile("Tessik.log", desktopPlaces().xdg);
+  if (code <= 32) {
+    statusBarText(QStringLiteral("Error: Tessik.log - ") +
+                  QString::fromStdString(shellErrorText(code)));
+  }
+}
+
+void TMainWindow::Createdesktopshortcut1Click() {
+  statusBarText(
+      QFile::decodeName(QByteArray::fromStdString(createShortcutAndAssociation(desktopPlaces()))));
 }
 
 void TMainWindow::About1Click() {

@@ -2,6 +2,7 @@
 
 #include "model/filter_list_commands.h"
 #include "model/filter_list_document.h"
+#include "shell/desktop_integration.h"
 #include "shell/registry_store.h"
 #include "ui/button_rules.h"
 #include "ui/status_form.h"
@@ -10,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,6 +89,14 @@ public:
   /// Opens a document with the desktop's default program; false when there is none.
   std::function<bool(const QString&)> openDocument;
 
+  /// Where the desktop files are and which program they start; the environment's places for
+  /// this program when none were set.
+  void setDesktopPlaces(TDesktopPlaces places) { desktop = std::move(places); }
+  const TDesktopPlaces& desktopPlaces();
+  /// "/UNINSTALL": asks, and on Yes removes the launcher, the file type and its association and
+  /// the settings, then says so. True when it removed them; the program ends either way.
+  bool uninstallProgram();
+
   // Filter list editing.
   void addFilter(std::unique_ptr<TListObject> entry);
   void showSelectedEntry();
@@ -137,10 +147,10 @@ public slots:
   void Createbasedonfilters1Click();
   // Tools and Help menus.
   /// The items that open documents and programs, by tag.
-  void Usermanual1Click(int tag) { (void)tag; }
+  void Usermanual1Click(int tag);
   void Clearclipboard1Click();
-  void Showlogfile1Click() {}
-  void Createdesktopshortcut1Click() {}
+  void Showlogfile1Click();
+  void Createdesktopshortcut1Click();
   void About1Click();
 
 protected:
@@ -192,6 +202,7 @@ private:
   std::vector<QAction*> historyItems;
   std::unique_ptr<QPrinter> printer_;
   int commandLineProblems_ = 0;
+  std::optional<TDesktopPlaces> desktop;
   TTaskMenu* tasks = nullptr;
   TTrayIcon* tray = nullptr;
   TMapCommands* maps = nullptr;

@@ -35,6 +35,7 @@ public:
     return a;
   }
   void showError(const QString& text) override { errors.push_back(text); }
+  void showMessage(const QString& text) override { messages.push_back(text); }
   std::optional<QString> chooseFolder(const QString& caption, const QString&) override {
     questions.push_back(caption);
     return chosen;
@@ -70,6 +71,7 @@ public:
   std::vector<QString> questions;
   std::vector<TQuestionIcon> icons;
   std::vector<QString> errors;
+  std::vector<QString> messages;
   std::vector<QString> saveStarts;
   int aboutShown = 0;
 };
