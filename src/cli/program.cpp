@@ -2,8 +2,11 @@
 
 #include "cli/command_line.h"
 #include "cli/settings_options.h"
+#include "cli/window_arguments.h"
 #include "engine/progress_sink.h"
+#include "filters/charset_conversion.h"
 #include "model/buffer_byte_entries.h"
+#include "model/charset_entry.h"
 #include "model/conversion_catalogue.h"
 #include "model/description_entries.h"
 #include "model/filter_list_document.h"
@@ -12,6 +15,7 @@
 #include "platform/file_system.h"
 #include "run/run_controller.h"
 #include "run/terminal_status.h"
+#include "shell/program_version.h"
 #include "shell/registry_store.h"
 
 #include <QCoreApplication>
@@ -27,8 +31,6 @@
 namespace tessik {
 
 namespace {
-
-constexpr const char* kVersion = "0.1.0";
 
 std::string helpText() {
   std::string text = R"(Usage: tessik [OPTION | SWITCH | FILE]...
@@ -55,6 +57,9 @@ Examples:
 Running:
   /G            run the list built so far over the files given so far, then start afresh
   /Q            accepted for compatibility: the program always ends after its last run
+  --open FILE   the same as /F=FILE
+  --run FILE    the same as /F=FILE /G: run a filter list file over its stored files
+                (FILE is an argument of its own, as a desktop entry's %f gives it)
   /F=FILE       load a filter list file: it replaces the list built before it, and a second
                 /F= inserts its conversions ahead of the first one's; its stored files
                 replace the files given before it
@@ -94,10 +99,21 @@ Options:
   --stdio       /G converts standard input to standard output (in place of the list's own
                 input and output); one /G only
   --add=ID      add built-in conversion ID (below); --add=sort adds a sort
+  --text=MODE   the text of the list being built: windows (each byte a Windows-1252
+                character, CR LF inserted), unix (UTF-8, LF), detect (per file: UTF-8 when
+                its first 64 KB are, else Windows-1252; line breaks as its first line end);
+                new lists start in the remembered mode (--set textMode=..., detect unless set)
+  --charset=FROM:TO[:WHAT]   convert from one character set to another (any ICU knows:
+                UTF-8, UTF-16, UTF-16LE, UTF-32, ISO-8859-1, windows-1252, CP437, KOI8-R,
+                Shift_JIS, GB18030, ...); FROM may be BOM (read from the byte order mark,
+                UTF-8 without one), TO may end in -BOM to write one (UTF-16LE-BOM); WHAT is
+                done with what cannot be converted: ? or fffd (replace), report (replace and
+                report with the line; the default)
   --print       print the list built so far (entries, files, options)
   --save=FILE   save the list built so far as a filter list file
   --settings    show the remembered input and output options
   --set NAME=VALUE   change a remembered option (before anything else), e.g. testMode=0
+                or textMode=unix (the text mode new lists start in)
   --quiet       show errors only
   --help, --version
 
@@ -190,7 +206,7 @@ Options readOptions(int argc, char** argv, int& exitNow) {
       exitNow = kExitSuccess;
       return options;
     } else if (argument == "--version") {
-      std::cout << "tessik " << kVersion << "\n";
+      std::cout << "tessik " << programVersion() << "\n";
       exitNow = kExitSuccess;
       return options;
     } else if (argument == "--stdio") {
@@ -205,12 +221,22 @@ Options readOptions(int argc, char** argv, int& exitNow) {
         break;
       }
       options.settings.push_back(argument == "--set" ? argv[++i] : argument.substr(6));
+    } else if (argument == "--open" || argument == "--run" || argument.starts_with("--open=") ||
+               argument.starts_with("--run=")) {
+      std::vector<std::string> given{argument};
+      if (argument.find('=') == std::string::npos && i + 1 < argc)
+        given.emplace_back(argv[++i]);
+      for (std::string& expanded : expandOpenAndRun(given)) {
+        runs += expanded == "/G" ? 1 : 0;
+        options.arguments.push_back(std::move(expanded));
+      }
     } else if (argument == "--exclude") {
       options.problem = "--exclude needs a name or pattern: --exclude=PATTERN";
       break;
     } else if (argument == "--print" || argument.starts_with("--save=") ||
                argument.starts_with("--add=") || argument == "--in-place" ||
-               argument == "--follow-links" || argument.starts_with("--exclude=")) {
+               argument == "--follow-links" || argument.starts_with("--exclude=") ||
+               argument.starts_with("--text=") || argument.starts_with("--charset=")) {
       options.arguments.push_back(argument);
     } else {
       options.problem = "Unknown option " + argument + " (see tessik --help)";
@@ -235,6 +261,39 @@ void holdClosedStandardStreams() {
       ::close(held);
     }
   }
+}
+
+// "FROM:TO" or "FROM:TO:WHAT" (WHAT: "?", "fffd" or "report"); null with the problem otherwise.
+std::unique_ptr<TCharsetObject> charsetEntry(const std::string& value, std::string& problem,
+                                             TSettingsStore& settings) {
+  const std::size_t colon = value.find(':');
+  const std::size_t second = colon == std::string::npos ? colon : value.find(':', colon + 1);
+  if (colon == std::string::npos || colon == 0 || colon + 1 == value.size() ||
+      second == colon + 1) {
+    problem = "--charset takes FROM:TO, for example --charset=UTF-16:UTF-8, not \"" + value + "\"";
+    return nullptr;
+  }
+  auto entry = std::make_unique<TCharsetObject>(settings);
+  entry->fromCharset = value.substr(0, colon);
+  entry->toCharset =
+      value.substr(colon + 1, second == std::string::npos ? std::string::npos : second - colon - 1);
+  if (second != std::string::npos) {
+    const std::string what = value.substr(second + 1);
+    if (what == "?")
+      entry->onError = 0;
+    else if (what == "fffd" || what == "FFFD")
+      entry->onError = 1;
+    else if (what == "report")
+      entry->onError = 2;
+    else {
+      problem = "--charset takes ?, fffd or report after FROM:TO, not \"" + what + "\"";
+      return nullptr;
+    }
+  }
+  if (!charsetIsKnown(entry->fromCharset, true, problem) ||
+      !charsetIsKnown(entry->toCharset, false, problem))
+    return nullptr;
+  return entry;
 }
 
 } // namespace
@@ -322,6 +381,24 @@ int runProgram(int argc, char** argv) {
       saves.emplace_back(option.substr(7), filterListBytes(list));
       list.setFilterListChanged(false);
       listUsed = true;
+    } else if (option.starts_with("--text=")) {
+      TTextMode mode = TTextMode::Windows;
+      if (textModeFromName(option.substr(7), mode)) {
+        list.setTextMode(mode);
+        list.setFilterListChanged(true);
+      } else {
+        commandLine.usageProblem(
+            "--text takes windows, unix or detect (see tessik --help), not \"" + option.substr(7) +
+            "\"");
+      }
+    } else if (option.starts_with("--charset=")) {
+      std::string problem;
+      std::unique_ptr<TCharsetObject> entry = charsetEntry(option.substr(10), problem, settings);
+      if (entry) {
+        list.addFilter(std::move(entry));
+      } else {
+        commandLine.usageProblem(problem);
+      }
     } else if (option.starts_with("--add=")) {
       const std::string what = option.substr(6);
       const std::optional<std::int32_t> id = readInteger(what);

@@ -99,6 +99,7 @@ private:
   bool recursion;
   TBinaryFiles skipBinary;
   std::string chunk_;
+  std::string head_;
 };
 
 } // namespace tessik

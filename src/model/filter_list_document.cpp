@@ -5,6 +5,8 @@
 #include "platform/code_page.h"
 #include "platform/path.h"
 
+#include <algorithm>
+
 namespace tessik {
 
 TFilterListDocument::TFilterListDocument(TSettingsStore& settings) : store(settings) {}
@@ -130,6 +132,26 @@ void TFilterListDocument::placeFileContents(TFilterListContents& contents, bool 
   contents.entries.clear();
 }
 
+TTextMode TFilterListDocument::textMode() const {
+  if (count() > 0)
+    if (const auto* input = dynamic_cast<const TInputObject*>(&entry(0)))
+      return input->mode();
+  return TTextMode::Windows;
+}
+
+void TFilterListDocument::setTextMode(TTextMode mode) {
+  if (count() > 0)
+    if (auto* input = dynamic_cast<TInputObject*>(&entry(0)))
+      input->textMode = static_cast<std::int32_t>(mode);
+}
+
+int TFilterListDocument::fileVersionNeeded() const {
+  int version = 13;
+  for (const Row& row : rows)
+    version = std::max(version, row.entry->fileVersionNeeded());
+  return version;
+}
+
 void TFilterListDocument::setFilterListChanged(bool value) {
   if (value != changed) {
     changed = value;
@@ -142,17 +164,21 @@ void TFilterListDocument::setFilterListFileName(std::string name) {
   setApplicationTitle();
 }
 
+std::string shownFilterListName(std::string_view fileName) {
+  std::string name(extractFileName(fileName));
+  std::string upper;
+  ansiCodePage().appendUpper(name, upper);
+  std::size_t at = upper.find(".FLL");
+  if (at != std::string::npos) {
+    name.resize(at);
+  }
+  return name;
+}
+
 std::string TFilterListDocument::applicationTitle() const {
   std::string title = "Tessik";
   if (!filterListFileName.empty()) {
-    std::string name(extractFileName(filterListFileName));
-    std::string upper;
-    ansiCodePage().appendUpper(name, upper);
-    std::size_t at = upper.find(".FLL");
-    if (at != std::string::npos) {
-      name.resize(at);
-    }
-    title += " - " + name;
+    title += " - " + shownFilterListName(filterListFileName);
   }
   if (changed) {
     title += " (modified)";

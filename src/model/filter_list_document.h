@@ -70,6 +70,12 @@ public:
   /// it. False when the move is refused.
   bool moveEntry(int from, int to);
 
+  /// The list's text mode, which its input entry holds ("Windows" without one).
+  TTextMode textMode() const;
+  /// Sets the text mode of the input entry, if there is one.
+  void setTextMode(TTextMode mode);
+  /// The filter list file version the list needs: 13 unless an entry uses something newer.
+  int fileVersionNeeded() const;
   /// Places what a filter list file held (taking its entries). Open: an input entry empties the
   /// list first, and the entries go in front of the selected one (at the end when nothing is
   /// selected). Insert: the input and output entries are left out, and the others go in front of
@@ -107,5 +113,9 @@ private:
   TEditorPage* editorPage = nullptr;
   TSettingsStore& store;
 };
+
+/// The name a title shows for the filter list file `fileName`: its name without folder and without
+/// everything from the first ".FLL" (in any case) on.
+std::string shownFilterListName(std::string_view fileName);
 
 } // namespace tessik

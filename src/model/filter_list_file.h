@@ -12,8 +12,12 @@ namespace tessik {
 
 class TFilterListDocument;
 
-/// The version this program writes.
+/// The version of the original format, which this program writes for every list that uses
+/// nothing newer.
 inline constexpr int kFilterListVersion = 13;
+/// The version this program writes for a list with a text mode other than "Windows" or an entry
+/// kind that came later (the character set conversion); it reads both.
+inline constexpr int kExtendedFilterListVersion = 14;
 
 /// The version record of a filter list file: the file version, the comments and the file list.
 struct TVersion {
@@ -38,11 +42,13 @@ void readFilterList(std::string_view bytes, TFilterListContents& contents);
 /// Reads a filter list file into `contents`; also "Cannot open file <name>".
 void readFilterListFile(const std::string& fileName, TFilterListContents& contents);
 
-/// The bytes of the document saved as a filter list file (version 13).
+/// The bytes of the document saved as a filter list file (version 13, or 14 when the list needs
+/// it).
 std::string filterListBytes(const TFilterListDocument& listBox);
 /// Saves the document as a filter list file through a temporary file beside it, put in place in
 /// one step, so a save that fails half way (a full disk) leaves the earlier file as it was; a link
-/// stays a link and the file it names is replaced. Errors throw TStreamError ("Cannot create file
+/// stays a link and the file it names is replaced; a file that may not be written is not replaced.
+/// Errors throw TStreamError ("Cannot create file
 /// <name>: <reason>", "Cannot write file <name>: <reason>").
 void saveFilterListFile(const std::string& fileName, const TFilterListDocument& listBox);
 /// The same for bytes made earlier by `filterListBytes`.

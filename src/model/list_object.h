@@ -18,9 +18,11 @@ class TStreamReader;
 class TStreamWriter;
 class TFilterListDocument;
 
-/// What a chain needs from the window besides the entries: the file list the input end reads.
+/// What a chain needs from the window besides the entries: the file list the input end reads
+/// and the list's text mode, which every conversion of text follows.
 struct TChainContext {
   std::vector<std::string> fileList;
+  TTextMode textMode = TTextMode::Windows;
 };
 
 /// Tag of the file constructors: every field zero, false or empty, no settings read.
@@ -98,6 +100,9 @@ public:
   virtual void readData(TStreamReader& reader, int fileVersion);
   /// True when a control of the page differs from its field; false while `filling`.
   virtual bool hasChanged(const TEditorPage& page) const;
+  /// The filter list file version that can hold this entry as it is: 13, the version every list
+  /// of the original format is written in, unless the entry uses something that came later.
+  virtual int fileVersionNeeded() const { return 13; }
 
   /// Sets every remembered field to its value in `settings`, where one is stored.
   void recall(TSettingsStore& settings);

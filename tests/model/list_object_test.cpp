@@ -27,7 +27,8 @@ TEST(ListObject, BaseEntry) {
 }
 
 TEST(ListObject, CatalogueKnowsEveryKindByName) {
-  ASSERT_EQ(entryClassNames().size(), 20u);
+  // The twenty of the original format and the character set conversion.
+  ASSERT_EQ(entryClassNames().size(), 21u);
   for (std::string_view name : entryClassNames()) {
     std::unique_ptr<TListObject> entry = createEntryFromFile(name);
     ASSERT_NE(entry, nullptr) << name;
@@ -66,7 +67,7 @@ TEST(ListObject, EntriesUseTheirOwnPagesControls) {
     }
     EXPECT_FALSE(entry->filling);
   }
-  EXPECT_EQ(editorPages().size(), 19u);
+  EXPECT_EQ(editorPages().size(), 20u); // with the character set conversion's page
 }
 
 class NoSettingsTest : public SettingsTest {

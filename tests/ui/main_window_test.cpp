@@ -1,4 +1,5 @@
 #include "model/buffer_byte_entries.h"
+#include "model/charset_entry.h"
 #include "model/component_stream.h"
 #include "model/conversion_catalogue.h"
 #include "model/description_entries.h"
@@ -102,7 +103,7 @@ TEST_F(MainWindowTest, StartsWithInputAndOutputUnchanged) {
 
 TEST_F(MainWindowTest, NotebookHasEveryPageOfTheModel) {
   ASSERT_EQ(window->notebook().count(), static_cast<int>(editorPages().size()));
-  EXPECT_EQ(window->notebook().count(), 19);
+  EXPECT_EQ(window->notebook().count(), 20); // with the character set conversion's page
   for (const PageLayout& page : editorPages()) {
     for (const ControlLayout& c : page.controls) {
       EXPECT_NE(window->notebook().control(c.name), nullptr) << page.name << " " << c.name;
@@ -144,6 +145,8 @@ const char* classOfKind(TEntryKind kind) {
     return "TMergeObject";
   case TEntryKind::Maths:
     return "TMathsObject";
+  case TEntryKind::Charset:
+    return "TCharsetObject";
   }
   return "";
 }
@@ -176,7 +179,7 @@ QStringList menuPath(QMenuBar* bar, QAction* target) {
 
 TEST_F(MainWindowTest, EveryMenuItemAddsItsKindWithItsCaption) {
   std::span<const TMenuItem> items = menuItems();
-  EXPECT_EQ(items.size(), 68u);
+  EXPECT_EQ(items.size(), 69u); // the 68 of the design and the character set conversion
   int expectedCount = 2;
   for (std::size_t i = 0; i < items.size(); ++i) {
     const TMenuItem& item = items[i];
@@ -302,6 +305,14 @@ std::vector<KindCase> everyKind() {
          return e;
        }},
       {"TInputObject", [] { return std::make_unique<TInputObject>(testing::settingsFile()); }},
+      {"TCharsetObject",
+       [shortText] {
+         auto e = std::make_unique<TCharsetObject>(testing::settingsFile());
+         e->fromCharset = shortText;
+         e->toCharset = "UTF-16LE-BOM";
+         e->onError = 1;
+         return e;
+       }},
       {"TOutputObject",
        [shortText] {
          auto e = std::make_unique<TOutputObject>(testing::settingsFile());
