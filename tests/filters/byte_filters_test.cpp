@@ -12,6 +12,7 @@ namespace {
 using namespace std::string_literals;
 using testing::ChainBuilder;
 using testing::ChainOutput;
+using testing::randomText;
 using testing::runEverySplit;
 using testing::runInputs;
 using testing::TRecordingOutput;
@@ -20,13 +21,6 @@ std::string bytes(std::initializer_list<int> values) {
   std::string text;
   for (int value : values)
     text += static_cast<char>(value);
-  return text;
-}
-
-std::string randomText(std::mt19937& random, std::size_t length) {
-  std::string text(length, '\0');
-  for (char& c : text)
-    c = static_cast<char>(random() % 256);
   return text;
 }
 

@@ -12,16 +12,10 @@ namespace {
 using namespace std::string_literals;
 using testing::ChainBuilder;
 using testing::ChainOutput;
+using testing::randomText;
 using testing::runEverySplit;
 using testing::runInputs;
 using testing::TRecordingOutput;
-
-std::string randomText(std::mt19937& random, std::size_t length) {
-  std::string text(length, '\0');
-  for (char& c : text)
-    c = static_cast<char>(random() % 256);
-  return text;
-}
 
 // Whole-buffer references for the dumps, written straight from the layout.
 std::string hexReference(std::string_view input) {
