@@ -1,0 +1,174 @@
+#include "filters/regex_pattern.h"
+
+#include <algorithm>
+#include <re2/re2.h>
+
+namespace tessik {
+
+namespace {
+
+RE2::Options re2Options(const TPatternOptions& options) {
+  RE2::Options o;
+  o.set_encoding(options.encoding == TextEncoding::Utf8 ? RE2::Options::EncodingUTF8
+                                                        : RE2::Options::EncodingLatin1);
+  // Leftmost-longest, as sed and grep find matches; the reason goes to the caller, not stderr.
+  o.set_longest_match(true);
+  o.set_log_errors(false);
+  o.set_case_sensitive(!options.ignoreCase);
+  return o;
+}
+
+bool isContinuation(unsigned char c) {
+  return (c & 0xC0) == 0x80;
+}
+
+} // namespace
+
+struct TRegexPattern::Compiled {
+  Compiled(std::string_view pattern, const RE2::Options& options)
+      : re(re2::StringPiece(pattern.data(), pattern.size()), options),
+        groups(static_cast<std::size_t>(std::max(0, re.NumberOfCapturingGroups())) + 1) {}
+
+  RE2 re;
+  std::vector<re2::StringPiece> groups;
+};
+
+TRegexPattern::TRegexPattern(std::string_view pattern, const TPatternOptions& options)
+    : options_(options), compiled_(std::make_unique<Compiled>(pattern, re2Options(options))) {}
+
+TRegexPattern::~TRegexPattern() = default;
+
+bool TRegexPattern::ok() const {
+  return compiled_->re.ok();
+}
+
+const std::string& TRegexPattern::error() const {
+  return compiled_->re.error();
+}
+
+int TRegexPattern::groupCount() const {
+  return ok() ? compiled_->re.NumberOfCapturingGroups() : 0;
+}
+
+bool TRegexPattern::matchesLine(std::string_view line) const {
+  const RE2::Anchor anchor = options_.wholeLine ? RE2::ANCHOR_BOTH : RE2::UNANCHORED;
+  return ok() && compiled_->re.Match(re2::StringPiece(line.data(), line.size()), 0, line.size(),
+                                     anchor, nullptr, 0);
+}
+
+bool TRegexPattern::find(std::string_view line, std::size_t from, std::string_view* groups,
+                         int count) const {
+  if (!ok() || (options_.wholeLine && from != 0))
+    return false;
+  const RE2::Anchor anchor = options_.wholeLine ? RE2::ANCHOR_BOTH : RE2::UNANCHORED;
+  const int wanted = std::min(count, static_cast<int>(compiled_->groups.size()));
+  re2::StringPiece* found = compiled_->groups.data();
+  if (!compiled_->re.Match(re2::StringPiece(line.data(), line.size()), from, line.size(), anchor,
+                           found, wanted))
+    return false;
+  for (int i = 0; i < count; ++i)
+    groups[i] =
+        i < wanted ? std::string_view(found[i].data(), found[i].size()) : std::string_view();
+  return true;
+}
+
+std::size_t TRegexPattern::nextCharacter(std::string_view line, std::size_t at) const {
+  std::size_t next = at + 1;
+  if (options_.encoding == TextEncoding::Utf8 && static_cast<unsigned char>(line[at]) >= 0xC0) {
+    while (next < line.size() && next - at < 4 && isContinuation(line[next]))
+      ++next;
+  }
+  return next;
+}
+
+std::string patternError(std::string_view pattern, const TPatternOptions& options) {
+  const TRegexPattern compiled(pattern, options);
+  return compiled.ok() ? std::string() : compiled.error();
+}
+
+TReplacement::TReplacement(std::string_view text, int groupCount) {
+  std::string literal;
+  auto flush = [&] {
+    if (!literal.empty())
+      pieces_.push_back({-1, std::move(literal)});
+    literal.clear();
+  };
+  auto reference = [&](int group) {
+    if (group > groupCount && error_.empty())
+      error_ =
+          "The replacement refers to group " + std::to_string(group) + ", but the pattern has " +
+          (groupCount == 0
+               ? std::string("no groups")
+               : "only " + std::to_string(groupCount) + (groupCount == 1 ? " group" : " groups"));
+    flush();
+    pieces_.push_back({group, {}});
+    highestGroup_ = std::max(highestGroup_, group);
+  };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\\') {
+      if (i + 1 == text.size()) {
+        if (error_.empty())
+          error_ = "The replacement ends in a lone backslash (write \\\\ for a backslash)";
+        break;
+      }
+      const char e = text[++i];
+      if (e >= '0' && e <= '9')
+        reference(e - '0');
+      else if (e == '\\')
+        literal += '\\';
+      else if (e == 'n')
+        literal += '\n';
+      else if (e == 'r')
+        literal += '\r';
+      else if (e == 't')
+        literal += '\t';
+      else if (error_.empty())
+        error_ = std::string("Invalid escape \\") + e +
+                 " in the replacement (use \\0 to \\9, \\\\, \\n, \\r or \\t)";
+    } else if (c == '$' && i + 1 < text.size()) {
+      const char e = text[i + 1];
+      if (e >= '0' && e <= '9') {
+        reference(e - '0');
+        ++i;
+      } else if (e == '$') {
+        literal += '$';
+        ++i;
+      } else if (e == '{') {
+        const std::size_t close = text.find('}', i + 2);
+        const std::string_view digits = close == std::string_view::npos
+                                            ? std::string_view()
+                                            : text.substr(i + 2, close - i - 2);
+        const bool valid = !digits.empty() && digits.size() <= 4 &&
+                           digits.find_first_not_of("0123456789") == std::string_view::npos;
+        if (!valid) {
+          if (error_.empty())
+            error_ = "Invalid group reference in the replacement: write ${N} with a number N";
+          break;
+        }
+        reference(std::stoi(std::string(digits)));
+        i = close;
+      } else {
+        literal += c;
+      }
+    } else {
+      literal += c;
+    }
+  }
+  flush();
+}
+
+void TReplacement::appendTo(std::string& output, const std::string_view* groups) const {
+  for (const Piece& piece : pieces_) {
+    if (piece.group < 0)
+      output += piece.text;
+    else
+      output += groups[piece.group];
+  }
+}
+
+std::string replacementError(std::string_view replacement, int groupCount) {
+  return TReplacement(replacement, groupCount).error();
+}
+
+} // namespace tessik
