@@ -2,6 +2,9 @@
 
 #include "engine/byte_scan.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace tessik {
 
 namespace {
@@ -15,6 +18,16 @@ std::string limitText(std::size_t limit) {
   if (limit % kMB == 0)
     return std::to_string(limit / kMB) + " MB";
   return std::to_string(limit) + " bytes";
+}
+
+// The lines of a run that ends in an LF: each LF and each CR not followed by an LF ends one.
+std::int64_t countLines(std::string_view lines) {
+  std::int64_t count = std::count(lines.begin(), lines.end(), '\n');
+  if (std::memchr(lines.data(), '\r', lines.size()) != nullptr) {
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+      count += lines[i] == '\r' && lines[i + 1] != '\n';
+  }
+  return count;
 }
 
 } // namespace
@@ -39,6 +52,20 @@ void TBoundedLines::processLine(std::string& output, std::string_view line,
   output += terminator;
 }
 
+void TBoundedLines::processLines(std::string& output, std::string_view lines) {
+  const char* p = lines.data();
+  const char* const end = p + lines.size();
+  while (p < end) {
+    const char* brk = findAny<'\n', '\r'>(p, end);
+    const std::size_t length = static_cast<std::size_t>(brk - p);
+    // The run ends in an LF, so a CR always has a byte after it.
+    const std::string_view terminator = *brk == '\n' ? kLF : (brk[1] == '\n' ? kCRLF : kCR);
+    processLine(output, {p, length}, terminator);
+    ++lineNumber;
+    p = brk + terminator.size();
+  }
+}
+
 void TBoundedLines::endHeldLine(std::string_view terminator) {
   processLine(output_, lineText_, terminator);
   lineText_.clear();
@@ -57,6 +84,7 @@ bool TBoundedLines::write(std::string_view chunk) {
   output_.clear();
   const char* p = chunk.data();
   const char* const end = p + chunk.size();
+  bool wholeLinesTaken = false;
   while (p < end) {
     if (state == kCRPending) {
       // The byte after a CR tells a CR LF pair from a lone CR.
@@ -85,6 +113,23 @@ bool TBoundedLines::write(std::string_view chunk) {
       state = *brk == '\r' ? kPassedCR : kInLine;
       p = brk + 1;
       continue;
+    }
+    if (!wholeLinesTaken && lineText_.empty()) {
+      // Every line up to the chunk's last LF is whole: one piece, unless a line in it might be
+      // over the limit.
+      wholeLinesTaken = true;
+      const void* lastLF = memrchr(p, '\n', static_cast<std::size_t>(end - p));
+      if (lastLF != nullptr) {
+        const char* stop = static_cast<const char*>(lastLF) + 1;
+        if (static_cast<std::size_t>(stop - p) <= lineLimit_) {
+          const std::string_view lines(p, static_cast<std::size_t>(stop - p));
+          const std::int64_t first = lineNumber;
+          processLines(output_, lines);
+          lineNumber = first + countLines(lines);
+          p = stop;
+          continue;
+        }
+      }
     }
     const char* brk = findAny<'\n', '\r'>(p, end);
     const std::size_t length = static_cast<std::size_t>(brk - p);

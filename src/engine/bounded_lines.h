@@ -12,7 +12,8 @@ namespace tessik {
 /// Cuts the text into lines as TProcessLines does (LF, CR, CR LF, mixed; any chunking) and hands
 /// each line, without its line end, to processLine; but holds at most `lineLimit` bytes of a line.
 /// A longer line is passed through unchanged as it streams, with one error naming the input and
-/// the line, so no line can make a run hold an unbounded amount of text.
+/// the line, so no line can make a run hold an unbounded amount of text. The whole lines of a
+/// chunk may be taken in one piece (processLines), which lets a filter search them at once.
 ///
 /// Holds across chunks: the unfinished line, a pending CR, and whether the current line is being
 /// passed through. beginFile resets all of it; endOfFile flushes the last line and forwards, also
@@ -32,6 +33,11 @@ protected:
   /// Appends what `line` becomes to `output`; by default the line followed by `terminator`
   /// ("\n", "\r", "\r\n" or empty). `line` is valid only during the call.
   virtual void processLine(std::string& output, std::string_view line, std::string_view terminator);
+  /// Appends what a run of whole lines inside one chunk becomes: `lines` holds each line with its
+  /// line end, and its last byte is an LF. By default each line goes to processLine; an override
+  /// must give the same output, and may hand lines to processLine itself (lineNumber then holds
+  /// the number of the run's first line).
+  virtual void processLines(std::string& output, std::string_view lines);
 
   /// The number of the line being handed over, 1 for the first line of each input.
   std::int64_t lineNumber = 1;

@@ -1,13 +1,22 @@
 #include "filters/regex_filters.h"
 
+#include <cstring>
+
 namespace tessik {
 
 TReplacePattern::TReplacePattern(std::unique_ptr<TFilter> next, std::string_view pattern,
                                  std::string_view replacement, const TPatternOptions& options,
                                  ReplaceScope scope, std::size_t lineLimit)
     : TBoundedLines(std::move(next), lineLimit), pattern_(pattern, options),
-      replacement_(replacement, pattern_.groupCount()), scope_(scope),
-      groups_(static_cast<std::size_t>(replacement_.highestGroup()) + 1) {}
+      searcher_(pattern, options), replacement_(replacement, pattern_.groupCount()), scope_(scope),
+      groups_(static_cast<std::size_t>(replacement_.highestGroup()) + 1) {
+  if (searcher_.usable() && scope == ReplaceScope::EveryMatch && !options.wholeLine &&
+      replacement_.error().empty()) {
+    groups_[0] = searcher_.literal();
+    fixedReplacement_.emplace();
+    replacement_.appendTo(*fixedReplacement_, groups_.data());
+  }
+}
 
 void TReplacePattern::beginRun() {
   if (!pattern_.ok())
@@ -53,10 +62,42 @@ void TReplacePattern::processLine(std::string& output, std::string_view line,
   output += terminator;
 }
 
+void TReplacePattern::processLines(std::string& output, std::string_view lines) {
+  if (!searcher_.usable()) {
+    TBoundedLines::processLines(output, lines);
+    return;
+  }
+  if (fixedReplacement_) {
+    // Plain text never spans a line end, so the run is one text to replace it in.
+    const std::string& literal = searcher_.literal();
+    std::size_t done = 0;
+    while (const void* found =
+               memmem(lines.data() + done, lines.size() - done, literal.data(), literal.size())) {
+      const std::size_t at =
+          static_cast<std::size_t>(static_cast<const char*>(found) - lines.data());
+      output.append(lines.substr(done, at - done));
+      output += *fixedReplacement_;
+      done = at + literal.size();
+    }
+    output.append(lines.substr(done));
+    return;
+  }
+  // Lines without a match are copied as they are; only the others are matched one by one.
+  std::size_t done = 0;
+  TLineSearcher::Line line;
+  while (searcher_.nextMatchingLine(lines, done, line)) {
+    output.append(lines.substr(done, line.start - done));
+    processLine(output, lines.substr(line.start, line.end - line.start),
+                lines.substr(line.end, line.next - line.end));
+    done = line.next;
+  }
+  output.append(lines.substr(done));
+}
+
 TLinesMatching::TLinesMatching(std::unique_ptr<TFilter> next, std::string_view pattern,
                                const TPatternOptions& options, Keep keep, std::size_t lineLimit)
     : TBoundedLines(std::move(next), lineLimit), pattern_(pattern, options),
-      keepMatching_(keep == Keep::Matching) {}
+      searcher_(pattern, options), keepMatching_(keep == Keep::Matching) {}
 
 void TLinesMatching::beginRun() {
   if (!pattern_.ok())
@@ -71,6 +112,28 @@ void TLinesMatching::processLine(std::string& output, std::string_view line,
     return;
   output += line;
   output += terminator;
+}
+
+} // namespace tessik
+
+namespace tessik {
+
+void TLinesMatching::processLines(std::string& output, std::string_view lines) {
+  if (!searcher_.usable()) {
+    TBoundedLines::processLines(output, lines);
+    return;
+  }
+  std::size_t done = 0;
+  TLineSearcher::Line line;
+  while (searcher_.nextMatchingLine(lines, done, line)) {
+    if (keepMatching_)
+      output.append(lines.substr(line.start, line.next - line.start));
+    else
+      output.append(lines.substr(done, line.start - done));
+    done = line.next;
+  }
+  if (!keepMatching_)
+    output.append(lines.substr(done));
 }
 
 } // namespace tessik

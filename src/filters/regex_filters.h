@@ -3,6 +3,7 @@
 #include "engine/bounded_lines.h"
 #include "filters/regex_pattern.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,12 +29,16 @@ public:
 protected:
   void processLine(std::string& output, std::string_view line,
                    std::string_view terminator) override;
+  void processLines(std::string& output, std::string_view lines) override;
 
 private:
   TRegexPattern pattern_;
+  TLineSearcher searcher_;
   TReplacement replacement_;
   ReplaceScope scope_;
   std::vector<std::string_view> groups_;
+  /// Plain text replaced everywhere: every match gives this same text, wherever it is.
+  std::optional<std::string> fixedReplacement_;
 };
 
 /// Writes the lines in which a regular expression matches (`grep`) or those in which it does not
@@ -51,9 +56,11 @@ public:
 protected:
   void processLine(std::string& output, std::string_view line,
                    std::string_view terminator) override;
+  void processLines(std::string& output, std::string_view lines) override;
 
 private:
   TRegexPattern pattern_;
+  TLineSearcher searcher_;
   bool keepMatching_;
 };
 

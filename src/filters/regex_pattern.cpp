@@ -1,6 +1,9 @@
 #include "filters/regex_pattern.h"
 
+#include "engine/byte_scan.h"
+
 #include <algorithm>
+#include <cstring>
 #include <re2/re2.h>
 
 namespace tessik {
@@ -34,7 +37,11 @@ struct TRegexPattern::Compiled {
 };
 
 TRegexPattern::TRegexPattern(std::string_view pattern, const TPatternOptions& options)
-    : options_(options), compiled_(std::make_unique<Compiled>(pattern, re2Options(options))) {}
+    : options_(options), compiled_(std::make_unique<Compiled>(pattern, re2Options(options))) {
+  // Plain text is found faster by a byte search, with the same matches.
+  if (compiled_->re.ok())
+    literal_ = plainLiteral(pattern, options);
+}
 
 TRegexPattern::~TRegexPattern() = default;
 
@@ -51,6 +58,8 @@ int TRegexPattern::groupCount() const {
 }
 
 bool TRegexPattern::matchesLine(std::string_view line) const {
+  if (!literal_.empty())
+    return options_.wholeLine ? line == literal_ : line.find(literal_) != std::string_view::npos;
   const RE2::Anchor anchor = options_.wholeLine ? RE2::ANCHOR_BOTH : RE2::UNANCHORED;
   return ok() && compiled_->re.Match(re2::StringPiece(line.data(), line.size()), 0, line.size(),
                                      anchor, nullptr, 0);
@@ -60,6 +69,16 @@ bool TRegexPattern::find(std::string_view line, std::size_t from, std::string_vi
                          int count) const {
   if (!ok() || (options_.wholeLine && from != 0))
     return false;
+  if (!literal_.empty()) {
+    const std::size_t at = options_.wholeLine ? (line == literal_ ? 0 : std::string_view::npos)
+                                              : line.find(literal_, from);
+    if (at == std::string_view::npos)
+      return false;
+    groups[0] = line.substr(at, literal_.size());
+    for (int i = 1; i < count; ++i)
+      groups[i] = {};
+    return true;
+  }
   const RE2::Anchor anchor = options_.wholeLine ? RE2::ANCHOR_BOTH : RE2::UNANCHORED;
   const int wanted = std::min(count, static_cast<int>(compiled_->groups.size()));
   re2::StringPiece* found = compiled_->groups.data();
@@ -79,6 +98,44 @@ std::size_t TRegexPattern::nextCharacter(std::string_view line, std::size_t at) 
       ++next;
   }
   return next;
+}
+
+std::string_view plainLiteral(std::string_view pattern, const TPatternOptions& options) {
+  if (options.ignoreCase || pattern.empty() ||
+      pattern.find_first_of("\\^$.|?*+()[]{}\r\n") != std::string_view::npos)
+    return {};
+  return pattern;
+}
+
+TLineSearcher::TLineSearcher(std::string_view pattern, const TPatternOptions& options)
+    : wholeLine_(options.wholeLine) {
+  // The pattern must also be one RE2 takes (in UTF-8 text: valid UTF-8).
+  const std::string_view literal = plainLiteral(pattern, options);
+  if (!literal.empty() && patternError(literal, options).empty())
+    literal_ = literal;
+}
+
+bool TLineSearcher::nextMatchingLine(std::string_view lines, std::size_t from, Line& line) const {
+  const char* const base = lines.data();
+  const char* const end = base + lines.size();
+  while (from < lines.size()) {
+    const void* found = memmem(base + from, lines.size() - from, literal_.data(), literal_.size());
+    if (found == nullptr)
+      return false;
+    const char* at = static_cast<const char*>(found);
+    // The plain text holds no line end, so the line around it holds all of it.
+    const char* start = at;
+    while (start > base + from && start[-1] != '\n' && start[-1] != '\r')
+      --start;
+    const char* stop = findAny<'\n', '\r'>(at, end);
+    line.start = static_cast<std::size_t>(start - base);
+    line.end = static_cast<std::size_t>(stop - base);
+    line.next = line.end + (stop[0] == '\r' && stop[1] == '\n' ? 2 : 1);
+    if (!wholeLine_ || (start == at && line.end - line.start == literal_.size()))
+      return true;
+    from = line.next;
+  }
+  return false;
 }
 
 std::string patternError(std::string_view pattern, const TPatternOptions& options) {

@@ -53,7 +53,40 @@ private:
 
   TPatternOptions options_;
   std::unique_ptr<Compiled> compiled_;
+  std::string literal_; ///< the pattern, when it is plain text matched as bytes
 };
+
+/// Finds the lines of a run of whole lines in which a pattern that is plain text (no operator, no
+/// escape, case-sensitive) occurs, with one byte search over the run rather than one per line.
+/// Any other pattern makes it not usable, and the caller matches line by line.
+class TLineSearcher {
+public:
+  TLineSearcher(std::string_view pattern, const TPatternOptions& options);
+
+  bool usable() const { return !literal_.empty(); }
+  /// The plain text searched for; empty when not usable.
+  const std::string& literal() const { return literal_; }
+
+  /// A line of the run: its text is [start, end), its line end [end, next).
+  struct Line {
+    std::size_t start = 0;
+    std::size_t end = 0;
+    std::size_t next = 0;
+  };
+
+  /// The first line starting at `from` or later (a line start) of `lines` (whole lines with LF,
+  /// CR or CR LF ends, the last byte an LF) in which the pattern matches; false when there is
+  /// none. No line between `from` and it has a match.
+  bool nextMatchingLine(std::string_view lines, std::size_t from, Line& line) const;
+
+private:
+  std::string literal_;
+  bool wholeLine_ = false;
+};
+
+/// The pattern itself when it is plain text that matches only itself (no operator or escape, no
+/// line end, case-sensitive); empty otherwise.
+std::string_view plainLiteral(std::string_view pattern, const TPatternOptions& options);
 
 /// RE2's reason why `pattern` does not compile with `options`; empty when it compiles.
 std::string patternError(std::string_view pattern, const TPatternOptions& options);
