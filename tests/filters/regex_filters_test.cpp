@@ -49,6 +49,14 @@ TEST(ReplacePattern, Table) {
       {"repetition", "[0-9]{2,3}", "#", kPlain, kEvery, "1 12 1234 12345", "1 # #4 ##"},
       {"classes", "[[:upper:]][[:digit:]]", "_", kPlain, kEvery, "A1 b2 C3d", "_ b2 _d"},
       {"word boundaries", "\\bcat\\b", "dog", kPlain, kEvery, "cat concat cat.", "dog concat dog."},
+      // Plain text (searched as bytes)
+      {"plain text everywhere", "ab", "<\\0>", kPlain, kEvery, "abab\r\nxab\raab\nb",
+       "<ab><ab>\r\nx<ab>\ra<ab>\nb"},
+      {"plain text never spans a line end", "ab", "X", kPlain, kEvery, "a\r\nb\na\rb",
+       "a\r\nb\na\rb"},
+      {"plain text, first match", "ab", "X", kPlain, kFirst, "abab\r\nab", "Xab\r\nX"},
+      {"plain text, whole line", "ab", "X", kWholeLine, kEvery, "ab\nabab\nab\r\nxab",
+       "X\nabab\nX\r\nxab"},
       // Group references
       {"backslash groups", "(\\w+) (\\w+)", "\\2 \\1", kPlain, kEvery, "hello world\n",
        "world hello\n"},
@@ -116,6 +124,8 @@ TEST(LinesMatching, Table) {
       {"alternation and groups", "^(GET|POST) /(api|v[0-9])", kPlain,
        "GET /api\nPUT /api\nPOST /v2\nGET /x\n", "GET /api\nPOST /v2\n", "PUT /api\nGET /x\n"},
       {"empty input", "a", kPlain, "", "", ""},
+      {"plain text", "cat", kPlain, "cat\r\ndog\rconcat\nx", "cat\r\nconcat\n", "dog\rx"},
+      {"plain text, whole line", "cat", kWholeLine, "cat\nconcat\r\ncat", "cat\ncat", "concat\r\n"},
       {"UTF-8 character count", "^.{3}$", kUtf8Plain, "\xC3\xA9t\xC3\xA9\nabcd\n",
        "\xC3\xA9t\xC3\xA9\n", "abcd\n"},
   };
