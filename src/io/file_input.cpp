@@ -1,9 +1,9 @@
 #include "io/file_input.h"
 
+#include "engine/progress_sink.h"
 #include "io/path_routines.h"
 #include "platform/file_system.h"
 #include "platform/path.h"
-#include "run/progress_sink.h"
 
 #include <cassert>
 #include <cerrno>
