@@ -64,6 +64,7 @@ enum class TEntryKind {
   Split,         ///< `TSplitObject`
   Merge,         ///< `TMergeObject`, tag = mode 0 to 2
   Maths,         ///< `TMathsObject`
+  Pattern,       ///< `TPatternObject`, tag = its mode 0 to 2
 };
 
 /// One item of the window's menus that adds an entry. Captions are Windows-1252 bytes with '&'

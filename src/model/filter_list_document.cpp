@@ -4,6 +4,8 @@
 #include "platform/code_page.h"
 #include "platform/path.h"
 
+#include <algorithm>
+
 namespace tessik {
 
 TFilterListDocument::TFilterListDocument() = default;
@@ -109,6 +111,22 @@ std::unique_ptr<TFilter> TFilterListDocument::createFilters() {
     chain = rows[i].entry->add_filter(std::move(chain), context);
   }
   return chain;
+}
+
+int TFilterListDocument::fileVersionNeeded() const {
+  int version = 13;
+  for (const Row& row : rows)
+    version = std::max(version, row.entry->fileVersionNeeded());
+  return version;
+}
+
+std::string TFilterListDocument::firstProblem() const {
+  for (const Row& row : rows) {
+    const std::string problem = row.entry->problem();
+    if (!problem.empty())
+      return row.entry->title() + ": " + problem;
+  }
+  return {};
 }
 
 void TFilterListDocument::setFilterListChanged(bool value) {

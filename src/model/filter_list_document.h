@@ -65,6 +65,13 @@ public:
 
   /// Commits the page and builds the chain from the last entry to the first.
   std::unique_ptr<TFilter> createFilters();
+  /// The filter list file version the list needs: 13 unless an entry uses something newer.
+  int fileVersionNeeded() const;
+  /// The first entry's problem (see TListObject::problem) with the entry's caption, or empty: a
+  /// list with one must not be run.
+  std::string firstProblem() const;
+  /// Called with an entry's problem when the entry is committed, so the window can show it.
+  std::function<void(const std::string&)> onEntryProblem;
 
   // The files to process and the comments.
   std::vector<std::string> fileList;

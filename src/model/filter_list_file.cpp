@@ -49,7 +49,7 @@ void TFilterList::writeFilterList(TStreamWriter& writer) const {
   writer.writeListBegin();
 
   writeRecordStart(writer, "TVersion", "Version");
-  writer.writeInteger(kFilterListVersion);
+  writer.writeInteger(listBox.fileVersionNeeded());
   writer.writeText(commentsText(listBox.comments));
   writer.writeListBegin();
   for (const std::string& line : listBox.fileList) {

@@ -10,8 +10,12 @@ class TFilterListDocument;
 class TStreamReader;
 class TStreamWriter;
 
-/// The version this program writes.
+/// The version of the original format, which this program writes for every list that uses
+/// nothing newer.
 inline constexpr int kFilterListVersion = 13;
+/// The version this program writes for a list with a text mode other than "Windows" or an entry
+/// kind that came later (the character set conversion); it reads both.
+inline constexpr int kExtendedFilterListVersion = 14;
 
 /// The version record of a filter list file: the file version, the comments and the file list.
 struct TVersion {
@@ -59,7 +63,8 @@ void readFilterListBytes(std::string_view bytes, bool insertMode, TFilterListDoc
 /// ("Cannot open file <name>", "Stream read error", "Error reading ...").
 void readFilterListFile(const std::string& fileName, bool insertMode, TFilterListDocument& listBox,
                         bool applyListSettings);
-/// Saves the document as a filter list file (version 13). Errors throw TStreamError
+/// Saves the document as a filter list file (version 13, or 14 when the list needs it). Errors
+/// throw TStreamError
 /// ("Cannot create file <name>", "Stream write error").
 void saveFilterListFile(const std::string& fileName, const TFilterListDocument& listBox);
 

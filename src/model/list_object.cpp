@@ -175,6 +175,9 @@ void commitEditor(TFilterListDocument& list) {
       shown.saveFromEditor(*list.page());
     }
     list.setRowText(i, shown.title());
+    if (const std::string problem = shown.problem(); !problem.empty() && list.onEntryProblem) {
+      list.onEntryProblem(problem);
+    }
     return;
   }
 }

@@ -67,6 +67,12 @@ public:
   virtual void readData(TStreamReader& reader, int fileVersion);
   /// True when a control of the page differs from its field; false while `filling`.
   virtual bool hasChanged(const TEditorPage& page) const;
+  /// The filter list file version that can hold this entry as it is: 13, the version every list
+  /// of the original format is written in, unless the entry uses something that came later.
+  virtual int fileVersionNeeded() const { return 13; }
+  /// What keeps the entry from running as the user means it (a pattern that does not compile),
+  /// in the user's words; empty when nothing does.
+  virtual std::string problem() const { return {}; }
 
   bool inEditor = false;
   bool filling = false;

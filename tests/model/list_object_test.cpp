@@ -27,7 +27,7 @@ TEST(ListObject, BaseEntry) {
 }
 
 TEST(ListObject, CatalogueKnowsEveryKindByName) {
-  ASSERT_EQ(entryClassNames().size(), 20u);
+  ASSERT_EQ(entryClassNames().size(), 21u);
   for (std::string_view name : entryClassNames()) {
     std::unique_ptr<TListObject> entry = createEntryFromFile(name);
     ASSERT_NE(entry, nullptr) << name;
@@ -66,7 +66,7 @@ TEST(ListObject, EntriesUseTheirOwnPagesControls) {
     }
     EXPECT_FALSE(entry->filling);
   }
-  EXPECT_EQ(editorPages().size(), 19u);
+  EXPECT_EQ(editorPages().size(), 21u);
 }
 
 class NoSettingsTest : public SettingsTest {
