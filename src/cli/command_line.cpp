@@ -336,6 +336,13 @@ void TCommandLine::numberSwitch(const std::string& argument, std::int32_t id) {
 
 void TCommandLine::runSwitch() {
   ++runSwitches;
+  // A list loaded with a pattern that does not compile is not run at all.
+  if (const std::string problem = list.firstProblem(); !problem.empty()) {
+    ++runsRefused;
+    controller.statusBarText(problem + " - the list was not run");
+    setUpStartState();
+    return;
+  }
   std::unique_ptr<TFilter> chain =
       create_filters(list, standardStreamRuns ? TChainMode::MiddleOnly : TChainMode::Normal);
   if (chain && standardStreamRuns) {
