@@ -1,6 +1,6 @@
 #include "filters/regex_filters.h"
 
-#include <cstring>
+#include "engine/byte_scan.h"
 
 namespace tessik {
 
@@ -70,11 +70,11 @@ void TReplacePattern::processLines(std::string& output, std::string_view lines) 
   if (fixedReplacement_) {
     // Plain text never spans a line end, so the run is one text to replace it in.
     const std::string& literal = searcher_.literal();
+    const char* const end = lines.data() + lines.size();
     std::size_t done = 0;
-    while (const void* found =
-               memmem(lines.data() + done, lines.size() - done, literal.data(), literal.size())) {
-      const std::size_t at =
-          static_cast<std::size_t>(static_cast<const char*>(found) - lines.data());
+    for (const char* found = findText(lines.data(), end, literal); found != end;
+         found = findText(lines.data() + done, end, literal)) {
+      const std::size_t at = static_cast<std::size_t>(found - lines.data());
       output.append(lines.substr(done, at - done));
       output += *fixedReplacement_;
       done = at + literal.size();

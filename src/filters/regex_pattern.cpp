@@ -59,7 +59,9 @@ int TRegexPattern::groupCount() const {
 
 bool TRegexPattern::matchesLine(std::string_view line) const {
   if (!literal_.empty())
-    return options_.wholeLine ? line == literal_ : line.find(literal_) != std::string_view::npos;
+    return options_.wholeLine ? line == literal_
+                              : findText(line.data(), line.data() + line.size(), literal_) !=
+                                    line.data() + line.size();
   const RE2::Anchor anchor = options_.wholeLine ? RE2::ANCHOR_BOTH : RE2::UNANCHORED;
   return ok() && compiled_->re.Match(re2::StringPiece(line.data(), line.size()), 0, line.size(),
                                      anchor, nullptr, 0);
@@ -70,10 +72,16 @@ bool TRegexPattern::find(std::string_view line, std::size_t from, std::string_vi
   if (!ok() || (options_.wholeLine && from != 0))
     return false;
   if (!literal_.empty()) {
-    const std::size_t at = options_.wholeLine ? (line == literal_ ? 0 : std::string_view::npos)
-                                              : line.find(literal_, from);
-    if (at == std::string_view::npos)
-      return false;
+    std::size_t at = 0;
+    if (options_.wholeLine) {
+      if (line != literal_)
+        return false;
+    } else {
+      const char* found = findText(line.data() + from, line.data() + line.size(), literal_);
+      if (found == line.data() + line.size())
+        return false;
+      at = static_cast<std::size_t>(found - line.data());
+    }
     groups[0] = line.substr(at, literal_.size());
     for (int i = 1; i < count; ++i)
       groups[i] = {};
@@ -119,14 +127,15 @@ bool TLineSearcher::nextMatchingLine(std::string_view lines, std::size_t from, L
   const char* const base = lines.data();
   const char* const end = base + lines.size();
   while (from < lines.size()) {
-    const void* found = memmem(base + from, lines.size() - from, literal_.data(), literal_.size());
-    if (found == nullptr)
+    const char* at = findText(base + from, end, literal_);
+    if (at == end)
       return false;
-    const char* at = static_cast<const char*>(found);
     // The plain text holds no line end, so the line around it holds all of it.
-    const char* start = at;
-    while (start > base + from && start[-1] != '\n' && start[-1] != '\r')
-      --start;
+    const char* start = base + from;
+    if (const void* lf = memrchr(start, '\n', static_cast<std::size_t>(at - start)))
+      start = static_cast<const char*>(lf) + 1;
+    if (const void* cr = memrchr(start, '\r', static_cast<std::size_t>(at - start)))
+      start = static_cast<const char*>(cr) + 1;
     const char* stop = findAny<'\n', '\r'>(at, end);
     line.start = static_cast<std::size_t>(start - base);
     line.end = static_cast<std::size_t>(stop - base);
