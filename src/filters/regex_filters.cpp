@@ -4,32 +4,93 @@
 
 namespace tessik {
 
+namespace {
+
+std::size_t slotOf(TextEncoding encoding) {
+  return encoding == TextEncoding::Utf8 ? 1 : 0;
+}
+
+TPatternOptions inEncoding(TPatternOptions options, TextEncoding encoding) {
+  options.encoding = encoding;
+  return options;
+}
+
+} // namespace
+
+// ---- TReplacePattern
+
+/// The pattern and the replacement compiled for one encoding.
+struct TReplacePattern::Matcher {
+  Matcher(std::string_view patternText, std::string_view replacementText,
+          const TPatternOptions& options, ReplaceScope scope)
+      : pattern(patternText, options), searcher(patternText, options),
+        replacement(replacementText, pattern.groupCount()),
+        groups(static_cast<std::size_t>(replacement.highestGroup()) + 1) {
+    if (searcher.usable() && scope == ReplaceScope::EveryMatch && !options.wholeLine &&
+        replacement.error().empty()) {
+      groups[0] = searcher.literal();
+      fixedReplacement.emplace();
+      replacement.appendTo(*fixedReplacement, groups.data());
+    }
+  }
+
+  std::string problem() const {
+    if (!pattern.ok())
+      return "Invalid pattern: " + pattern.error();
+    return replacement.error();
+  }
+
+  TRegexPattern pattern;
+  TLineSearcher searcher;
+  TReplacement replacement;
+  std::vector<std::string_view> groups;
+  /// Plain text replaced everywhere: every match gives this same text, wherever it is.
+  std::optional<std::string> fixedReplacement;
+  bool reported = false;
+};
+
 TReplacePattern::TReplacePattern(std::unique_ptr<TFilter> next, std::string_view pattern,
                                  std::string_view replacement, const TPatternOptions& options,
                                  ReplaceScope scope, std::size_t lineLimit)
-    : TBoundedLines(std::move(next), lineLimit), pattern_(pattern, options),
-      searcher_(pattern, options), replacement_(replacement, pattern_.groupCount()), scope_(scope),
-      groups_(static_cast<std::size_t>(replacement_.highestGroup()) + 1) {
-  if (searcher_.usable() && scope == ReplaceScope::EveryMatch && !options.wholeLine &&
-      replacement_.error().empty()) {
-    groups_[0] = searcher_.literal();
-    fixedReplacement_.emplace();
-    replacement_.appendTo(*fixedReplacement_, groups_.data());
-  }
+    : TBoundedLines(std::move(next), lineLimit), pattern_(pattern), replacement_(replacement),
+      options_(options), scope_(scope) {
+  matcher_ = &matcherFor(options.encoding);
+}
+
+TReplacePattern::~TReplacePattern() = default;
+
+TReplacePattern::Matcher& TReplacePattern::matcherFor(TextEncoding encoding) {
+  std::unique_ptr<Matcher>& slot = matchers_[slotOf(encoding)];
+  if (!slot)
+    slot =
+        std::make_unique<Matcher>(pattern_, replacement_, inEncoding(options_, encoding), scope_);
+  return *slot;
+}
+
+void TReplacePattern::reportProblem(Matcher& matcher) {
+  if (matcher.reported || matcher.problem().empty())
+    return;
+  matcher.reported = true;
+  reportError(matcher.problem());
 }
 
 void TReplacePattern::beginRun() {
-  if (!pattern_.ok())
-    reportError("Invalid pattern: " + pattern_.error());
-  else if (!replacement_.error().empty())
-    reportError(replacement_.error());
+  runStarted_ = true;
+  reportProblem(*matcher_);
   TBoundedLines::beginRun();
+}
+
+void TReplacePattern::useEncoding(TextEncoding encoding) {
+  matcher_ = &matcherFor(encoding);
+  if (runStarted_)
+    reportProblem(*matcher_);
 }
 
 void TReplacePattern::processLine(std::string& output, std::string_view line,
                                   std::string_view terminator) {
-  const int count = static_cast<int>(groups_.size());
-  if (!replacement_.error().empty() || !pattern_.find(line, 0, groups_.data(), count)) {
+  Matcher& m = *matcher_;
+  const int count = static_cast<int>(m.groups.size());
+  if (!m.replacement.error().empty() || !m.pattern.find(line, 0, m.groups.data(), count)) {
     output += line;
     output += terminator;
     return;
@@ -41,51 +102,51 @@ void TReplacePattern::processLine(std::string& output, std::string_view line,
   std::size_t from = 0;
   bool found = true;
   while (found) {
-    const std::size_t start = static_cast<std::size_t>(groups_[0].data() - line.data());
-    const std::size_t stop = start + groups_[0].size();
+    const std::size_t start = static_cast<std::size_t>(m.groups[0].data() - line.data());
+    const std::size_t stop = start + m.groups[0].size();
     if (start == stop && start == lastEnd) {
       if (start == line.size())
         break;
-      from = pattern_.nextCharacter(line, start);
+      from = m.pattern.nextCharacter(line, start);
     } else {
       output.append(line.data() + copied, start - copied);
-      replacement_.appendTo(output, groups_.data());
+      m.replacement.appendTo(output, m.groups.data());
       copied = stop;
       lastEnd = stop;
       from = stop;
       if (scope_ == ReplaceScope::FirstMatch)
         break;
     }
-    found = from <= line.size() && pattern_.find(line, from, groups_.data(), count);
+    found = from <= line.size() && m.pattern.find(line, from, m.groups.data(), count);
   }
   output.append(line.data() + copied, line.size() - copied);
   output += terminator;
 }
 
 void TReplacePattern::processLines(std::string& output, std::string_view lines) {
-  if (!searcher_.usable()) {
+  const Matcher& m = *matcher_;
+  if (!m.searcher.usable()) {
     TBoundedLines::processLines(output, lines);
     return;
   }
-  if (fixedReplacement_) {
+  std::size_t done = 0;
+  if (m.fixedReplacement) {
     // Plain text never spans a line end, so the run is one text to replace it in.
-    const std::string& literal = searcher_.literal();
+    const std::string& literal = m.searcher.literal();
     const char* const end = lines.data() + lines.size();
-    std::size_t done = 0;
     for (const char* found = findText(lines.data(), end, literal); found != end;
          found = findText(lines.data() + done, end, literal)) {
       const std::size_t at = static_cast<std::size_t>(found - lines.data());
       output.append(lines.substr(done, at - done));
-      output += *fixedReplacement_;
+      output += *m.fixedReplacement;
       done = at + literal.size();
     }
     output.append(lines.substr(done));
     return;
   }
   // Lines without a match are copied as they are; only the others are matched one by one.
-  std::size_t done = 0;
   TLineSearcher::Line line;
-  while (searcher_.nextMatchingLine(lines, done, line)) {
+  while (m.searcher.nextMatchingLine(lines, done, line)) {
     output.append(lines.substr(done, line.start - done));
     processLine(output, lines.substr(line.start, line.end - line.start),
                 lines.substr(line.end, line.next - line.end));
@@ -94,38 +155,72 @@ void TReplacePattern::processLines(std::string& output, std::string_view lines) 
   output.append(lines.substr(done));
 }
 
+// ---- TLinesMatching
+
+/// The pattern compiled for one encoding.
+struct TLinesMatching::Matcher {
+  Matcher(std::string_view patternText, const TPatternOptions& options)
+      : pattern(patternText, options), searcher(patternText, options) {}
+
+  TRegexPattern pattern;
+  TLineSearcher searcher;
+  bool reported = false;
+};
+
 TLinesMatching::TLinesMatching(std::unique_ptr<TFilter> next, std::string_view pattern,
                                const TPatternOptions& options, Keep keep, std::size_t lineLimit)
-    : TBoundedLines(std::move(next), lineLimit), pattern_(pattern, options),
-      searcher_(pattern, options), keepMatching_(keep == Keep::Matching) {}
+    : TBoundedLines(std::move(next), lineLimit), pattern_(pattern), options_(options),
+      keepMatching_(keep == Keep::Matching) {
+  matcher_ = &matcherFor(options.encoding);
+}
+
+TLinesMatching::~TLinesMatching() = default;
+
+TLinesMatching::Matcher& TLinesMatching::matcherFor(TextEncoding encoding) {
+  std::unique_ptr<Matcher>& slot = matchers_[slotOf(encoding)];
+  if (!slot)
+    slot = std::make_unique<Matcher>(pattern_, inEncoding(options_, encoding));
+  return *slot;
+}
+
+void TLinesMatching::reportProblem(Matcher& matcher) {
+  if (matcher.reported || matcher.pattern.ok())
+    return;
+  matcher.reported = true;
+  reportError("Invalid pattern: " + matcher.pattern.error());
+}
 
 void TLinesMatching::beginRun() {
-  if (!pattern_.ok())
-    reportError("Invalid pattern: " + pattern_.error());
+  runStarted_ = true;
+  reportProblem(*matcher_);
   TBoundedLines::beginRun();
+}
+
+void TLinesMatching::useEncoding(TextEncoding encoding) {
+  matcher_ = &matcherFor(encoding);
+  if (runStarted_)
+    reportProblem(*matcher_);
 }
 
 void TLinesMatching::processLine(std::string& output, std::string_view line,
                                  std::string_view terminator) {
   // A pattern that does not compile changes nothing, whichever lines it was to keep.
-  if (pattern_.ok() && pattern_.matchesLine(line) != keepMatching_)
+  const TRegexPattern& pattern = matcher_->pattern;
+  if (pattern.ok() && pattern.matchesLine(line) != keepMatching_)
     return;
   output += line;
   output += terminator;
 }
 
-} // namespace tessik
-
-namespace tessik {
-
 void TLinesMatching::processLines(std::string& output, std::string_view lines) {
-  if (!searcher_.usable()) {
+  const TLineSearcher& searcher = matcher_->searcher;
+  if (!searcher.usable()) {
     TBoundedLines::processLines(output, lines);
     return;
   }
   std::size_t done = 0;
   TLineSearcher::Line line;
-  while (searcher_.nextMatchingLine(lines, done, line)) {
+  while (searcher.nextMatchingLine(lines, done, line)) {
     if (keepMatching_)
       output.append(lines.substr(line.start, line.next - line.start));
     else

@@ -3,6 +3,7 @@
 #include "engine/bounded_lines.h"
 #include "filters/regex_pattern.h"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,8 +24,12 @@ public:
                   std::string_view replacement, const TPatternOptions& options,
                   ReplaceScope scope = ReplaceScope::EveryMatch,
                   std::size_t lineLimit = kDefaultLineLimit);
+  ~TReplacePattern() override;
 
   void beginRun() override;
+  /// Matches the characters of `encoding` from the next input on (for lists that decide the
+  /// text mode per input); the pattern is compiled once per encoding.
+  void useEncoding(TextEncoding encoding);
 
 protected:
   void processLine(std::string& output, std::string_view line,
@@ -32,13 +37,18 @@ protected:
   void processLines(std::string& output, std::string_view lines) override;
 
 private:
-  TRegexPattern pattern_;
-  TLineSearcher searcher_;
-  TReplacement replacement_;
+  struct Matcher;
+
+  Matcher& matcherFor(TextEncoding encoding);
+  void reportProblem(Matcher& matcher);
+
+  std::string pattern_;
+  std::string replacement_;
+  TPatternOptions options_;
   ReplaceScope scope_;
-  std::vector<std::string_view> groups_;
-  /// Plain text replaced everywhere: every match gives this same text, wherever it is.
-  std::optional<std::string> fixedReplacement_;
+  std::array<std::unique_ptr<Matcher>, 2> matchers_;
+  Matcher* matcher_ = nullptr;
+  bool runStarted_ = false;
 };
 
 /// Writes the lines in which a regular expression matches (`grep`) or those in which it does not
@@ -50,8 +60,11 @@ public:
   TLinesMatching(std::unique_ptr<TFilter> next, std::string_view pattern,
                  const TPatternOptions& options, Keep keep,
                  std::size_t lineLimit = kDefaultLineLimit);
+  ~TLinesMatching() override;
 
   void beginRun() override;
+  /// As TReplacePattern::useEncoding.
+  void useEncoding(TextEncoding encoding);
 
 protected:
   void processLine(std::string& output, std::string_view line,
@@ -59,9 +72,17 @@ protected:
   void processLines(std::string& output, std::string_view lines) override;
 
 private:
-  TRegexPattern pattern_;
-  TLineSearcher searcher_;
+  struct Matcher;
+
+  Matcher& matcherFor(TextEncoding encoding);
+  void reportProblem(Matcher& matcher);
+
+  std::string pattern_;
+  TPatternOptions options_;
   bool keepMatching_;
+  std::array<std::unique_ptr<Matcher>, 2> matchers_;
+  Matcher* matcher_ = nullptr;
+  bool runStarted_ = false;
 };
 
 /// "Only show lines matching": keeps the lines in which the pattern matches.

@@ -182,6 +182,36 @@ TEST(RegexFilters, APatternThatDoesNotCompileChangesNothingAndIsReported) {
             std::vector<std::string>{"Invalid pattern: invalid character class range: b-a"});
 }
 
+// A list that decides the text mode per input switches the encoding between inputs.
+TEST(RegexFilters, TheEncodingCanChangeFromOneInputToTheNext) {
+  testing::ChainOutput result;
+  TSilentProgressSink sink;
+  auto replace = std::make_unique<TReplacePattern>(
+      std::make_unique<testing::TRecordingOutput>(result), "\xFF|.", "x", kPlain);
+  TReplacePattern& filter = *replace;
+  std::unique_ptr<TFilter> head =
+      std::make_unique<TOnlyShowLinesMatching>(std::move(replace), "^.{2}$", kPlain);
+  auto& keep = static_cast<TOnlyShowLinesMatching&>(*head);
+  head->attachProgress(&sink);
+  head->beginRun();
+  const auto input = [&](std::string_view text) {
+    head->setInputName("/data/input.txt");
+    head->beginFile();
+    head->write(text);
+    head->endOfFile(false);
+  };
+  input("\xC3\xA9\nab\nabc\n");
+  filter.useEncoding(kUtf8);
+  keep.useEncoding(kUtf8);
+  input("\xC3\xA9\nab\nabc\n");
+  filter.useEncoding(kAnsi);
+  input("\xC3\xA9\nab\n");
+  head->endRun();
+  // In UTF-8 "\xFF" does not compile: the text is left as it is, and that is said once.
+  EXPECT_EQ(result.outputs, (std::vector<std::string>{"xx\nxx\n", "ab\n", "xx\n"}));
+  EXPECT_EQ(sink.errors, std::vector<std::string>{"Invalid pattern: invalid UTF-8"});
+}
+
 TEST(RegexPattern, ErrorsGiveRE2sReason) {
   EXPECT_EQ(patternError("(a", {}), "missing ): (a");
   EXPECT_EQ(patternError("a{2,1}", {}), "invalid repetition size: {2,1}");
