@@ -218,16 +218,24 @@ void TLinesMatching::processLines(std::string& output, std::string_view lines) {
     TBoundedLines::processLines(output, lines);
     return;
   }
+  // Neighbouring lines that stay go out in one piece.
   std::size_t done = 0;
+  std::size_t keptFrom = 0;
+  std::size_t keptTo = 0;
   TLineSearcher::Line line;
   while (searcher.nextMatchingLine(lines, done, line)) {
-    if (keepMatching_)
-      output.append(lines.substr(line.start, line.next - line.start));
-    else
+    if (!keepMatching_) {
       output.append(lines.substr(done, line.start - done));
+    } else if (line.start != keptTo) {
+      output.append(lines.substr(keptFrom, keptTo - keptFrom));
+      keptFrom = line.start;
+    }
+    keptTo = line.next;
     done = line.next;
   }
-  if (!keepMatching_)
+  if (keepMatching_)
+    output.append(lines.substr(keptFrom, keptTo - keptFrom));
+  else
     output.append(lines.substr(done));
 }
 
