@@ -34,6 +34,18 @@ std::string followLink(const std::string& target) {
   return target;
 }
 
+// Where a name lands, one text however the name is written: the folder with its links resolved,
+// then the name (itself followed when it is a link, as a result is placed).
+std::string placeKey(const std::string& path) {
+  const std::string place = followLink(path);
+  std::string folder = resolvedPath(folderOf(place));
+  if (folder.empty())
+    return absolutePath(place);
+  if (folder.back() != '/')
+    folder += '/';
+  return folder + std::string(extractFileName(place));
+}
+
 } // namespace
 
 TFileOutput::TFileOutput(std::unique_ptr<TFilter> next, bool testMode, bool retainDate,
@@ -115,7 +127,10 @@ bool TFileOutput::endOfFile(bool interrupted) {
   } else {
     const std::string target = targetName(outputName);
     const std::string place = followLink(target);
-    if (holding_ && !testMode && !heldFile_ && replacesInput(place)) {
+    if (!claimPlace(target, place)) {
+      tempFile->discard();
+      failInput();
+    } else if (holding_ && !testMode && !heldFile_ && replacesInput(place)) {
       heldFile_ = std::move(tempFile);
       tempFile = std::make_unique<TTempFile>();
       heldTarget_ = target;
@@ -164,6 +179,34 @@ void TFileOutput::failInput() {
 bool TFileOutput::replacesInput(const std::string& place) const {
   const std::string input = fileIdentity(inputName);
   return !input.empty() && fileIdentity(place) == input;
+}
+
+void TFileOutput::expectInputs(const std::vector<std::string>& files) {
+  inputsToRead_.clear();
+  resultsPlaced_.clear();
+  for (const std::string& file : files)
+    inputsToRead_.emplace(placeKey(file), file);
+}
+
+void TFileOutput::inputReached(const std::string& path) {
+  if (!inputsToRead_.empty())
+    inputsToRead_.erase(placeKey(path));
+}
+
+bool TFileOutput::claimPlace(const std::string& target, const std::string& place) {
+  const std::string key = placeKey(place);
+  const std::string* other = nullptr;
+  if (const auto result = resultsPlaced_.find(key);
+      result != resultsPlaced_.end() && result->second != inputName)
+    other = &result->second;
+  else if (const auto input = inputsToRead_.find(key); input != inputsToRead_.end())
+    other = &input->second;
+  if (other) {
+    reportError("Cannot write file " + target + ": " + *other + " of this run goes there too");
+    return false;
+  }
+  resultsPlaced_.insert_or_assign(key, inputName);
+  return true;
 }
 
 void TFileOutput::endRun() {

@@ -128,4 +128,9 @@ void ProcessingThread::addError(std::string_view text) {
   });
 }
 
+void ProcessingThread::addNotice(std::string_view text) {
+  const std::string shown(text);
+  onDisplayThread([this, &shown] { statusForm->addNoticeLine(shown); });
+}
+
 } // namespace tessik

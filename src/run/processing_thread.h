@@ -41,6 +41,7 @@ public:
   void askQuestion() override;
   void toggleClipboardButton() override;
   void addError(std::string_view text) override;
+  void addNotice(std::string_view text) override;
 
   /// Errors reported during the run (display thread only).
   int errorCount() const { return errors_; }
