@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -77,6 +78,7 @@ inline const char* findEither(const char* p, const char* end, char a, char b) {
 /// at a time: only places whose first and last bytes both fit are compared in full, so a short
 /// text of common letters is found at close to the speed of a one-byte search.
 inline const char* findText(const char* p, const char* end, std::string_view text) {
+  assert(!text.empty() && "an empty text is found everywhere");
   const std::size_t n = text.size();
   if (static_cast<std::size_t>(end - p) < n)
     return end;

@@ -26,7 +26,7 @@ struct TReplacePattern::Matcher {
       : pattern(patternText, options), searcher(patternText, options),
         replacement(replacementText, pattern.groupCount()),
         groups(static_cast<std::size_t>(replacement.highestGroup()) + 1) {
-    if (searcher.usable() && scope == ReplaceScope::EveryMatch && !options.wholeLine &&
+    if (!searcher.literal().empty() && scope == ReplaceScope::EveryMatch && !options.wholeLine &&
         replacement.error().empty()) {
       groups[0] = searcher.literal();
       fixedReplacement.emplace();
@@ -124,7 +124,7 @@ void TReplacePattern::processLine(std::string& output, std::string_view line,
 }
 
 void TReplacePattern::processLines(std::string& output, std::string_view lines) {
-  const Matcher& m = *matcher_;
+  Matcher& m = *matcher_;
   if (!m.searcher.usable()) {
     TBoundedLines::processLines(output, lines);
     return;
@@ -145,8 +145,9 @@ void TReplacePattern::processLines(std::string& output, std::string_view lines) 
     return;
   }
   // Lines without a match are copied as they are; only the others are matched one by one.
+  m.searcher.startRun(lines);
   TLineSearcher::Line line;
-  while (m.searcher.nextMatchingLine(lines, done, line)) {
+  while (m.searcher.nextMatchingLine(done, line)) {
     output.append(lines.substr(done, line.start - done));
     processLine(output, lines.substr(line.start, line.end - line.start),
                 lines.substr(line.end, line.next - line.end));
@@ -213,7 +214,7 @@ void TLinesMatching::processLine(std::string& output, std::string_view line,
 }
 
 void TLinesMatching::processLines(std::string& output, std::string_view lines) {
-  const TLineSearcher& searcher = matcher_->searcher;
+  TLineSearcher& searcher = matcher_->searcher;
   if (!searcher.usable()) {
     TBoundedLines::processLines(output, lines);
     return;
@@ -223,7 +224,8 @@ void TLinesMatching::processLines(std::string& output, std::string_view lines) {
   std::size_t keptFrom = 0;
   std::size_t keptTo = 0;
   TLineSearcher::Line line;
-  while (searcher.nextMatchingLine(lines, done, line)) {
+  searcher.startRun(lines);
+  while (searcher.nextMatchingLine(done, line)) {
     if (!keepMatching_) {
       output.append(lines.substr(done, line.start - done));
     } else if (line.start != keptTo) {

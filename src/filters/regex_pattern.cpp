@@ -115,18 +115,98 @@ std::string_view plainLiteral(std::string_view pattern, const TPatternOptions& o
   return pattern;
 }
 
+namespace {
+
+// Whether matching the pattern at line starts and ends inside a run means what it means for each
+// line alone: not with the text-only anchors, any byte, quoting, or the multi-line flag.
+bool searchableInRuns(std::string_view pattern) {
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] == '\\') {
+      if (i + 1 < pattern.size() &&
+          std::string_view("ACzQ").find(pattern[i + 1]) != std::string_view::npos)
+        return false;
+      ++i;
+    } else if (pattern.substr(i, 2) == "(?") {
+      for (std::size_t j = i + 2; j < pattern.size() && pattern[j] != ':' && pattern[j] != ')';
+           ++j) {
+        if (pattern[j] == 'm')
+          return false;
+      }
+    }
+  }
+  return true;
+}
+
+} // namespace
+
+struct TLineSearcher::Compiled {
+  Compiled(const std::string& pattern, const RE2::Options& options) : re(pattern, options) {}
+
+  RE2 re;
+};
+
 TLineSearcher::TLineSearcher(std::string_view pattern, const TPatternOptions& options)
     : wholeLine_(options.wholeLine) {
   // The pattern must also be one RE2 takes (in UTF-8 text: valid UTF-8).
-  const std::string_view literal = plainLiteral(pattern, options);
-  if (!literal.empty() && patternError(literal, options).empty())
-    literal_ = literal;
+  if (!patternError(pattern, options).empty())
+    return;
+  literal_ = plainLiteral(pattern, options);
+  if (!literal_.empty() || options.wholeLine || pattern.starts_with('^') ||
+      !searchableInRuns(pattern))
+    return;
+  RE2::Options inRuns = re2Options(options);
+  inRuns.set_never_nl(true);
+  compiled_ = std::make_unique<Compiled>("(?m)" + std::string(pattern), inRuns);
+  if (!compiled_->re.ok())
+    compiled_.reset();
 }
 
-bool TLineSearcher::nextMatchingLine(std::string_view lines, std::size_t from, Line& line) const {
-  const char* const base = lines.data();
-  const char* const end = base + lines.size();
-  while (from < lines.size()) {
+TLineSearcher::~TLineSearcher() = default;
+
+void TLineSearcher::startRun(std::string_view lines) {
+  lines_ = lines;
+  searched_ = lines;
+  if (compiled_ && std::memchr(lines.data(), '\r', lines.size()) != nullptr) {
+    // A CR ends a line as an LF does. A CR LF pair becomes two LFs, the second of them ending an
+    // empty line that is not there; nextMatchingLine passes over such lines.
+    translated_.assign(lines);
+    std::replace(translated_.begin(), translated_.end(), '\r', '\n');
+    searched_ = translated_;
+  }
+}
+
+bool TLineSearcher::nextMatchingLine(std::size_t from, Line& line) {
+  if (!compiled_)
+    return nextLiteralLine(from, line);
+  const char* const base = searched_.data();
+  const re2::StringPiece text(base, searched_.size());
+  re2::StringPiece match;
+  while (from < searched_.size()) {
+    if (!compiled_->re.Match(text, from, searched_.size(), RE2::UNANCHORED, &match, 1))
+      return false;
+    const std::size_t start = static_cast<std::size_t>(match.data() - base);
+    if (start >= searched_.size())
+      return false; // an empty match after the last line end
+    const void* before = memrchr(base + from, '\n', start - from);
+    line.start =
+        before ? static_cast<std::size_t>(static_cast<const char*>(before) - base) + 1 : from;
+    line.end = static_cast<std::size_t>(
+        static_cast<const char*>(std::memchr(base + start, '\n', searched_.size() - start)) - base);
+    if (line.start == line.end && line.start > 0 && lines_[line.start - 1] == '\r' &&
+        lines_[line.end] == '\n') {
+      from = line.end + 1; // the empty line inside a CR LF pair
+      continue;
+    }
+    line.next = line.end + (lines_[line.end] == '\r' && lines_[line.end + 1] == '\n' ? 2 : 1);
+    return true;
+  }
+  return false;
+}
+
+bool TLineSearcher::nextLiteralLine(std::size_t from, Line& line) const {
+  const char* const base = lines_.data();
+  const char* const end = base + lines_.size();
+  while (from < lines_.size()) {
     const char* at = findText(base + from, end, literal_);
     if (at == end)
       return false;

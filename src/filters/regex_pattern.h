@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/text_format.h"
+
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -8,17 +10,13 @@
 
 namespace tessik {
 
-/// How the bytes of a text stand for characters when a pattern is matched against it.
-enum class TextEncoding {
-  Windows1252, ///< one byte, one character (matched as Latin-1)
-  Utf8,        ///< UTF-8 sequences; a pattern's '.' is one whole character
-};
-
 /// How a pattern is compiled and matched.
 struct TPatternOptions {
   bool ignoreCase = false;
   /// The pattern must match a whole line, not a part of it (like `grep -x`).
   bool wholeLine = false;
+  /// Windows-1252 text is matched byte by byte as Latin-1 characters; in UTF-8 text a pattern's
+  /// '.' is one whole character.
   TextEncoding encoding = TextEncoding::Windows1252;
 };
 
@@ -56,16 +54,28 @@ private:
   std::string literal_; ///< the pattern, when it is plain text matched as bytes
 };
 
-/// Finds the lines of a run of whole lines in which a pattern that is plain text (no operator, no
-/// escape, case-sensitive) occurs, with one byte search over the run rather than one per line.
-/// Any other pattern makes it not usable, and the caller matches line by line.
+/// Finds the lines of a run of whole lines in which a pattern matches with one search over the
+/// run rather than one per line: plain text (no operator, no escape, case-sensitive) by a byte
+/// search; other patterns by RE2, compiled once more to match at line starts and ends inside the
+/// run and never across a line end. Not usable for the patterns that are faster line by line (those
+/// anchored at the line start, whole-line matches) and for those whose meaning in a run would
+/// differ (\\A, \\z, \\C, \\Q, the multi-line flag set by hand); the caller then matches line
+/// by line.
 class TLineSearcher {
 public:
   TLineSearcher(std::string_view pattern, const TPatternOptions& options);
+  ~TLineSearcher();
 
-  bool usable() const { return !literal_.empty(); }
-  /// The plain text searched for; empty when not usable.
+  TLineSearcher(const TLineSearcher&) = delete;
+  TLineSearcher& operator=(const TLineSearcher&) = delete;
+
+  bool usable() const { return !literal_.empty() || compiled_ != nullptr; }
+  /// The plain text searched for; empty when the pattern is not plain text.
   const std::string& literal() const { return literal_; }
+
+  /// Starts on a run of whole lines (LF, CR or CR LF ends; the last byte an LF), which must stay
+  /// in place while it is searched.
+  void startRun(std::string_view lines);
 
   /// A line of the run: its text is [start, end), its line end [end, next).
   struct Line {
@@ -74,14 +84,21 @@ public:
     std::size_t next = 0;
   };
 
-  /// The first line starting at `from` or later (a line start) of `lines` (whole lines with LF,
-  /// CR or CR LF ends, the last byte an LF) in which the pattern matches; false when there is
-  /// none. No line between `from` and it has a match.
-  bool nextMatchingLine(std::string_view lines, std::size_t from, Line& line) const;
+  /// The first line of the run starting at `from` or later (a line start) in which the pattern
+  /// matches; false when there is none. No line between `from` and it has a match.
+  bool nextMatchingLine(std::size_t from, Line& line);
 
 private:
+  struct Compiled;
+
+  bool nextLiteralLine(std::size_t from, Line& line) const;
+
   std::string literal_;
   bool wholeLine_ = false;
+  std::unique_ptr<Compiled> compiled_;
+  std::string_view lines_;
+  std::string_view searched_; ///< the run, or a copy of it with every CR made an LF
+  std::string translated_;
 };
 
 /// The pattern itself when it is plain text that matches only itself (no operator or escape, no

@@ -124,6 +124,8 @@ TEST(LinesMatching, Table) {
       {"alternation and groups", "^(GET|POST) /(api|v[0-9])", kPlain,
        "GET /api\nPUT /api\nPOST /v2\nGET /x\n", "GET /api\nPOST /v2\n", "PUT /api\nGET /x\n"},
       {"empty input", "a", kPlain, "", "", ""},
+      {"no empty line inside a CR LF", "\\B", kPlain, "a\r\nb\r\n\r\n", "\r\n", "a\r\nb\r\n"},
+      {"blank lines, unanchored", "(?:^$)", kPlain, "a\r\n\rb\n\n", "\r\n", "a\r\nb\n"},
       {"plain text", "cat", kPlain, "cat\r\ndog\rconcat\nx", "cat\r\nconcat\n", "dog\rx"},
       {"plain text, whole line", "cat", kWholeLine, "cat\nconcat\r\ncat", "cat\ncat", "concat\r\n"},
       {"UTF-8 character count", "^.{3}$", kUtf8Plain, "\xC3\xA9t\xC3\xA9\nabcd\n",

@@ -1,6 +1,6 @@
 // Random patterns over random lines for the pattern filters: no crash, the same result whatever
 // the chunking and the line limit, the lines kept and the lines removed by one pattern making up
-// the input, and plain text found by the byte search exactly as RE2 finds it.
+// the input, and searches over whole runs of lines finding what a search of each line finds.
 
 #include "filters/regex_filters.h"
 #include "support/chain_harness.h"
@@ -22,9 +22,10 @@ std::string pick(std::mt19937& random, const std::vector<std::string>& pool) {
 // Pieces of patterns, some that do not compile together, and raw bytes.
 std::string randomPattern(std::mt19937& random) {
   static const std::vector<std::string> pieces = {
-      "a",    "b",   "ab",    ".",    "^",        "$",    "(",   ")",     "|",   "*",     "+",
-      "?",    "{2}", "{1,3}", "[ab]", "[^a]",     "\\b",  "\\w", "\\d",   "\\s", "\\x00", "\\xff",
-      "(?i)", "\\",  "[",     "]",    "\xC3\xA9", "\xFF", "x*",  "(a|b)", "\\1", "\\Q",   "\\C"};
+      "a",     "b",     "ab",   ".",     "^",    "$",     "(",        ")",    "|",   "*",
+      "+",     "?",     "{2}",  "{1,3}", "[ab]", "[^a]",  "\\b",      "\\w",  "\\d", "\\s",
+      "\\x00", "\\xff", "(?i)", "\\",    "[",    "]",     "\xC3\xA9", "\xFF", "x*",  "(a|b)",
+      "\\1",   "\\Q",   "\\C",  "\\B",   "(^$)", "[^a]*", "(?:$)"};
   std::string pattern;
   const int count = 1 + static_cast<int>(random() % 6);
   for (int i = 0; i < count; ++i)
@@ -98,34 +99,45 @@ TEST(PatternFiltersFuzz, KeptAndRemovedLinesMakeUpTheInput) {
   }
 }
 
-TEST(PatternFiltersFuzz, PlainTextIsFoundAsRE2FindsIt) {
+// The same pattern three ways: searched over whole runs of lines (the byte search for plain text,
+// RE2 with line anchors otherwise), and line by line ("\\Q\\E", an empty quote, keeps a pattern
+// from being searched over runs and changes nothing else).
+TEST(PatternFiltersFuzz, SearchingRunsOfLinesFindsWhatEachLineAloneDoes) {
   std::mt19937 random(7);
   for (int round = 0; round < kRounds; ++round) {
     static const std::vector<std::string> words = {"a", "ab", "ba", "aab", "\xC3\xA9", "x y"};
-    const std::string literal = pick(random, words);
+    const bool plain = round % 2 == 0;
+    const std::string pattern = plain ? pick(random, words) : randomPattern(random);
     TPatternOptions options = randomOptions(random);
-    options.ignoreCase = false;
+    if (plain)
+      options.ignoreCase = false;
+    // (Not after a quote that is still open: the empty quote would become quoted text.)
+    const std::string lineByLine = pattern + "\\Q\\E";
+    if (pattern.find("\\Q") != std::string::npos || !patternError(pattern, options).empty() ||
+        !patternError(lineByLine, options).empty())
+      continue;
     const std::string input = randomLines(random);
-    SCOPED_TRACE(literal + " on " + ::testing::PrintToString(input));
+    SCOPED_TRACE(pattern + " on " + ::testing::PrintToString(input));
     for (const bool first : {false, true}) {
       const ReplaceScope scope = first ? ReplaceScope::FirstMatch : ReplaceScope::EveryMatch;
-      // "(?:" ... ")" is the same pattern, but not plain text: RE2 matches it.
-      const auto replaced = [&](const std::string& pattern) {
+      const auto replaced = [&](const std::string& p) {
         const ChainBuilder build = [&](std::unique_ptr<TFilter> tail) {
-          return std::make_unique<TReplacePattern>(std::move(tail), pattern, "<\\0>", options,
-                                                   scope);
+          return std::make_unique<TReplacePattern>(std::move(tail), p, "<\\0>", options, scope);
         };
         return testing::runEverySplit(build, input).text();
       };
-      EXPECT_EQ(replaced(literal), replaced("(?:" + literal + ")"));
+      EXPECT_EQ(replaced(pattern), replaced(lineByLine));
     }
-    const auto kept = [&](const std::string& pattern) {
+    const auto kept = [&](const std::string& p) {
       const ChainBuilder build = [&](std::unique_ptr<TFilter> tail) {
-        return std::make_unique<TOnlyShowLinesMatching>(std::move(tail), pattern, options);
+        return std::make_unique<TOnlyShowLinesMatching>(std::move(tail), p, options);
       };
       return testing::runEverySplit(build, input).text();
     };
-    EXPECT_EQ(kept(literal), kept("(?:" + literal + ")"));
+    EXPECT_EQ(kept(pattern), kept(lineByLine));
+    if (plain) {
+      EXPECT_EQ(kept(pattern), kept("(?:" + pattern + ")"));
+    }
   }
 }
 
