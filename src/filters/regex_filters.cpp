@@ -89,12 +89,19 @@ void TReplacePattern::useEncoding(TextEncoding encoding) {
 void TReplacePattern::processLine(std::string& output, std::string_view line,
                                   std::string_view terminator) {
   Matcher& m = *matcher_;
-  const int count = static_cast<int>(m.groups.size());
-  if (!m.replacement.error().empty() || !m.pattern.find(line, 0, m.groups.data(), count)) {
+  if (!m.replacement.error().empty() ||
+      !m.pattern.find(line, 0, m.groups.data(), static_cast<int>(m.groups.size()))) {
     output += line;
     output += terminator;
     return;
   }
+  replaceInLine(output, line, terminator);
+}
+
+void TReplacePattern::replaceInLine(std::string& output, std::string_view line,
+                                    std::string_view terminator) {
+  Matcher& m = *matcher_;
+  const int count = static_cast<int>(m.groups.size());
   // The loop of a global substitution: copy up to each match, write its replacement, and never
   // take an empty match at the place where the previous match ended.
   std::size_t copied = 0;
@@ -145,12 +152,20 @@ void TReplacePattern::processLines(std::string& output, std::string_view lines) 
     return;
   }
   // Lines without a match are copied as they are; only the others are matched one by one.
+  // The search gives each line's first match, so the line is matched again only after it.
   m.searcher.startRun(lines);
   TLineSearcher::Line line;
-  while (m.searcher.nextMatchingLine(done, line)) {
+  while (
+      m.searcher.nextMatchingLine(done, line, m.groups.data(), static_cast<int>(m.groups.size()))) {
     output.append(lines.substr(done, line.start - done));
-    processLine(output, lines.substr(line.start, line.end - line.start),
-                lines.substr(line.end, line.next - line.end));
+    const std::string_view text = lines.substr(line.start, line.end - line.start);
+    const std::string_view terminator = lines.substr(line.end, line.next - line.end);
+    if (m.replacement.error().empty()) {
+      replaceInLine(output, text, terminator);
+    } else {
+      output += text;
+      output += terminator;
+    }
     done = line.next;
   }
   output.append(lines.substr(done));

@@ -41,6 +41,8 @@ private:
 
   Matcher& matcherFor(TextEncoding encoding);
   void reportProblem(Matcher& matcher);
+  /// Replaces in `line` from its first match on, which the matcher's groups hold.
+  void replaceInLine(std::string& output, std::string_view line, std::string_view terminator);
 
   std::string pattern_;
   std::string replacement_;

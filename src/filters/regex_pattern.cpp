@@ -140,9 +140,12 @@ bool searchableInRuns(std::string_view pattern) {
 } // namespace
 
 struct TLineSearcher::Compiled {
-  Compiled(const std::string& pattern, const RE2::Options& options) : re(pattern, options) {}
+  Compiled(const std::string& pattern, const RE2::Options& options)
+      : re(pattern, options),
+        found(static_cast<std::size_t>(std::max(0, re.NumberOfCapturingGroups())) + 1) {}
 
   RE2 re;
+  std::vector<re2::StringPiece> found;
 };
 
 TLineSearcher::TLineSearcher(std::string_view pattern, const TPatternOptions& options)
@@ -175,14 +178,17 @@ void TLineSearcher::startRun(std::string_view lines) {
   }
 }
 
-bool TLineSearcher::nextMatchingLine(std::size_t from, Line& line) {
+bool TLineSearcher::nextMatchingLine(std::size_t from, Line& line, std::string_view* groups,
+                                     int count) {
   if (!compiled_)
-    return nextLiteralLine(from, line);
+    return nextLiteralLine(from, line, groups, count);
   const char* const base = searched_.data();
   const re2::StringPiece text(base, searched_.size());
-  re2::StringPiece match;
+  const int wanted = std::clamp(count, 1, static_cast<int>(compiled_->found.size()));
+  re2::StringPiece* found = compiled_->found.data();
+  const re2::StringPiece& match = found[0];
   while (from < searched_.size()) {
-    if (!compiled_->re.Match(text, from, searched_.size(), RE2::UNANCHORED, &match, 1))
+    if (!compiled_->re.Match(text, from, searched_.size(), RE2::UNANCHORED, found, wanted))
       return false;
     const std::size_t start = static_cast<std::size_t>(match.data() - base);
     if (start >= searched_.size())
@@ -198,12 +204,20 @@ bool TLineSearcher::nextMatchingLine(std::size_t from, Line& line) {
       continue;
     }
     line.next = line.end + (lines_[line.end] == '\r' && lines_[line.end + 1] == '\n' ? 2 : 1);
+    // The same places in the run itself (a match never holds a line end, so no CR that became
+    // an LF).
+    for (int i = 0; groups && i < count; ++i)
+      groups[i] =
+          i < wanted && found[i].data()
+              ? lines_.substr(static_cast<std::size_t>(found[i].data() - base), found[i].size())
+              : std::string_view();
     return true;
   }
   return false;
 }
 
-bool TLineSearcher::nextLiteralLine(std::size_t from, Line& line) const {
+bool TLineSearcher::nextLiteralLine(std::size_t from, Line& line, std::string_view* groups,
+                                    int count) const {
   const char* const base = lines_.data();
   const char* const end = base + lines_.size();
   while (from < lines_.size()) {
@@ -220,8 +234,11 @@ bool TLineSearcher::nextLiteralLine(std::size_t from, Line& line) const {
     line.start = static_cast<std::size_t>(start - base);
     line.end = static_cast<std::size_t>(stop - base);
     line.next = line.end + (stop[0] == '\r' && stop[1] == '\n' ? 2 : 1);
-    if (!wholeLine_ || (start == at && line.end - line.start == literal_.size()))
+    if (!wholeLine_ || (start == at && line.end - line.start == literal_.size())) {
+      for (int i = 0; groups && i < count; ++i)
+        groups[i] = i == 0 ? std::string_view(at, literal_.size()) : std::string_view();
       return true;
+    }
     from = line.next;
   }
   return false;

@@ -85,13 +85,16 @@ public:
   };
 
   /// The first line of the run starting at `from` or later (a line start) in which the pattern
-  /// matches; false when there is none. No line between `from` and it has a match.
-  bool nextMatchingLine(std::size_t from, Line& line);
+  /// matches; false when there is none. No line between `from` and it has a match. With
+  /// `groups`, also the line's first match and its groups as TRegexPattern::find gives them
+  /// (`count` entries, views into the run).
+  bool nextMatchingLine(std::size_t from, Line& line, std::string_view* groups = nullptr,
+                        int count = 0);
 
 private:
   struct Compiled;
 
-  bool nextLiteralLine(std::size_t from, Line& line) const;
+  bool nextLiteralLine(std::size_t from, Line& line, std::string_view* groups, int count) const;
 
   std::string literal_;
   bool wholeLine_ = false;
