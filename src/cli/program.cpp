@@ -13,6 +13,7 @@
 #include "platform/file_system.h"
 #include "run/run_controller.h"
 #include "run/terminal_status.h"
+#include "shell/registry_store.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -37,9 +38,11 @@ Builds a filter list of conversions from the switches, in order, and runs it ove
 begin with '-' as well as '/': -cu is /CU. An argument whose part before '=' holds another '/'
 is a path, never a switch. A well-formed switch is a switch even when a file has its name (write
 ./-cu for the file); one that only looks like a switch is a path when it names an existing file
-or folder (/etc), and an error otherwise. '--' makes every following argument a file.
+or folder (/etc), and an error otherwise. '--' makes every following argument a file, and they
+are run with the list built before them as if a final /G followed.
 Nothing is run or saved when the command line has an error: a switch that is not well formed,
-a filter list, map or list file that cannot be read, or files after the last /G.
+a filter list, map or list file that cannot be read, a width or size outside the editor's range,
+or files after the last /G.
 
 Examples:
   tessik --in-place notes.txt /EDU /G             DOS line ends to Unix, in place (this run)
@@ -105,6 +108,9 @@ Options:
   --quiet       show errors only
   --help, --version
 
+Runs take turns on a file: one that finds a file being converted by another tessik waits for
+it, then converts that result. A file another program changes while it is converted is left as
+that program saved it ("changed while it was converted").
 The log file: when Tessik.log exists in the current folder, every error is appended to it.
 Exit status: 0 all runs completed without an error, 1 errors were reported, a run found no
 file or was interrupted (Ctrl-C, or the signals HUP, QUIT and TERM; the current file is left as
@@ -174,10 +180,14 @@ Options readOptions(int argc, char** argv, int& exitNow) {
   TPatternOptionCheck patterns;
   exitNow = -1;
   bool switchesEnded = false;
+  int filesAfterSwitches = 0;
   int runs = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     if (switchesEnded || !argument.starts_with("--") || argument == "--") {
+      // The files after "--" are run as if a final /G followed them.
+      if (switchesEnded && argument != "--" && !filesAfterSwitches++)
+        ++runs;
       switchesEnded = switchesEnded || argument == "--";
       if (!switchesEnded && TCommandLine::isSwitch(argument) &&
           (argument == "/G" || argument == "/g" || argument == "-G" || argument == "-g"))
@@ -242,25 +252,6 @@ void holdClosedStandardStreams() {
   }
 }
 
-// Saves through a temporary file put in place in one step: a save that fails half way (a full
-// disk) leaves the earlier file as it was. A link stays a link; the file it names is replaced.
-void saveListInPlace(const std::string& path, const std::string& bytes) {
-  std::string place = path;
-  struct stat link {};
-  if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode) && !resolvedPath(path).empty())
-    place = resolvedPath(path);
-  TTempFile temp;
-  try {
-    temp.create(folderOf(place));
-  } catch (const TFileError&) {
-    throw TFileError("Cannot create file " + path + ": " + systemReason(temp.error()));
-  }
-  TFileInfo info;
-  const bool replacing = fileInfo(place, info) && !info.isFolder;
-  if (!temp.write(bytes) || !temp.putInPlace(place, replacing ? &info : nullptr, false))
-    throw TFileError("Cannot write file " + path + ": " + systemReason(temp.error()));
-}
-
 } // namespace
 
 int runProgram(int argc, char** argv) {
@@ -278,8 +269,10 @@ int runProgram(int argc, char** argv) {
     return kExitUsage;
   }
 
-  // A pipe whose reader has gone is reported as a write error, not a silent death.
+  // A pipe whose reader has gone is reported as a write error, not a silent death; so is a file
+  // that reaches the size limit (ulimit -f): the write fails with "File too large".
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
   QCoreApplication app(argc, argv);
 
   for (const std::string& setting : options.settings) {
@@ -318,12 +311,13 @@ int runProgram(int argc, char** argv) {
     char bytes[16];
     while (::read(interruptPipe[0], bytes, sizeof bytes) > 0) {
     }
-    terminal.statusLine("Interrupting: the current file is left as it was (Ctrl-C again to "
-                        "stop at once)");
     controller.cancelAll();
+    terminal.statusLine("Interrupting: the current file is left as it was, and so is an earlier "
+                        "NAME.tSk of it in test mode (Ctrl-C again to stop at once)");
   });
 
-  TFilterListDocument list;
+  TRegistryStore settings;
+  TFilterListDocument list(settings);
   TCommandLine commandLine(list, controller);
   commandLine.standardStreamRuns = options.stdio;
   // Nobody can answer here; the entries before the load are given up, and the user is told.
@@ -351,7 +345,7 @@ int runProgram(int argc, char** argv) {
       const std::string what = option.substr(6);
       const std::optional<std::int32_t> id = readInteger(what);
       if (what == "sort") {
-        list.addFilter(std::make_unique<TSortObject>());
+        list.addFilter(std::make_unique<TSortObject>(list.settings()));
       } else if (id && findConversion(*id)) {
         list.addFilter(std::make_unique<TDescriptionObject>(*id));
       } else {
@@ -378,7 +372,7 @@ int runProgram(int argc, char** argv) {
   }
   for (const auto& [path, bytes] : saves) {
     try {
-      saveListInPlace(path, bytes);
+      saveFilterListBytes(path, bytes);
     } catch (const std::exception& error) {
       controller.logError(error.what());
     }

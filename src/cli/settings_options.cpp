@@ -4,6 +4,7 @@
 #include "model/io_entries.h"
 #include "platform/code_page.h"
 #include "shell/registry.h"
+#include "shell/registry_store.h"
 
 #include <array>
 
@@ -83,10 +84,13 @@ std::string settingsListing() {
   {
     TRegistryKey key;
     fileName = key.fileName();
+    if (!key.problem().empty())
+      fileName += " (" + key.problem() + ": not read, not written)";
   }
   // New entries start from the remembered values, defaults included.
-  const TInputObject input;
-  const TOutputObject output;
+  TRegistryStore settings;
+  const TInputObject input(settings);
+  const TOutputObject output(settings);
   std::string text = "Settings file: " + fileName + "\n";
   for (const Setting& setting : kSettings) {
     std::string line = std::string(setting.name) + "=" + valueOf(setting, input, output);
@@ -108,7 +112,8 @@ std::string applySetting(std::string_view assignment) {
 
   TRegistryKey key;
   if (!key.isOpen())
-    return "Cannot open the settings file " + key.fileName();
+    return "Cannot open the settings file " + key.fileName() +
+           (key.problem().empty() ? std::string() : ": " + key.problem());
   switch (setting->kind) {
   case Kind::Flag: {
     const std::string word = lower(value);

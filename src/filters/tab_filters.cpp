@@ -1,6 +1,7 @@
 #include "filters/tab_filters.h"
 
 #include "engine/byte_scan.h"
+#include "engine/output_room.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -25,6 +26,11 @@ bool TTabsToSpaces::write(std::string_view chunk) {
     if (*stop == '\t') {
       output_.append(static_cast<std::size_t>(tabWidth_ - column), ' ');
       column = 0;
+      if (output_.size() >= kOutputPieceSize) {
+        if (!writeNext(output_))
+          return false;
+        output_.clear();
+      }
     } else {
       output_.push_back(*stop);
       column = 0;

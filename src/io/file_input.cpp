@@ -3,17 +3,15 @@
 #include "engine/progress_sink.h"
 #include "io/file_output.h"
 #include "io/path_routines.h"
+#include "platform/file_lock.h"
 #include "platform/file_system.h"
 #include "platform/path.h"
 
 #include <algorithm>
 #include <cassert>
 #include <cerrno>
-#include <chrono>
-#include <condition_variable>
 #include <cstring>
-#include <mutex>
-#include <set>
+#include <new>
 
 namespace tessik {
 
@@ -32,44 +30,26 @@ std::int32_t percentOf(std::uint64_t count, std::uint64_t size) {
   return static_cast<std::int32_t>(quotient);
 }
 
-// Runs of one process may run at the same time over the same file. Each would read the
-// original and the last to finish would throw away the other's result, so a file is converted
-// by one run at a time: the others wait for it.
-std::mutex claimsMutex;
-std::condition_variable claimsChanged;
-std::set<std::string> claimedFiles;
+// Deeper than this a folder tree is damage or a loop (a bind mount of a folder inside itself).
+constexpr int kMaxFolderDepth = 128;
 
-class TFileClaim {
-public:
-  TFileClaim(std::string identity, const std::atomic<bool>& cancelled)
-      : identity(std::move(identity)) {
-    if (this->identity.empty())
-      return;
-    std::unique_lock lock(claimsMutex);
-    while (claimedFiles.contains(this->identity)) {
-      if (cancelled.load()) {
-        this->identity.clear();
-        return;
-      }
-      claimsChanged.wait_for(lock, std::chrono::milliseconds(50));
-    }
-    claimedFiles.insert(this->identity);
-  }
-  ~TFileClaim() {
-    if (identity.empty())
-      return;
-    {
-      const std::lock_guard lock(claimsMutex);
-      claimedFiles.erase(identity);
-    }
-    claimsChanged.notify_all();
-  }
-  TFileClaim(const TFileClaim&) = delete;
-  TFileClaim& operator=(const TFileClaim&) = delete;
+// A NUL ends every name the system is given: "a.txt\0x" would name "a.txt", and ".\0x" names
+// its own folder again and again.
+bool holdsNul(std::string_view name) {
+  return name.find('\0') != std::string_view::npos;
+}
 
-private:
-  std::string identity;
-};
+// Shown with the NUL visible, so the user can find the line that holds it.
+std::string shownName(std::string_view name) {
+  std::string shown;
+  for (char c : name) {
+    if (c == '\0')
+      shown += "\\0";
+    else
+      shown += c;
+  }
+  return shown;
+}
 
 // What a run leaves beside its inputs: collecting it would convert a result again.
 bool isRunProduct(std::string_view name) {
@@ -132,7 +112,9 @@ void TFileInput::run() {
   thread->statusText = "Building file list";
   thread->showStatus();
   for (const std::string& entry : fileSpecs) {
-    if (hasWildcards(entry))
+    if (holdsNul(entry))
+      reportError("Skipped " + shownName(entry) + ": a file name cannot hold a NUL byte");
+    else if (hasWildcards(entry))
       collectFiles(entry);
     else
       addFile(entry);
@@ -140,7 +122,7 @@ void TFileInput::run() {
   if (files.empty() && !cancelled()) {
     std::string entries;
     for (const std::string& entry : fileSpecs)
-      entries += (entries.empty() ? "" : " ") + entry;
+      entries += (entries.empty() ? "" : " ") + shownName(entry);
     reportError(fileSpecs.empty() ? std::string("No files were given")
                                   : "No files matched " + entries);
   }
@@ -164,6 +146,9 @@ void TFileInput::run() {
       readOneFile(files[i]);
     } catch (const TFileError& error) {
       thread->addError(error.what());
+    } catch (const std::bad_alloc&) {
+      // One file too large for a conversion that holds it whole; the others may still fit.
+      thread->addError(files[i] + ": not enough memory");
     }
   }
   endRun();
@@ -207,9 +192,23 @@ bool TFileInput::excluded(std::string_view name) const {
 }
 
 void TFileInput::collectFiles(const std::string& entry) {
+  foldersSeen.clear();
+  collectFiles(entry, 0);
+}
+
+void TFileInput::collectFiles(const std::string& entry, int depth) {
   const std::string full = absolutePath(entry);
   const std::string folder = withTrailingBackslash(extractFilePath(full));
   const std::string pattern(extractFileName(full));
+  if (depth > kMaxFolderDepth) {
+    reportError("Not searched: " + folder + " lies more than " + std::to_string(kMaxFolderDepth) +
+                " folders deep");
+    return;
+  }
+  // A folder reached twice (through a bind mount inside itself) is searched once.
+  const std::string identity = fileIdentity(folder);
+  if (!identity.empty() && !foldersSeen.insert(identity).second)
+    return;
   thread->statusText = "Searching folder " + folder;
   thread->showStatus();
   if (collectOptions.followLinks)
@@ -238,7 +237,7 @@ void TFileInput::collectFiles(const std::string& entry) {
       // Followed links may lead back up the tree: each folder is searched once.
       if (collectOptions.followLinks && !foldersEntered.insert(nameKey(subfolder)).second)
         continue;
-      collectFiles(subfolder + kPathSeparator + pattern);
+      collectFiles(subfolder + kPathSeparator + pattern, depth + 1);
     }
   }
   for (const TFolderEntry& found : entries) {
@@ -331,8 +330,14 @@ void TFileInput::readOneFile(const std::string& path) {
     thread->showSkipped();
     return;
   }
-  const TFileClaim claim(fileIdentity(path), thread->cancelled);
-  if (cancelled())
+  // Runs of this and other processes take turns on a file: the other's result would be thrown
+  // away, or its half-written file read.
+  TFileLock lock;
+  const auto waiting = [&] {
+    thread->statusText = std::string(kWaitingForFile) + path;
+    thread->showStatus();
+  };
+  if (lock.lock(path, waiting, [this] { return cancelled(); }) == TFileLock::Outcome::Stopped)
     return;
   TInputFile input;
   input.open(path);
@@ -341,6 +346,10 @@ void TFileInput::readOneFile(const std::string& path) {
   const std::uint64_t size = input.size();
 
   setInputName(path);
+  // The output end has taken the name's stamp; it must be the file being read, not one put in
+  // its place since it was opened.
+  if (TFileStamp::of(path) != input.stamp())
+    throw TFileError(path + " changed while it was converted; left as it is");
   beginFile();
   openOutput(path);
 
@@ -367,7 +376,18 @@ void TFileInput::readOneFile(const std::string& path) {
     thread->showProcessed();
   }
   input.close();
-  if (!endOfFile(cancelled()) && written) {
+  bool ended = false;
+  try {
+    ended = endOfFile(cancelled());
+  } catch (const std::bad_alloc&) {
+    // The file is not converted, so it is not counted; the run goes on with the next.
+    if (written) {
+      --thread->filesProcessed;
+      thread->showProcessed();
+    }
+    throw;
+  }
+  if (!ended && written) {
     --thread->filesProcessed;
     thread->showProcessed();
   }

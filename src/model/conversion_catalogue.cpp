@@ -374,42 +374,42 @@ std::string_view menuCaption(TWindowMenu menu) {
   return {};
 }
 
-std::unique_ptr<TListObject> newEntry(const TMenuItem& item) {
+std::unique_ptr<TListObject> newEntry(const TMenuItem& item, TSettingsStore& settings) {
   switch (item.kind) {
   case TEntryKind::Conversion:
     return std::make_unique<TDescriptionObject>(item.tag);
   case TEntryKind::Number:
-    return std::make_unique<TNumberObject>(item.tag);
+    return std::make_unique<TNumberObject>(item.tag, settings);
   case TEntryKind::Text:
-    return std::make_unique<TStringObject>(item.tag);
+    return std::make_unique<TStringObject>(item.tag, settings);
   case TEntryKind::LineNumber:
-    return std::make_unique<TLineNumberObject>();
+    return std::make_unique<TLineNumberObject>(settings);
   case TEntryKind::InsertColumn:
-    return std::make_unique<TInsertColumnObject>();
+    return std::make_unique<TInsertColumnObject>(settings);
   case TEntryKind::HeadTail:
-    return std::make_unique<THeadTailObject>();
+    return std::make_unique<THeadTailObject>(settings);
   case TEntryKind::DeleteColumns:
-    return std::make_unique<TDeleteColumnsObject>();
+    return std::make_unique<TDeleteColumnsObject>(settings);
   case TEntryKind::Duplicate:
-    return std::make_unique<TDuplicateObject>(item.tag);
+    return std::make_unique<TDuplicateObject>(item.tag, settings);
   case TEntryKind::Search:
-    return std::make_unique<TSearchObject>();
+    return std::make_unique<TSearchObject>(settings);
   case TEntryKind::Sort:
-    return std::make_unique<TSortObject>();
+    return std::make_unique<TSortObject>(settings);
   case TEntryKind::EndOfLine:
-    return std::make_unique<TEOLObject>();
+    return std::make_unique<TEOLObject>(settings);
   case TEntryKind::Execute:
-    return std::make_unique<TExecuteObject>();
+    return std::make_unique<TExecuteObject>(settings);
   case TEntryKind::Comment:
-    return std::make_unique<TCommentObject>();
+    return std::make_unique<TCommentObject>(settings);
   case TEntryKind::Split:
-    return std::make_unique<TSplitObject>();
+    return std::make_unique<TSplitObject>(settings);
   case TEntryKind::Merge:
-    return std::make_unique<TMergeObject>(item.tag);
+    return std::make_unique<TMergeObject>(item.tag, settings);
   case TEntryKind::Maths:
-    return std::make_unique<TMathsObject>();
+    return std::make_unique<TMathsObject>(settings);
   case TEntryKind::Pattern:
-    return std::make_unique<TPatternObject>(static_cast<TPatternMode>(item.tag));
+    return std::make_unique<TPatternObject>(static_cast<TPatternMode>(item.tag), settings);
   }
   return nullptr;
 }

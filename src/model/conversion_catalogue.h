@@ -11,6 +11,7 @@
 namespace tessik {
 
 class TListObject;
+class TSettingsStore;
 
 /// The window menus that add entries, in the menu bar's order.
 enum class TWindowMenu { None, Convert, Add, Remove, Email, Special };
@@ -85,8 +86,8 @@ struct TMenuItem {
 std::span<const TMenuItem> menuItems();
 /// The caption of the menu in the menu bar ("&Convert"); empty for None.
 std::string_view menuCaption(TWindowMenu menu);
-/// A new entry of the item's kind, made by the kind's new-entry constructor (so it starts from
-/// the values its kind last had, where the kind remembers values).
-std::unique_ptr<TListObject> newEntry(const TMenuItem& item);
+/// A new entry of the item's kind, made by the kind's new-entry constructor: it starts from the
+/// values its kind last had in `settings`, where the kind remembers values.
+std::unique_ptr<TListObject> newEntry(const TMenuItem& item, TSettingsStore& settings);
 
 } // namespace tessik

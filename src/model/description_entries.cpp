@@ -37,13 +37,12 @@ std::unique_ptr<TFilter> TDescriptionObject::add_filter(std::unique_ptr<TFilter>
   return conversion ? conversion->build(std::move(next)) : std::move(next);
 }
 
-void TDescriptionObject::writeData(TStreamWriter& writer) const {
-  writer.writeInteger(id);
+TFieldList TDescriptionObject::fields() {
+  return {{&id}};
 }
 
-void TDescriptionObject::readData(TStreamReader& reader, int fileVersion) {
-  TListObject::readData(reader, fileVersion);
-  id = reader.readInteger();
+TConstFieldList TDescriptionObject::fields() const {
+  return {{&id}};
 }
 
 } // namespace tessik

@@ -12,7 +12,7 @@ namespace tessik {
 class TInputObject : public TListObject {
 public:
   /// New entry: starts from the values last committed.
-  TInputObject();
+  explicit TInputObject(TSettingsStore& settings);
   explicit TInputObject(FromFile) {}
 
   std::string_view className() const override { return "TInputObject"; }
@@ -23,8 +23,6 @@ public:
   std::string title() const override;
   std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
                                       const TChainContext& context) override;
-  void writeData(TStreamWriter& writer) const override;
-  void readData(TStreamReader& reader, int fileVersion) override;
 
   bool promptEachFile = false;
   bool recursion = false;
@@ -33,14 +31,15 @@ public:
   bool inputFromFile = false;
 
 protected:
-  std::vector<Binding> bindings() override;
+  TFieldList fields() override;
+  TConstFieldList fields() const override;
 };
 
 /// The tail of every filter list: one output file per input (named and placed by the options) or
 /// the clipboard.
 class TOutputObject : public TListObject {
 public:
-  TOutputObject();
+  explicit TOutputObject(TSettingsStore& settings);
   explicit TOutputObject(FromFile) {}
 
   std::string_view className() const override { return "TOutputObject"; }
@@ -51,8 +50,6 @@ public:
   std::string title() const override;
   std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
                                       const TChainContext& context) override;
-  void writeData(TStreamWriter& writer) const override;
-  void readData(TStreamReader& reader, int fileVersion) override;
 
   bool testMode = false;
   bool retainDate = false;
@@ -63,7 +60,8 @@ public:
   std::string newBaseDir;
 
 protected:
-  std::vector<Binding> bindings() override;
+  TFieldList fields() override;
+  TConstFieldList fields() const override;
 };
 
 } // namespace tessik

@@ -1,7 +1,6 @@
 #include "model/pattern_entries.h"
 
 #include "filters/regex_filters.h"
-#include "model/component_stream.h"
 #include "model/editor_page.h"
 #include "model/filter_list_file.h"
 
@@ -46,37 +45,53 @@ std::string quoted(std::string_view text) {
 
 } // namespace
 
-TPatternObject::TPatternObject(TPatternMode mode) : mode(static_cast<std::int32_t>(mode)) {
-  recallFromSettings();
+TPatternObject::TPatternObject(TPatternMode mode, TSettingsStore& settings)
+    : mode(static_cast<std::int32_t>(mode)) {
+  recall(settings);
 }
 
 std::string_view TPatternObject::pageName() const {
   return isLineMode(mode) ? "linepattern" : "regex";
 }
 
-std::vector<TListObject::Binding> TPatternObject::bindings() {
-  switch (patternMode()) {
+// Each mode shows its fields on its own page and remembers its own pattern; files hold every
+// field in the same order whatever the mode.
+template <class Self> TFieldListOf<Self> patternFields(Self& self) {
+  switch (static_cast<TPatternMode>(self.mode)) {
   case TPatternMode::Replace:
-    return {{"regexPattern", "replacePattern", &pattern},
-            {"regexReplacement", "replacePatternWith", &replacement},
-            {"regexIgnoreCase", "patternIgnoreCase", &ignoreCase},
-            {"regexWholeLine", "patternWholeLine", &wholeLine},
-            {"regexFirstOnly", "replacePatternFirstOnly", &firstMatchOnly}};
+    return {{.value = &self.mode},
+            {&self.pattern, "regexPattern", "replacePattern"},
+            {&self.replacement, "regexReplacement", "replacePatternWith"},
+            {&self.ignoreCase, "regexIgnoreCase", "patternIgnoreCase"},
+            {&self.wholeLine, "regexWholeLine", "patternWholeLine"},
+            {&self.firstMatchOnly, "regexFirstOnly", "replacePatternFirstOnly"}};
   case TPatternMode::OnlyShow:
   case TPatternMode::Remove:
-    return {
-        {"linePattern",
-         patternMode() == TPatternMode::OnlyShow ? "onlyShowLinesMatching" : "removeLinesMatching",
-         &pattern},
-        {"lineIgnoreCase", "patternIgnoreCase", &ignoreCase},
-        {"lineWholeLine", "patternWholeLine", &wholeLine}};
+    return {{.value = &self.mode},
+            {&self.pattern, "linePattern",
+             static_cast<TPatternMode>(self.mode) == TPatternMode::OnlyShow
+                 ? "onlyShowLinesMatching"
+                 : "removeLinesMatching"},
+            {.value = &self.replacement},
+            {&self.ignoreCase, "lineIgnoreCase", "patternIgnoreCase"},
+            {&self.wholeLine, "lineWholeLine", "patternWholeLine"},
+            {.value = &self.firstMatchOnly}};
   }
-  return {};
+  return {{.value = &self.mode},       {.value = &self.pattern},   {.value = &self.replacement},
+          {.value = &self.ignoreCase}, {.value = &self.wholeLine}, {.value = &self.firstMatchOnly}};
+}
+
+TFieldList TPatternObject::fields() {
+  return patternFields(*this);
+}
+
+TConstFieldList TPatternObject::fields() const {
+  return patternFields(*this);
 }
 
 void TPatternObject::showInEditor(TEditorPage& page) {
   filling = true;
-  showBindings(page);
+  showFields(page);
   const bool lines = isLineMode(mode);
   page.setText(lines ? "linePatternLabel" : "regexLabel",
                patternMode() == TPatternMode::Replace    ? "Replace &pattern"
@@ -153,25 +168,6 @@ Next TPatternObject::add_filter(Next next, const TChainContext&) {
 
 int TPatternObject::fileVersionNeeded() const {
   return kExtendedFilterListVersion;
-}
-
-void TPatternObject::writeData(TStreamWriter& writer) const {
-  writer.writeInteger(mode);
-  writer.writeText(pattern);
-  writer.writeText(replacement);
-  writer.writeBool(ignoreCase);
-  writer.writeBool(wholeLine);
-  writer.writeBool(firstMatchOnly);
-}
-
-void TPatternObject::readData(TStreamReader& reader, int fileVersion) {
-  TListObject::readData(reader, fileVersion);
-  mode = reader.readInteger();
-  pattern = reader.readText();
-  replacement = reader.readText();
-  ignoreCase = reader.readBool();
-  wholeLine = reader.readBool();
-  firstMatchOnly = reader.readBool();
 }
 
 } // namespace tessik

@@ -21,7 +21,7 @@ enum class TPatternMode : std::int32_t {
 /// Lists holding such an entry are filter list files of the newer version.
 class TPatternObject : public TListObject {
 public:
-  explicit TPatternObject(TPatternMode mode);
+  TPatternObject(TPatternMode mode, TSettingsStore& settings);
   explicit TPatternObject(FromFile) {}
 
   std::string_view className() const override { return "TPatternObject"; }
@@ -32,8 +32,6 @@ public:
   std::string title() const override;
   std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
                                       const TChainContext& context) override;
-  void writeData(TStreamWriter& writer) const override;
-  void readData(TStreamReader& reader, int fileVersion) override;
   int fileVersionNeeded() const override;
   std::string problem() const override;
 
@@ -47,7 +45,8 @@ public:
   bool firstMatchOnly = false;
 
 protected:
-  std::vector<Binding> bindings() override;
+  TFieldList fields() override;
+  TConstFieldList fields() const override;
 };
 
 } // namespace tessik

@@ -92,6 +92,36 @@ TEST(FileInput, SubfoldersComeFirstDepthFirstInNameOrder) {
             (std::vector<std::string>{t / ".h.txt", t / "a.txt", t / "c.doc", t / "z.txt"}));
 }
 
+TEST(FileInput, FoldersDeeperThanTheLimitAreReportedNotSearched) {
+  TempFolder t;
+  std::string deep;
+  for (int depth = 0; depth < 130; ++depth)
+    deep += "d/";
+  t.write(deep + "deepest.txt", "x");
+  t.write("d/d/near.txt", "x");
+  TSilentProgressSink sink;
+  const RunResult result = runInput(sink, {t / "*.txt"}, false, true);
+  EXPECT_EQ(inputsOf(result), std::vector<std::string>{t / "d/d/near.txt"});
+  ASSERT_EQ(sink.errors.size(), 1u);
+  EXPECT_TRUE(sink.errors[0].starts_with("Not searched: " + t.path())) << sink.errors[0];
+  EXPECT_TRUE(sink.errors[0].ends_with(" lies more than 128 folders deep")) << sink.errors[0];
+}
+
+TEST(FileInput, ANameHoldingANulByteIsReportedAndSkipped) {
+  TempFolder t;
+  const std::string a = t.write("a.txt", "x");
+  TSilentProgressSink sink;
+  const RunResult result =
+      runInput(sink, {a + std::string(1, '\0'), t / std::string(".\0x/*.*", 7)});
+  EXPECT_TRUE(inputsOf(result).empty());
+  ASSERT_EQ(sink.errors.size(), 3u);
+  EXPECT_EQ(sink.errors[0], "Skipped " + a + "\\0: a file name cannot hold a NUL byte");
+  EXPECT_EQ(sink.errors[1],
+            "Skipped " + t.path() + ".\\0x/*.*: a file name cannot hold a NUL byte");
+  // The NUL is shown, never written out as it is.
+  EXPECT_TRUE(sink.errors[2].starts_with("No files matched " + a + "\\0 ")) << sink.errors[2];
+}
+
 TEST(FileInput, ExpansionKeepsToTheTree) {
   TempFolder t;
   for (const char* name : {"a.txt", "a.txt.tSk", "TSK0A1B2C.TMP", ".git/config", ".hg/x",

@@ -132,7 +132,7 @@ TEST_F(SettingsTest, MenuItemsMakeTheirEntries) {
   };
   for (const TMenuItem& item : menuItems()) {
     SCOPED_TRACE(std::string(item.caption));
-    std::unique_ptr<TListObject> entry = newEntry(item);
+    std::unique_ptr<TListObject> entry = newEntry(item, testing::settingsFile());
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->className(), classOf.at(item.kind));
     if (item.kind == TEntryKind::Conversion) {
@@ -152,7 +152,7 @@ TEST_F(SettingsTest, MenuItemsMakeTheirEntries) {
   for (const TMenuItem& item : menuItems()) {
     const auto found = titles.find(std::string(item.caption));
     if (found != titles.end()) {
-      EXPECT_EQ(newEntry(item)->title(), found->second);
+      EXPECT_EQ(newEntry(item, testing::settingsFile())->title(), found->second);
     }
   }
 }

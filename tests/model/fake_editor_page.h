@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/editor_page.h"
+#include "shell/registry_store.h"
 
 #include <QTemporaryDir>
 #include <cstdlib>
@@ -56,6 +57,12 @@ public:
   std::string activePage;
   std::vector<std::string> handlers;
 };
+
+/// The settings file as the entries see it: the one TESSIK_SETTINGS names while a test runs.
+inline TSettingsStore& settingsFile() {
+  static TRegistryStore store;
+  return store;
+}
 
 /// Points the settings store at a fresh file for the length of one test.
 class SettingsTest : public ::testing::Test {

@@ -80,13 +80,13 @@ TEST(PatternObject, ProblemsGiveTheReason) {
 }
 
 TEST_F(SettingsTest, CommittingABadPatternIsReportedAndTheListKnows) {
-  TFilterListDocument list;
+  TFilterListDocument list{testing::settingsFile()};
   FakeEditorPage page;
   list.setEditorPage(&page);
   std::vector<std::string> reported;
   list.onEntryProblem = [&reported](const std::string& text) { reported.push_back(text); };
   list.resetFilterList();
-  list.addFilter(std::make_unique<TPatternObject>(TPatternMode::Replace));
+  list.addFilter(std::make_unique<TPatternObject>(TPatternMode::Replace, testing::settingsFile()));
   commitEditor(list);
   list.setSelectedIndex(1);
   showSelectedEntry(list);
@@ -111,34 +111,34 @@ TEST_F(SettingsTest, CommittingABadPatternIsReportedAndTheListKnows) {
 
 TEST_F(SettingsTest, EachModeRemembersItsOwnPattern) {
   FakeEditorPage page;
-  TPatternObject replace(TPatternMode::Replace);
+  TPatternObject replace(TPatternMode::Replace, testing::settingsFile());
   replace.showInEditor(page);
   page.setText("regexPattern", "c(a)t");
   page.setText("regexReplacement", "d\\1g");
   page.setChecked("regexIgnoreCase", true);
   page.setChecked("regexFirstOnly", true);
-  replace.saveFromEditor(page);
+  replace.saveFromEditor(page, testing::settingsFile());
 
-  TPatternObject next(TPatternMode::Replace);
+  TPatternObject next(TPatternMode::Replace, testing::settingsFile());
   EXPECT_EQ(next.pattern, "c(a)t");
   EXPECT_EQ(next.replacement, "d\\1g");
   EXPECT_TRUE(next.ignoreCase);
   EXPECT_TRUE(next.firstMatchOnly);
-  TPatternObject keep(TPatternMode::OnlyShow);
+  TPatternObject keep(TPatternMode::OnlyShow, testing::settingsFile());
   EXPECT_EQ(keep.pattern, "");
   EXPECT_TRUE(keep.ignoreCase); // the options are shared
   keep.showInEditor(page);
   EXPECT_EQ(page.activePage, "linepattern");
   page.setText("linePattern", "^#");
-  keep.saveFromEditor(page);
-  EXPECT_EQ(TPatternObject(TPatternMode::OnlyShow).pattern, "^#");
-  EXPECT_EQ(TPatternObject(TPatternMode::Remove).pattern, "");
+  keep.saveFromEditor(page, testing::settingsFile());
+  EXPECT_EQ(TPatternObject(TPatternMode::OnlyShow, testing::settingsFile()).pattern, "^#");
+  EXPECT_EQ(TPatternObject(TPatternMode::Remove, testing::settingsFile()).pattern, "");
 }
 
 // A list of the original kinds is written as version 13, byte for byte as before; one with a
 // pattern entry is version 14 and reads back field for field.
 TEST_F(SettingsTest, APatternEntryMakesTheListVersionFourteen) {
-  TFilterListDocument list;
+  TFilterListDocument list{testing::settingsFile()};
   list.clearEntries();
   list.appendEntry(std::make_unique<TInputObject>(fromFile));
   list.appendEntry(std::make_unique<TSearchObject>(fromFile));
@@ -169,7 +169,7 @@ TEST_F(SettingsTest, APatternEntryMakesTheListVersionFourteen) {
   writer.writeEndMarker();
   EXPECT_NE(bytes.find(record), std::string::npos);
 
-  TFilterListDocument back;
+  TFilterListDocument back{testing::settingsFile()};
   readFilterListBytes(bytes, false, back, true);
   ASSERT_EQ(back.count(), 5);
   auto& replace = dynamic_cast<TPatternObject&>(back.entry(2));

@@ -13,6 +13,7 @@
 #include "ui/editor_notebook.h"
 #include "ui/entry_list.h"
 #include "ui/main_window.h"
+#include "ui/tray_icon.h"
 #include "ui_test_support.h"
 
 #include <QAction>
@@ -200,7 +201,7 @@ TEST_F(MainWindowTest, EveryMenuItemAddsItsKindWithItsCaption) {
     int row = expectedCount - 2;
     const TListObject& added = doc().entry(row);
     EXPECT_EQ(added.className(), classOfKind(item.kind));
-    EXPECT_EQ(doc().rowText(row), newEntry(item)->title());
+    EXPECT_EQ(doc().rowText(row), newEntry(item, testing::settingsFile())->title());
     EXPECT_EQ(window->entryList().item(row)->text(), fromAnsi(doc().rowText(row)));
     EXPECT_EQ(doc().selectedIndex(), expectedCount - 1);
     EXPECT_EQ(window->notebook().currentPageName(), "output");
@@ -242,37 +243,41 @@ std::vector<KindCase> everyKind() {
   return {
       {"TListObject", [] { return std::make_unique<TListObject>(); }},
       {"TDescriptionObject", [] { return std::make_unique<TDescriptionObject>(28); }},
-      {"TNumberObject", [] { return std::make_unique<TNumberObject>(2); }},
+      {"TNumberObject", [] { return std::make_unique<TNumberObject>(2, testing::settingsFile()); }},
       {"TStringObject",
        [all] {
-         auto e = std::make_unique<TStringObject>(0);
+         auto e = std::make_unique<TStringObject>(0, testing::settingsFile());
          e->text = all;
          return e;
        }},
-      {"TLineNumberObject", [] { return std::make_unique<TLineNumberObject>(); }},
-      {"TDeleteColumnsObject", [] { return std::make_unique<TDeleteColumnsObject>(); }},
-      {"THeadTailObject", [] { return std::make_unique<THeadTailObject>(); }},
-      {"TSortObject", [] { return std::make_unique<TSortObject>(); }},
-      {"TMathsObject", [] { return std::make_unique<TMathsObject>(); }},
+      {"TLineNumberObject",
+       [] { return std::make_unique<TLineNumberObject>(testing::settingsFile()); }},
+      {"TDeleteColumnsObject",
+       [] { return std::make_unique<TDeleteColumnsObject>(testing::settingsFile()); }},
+      {"THeadTailObject",
+       [] { return std::make_unique<THeadTailObject>(testing::settingsFile()); }},
+      {"TSortObject", [] { return std::make_unique<TSortObject>(testing::settingsFile()); }},
+      {"TMathsObject", [] { return std::make_unique<TMathsObject>(testing::settingsFile()); }},
       {"TSearchObject",
        [all] {
-         auto e = std::make_unique<TSearchObject>();
+         auto e = std::make_unique<TSearchObject>(testing::settingsFile());
          e->searchString = all;
          e->replaceString = everyByte(256, 128);
          return e;
        }},
-      {"TEOLObject", [] { return std::make_unique<TEOLObject>(); }},
-      {"TDuplicateObject", [] { return std::make_unique<TDuplicateObject>(1); }},
-      {"TSplitObject", [] { return std::make_unique<TSplitObject>(); }},
+      {"TEOLObject", [] { return std::make_unique<TEOLObject>(testing::settingsFile()); }},
+      {"TDuplicateObject",
+       [] { return std::make_unique<TDuplicateObject>(1, testing::settingsFile()); }},
+      {"TSplitObject", [] { return std::make_unique<TSplitObject>(testing::settingsFile()); }},
       {"TMergeObject",
        [all] {
-         auto e = std::make_unique<TMergeObject>(2);
+         auto e = std::make_unique<TMergeObject>(2, testing::settingsFile());
          e->fileName = all;
          return e;
        }},
       {"TExecuteObject",
        [all] {
-         auto e = std::make_unique<TExecuteObject>();
+         auto e = std::make_unique<TExecuteObject>(testing::settingsFile());
          e->commandLine = all;
          e->programInputFilename = everyByte(256, 10);
          e->programOutputFilename = everyByte(256, 13);
@@ -280,14 +285,14 @@ std::vector<KindCase> everyKind() {
        }},
       {"TCommentObject",
        [all] {
-         auto e = std::make_unique<TCommentObject>();
+         auto e = std::make_unique<TCommentObject>(testing::settingsFile());
          e->listText = all;
          e->comment = everyByte(256, 13);
          return e;
        }},
       {"TPatternObject",
        [all] {
-         auto e = std::make_unique<TPatternObject>(TPatternMode::Replace);
+         auto e = std::make_unique<TPatternObject>(TPatternMode::Replace, testing::settingsFile());
          e->pattern = all;
          e->replacement = everyByte(256, 128);
          e->firstMatchOnly = true;
@@ -295,29 +300,29 @@ std::vector<KindCase> everyKind() {
        }},
       {"TPatternObject",
        [all] {
-         auto e = std::make_unique<TPatternObject>(TPatternMode::Remove);
+         auto e = std::make_unique<TPatternObject>(TPatternMode::Remove, testing::settingsFile());
          e->pattern = all;
          e->ignoreCase = true;
          return e;
        }},
       {"TInsertColumnObject",
        [all] {
-         auto e = std::make_unique<TInsertColumnObject>();
+         auto e = std::make_unique<TInsertColumnObject>(testing::settingsFile());
          e->insertStr = all;
          return e;
        }},
       {"TUserObject",
        [] {
-         auto e = std::make_unique<TUserObject>();
+         auto e = std::make_unique<TUserObject>(testing::settingsFile());
          for (int n = 0; n < 256; ++n) {
            e->map[n] = everyByte(255, n);
          }
          return e;
        }},
-      {"TInputObject", [] { return std::make_unique<TInputObject>(); }},
+      {"TInputObject", [] { return std::make_unique<TInputObject>(testing::settingsFile()); }},
       {"TOutputObject",
        [shortText] {
-         auto e = std::make_unique<TOutputObject>();
+         auto e = std::make_unique<TOutputObject>(testing::settingsFile());
          e->newExtension = shortText;
          e->newBaseDir = everyByte(255, 1);
          e->changeExtension = true;
@@ -356,8 +361,10 @@ TEST_F(MainWindowTest, ShowingThenCommittingLeavesEveryKindByteIdentical) {
       // The list's own ends are replaced in place.
       std::vector<std::unique_ptr<TListObject>> rows;
       doc().clearEntries();
-      doc().appendEntry(row == 0 ? std::move(entry) : std::make_unique<TInputObject>());
-      doc().appendEntry(row == 0 ? std::make_unique<TOutputObject>() : std::move(entry));
+      doc().appendEntry(row == 0 ? std::move(entry)
+                                 : std::make_unique<TInputObject>(testing::settingsFile()));
+      doc().appendEntry(row == 0 ? std::make_unique<TOutputObject>(testing::settingsFile())
+                                 : std::move(entry));
     } else {
       doc().insertEntry(row, std::move(entry));
     }
@@ -380,10 +387,10 @@ TEST_F(MainWindowTest, ShowingThenCommittingLeavesEveryKindByteIdentical) {
 }
 
 TEST_F(MainWindowTest, ItemsOutsideTheirRangeSurviveShowing) {
-  auto entry = std::make_unique<TEOLObject>();
+  auto entry = std::make_unique<TEOLObject>(testing::settingsFile());
   entry->convertFrom = 9;
   entry->convertTo = -3;
-  auto maths = std::make_unique<TMathsObject>();
+  auto maths = std::make_unique<TMathsObject>(testing::settingsFile());
   maths->operation = 40;
   std::string eolBefore = stored(*entry);
   std::string mathsBefore = stored(*maths);
@@ -401,7 +408,7 @@ TEST_F(MainWindowTest, ItemsOutsideTheirRangeSurviveShowing) {
 }
 
 TEST_F(MainWindowTest, TextsShowAsTheirCodePageCharacters) {
-  auto entry = std::make_unique<TStringObject>(0);
+  auto entry = std::make_unique<TStringObject>(0, testing::settingsFile());
   entry->text = "caf\xE9 \x80 \x9D";
   addAndSelect(std::move(entry));
   EXPECT_EQ(control<QLineEdit>("stringField")->text(),
@@ -412,7 +419,7 @@ TEST_F(MainWindowTest, TextsShowAsTheirCodePageCharacters) {
 TEST_F(MainWindowTest, AddingWithTheInputEntrySelectedGoesAfterIt) {
   select(0);
   EXPECT_EQ(window->notebook().currentPageName(), "input");
-  window->addFilter(std::make_unique<TSortObject>());
+  window->addFilter(std::make_unique<TSortObject>(testing::settingsFile()));
   ASSERT_EQ(doc().count(), 3);
   EXPECT_EQ(doc().entry(0).className(), "TInputObject");
   EXPECT_EQ(doc().entry(1).className(), "TSortObject");
@@ -423,8 +430,8 @@ TEST_F(MainWindowTest, AddingWithTheInputEntrySelectedGoesAfterIt) {
 }
 
 TEST_F(MainWindowTest, DragMovesOnlyMiddleRowsToMiddlePlaces) {
-  window->addFilter(std::make_unique<TSortObject>());
-  window->addFilter(std::make_unique<TEOLObject>());
+  window->addFilter(std::make_unique<TSortObject>(testing::settingsFile()));
+  window->addFilter(std::make_unique<TEOLObject>(testing::settingsFile()));
   doc().setFilterListChanged(false);
   TEntryList& list = window->entryList();
   ASSERT_TRUE(list.canMove);
@@ -450,7 +457,7 @@ TEST_F(MainWindowTest, DragMovesOnlyMiddleRowsToMiddlePlaces) {
 }
 
 TEST_F(MainWindowTest, RemoveAndRemoveAllAskFirst) {
-  window->addFilter(std::make_unique<TSortObject>());
+  window->addFilter(std::make_unique<TSortObject>(testing::settingsFile()));
   select(1);
   EXPECT_TRUE(button("removeButton")->isEnabled());
   EXPECT_TRUE(button("removeAllButton")->isEnabled());
@@ -460,7 +467,7 @@ TEST_F(MainWindowTest, RemoveAndRemoveAllAskFirst) {
   EXPECT_EQ(window->notebook().currentPageName(), "output");
   EXPECT_FALSE(button("removeButton")->isEnabled());
 
-  window->addFilter(std::make_unique<TSortObject>());
+  window->addFilter(std::make_unique<TSortObject>(testing::settingsFile()));
   doc().setFilterListFileName("/tmp/Kept.fll");
   dialogs.answers = {TAnswer::No};
   button("removeAllButton")->click();
@@ -534,7 +541,7 @@ TEST_F(MainWindowTest, FilesAreRemovedFromTheFilesTab) {
 TEST_F(MainWindowTest, TitleFollowsTheNameAndTheChangedMark) {
   doc().setFilterListFileName("/home/ann/Report.FLL");
   EXPECT_EQ(window->windowTitle(), "Tessik - Report");
-  auto entry = std::make_unique<TStringObject>(0);
+  auto entry = std::make_unique<TStringObject>(0, testing::settingsFile());
   window->addFilter(std::move(entry));
   EXPECT_EQ(window->windowTitle(), "Tessik - Report (modified)");
   doc().setFilterListFileName("/home/ann/a.fll.bak");
@@ -542,7 +549,7 @@ TEST_F(MainWindowTest, TitleFollowsTheNameAndTheChangedMark) {
 }
 
 TEST_F(MainWindowTest, OnlyUserEditsMarkTheList) {
-  auto entry = std::make_unique<TStringObject>(0);
+  auto entry = std::make_unique<TStringObject>(0, testing::settingsFile());
   entry->text = "x";
   window->addFilter(std::move(entry));
   doc().setFilterListChanged(false);
@@ -558,7 +565,7 @@ TEST_F(MainWindowTest, OnlyUserEditsMarkTheList) {
 }
 
 TEST_F(MainWindowTest, ClearButtonEmptiesTheFieldAsAnEdit) {
-  auto entry = std::make_unique<TStringObject>(1);
+  auto entry = std::make_unique<TStringObject>(1, testing::settingsFile());
   entry->text = "head";
   window->addFilter(std::move(entry));
   doc().setFilterListChanged(false);
@@ -569,7 +576,7 @@ TEST_F(MainWindowTest, ClearButtonEmptiesTheFieldAsAnEdit) {
 }
 
 TEST_F(MainWindowTest, MathsOperandFollowsTheOperation) {
-  addAndSelect(std::make_unique<TMathsObject>());
+  addAndSelect(std::make_unique<TMathsObject>(testing::settingsFile()));
   ASSERT_EQ(window->notebook().currentPageName(), "maths");
   auto* operand = control<QSpinBox>("mathsOperand");
   auto* operation = control<QComboBox>("mathsOperation");
@@ -595,7 +602,7 @@ TEST_F(MainWindowTest, MathsOperandFollowsTheOperation) {
 }
 
 TEST_F(MainWindowTest, SearchTextsShowLengthsAndWarnings) {
-  auto entry = std::make_unique<TSearchObject>();
+  auto entry = std::make_unique<TSearchObject>(testing::settingsFile());
   entry->searchString = "ab";
   entry->replaceString = "xy";
   addAndSelect(std::move(entry));
@@ -615,7 +622,7 @@ TEST_F(MainWindowTest, SearchTextsShowLengthsAndWarnings) {
 }
 
 TEST_F(MainWindowTest, CommonSplitSizeSetsTheSizeAndReturns) {
-  addAndSelect(std::make_unique<TSplitObject>());
+  addAndSelect(std::make_unique<TSplitObject>(testing::settingsFile()));
   auto* common = control<QComboBox>("commonSplitSizes");
   common->setCurrentIndex(4);
   emit common->activated(4);
@@ -626,7 +633,7 @@ TEST_F(MainWindowTest, CommonSplitSizeSetsTheSizeAndReturns) {
 }
 
 TEST_F(MainWindowTest, ColumnCaptionsAndLineEndDimming) {
-  addAndSelect(std::make_unique<TDeleteColumnsObject>());
+  addAndSelect(std::make_unique<TDeleteColumnsObject>(testing::settingsFile()));
   auto* group = window->notebook().control("locateMethod");
   auto buttons = group->findChildren<QAbstractButton*>();
   ASSERT_EQ(buttons.size(), 5);
@@ -635,7 +642,7 @@ TEST_F(MainWindowTest, ColumnCaptionsAndLineEndDimming) {
   EXPECT_FALSE(window->notebook().control("param2")->isVisibleTo(group->parentWidget()));
   EXPECT_TRUE(doc().filterListChanged());
 
-  addAndSelect(std::make_unique<TEOLObject>());
+  addAndSelect(std::make_unique<TEOLObject>(testing::settingsFile()));
   auto from = window->notebook().control("convertFrom")->findChildren<QAbstractButton*>();
   from[4]->click();
   EXPECT_TRUE(window->notebook().control("fixedLineLength")->isEnabled());
@@ -661,7 +668,7 @@ TEST_F(MainWindowTest, OutputAndInputChoicesDimTheirOptions) {
 }
 
 TEST_F(MainWindowTest, BrowseButtonsFillTheirFields) {
-  addAndSelect(std::make_unique<TMergeObject>(0));
+  addAndSelect(std::make_unique<TMergeObject>(0, testing::settingsFile()));
   dialogs.chosen = QStringLiteral("/tmp/lines.txt");
   qobject_cast<QPushButton*>(window->notebook().control("mergeBrowseButton"))->click();
   EXPECT_EQ(dialogs.questions.back(), "Select a file");
@@ -672,7 +679,7 @@ TEST_F(MainWindowTest, BrowseButtonsFillTheirFields) {
 }
 
 TEST_F(MainWindowTest, FileNamesAreInTheFileSystemsEncoding) {
-  auto entry = std::make_unique<TMergeObject>(0);
+  auto entry = std::make_unique<TMergeObject>(0, testing::settingsFile());
   entry->fileName = "/tmp/caf\xC3\xA9.txt";
   addAndSelect(std::move(entry));
   auto* field = control<QLineEdit>("mergeFilename");
@@ -684,7 +691,7 @@ TEST_F(MainWindowTest, FileNamesAreInTheFileSystemsEncoding) {
 }
 
 TEST_F(MainWindowTest, PasteInAnEscapedFieldEscapesTheClipboard) {
-  addAndSelect(std::make_unique<TStringObject>(0));
+  addAndSelect(std::make_unique<TStringObject>(0, testing::settingsFile()));
   auto* field = control<QLineEdit>("stringField");
   field->clear();
   QGuiApplication::clipboard()->setText(QStringLiteral("a\tb\\"));
@@ -703,7 +710,7 @@ TEST_F(MainWindowTest, ClipboardWithoutConversionsIsRefused) {
 // A pattern typed wrong is reported with RE2's reason as the page is left, and Go refuses the
 // list until it is mended.
 TEST_F(MainWindowTest, ABadPatternIsReportedOnCommitAndNeverRuns) {
-  addAndSelect(std::make_unique<TPatternObject>(TPatternMode::OnlyShow));
+  addAndSelect(std::make_unique<TPatternObject>(TPatternMode::OnlyShow, testing::settingsFile()));
   EXPECT_EQ(window->notebook().currentPageName(), "linepattern");
   auto* field = control<QLineEdit>("linePattern");
   field->clear();
@@ -739,7 +746,7 @@ TEST_F(MainWindowTest, GoRunsTheListAndAsksThroughTheDialogs) {
   if (!test->isChecked()) {
     test->click();
   }
-  window->addFilter(std::make_unique<TEOLObject>());
+  window->addFilter(std::make_unique<TEOLObject>(testing::settingsFile()));
   doc().fileList.push_back(path.toStdString());
   window->checkButtonsEnableStatus();
   dialogs.answers = {TAnswer::Yes};
@@ -757,7 +764,7 @@ TEST_F(MainWindowTest, GoRunsTheListAndAsksThroughTheDialogs) {
 }
 
 TEST_F(MainWindowTest, NewAsksAndStartsAfresh) {
-  window->addFilter(std::make_unique<TSortObject>());
+  window->addFilter(std::make_unique<TSortObject>(testing::settingsFile()));
   dialogs.answers = {TAnswer::Yes};
   window->action(QStringLiteral("New1"))->trigger();
   EXPECT_EQ(dialogs.questions.back(), "Clear all filters, files and comments - Are you sure?");
@@ -794,8 +801,14 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsAndShortcuts) {
   for (QAction* a : window->menuBar()->actions()) {
     bar << a->text();
   }
-  EXPECT_EQ(bar, QStringList({"&File", "&Convert", "&Add", "&Remove", "&Email", "&Special", "&Maps",
-                              "&Tools", "&Help"}));
+  QStringList expected = {"&File", "&Convert", "&Add", "&Remove", "&Email", "&Special", "&Maps"};
+  if (!window->trayIcon().available()) {
+    // Without a tray the task menu stands on the menu bar.
+    expected << "Tas&ks";
+  }
+  expected << "&Tools"
+           << "&Help";
+  EXPECT_EQ(bar, expected);
   int toolButtons = 0;
   for (QAction* a : window->findChildren<QToolBar*>().front()->actions()) {
     toolButtons += a->isSeparator() ? 0 : 1;
