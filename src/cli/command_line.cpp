@@ -417,7 +417,9 @@ void TCommandLine::runSwitch() {
       create_filters(list, standardStreamRuns ? TChainMode::MiddleOnly : TChainMode::Normal);
   if (chain && standardStreamRuns) {
     chain->lastFilter()->setNext(std::make_unique<TStdoutOutput>(1, &outputReaderGone));
-    chain = std::make_unique<TStdinInput>(std::move(chain));
+    auto input = std::make_unique<TStdinInput>(std::move(chain));
+    input->setTextMode(list.textMode());
+    chain = std::move(input);
   }
   if (auto* input = dynamic_cast<TFileInput*>(chain.get()))
     input->setCollectOptions({givenFollowLinks, givenExcludes});
@@ -515,6 +517,7 @@ std::string filterListSummary(const TFilterListDocument& list) {
   text += "Retain date/time: " + flag(output && output->retainDate) + "\n";
   text += "Include subfolders: " + flag(input && input->recursion) + "\n";
   text += "Binary files: " + std::to_string(input ? input->skipBinary : 0) + "\n";
+  text += "Text mode: " + std::string(textModeCaption(list.textMode())) + "\n";
   return text;
 }
 

@@ -4,7 +4,9 @@
 #include "cli/pattern_options.h"
 #include "cli/settings_options.h"
 #include "engine/progress_sink.h"
+#include "filters/charset_conversion.h"
 #include "model/buffer_byte_entries.h"
+#include "model/charset_entry.h"
 #include "model/conversion_catalogue.h"
 #include "model/description_entries.h"
 #include "model/filter_list_document.h"
@@ -101,10 +103,21 @@ Options:
   --stdio       /G converts standard input to standard output (in place of the list's own
                 input and output); one /G only
   --add=ID      add built-in conversion ID (below); --add=sort adds a sort
+  --text=MODE   the text of the list being built: windows (each byte a Windows-1252
+                character, CR LF inserted), unix (UTF-8, LF), detect (per file: UTF-8 when
+                its first 64 KB are, else Windows-1252; line breaks as its first line end);
+                new lists start in the remembered mode (--set textMode=..., detect unless set)
+  --charset=FROM:TO[:WHAT]   convert from one character set to another (any ICU knows:
+                UTF-8, UTF-16, UTF-16LE, UTF-32, ISO-8859-1, windows-1252, CP437, KOI8-R,
+                Shift_JIS, GB18030, ...); FROM may be BOM (read from the byte order mark,
+                UTF-8 without one), TO may end in -BOM to write one (UTF-16LE-BOM); WHAT is
+                done with what cannot be converted: ? or fffd (replace), report (replace and
+                report with the line; the default)
   --print       print the list built so far (entries, files, options)
   --save=FILE   save the list built so far as a filter list file
   --settings    show the remembered input and output options
   --set NAME=VALUE   change a remembered option (before anything else), e.g. testMode=0
+                or textMode=unix (the text mode new lists start in)
   --quiet       show errors only
   --help, --version
 
@@ -218,7 +231,8 @@ Options readOptions(int argc, char** argv, int& exitNow) {
       break;
     } else if (argument == "--print" || argument.starts_with("--save=") ||
                argument.starts_with("--add=") || argument == "--in-place" ||
-               argument == "--follow-links" || argument.starts_with("--exclude=")) {
+               argument == "--follow-links" || argument.starts_with("--exclude=") ||
+               argument.starts_with("--text=") || argument.starts_with("--charset=")) {
       options.arguments.push_back(argument);
     } else if (isPatternOption(argument)) {
       options.problem = patterns.check(argument);
@@ -250,6 +264,39 @@ void holdClosedStandardStreams() {
       ::close(held);
     }
   }
+}
+
+// "FROM:TO" or "FROM:TO:WHAT" (WHAT: "?", "fffd" or "report"); null with the problem otherwise.
+std::unique_ptr<TCharsetObject> charsetEntry(const std::string& value, std::string& problem,
+                                             TSettingsStore& settings) {
+  const std::size_t colon = value.find(':');
+  const std::size_t second = colon == std::string::npos ? colon : value.find(':', colon + 1);
+  if (colon == std::string::npos || colon == 0 || colon + 1 == value.size() ||
+      second == colon + 1) {
+    problem = "--charset takes FROM:TO, for example --charset=UTF-16:UTF-8, not \"" + value + "\"";
+    return nullptr;
+  }
+  auto entry = std::make_unique<TCharsetObject>(settings);
+  entry->fromCharset = value.substr(0, colon);
+  entry->toCharset =
+      value.substr(colon + 1, second == std::string::npos ? std::string::npos : second - colon - 1);
+  if (second != std::string::npos) {
+    const std::string what = value.substr(second + 1);
+    if (what == "?")
+      entry->onError = 0;
+    else if (what == "fffd" || what == "FFFD")
+      entry->onError = 1;
+    else if (what == "report")
+      entry->onError = 2;
+    else {
+      problem = "--charset takes ?, fffd or report after FROM:TO, not \"" + what + "\"";
+      return nullptr;
+    }
+  }
+  if (!charsetIsKnown(entry->fromCharset, true, problem) ||
+      !charsetIsKnown(entry->toCharset, false, problem))
+    return nullptr;
+  return entry;
 }
 
 } // namespace
@@ -341,6 +388,24 @@ int runProgram(int argc, char** argv) {
     } else if (isPatternOption(option)) {
       if (std::unique_ptr<TListObject> entry = patternOptions.entryFor(option))
         list.addFilter(std::move(entry));
+    } else if (option.starts_with("--text=")) {
+      TTextMode mode = TTextMode::Windows;
+      if (textModeFromName(option.substr(7), mode)) {
+        list.setTextMode(mode);
+        list.setFilterListChanged(true);
+      } else {
+        commandLine.usageProblem(
+            "--text takes windows, unix or detect (see tessik --help), not \"" + option.substr(7) +
+            "\"");
+      }
+    } else if (option.starts_with("--charset=")) {
+      std::string problem;
+      std::unique_ptr<TCharsetObject> entry = charsetEntry(option.substr(10), problem, settings);
+      if (entry) {
+        list.addFilter(std::move(entry));
+      } else {
+        commandLine.usageProblem(problem);
+      }
     } else if (option.starts_with("--add=")) {
       const std::string what = option.substr(6);
       const std::optional<std::int32_t> id = readInteger(what);

@@ -12,7 +12,7 @@ namespace tessik {
 
 namespace {
 
-enum class Kind { Flag, Number, Text };
+enum class Kind { Flag, Number, Text, TextMode };
 
 struct Setting {
   std::string_view name;
@@ -25,6 +25,8 @@ constexpr std::array kSettings = {
     Setting{"promptEachFile", Kind::Flag, "ask before each file (window runs only)"},
     Setting{"recursion", Kind::Flag, "include subfolders of wildcard entries"},
     Setting{"skipBinary", Kind::Number, "binary files: 0 process, 1 skip, 2 ask first"},
+    Setting{"textMode", Kind::TextMode,
+            "text of new lists: windows (Windows-1252, CR LF), unix (UTF-8, LF), detect"},
     Setting{"outputToFile", Kind::Flag, "write files (0: the clipboard)"},
     Setting{"testMode", Kind::Flag, "write each result beside its file with .tSk added"},
     Setting{"retainDate", Kind::Flag, "keep the original file's date and time"},
@@ -62,6 +64,8 @@ std::string valueOf(const Setting& setting, const TInputObject& input,
     return flagText(input.recursion);
   if (name == "skipBinary")
     return std::to_string(input.skipBinary);
+  if (name == "textMode")
+    return std::string(textModeName(input.mode()));
   if (name == "outputToFile")
     return flagText(output.outputToFile);
   if (name == "testMode")
@@ -135,6 +139,17 @@ std::string applySetting(std::string_view assignment) {
   case Kind::Text:
     writeRegString(key, setting->name, value);
     break;
+  case Kind::TextMode: {
+    TTextMode mode = TTextMode::Windows;
+    const std::optional<std::int32_t> number = readInteger(value);
+    if (number && *number >= 0 && *number <= 2)
+      mode = static_cast<TTextMode>(*number);
+    else if (!textModeFromName(value, mode))
+      return std::string(setting->name) + " takes windows, unix or detect, not \"" +
+             std::string(value) + "\"";
+    writeRegInteger(key, setting->name, static_cast<std::int32_t>(mode));
+    break;
+  }
   }
   return {};
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/text_format.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +20,8 @@ class TProgressSink;
 ///
 /// Calling order for one run: attachProgress, beginRun, then per input setInputName, beginFile,
 /// openOutput, write (at least once; the last chunk may be empty), endOfFile; finally endRun.
+/// An input end that detects each input's text format announces it with setTextFormat just
+/// before beginFile.
 class TFilter {
 public:
   explicit TFilter(std::unique_ptr<TFilter> next = nullptr);
@@ -42,6 +46,9 @@ public:
   virtual void openOutput(std::string_view name);
   /// Out: the value of the variable `name` (any case); empty for an unknown name.
   virtual void expandVariable(std::string_view name, std::string& value);
+  /// The format of the input about to begin, announced by an input end that detects it (between
+  /// setInputName and beginFile). Filters built for "Detect per file" take it.
+  virtual void setTextFormat(const TTextFormat& format);
 
   TFilter* getNext() const { return nextFilter.get(); }
   /// Replaces the next filter and returns the one it replaces.

@@ -80,6 +80,12 @@ void TReplacePattern::beginRun() {
   TBoundedLines::beginRun();
 }
 
+void TReplacePattern::setTextFormat(const TTextFormat& format) {
+  if (followsInput_)
+    useEncoding(format.encoding);
+  TBoundedLines::setTextFormat(format);
+}
+
 void TReplacePattern::useEncoding(TextEncoding encoding) {
   matcher_ = &matcherFor(encoding);
   if (runStarted_)
@@ -210,6 +216,12 @@ void TLinesMatching::beginRun() {
   runStarted_ = true;
   reportProblem(*matcher_);
   TBoundedLines::beginRun();
+}
+
+void TLinesMatching::setTextFormat(const TTextFormat& format) {
+  if (followsInput_)
+    useEncoding(format.encoding);
+  TBoundedLines::setTextFormat(format);
 }
 
 void TLinesMatching::useEncoding(TextEncoding encoding) {

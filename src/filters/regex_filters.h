@@ -27,9 +27,13 @@ public:
   ~TReplacePattern() override;
 
   void beginRun() override;
-  /// Matches the characters of `encoding` from the next input on (for lists that decide the
-  /// text mode per input); the pattern is compiled once per encoding.
+  void setTextFormat(const TTextFormat& format) override;
+  /// Matches the characters of `encoding` from the next input on; the pattern is compiled once
+  /// per encoding.
   void useEncoding(TextEncoding encoding);
+  /// From now on each input is matched in the encoding its input end announces ("Detect per
+  /// file").
+  void followInputFormat() { followsInput_ = true; }
 
 protected:
   void processLine(std::string& output, std::string_view line,
@@ -51,6 +55,7 @@ private:
   std::array<std::unique_ptr<Matcher>, 2> matchers_;
   Matcher* matcher_ = nullptr;
   bool runStarted_ = false;
+  bool followsInput_ = false;
 };
 
 /// Writes the lines in which a regular expression matches (`grep`) or those in which it does not
@@ -65,8 +70,11 @@ public:
   ~TLinesMatching() override;
 
   void beginRun() override;
+  void setTextFormat(const TTextFormat& format) override;
   /// As TReplacePattern::useEncoding.
   void useEncoding(TextEncoding encoding);
+  /// As TReplacePattern::followInputFormat.
+  void followInputFormat() { followsInput_ = true; }
 
 protected:
   void processLine(std::string& output, std::string_view line,
@@ -85,6 +93,7 @@ private:
   std::array<std::unique_ptr<Matcher>, 2> matchers_;
   Matcher* matcher_ = nullptr;
   bool runStarted_ = false;
+  bool followsInput_ = false;
 };
 
 /// "Only show lines matching": keeps the lines in which the pattern matches.

@@ -337,6 +337,10 @@ void TMyStringList::addLines(std::string_view chunk) {
   openLength_ = size - start;
 }
 
+void TMyStringList::setUtf8(bool utf8) {
+  collation_->setUtf8(utf8);
+}
+
 void TMyStringList::addLastLine(std::string_view suffix) {
   if (openLength_ == 0)
     return;

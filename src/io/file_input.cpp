@@ -345,29 +345,54 @@ void TFileInput::readOneFile(const std::string& path) {
   thread->showFileProgress();
   const std::uint64_t size = input.size();
 
+  // With "Detect per file" the first 64 KB are read before the chain hears of the file.
+  std::string& head = head_;
+  head.clear();
+  bool atEnd = false;
+  if (textMode() == TTextMode::Detect) {
+    head.resize(kDetectionLength);
+    std::size_t filled = 0;
+    while (filled < head.size()) {
+      const std::size_t got = input.read(head.data() + filled, head.size() - filled);
+      if (got == 0)
+        break;
+      filled += got;
+    }
+    head.resize(filled);
+    atEnd = filled < kDetectionLength;
+  }
+
   setInputName(path);
   // The output end has taken the name's stamp; it must be the file being read, not one put in
   // its place since it was opened.
   if (TFileStamp::of(path) != input.stamp())
     throw TFileError(path + " changed while it was converted; left as it is");
+  announceTextFormat(head, atEnd);
   beginFile();
   openOutput(path);
 
   chunk_.resize(kChunkSize);
   std::uint64_t count = 0;
   bool written = true;
+  std::size_t headAt = 0;
   for (;;) {
-    const std::size_t got = input.read(chunk_.data(), kChunkSize);
-    if (!write(std::string_view(chunk_.data(), got))) {
+    std::string_view piece;
+    if (headAt < head.size()) {
+      piece = std::string_view(head).substr(headAt, kChunkSize);
+      headAt += piece.size();
+    } else if (!atEnd) {
+      piece = std::string_view(chunk_.data(), input.read(chunk_.data(), kChunkSize));
+    }
+    if (!write(piece)) {
       written = false;
       break;
     }
     if (cancelled())
       break;
-    count += got;
+    count += piece.size();
     thread->filePercent = percentOf(count, size);
     thread->showFileProgress();
-    if (got < kChunkSize)
+    if (piece.size() < kChunkSize && headAt >= head.size())
       break;
   }
   // A file whose output could not be written completely is not counted: its original stays.

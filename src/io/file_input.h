@@ -89,6 +89,7 @@ private:
   bool recursion;
   std::int32_t skipBinary;
   std::string chunk_;
+  std::string head_;
 };
 
 } // namespace tessik

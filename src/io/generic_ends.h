@@ -15,9 +15,19 @@ public:
   void attachProgress(TProgressSink* sink) override;
   /// Reads all input and makes the calls of one run.
   virtual void run() = 0;
+  /// The list's text mode; with "Detect per file" the input announces each input's format.
+  void setTextMode(TTextMode mode) { textMode_ = mode; }
+  TTextMode textMode() const { return textMode_; }
 
 protected:
+  /// With "Detect per file", announces the format of an input that starts with `head` (the whole
+  /// input when `complete`) down the chain; call it just before beginFile.
+  void announceTextFormat(std::string_view head, bool complete);
+
   TProgressSink* thread = nullptr;
+
+private:
+  TTextMode textMode_ = TTextMode::Windows;
 };
 
 /// A chain tail (or pass-through) that knows the current input: getInputName answers with the file

@@ -86,8 +86,8 @@ std::string TSortObject::title() const {
   return text;
 }
 
-Next TSortObject::add_filter(Next next, const TChainContext&) {
-  return buildSortLines(reverseOrder, removeDuplicates, std::move(next));
+Next TSortObject::add_filter(Next next, const TChainContext& context) {
+  return buildSortLines(reverseOrder, removeDuplicates, std::move(next), context.textMode);
 }
 
 // ---- TMathsObject

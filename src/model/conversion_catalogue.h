@@ -21,7 +21,8 @@ enum class TWindowMenu { None, Convert, Add, Remove, Email, Special };
 /// window menu that holds it and the one filter it builds. Adding a conversion is adding a row
 /// (and, when a menu holds it, its place in `menuItems`).
 struct TConversion {
-  using Builder = std::unique_ptr<TFilter> (*)(std::unique_ptr<TFilter> next);
+  /// Builds for the list's text mode; conversions of bytes ignore it.
+  using Builder = std::unique_ptr<TFilter> (*)(std::unique_ptr<TFilter> next, TTextMode mode);
 
   std::int32_t id;
   std::string_view title;
@@ -66,6 +67,7 @@ enum class TEntryKind {
   Merge,         ///< `TMergeObject`, tag = mode 0 to 2
   Maths,         ///< `TMathsObject`
   Pattern,       ///< `TPatternObject`, tag = its mode 0 to 2
+  Charset,       ///< `TCharsetObject`
 };
 
 /// One item of the window's menus that adds an entry. Captions are Windows-1252 bytes with '&'

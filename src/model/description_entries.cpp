@@ -32,9 +32,9 @@ std::string TDescriptionObject::description() const {
 }
 
 std::unique_ptr<TFilter> TDescriptionObject::add_filter(std::unique_ptr<TFilter> next,
-                                                        const TChainContext&) {
+                                                        const TChainContext& context) {
   const TConversion* conversion = findConversion(id);
-  return conversion ? conversion->build(std::move(next)) : std::move(next);
+  return conversion ? conversion->build(std::move(next), context.textMode) : std::move(next);
 }
 
 TFieldList TDescriptionObject::fields() {

@@ -1,6 +1,7 @@
 #include "model/entry_catalogue.h"
 
 #include "model/buffer_byte_entries.h"
+#include "model/charset_entry.h"
 #include "model/component_stream.h"
 #include "model/description_entries.h"
 #include "model/file_program_entries.h"
@@ -50,6 +51,7 @@ const Kind kKinds[] = {
     {"TCommentObject", makeFromFile<TCommentObject>},
     {"TInsertColumnObject", makeFromFile<TInsertColumnObject>},
     {"TPatternObject", makeFromFile<TPatternObject>},
+    {"TCharsetObject", makeFromFile<TCharsetObject>}, // from version 14
 };
 
 } // namespace

@@ -146,8 +146,9 @@ std::string TDuplicateObject::title() const {
   return text;
 }
 
-Next TDuplicateObject::add_filter(Next next, const TChainContext&) {
-  return buildDuplicateLines(showDuplicates != 0, ignoreCase, ignoreLeading, std::move(next));
+Next TDuplicateObject::add_filter(Next next, const TChainContext& context) {
+  return buildDuplicateLines(showDuplicates != 0, ignoreCase, ignoreLeading, std::move(next),
+                             context.textMode);
 }
 
 // ---- TExecuteObject
@@ -240,11 +241,11 @@ std::string TInsertColumnObject::title() const {
   return "Insert column " + std::to_string(insertPos) + " '" + insertStr + "'";
 }
 
-Next TInsertColumnObject::add_filter(Next next, const TChainContext&) {
+Next TInsertColumnObject::add_filter(Next next, const TChainContext& context) {
   if (insertStr.empty()) {
     return next;
   }
-  return buildInsertColumn(insertPos, insertStr, std::move(next));
+  return buildInsertColumn(insertPos, insertStr, std::move(next), context.textMode);
 }
 
 } // namespace tessik

@@ -132,6 +132,19 @@ void TFilterListDocument::placeFileContents(TFilterListContents& contents, bool 
   contents.entries.clear();
 }
 
+TTextMode TFilterListDocument::textMode() const {
+  if (count() > 0)
+    if (const auto* input = dynamic_cast<const TInputObject*>(&entry(0)))
+      return input->mode();
+  return TTextMode::Windows;
+}
+
+void TFilterListDocument::setTextMode(TTextMode mode) {
+  if (count() > 0)
+    if (auto* input = dynamic_cast<TInputObject*>(&entry(0)))
+      input->textMode = static_cast<std::int32_t>(mode);
+}
+
 int TFilterListDocument::fileVersionNeeded() const {
   int version = 13;
   for (const Row& row : rows)
@@ -141,7 +154,7 @@ int TFilterListDocument::fileVersionNeeded() const {
 
 std::string TFilterListDocument::firstProblem() const {
   for (const Row& row : rows) {
-    const std::string problem = row.entry->problem();
+    const std::string problem = row.entry->problem(textMode());
     if (!problem.empty())
       return row.entry->title() + ": " + problem;
   }

@@ -70,14 +70,18 @@ public:
   /// it. False when the move is refused.
   bool moveEntry(int from, int to);
 
+  /// The list's text mode, which its input entry holds ("Windows" without one).
+  TTextMode textMode() const;
+  /// Sets the text mode of the input entry, if there is one.
+  void setTextMode(TTextMode mode);
+  /// The filter list file version the list needs: 13 unless an entry uses something newer.
+  int fileVersionNeeded() const;
   /// Places what a filter list file held (taking its entries). Open: an input entry empties the
   /// list first, and the entries go in front of the selected one (at the end when nothing is
   /// selected). Insert: the input and output entries are left out, and the others go in front of
   /// the selected entry, never in front of the input entry. With `applyListSettings` a version
   /// record replaces the comments and the file list. No commit, no changed mark.
   void placeFileContents(TFilterListContents& contents, bool insertMode, bool applyListSettings);
-  /// The filter list file version the list needs: 13 unless an entry uses something newer.
-  int fileVersionNeeded() const;
   /// The first entry's problem (see TListObject::problem) with the entry's caption, or empty: a
   /// list with one must not be run.
   std::string firstProblem() const;

@@ -14,9 +14,22 @@ TInputObject::TInputObject(TSettingsStore& settings) {
   recursion = true;
   skipBinary = 1; // a binary file converted as text is broken
   inputFromFile = true;
+  textMode = static_cast<std::int32_t>(TTextMode::Detect);
   recall(settings);
+  if (textMode < 0 || textMode > 2)
+    textMode = static_cast<std::int32_t>(TTextMode::Detect);
 }
 
+TTextMode TInputObject::mode() const {
+  return textMode == 1 ? TTextMode::Unix : textMode == 2 ? TTextMode::Detect : TTextMode::Windows;
+}
+
+int TInputObject::fileVersionNeeded() const {
+  return mode() == TTextMode::Windows ? 13 : 14;
+}
+
+// The text mode is on the page and remembered; files carry it after the other fields, only where
+// it is not "Windows" (see writeData).
 template <class Self> TFieldListOf<Self> inputFields(Self& self) {
   return {{&self.promptEachFile, "promptEachfile", "promptEachFile"},
           {&self.recursion, "recurse_subs", "recursion"},
@@ -25,7 +38,11 @@ template <class Self> TFieldListOf<Self> inputFields(Self& self) {
            .control = "fileInputRadio",
            .remembered = "inputFromFile",
            .sinceVersion = 8,
-           .absent = [] { return TFieldValue(true); }}};
+           .absent = [] { return TFieldValue(true); }},
+          {.value = &self.textMode,
+           .control = "textMode",
+           .remembered = "textMode",
+           .streamed = false}};
 }
 
 TFieldList TInputObject::fields() {
@@ -74,11 +91,31 @@ std::string TInputObject::title() const {
 
 std::unique_ptr<TFilter> TInputObject::add_filter(std::unique_ptr<TFilter> next,
                                                   const TChainContext& context) {
-  if (!inputFromFile) {
-    return std::make_unique<TClipboardInput>(std::move(next));
+  std::unique_ptr<TGenericInput> input;
+  if (!inputFromFile)
+    input = std::make_unique<TClipboardInput>(std::move(next));
+  else
+    input = std::make_unique<TFileInput>(std::move(next), context.fileList, promptEachFile,
+                                         recursion, skipBinary);
+  input->setTextMode(mode());
+  return input;
+}
+
+void TInputObject::writeData(TStreamWriter& writer) const {
+  TListObject::writeData(writer);
+  // The text mode came after the original format: only a list that uses it carries it.
+  if (mode() != TTextMode::Windows)
+    writer.writeInteger(textMode);
+}
+
+void TInputObject::readData(TStreamReader& reader, int fileVersion) {
+  TListObject::readData(reader, fileVersion);
+  textMode = 0;
+  if (fileVersion >= 14 && !reader.atEndMarker()) {
+    textMode = reader.readInteger();
+    if (textMode < 0 || textMode > 2)
+      textMode = 0;
   }
-  return std::make_unique<TFileInput>(std::move(next), context.fileList, promptEachFile, recursion,
-                                      skipBinary);
 }
 
 TOutputObject::TOutputObject(TSettingsStore& settings) {

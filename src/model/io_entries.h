@@ -23,12 +23,23 @@ public:
   std::string title() const override;
   std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
                                       const TChainContext& context) override;
+  /// The fields of the original format, then the text mode where it is not "Windows".
+  void writeData(TStreamWriter& writer) const override;
+  void readData(TStreamReader& reader, int fileVersion) override;
+  /// 14 with a text mode other than "Windows".
+  int fileVersionNeeded() const override;
+
+  /// The list's text mode.
+  TTextMode mode() const;
 
   bool promptEachFile = false;
   bool recursion = false;
   /// 0 process binary files, 1 skip them, 2 ask first.
   std::int32_t skipBinary = 0;
   bool inputFromFile = false;
+  /// The list's text mode (TTextMode): 0 "Windows", 1 "Unix", 2 "Detect per file". Lists of the
+  /// original format are Windows; a new entry starts from the remembered mode.
+  std::int32_t textMode = 0;
 
 protected:
   TFieldList fields() override;

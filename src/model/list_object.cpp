@@ -206,7 +206,8 @@ void commitEditor(TFilterListDocument& list) {
       shown.saveFromEditor(*list.page(), list.settings());
     }
     list.setRowText(i, shown.title());
-    if (const std::string problem = shown.problem(); !problem.empty() && list.onEntryProblem) {
+    if (const std::string problem = shown.problem(list.textMode());
+        !problem.empty() && list.onEntryProblem) {
       list.onEntryProblem(problem);
     }
     return;

@@ -18,9 +18,11 @@ class TStreamReader;
 class TStreamWriter;
 class TFilterListDocument;
 
-/// What a chain needs from the window besides the entries: the file list the input end reads.
+/// What a chain needs from the window besides the entries: the file list the input end reads
+/// and the list's text mode, which every conversion of text follows.
 struct TChainContext {
   std::vector<std::string> fileList;
+  TTextMode textMode = TTextMode::Windows;
 };
 
 /// Tag of the file constructors: every field zero, false or empty, no settings read.
@@ -101,9 +103,9 @@ public:
   /// The filter list file version that can hold this entry as it is: 13, the version every list
   /// of the original format is written in, unless the entry uses something that came later.
   virtual int fileVersionNeeded() const { return 13; }
-  /// What keeps the entry from running as the user means it (a pattern that does not compile),
-  /// in the user's words; empty when nothing does.
-  virtual std::string problem() const { return {}; }
+  /// What keeps the entry from running as the user means it in a list of that text mode (a
+  /// pattern that does not compile), in the user's words; empty when nothing does.
+  virtual std::string problem(TTextMode) const { return {}; }
 
   /// Sets every remembered field to its value in `settings`, where one is stored.
   void recall(TSettingsStore& settings);

@@ -5,6 +5,7 @@
 #include "filters/search_and_replace.h"
 #include "filters/tab_filters.h"
 #include "filters/text_insertion.h"
+#include "filters/utf8_search_and_replace.h"
 #include "filters/word_wrap.h"
 #include "model/component_stream.h"
 #include "model/editor_page.h"
@@ -152,16 +153,16 @@ std::string TNumberObject::description() const {
   }
 }
 
-Next TNumberObject::add_filter(Next next, const TChainContext&) {
+Next TNumberObject::add_filter(Next next, const TChainContext& context) {
   switch (id) {
   case 0:
-    return std::make_unique<TTabsToSpaces>(std::move(next), value);
+    return std::make_unique<TTabsToSpaces>(std::move(next), value, context.textMode);
   case 1:
-    return std::make_unique<TSpacesToTabs>(std::move(next), value);
+    return std::make_unique<TSpacesToTabs>(std::move(next), value, context.textMode);
   case 2:
-    return std::make_unique<TWordWrap>(std::move(next), value);
+    return std::make_unique<TWordWrap>(std::move(next), value, context.textMode);
   default:
-    return buildWidthFilter(id, value, std::move(next));
+    return buildWidthFilter(id, value, std::move(next), context.textMode);
   }
 }
 
@@ -310,8 +311,8 @@ std::string TDeleteColumnsObject::title() const {
   }
 }
 
-Next TDeleteColumnsObject::add_filter(Next next, const TChainContext&) {
-  return buildRemoveColumns(method, param1, param2, std::move(next));
+Next TDeleteColumnsObject::add_filter(Next next, const TChainContext& context) {
+  return buildRemoveColumns(method, param1, param2, std::move(next), context.textMode);
 }
 
 // ---- TSearchObject
@@ -347,11 +348,16 @@ std::string TSearchObject::title() const {
   return "Replace '" + searchString + "' with '" + replaceString + "'";
 }
 
-Next TSearchObject::add_filter(Next next, const TChainContext&) {
+Next TSearchObject::add_filter(Next next, const TChainContext& context) {
   std::string search = unescapeText(searchString);
   if (search.empty()) {
     return next;
   }
+  // Bytes compare as characters in UTF-8 too, unless case or words come into it.
+  if (context.textMode != TTextMode::Windows && (!caseMatch || wholeWord))
+    return std::make_unique<TUtf8SearchAndReplace>(std::move(next), context.textMode, search,
+                                                   unescapeText(replaceString), caseMatch,
+                                                   wholeWord);
   return std::make_unique<TSearchAndReplace>(std::move(next), search, unescapeText(replaceString),
                                              caseMatch, wholeWord);
 }
@@ -405,7 +411,7 @@ std::string TEOLObject::title() const {
   return text;
 }
 
-Next TEOLObject::add_filter(Next next, const TChainContext&) {
+Next TEOLObject::add_filter(Next next, const TChainContext& context) {
   // A line end outside the four choices only comes from a hand-made file: build nothing.
   static const char* const lineEnds[] = {"\n", "\r", "\r\n", ""};
   if (convertTo < 0 || convertTo > 3) {
@@ -422,7 +428,8 @@ Next TEOLObject::add_filter(Next next, const TChainContext&) {
   case 3:
     return std::make_unique<TAutoConversion>(std::move(next), lineEnd);
   case 4:
-    return std::make_unique<TFromFixedLineLengthConversion>(std::move(next), lineEnd, fixedLength);
+    return std::make_unique<TFromFixedLineLengthConversion>(std::move(next), lineEnd, fixedLength,
+                                                            context.textMode);
   default:
     break;
   }

@@ -27,11 +27,10 @@ bool isLineMode(std::int32_t mode) {
          mode == static_cast<std::int32_t>(TPatternMode::Remove);
 }
 
-TPatternOptions optionsOf(const TPatternObject& entry) {
-  // Windows-1252 text until the list gives its text mode to the entries.
+TPatternOptions optionsOf(const TPatternObject& entry, TTextMode mode = TTextMode::Windows) {
   return {.ignoreCase = entry.ignoreCase,
           .wholeLine = entry.wholeLine,
-          .encoding = TextEncoding::Windows1252};
+          .encoding = formatOf(mode).encoding};
 }
 
 std::string quoted(std::string_view text) {
@@ -97,7 +96,7 @@ void TPatternObject::showInEditor(TEditorPage& page) {
                patternMode() == TPatternMode::Replace    ? "Replace &pattern"
                : patternMode() == TPatternMode::OnlyShow ? "&Only show lines matching"
                                                          : "&Remove lines matching");
-  page.setText(lines ? "linePatternProblem" : "regexProblem", problem());
+  page.setText(lines ? "linePatternProblem" : "regexProblem", problem(TTextMode::Windows));
   std::string help(kSyntaxHelp);
   if (!lines)
     help += kReplaceHelp;
@@ -135,10 +134,12 @@ std::string TPatternObject::title() const {
   return options.empty() ? text : text + options + ")";
 }
 
-std::string TPatternObject::problem() const {
+std::string TPatternObject::problem(TTextMode textMode) const {
   if (pattern.empty())
     return {};
-  const TPatternOptions options = optionsOf(*this);
+  // "Detect per file" meets UTF-8 inputs too: the pattern must be one for them.
+  const TPatternOptions options =
+      optionsOf(*this, textMode == TTextMode::Detect ? TTextMode::Unix : textMode);
   const std::string error = patternError(pattern, options);
   if (!error.empty())
     return "Invalid pattern " + quoted(pattern) + ": " + error;
@@ -147,21 +148,32 @@ std::string TPatternObject::problem() const {
   return {};
 }
 
-Next TPatternObject::add_filter(Next next, const TChainContext&) {
+Next TPatternObject::add_filter(Next next, const TChainContext& context) {
   if (pattern.empty())
     return next;
   // A pattern that does not compile still builds its filter, which reports it and changes
   // nothing: a run must never seem to have done a step it skipped.
-  const TPatternOptions options = optionsOf(*this);
+  const TPatternOptions options = optionsOf(*this, context.textMode);
+  const bool perInput = context.textMode == TTextMode::Detect;
   switch (patternMode()) {
-  case TPatternMode::Replace:
-    return std::make_unique<TReplacePattern>(std::move(next), pattern, replacement, options,
-                                             firstMatchOnly ? ReplaceScope::FirstMatch
-                                                            : ReplaceScope::EveryMatch);
+  case TPatternMode::Replace: {
+    auto filter = std::make_unique<TReplacePattern>(std::move(next), pattern, replacement, options,
+                                                    firstMatchOnly ? ReplaceScope::FirstMatch
+                                                                   : ReplaceScope::EveryMatch);
+    if (perInput)
+      filter->followInputFormat();
+    return filter;
+  }
   case TPatternMode::OnlyShow:
-    return std::make_unique<TOnlyShowLinesMatching>(std::move(next), pattern, options);
-  case TPatternMode::Remove:
-    return std::make_unique<TRemoveLinesMatching>(std::move(next), pattern, options);
+  case TPatternMode::Remove: {
+    auto filter = std::make_unique<TLinesMatching>(std::move(next), pattern, options,
+                                                   patternMode() == TPatternMode::OnlyShow
+                                                       ? TLinesMatching::Keep::Matching
+                                                       : TLinesMatching::Keep::NotMatching);
+    if (perInput)
+      filter->followInputFormat();
+    return filter;
+  }
   }
   return next;
 }

@@ -33,7 +33,7 @@ public:
   std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
                                       const TChainContext& context) override;
   int fileVersionNeeded() const override;
-  std::string problem() const override;
+  std::string problem(TTextMode textMode) const override;
 
   TPatternMode patternMode() const { return static_cast<TPatternMode>(mode); }
 

@@ -441,5 +441,59 @@ TEST(PathRoutines, OnPosix) {
   EXPECT_EQ(longPathName("/data/*/x.txt"), "/data/*/x.txt");
 }
 
+// Records each announced text format as "utf8 LF", "windows CR LF" and so on.
+class TFormatRecorder : public TFilter {
+public:
+  TFormatRecorder(std::unique_ptr<TFilter> next, std::vector<std::string>& formats)
+      : TFilter(std::move(next)), formats_(formats) {}
+  void setTextFormat(const TTextFormat& format) override {
+    std::string name = format.utf8() ? "utf8" : "windows";
+    name += format.lineBreak == "\n" ? " LF" : format.lineBreak == "\r" ? " CR" : " CR LF";
+    formats_.push_back(name);
+    TFilter::setTextFormat(format);
+  }
+
+private:
+  std::vector<std::string>& formats_;
+};
+
+// With "Detect per file" each file's format is announced before it begins, from its first 64 KB,
+// and the file still reaches the chain whole, in the usual chunks.
+TEST(FileInput, DetectPerFileAnnouncesEachFilesFormat) {
+  TempFolder t;
+  std::string big(65535, 'a');
+  big += "\xC3\xA9"; // a character across the 64 KB mark
+  big += std::string(40000, 'b') + "\n";
+  const std::vector<std::string> files = {
+      t.write("a-utf8", "\xC3\xA9t\xC3\xA9\n"), t.write("b-ansi", "\xE9t\xE9\r\n"),
+      t.write("c-empty", ""), t.write("d-big", big), t.write("e-nul", std::string("a\0b", 3))};
+  TScriptedSink sink;
+  RunResult result;
+  std::vector<std::string> formats;
+  auto input = std::make_unique<TFileInput>(
+      std::make_unique<TFormatRecorder>(
+          std::make_unique<TRecordingOutput>(result.output, &result.calls), formats),
+      files, false, false, 0);
+  input->setTextMode(TTextMode::Detect);
+  input->attachProgress(&sink);
+  input->run();
+  // The big file's first line end lies beyond the 64 KB looked at.
+  EXPECT_EQ(formats, (std::vector<std::string>{"utf8 LF", "windows CR LF", "utf8 CR LF",
+                                               "utf8 CR LF", "windows CR LF"}));
+  ASSERT_EQ(result.output.outputs.size(), 5u);
+  EXPECT_EQ(result.output.outputs[3], big);
+  EXPECT_EQ(result.output.outputs[1], "\xE9t\xE9\r\n");
+  std::vector<std::string> bigWrites;
+  bool inBig = false;
+  for (const std::string& call : result.calls) {
+    if (call.starts_with("setInputName:"))
+      inBig = call.ends_with("d-big");
+    else if (inBig && call.starts_with("write:"))
+      bigWrites.push_back(call);
+  }
+  EXPECT_EQ(bigWrites.size(), (big.size() + 16383) / 16384);
+  EXPECT_EQ(bigWrites.front(), "write:16384");
+}
+
 } // namespace
 } // namespace tessik

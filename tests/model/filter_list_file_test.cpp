@@ -1,5 +1,6 @@
 #include "fake_editor_page.h"
 #include "model/buffer_byte_entries.h"
+#include "model/charset_entry.h"
 #include "model/component_stream.h"
 #include "model/description_entries.h"
 #include "model/file_program_entries.h"
@@ -8,6 +9,7 @@
 #include "model/io_entries.h"
 #include "model/map_entry.h"
 #include "model/parameter_entries.h"
+#include "model/settings_store.h"
 #include "platform/file_system.h"
 #include "support/temp_folder.h"
 
@@ -85,6 +87,51 @@ TEST_F(SettingsTest, WorkedExampleIsByteForByte) {
   EXPECT_EQ(back.fileList, std::vector<std::string>{"*.txt"});
   EXPECT_EQ(back.comments, "");
   EXPECT_EQ(filterListBytes(back), expected);
+}
+
+// A list that uses a text mode other than Windows or a character set entry is version 14: the
+// input record carries the mode as a fifth value and the new record its three values. Read back,
+// it gives the same list and the same bytes; a design list read as 14 keeps its form.
+TEST(FilterListFile, NewerListsAreVersion14AndRoundTrip) {
+  TMemorySettingsStore store;
+  TFilterListDocument doc{store};
+  fillWorkedExample(doc);
+  doc.setTextMode(TTextMode::Unix);
+  doc.insertEntry(2, std::make_unique<TCharsetObject>("BOM", "UTF-8", 2));
+  const std::string bytes = filterListBytes(doc);
+  const std::string version14 = shortName("Version") + "\x02\x0e"s;
+  EXPECT_NE(bytes.find(version14), std::string::npos);
+  const std::string input = shortName("InputObject") + "\x08\x09\x02\x00\x09\x02\x01\0\0"s;
+  EXPECT_NE(bytes.find(input), std::string::npos) << hex(bytes);
+  const std::string charset = shortName("TCharsetObject") + '\0' + shortName("CharsetObject") +
+                              "\x06\x03"
+                              "BOM\x06\x05UTF-8\x02\x02\0\0"s;
+  EXPECT_NE(bytes.find(charset), std::string::npos) << hex(bytes);
+
+  TFilterListDocument back{store};
+  readFilterListBytes(bytes, false, back, true);
+  ASSERT_EQ(back.count(), 4);
+  EXPECT_EQ(back.textMode(), TTextMode::Unix);
+  EXPECT_EQ(back.rowText(2), "Convert character set - BOM to UTF-8");
+  EXPECT_EQ(filterListBytes(back), bytes);
+
+  // Only the charset entry is new: the input record stays as in version 13.
+  back.setTextMode(TTextMode::Windows);
+  const std::string windows = filterListBytes(back);
+  EXPECT_NE(windows.find(version14), std::string::npos);
+  EXPECT_NE(windows.find(shortName("InputObject") + "\x08\x09\x02\x00\x09\0\0"s),
+            std::string::npos);
+  TFilterListDocument again{store};
+  readFilterListBytes(windows, false, again, true);
+  EXPECT_EQ(again.textMode(), TTextMode::Windows);
+  EXPECT_EQ(filterListBytes(again), windows);
+
+  // Without the charset entry it is a design list again, version 13.
+  TFilterListDocument design{store};
+  fillWorkedExample(design);
+  design.setTextMode(TTextMode::Detect);
+  design.setTextMode(TTextMode::Windows);
+  EXPECT_NE(filterListBytes(design).find(shortName("Version") + "\x02\x0d"s), std::string::npos);
 }
 
 TEST(FilterListFile, CommentsAreStoredWithLineEnds) {

@@ -8,6 +8,7 @@
 #include "support/chain_harness.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace tessik {
 namespace {
@@ -68,15 +69,49 @@ TEST(PatternObject, Captions) {
 }
 
 TEST(PatternObject, ProblemsGiveTheReason) {
-  EXPECT_EQ(patternEntry(TPatternMode::Replace, "a(b", "x")->problem(),
+  EXPECT_EQ(patternEntry(TPatternMode::Replace, "a(b", "x")->problem(TTextMode::Windows),
             "Invalid pattern 'a(b': missing ): a(b");
-  EXPECT_EQ(patternEntry(TPatternMode::OnlyShow, "[z-a]")->problem(),
+  EXPECT_EQ(patternEntry(TPatternMode::OnlyShow, "[z-a]")->problem(TTextMode::Windows),
             "Invalid pattern '[z-a]': invalid character class range: z-a");
-  EXPECT_EQ(patternEntry(TPatternMode::Replace, "(a)", "\\2")->problem(),
+  EXPECT_EQ(patternEntry(TPatternMode::Replace, "(a)", "\\2")->problem(TTextMode::Windows),
             "The replacement refers to group 2, but the pattern has only 1 group");
   // The replacement means nothing to the line filters.
-  EXPECT_EQ(patternEntry(TPatternMode::Remove, "(a)", "\\2")->problem(), "");
-  EXPECT_EQ(patternEntry(TPatternMode::Replace, "", "\\2")->problem(), "");
+  EXPECT_EQ(patternEntry(TPatternMode::Remove, "(a)", "\\2")->problem(TTextMode::Windows), "");
+  EXPECT_EQ(patternEntry(TPatternMode::Replace, "", "\\2")->problem(TTextMode::Windows), "");
+}
+
+// Bytes that are no UTF-8 make a pattern for Windows-1252 text only.
+TEST(PatternObject, ALatinOnePatternIsAProblemInUTF8Lists) {
+  auto entry = patternEntry(TPatternMode::OnlyShow, "caf\xE9");
+  EXPECT_EQ(entry->problem(TTextMode::Windows), "");
+  EXPECT_EQ(entry->problem(TTextMode::Unix), "Invalid pattern 'caf\xE9': invalid UTF-8");
+  EXPECT_EQ(entry->problem(TTextMode::Detect), "Invalid pattern 'caf\xE9': invalid UTF-8");
+}
+
+// The list's text mode decides what a character is; "Detect per file" follows each input.
+TEST(PatternObject, MatchesCharactersAsTheListsTextModeSays) {
+  auto entry = patternEntry(TPatternMode::Replace, "^.$", "1");
+  const auto run = [&entry](TTextMode mode, std::optional<TTextFormat> announced) {
+    testing::ChainOutput result;
+    TSilentProgressSink sink;
+    TChainContext context;
+    context.textMode = mode;
+    std::unique_ptr<TFilter> head =
+        entry->add_filter(std::make_unique<testing::TRecordingOutput>(result), context);
+    head->attachProgress(&sink);
+    head->beginRun();
+    if (announced)
+      head->setTextFormat(*announced);
+    head->beginFile();
+    head->write("\xC3\xA9\n");
+    head->endOfFile(false);
+    head->endRun();
+    return result.text();
+  };
+  EXPECT_EQ(run(TTextMode::Windows, std::nullopt), "\xC3\xA9\n");
+  EXPECT_EQ(run(TTextMode::Unix, std::nullopt), "1\n");
+  EXPECT_EQ(run(TTextMode::Detect, TTextFormat{TextEncoding::Utf8, "\n"}), "1\n");
+  EXPECT_EQ(run(TTextMode::Detect, TTextFormat{TextEncoding::Windows1252, "\r\n"}), "\xC3\xA9\n");
 }
 
 TEST_F(SettingsTest, CommittingABadPatternIsReportedAndTheListKnows) {

@@ -55,11 +55,13 @@ std::vector<Case> cases() {
                    p.checks["recurse_subs"] = false;
                    p.values["skipBinary"] = 2;
                    p.checks["fileInputRadio"] = false;
+                   p.values["textMode"] = 1;
                  },
                  {{"promptEachFile", true},
                   {"recursion", false},
                   {"skipBinary", 2},
-                  {"inputFromFile", false}}});
+                  {"inputFromFile", false},
+                  {"textMode", 1}}});
   all.push_back({"output",
                  make<TOutputObject>(),
                  [](FakeEditorPage& p) {
@@ -254,8 +256,11 @@ TEST_F(SettingsTest, MapCommitStoresEveryCodeUnderItsNumber) {
   EXPECT_EQ(readRegString(key, "rUser_65", "<absent>"), "alpha");
   EXPECT_EQ(readRegString(key, "rUser_0", "<absent>"), "\\000");
   EXPECT_EQ(readRegString(key, "rUser_255", "<absent>"), "\\255");
-  EXPECT_EQ(QSettings(QString::fromStdString(settingsPath), QSettings::IniFormat).allKeys().size(),
-            256);
+  // The 256 codes and nothing else beside the text mode that the fixture put there.
+  QStringList keys =
+      QSettings(QString::fromStdString(settingsPath), QSettings::IniFormat).allKeys();
+  keys.removeAll(QStringLiteral("textMode"));
+  EXPECT_EQ(keys.size(), 256);
 }
 
 // The command line gives its values directly: only the text entry, which has no such constructor,

@@ -1,4 +1,5 @@
 #include "model/buffer_byte_entries.h"
+#include "model/charset_entry.h"
 #include "model/component_stream.h"
 #include "model/conversion_catalogue.h"
 #include "model/description_entries.h"
@@ -103,7 +104,7 @@ TEST_F(MainWindowTest, StartsWithInputAndOutputUnchanged) {
 
 TEST_F(MainWindowTest, NotebookHasEveryPageOfTheModel) {
   ASSERT_EQ(window->notebook().count(), static_cast<int>(editorPages().size()));
-  EXPECT_EQ(window->notebook().count(), 21);
+  EXPECT_EQ(window->notebook().count(), 22); // with the character set and pattern pages
   for (const PageLayout& page : editorPages()) {
     for (const ControlLayout& c : page.controls) {
       EXPECT_NE(window->notebook().control(c.name), nullptr) << page.name << " " << c.name;
@@ -147,6 +148,8 @@ const char* classOfKind(TEntryKind kind) {
     return "TMathsObject";
   case TEntryKind::Pattern:
     return "TPatternObject";
+  case TEntryKind::Charset:
+    return "TCharsetObject";
   }
   return "";
 }
@@ -179,7 +182,7 @@ QStringList menuPath(QMenuBar* bar, QAction* target) {
 
 TEST_F(MainWindowTest, EveryMenuItemAddsItsKindWithItsCaption) {
   std::span<const TMenuItem> items = menuItems();
-  EXPECT_EQ(items.size(), 71u);
+  EXPECT_EQ(items.size(), 72u); // the 68 of the design, the character set and pattern entries
   int expectedCount = 2;
   for (std::size_t i = 0; i < items.size(); ++i) {
     const TMenuItem& item = items[i];
@@ -320,6 +323,14 @@ std::vector<KindCase> everyKind() {
          return e;
        }},
       {"TInputObject", [] { return std::make_unique<TInputObject>(testing::settingsFile()); }},
+      {"TCharsetObject",
+       [shortText] {
+         auto e = std::make_unique<TCharsetObject>(testing::settingsFile());
+         e->fromCharset = shortText;
+         e->toCharset = "UTF-16LE-BOM";
+         e->onError = 1;
+         return e;
+       }},
       {"TOutputObject",
        [shortText] {
          auto e = std::make_unique<TOutputObject>(testing::settingsFile());
