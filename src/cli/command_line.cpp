@@ -64,19 +64,6 @@ std::string readErrorText(const std::string& path, int cause) {
   return text;
 }
 
-// The system's reason why `path` cannot be opened for reading, found without opening it (a named
-// pipe would wait for a writer); empty when none shows.
-std::string openReason(const std::string& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0)
-    return std::strerror(errno);
-  if (S_ISDIR(info.st_mode))
-    return std::strerror(EISDIR);
-  if (::access(path.c_str(), R_OK) != 0)
-    return std::strerror(errno);
-  return {};
-}
-
 // "Cannot open file x.fll" or "Couldn't open x.map" alone says what failed but not why.
 std::string withOpenReason(std::string text, const std::string& path) {
   if (text.ends_with(path) && text.find("open") != std::string::npos) {

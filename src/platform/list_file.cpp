@@ -95,6 +95,17 @@ std::string readListFile(const std::string& path, std::string& text, int* system
   return problem.tooLarge ? "larger than 64 MB, too large for a list file" : problem.reason;
 }
 
+std::string openReason(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0)
+    return systemReason(errno);
+  if (S_ISDIR(info.st_mode))
+    return systemReason(EISDIR);
+  if (::access(path.c_str(), R_OK) != 0)
+    return systemReason(errno);
+  return {};
+}
+
 std::string saveTargetProblem(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode))

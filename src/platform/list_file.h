@@ -41,6 +41,10 @@ bool readWholeFile(const std::string& path, std::string& text, const TWholeFileO
 /// failure the system reported, 0 for a refusal of this function's own.
 std::string readListFile(const std::string& path, std::string& text, int* systemError = nullptr);
 
+/// The system's reason why `path` cannot be opened for reading, found without opening it (a named
+/// pipe would wait for a writer); "" when none shows.
+std::string openReason(const std::string& path);
+
 /// Why `path` cannot take a saved file: "" when it names nothing or a regular file (after
 /// symbolic links), else "not a regular file". A save writes a temporary file and renames it
 /// over the target, which would put a regular file in place of a device or a named pipe.
