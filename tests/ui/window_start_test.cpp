@@ -119,6 +119,14 @@ TEST_F(WindowStartTest, TheTerminalsOptionsAreRefusedAndNothingRuns) {
   EXPECT_EQ(testing::readFile(input), "abc\n");
 }
 
+TEST_F(WindowStartTest, AListThatCannotBeReadIsToldOnce) {
+  openWindow();
+  window->processCommandLine({"/F=" + (files / "missing.fll")});
+  ASSERT_EQ(dialogs.errors.size(), 1u);
+  EXPECT_TRUE(dialogs.errors[0].contains("missing.fll")) << dialogs.errors[0].toStdString();
+  EXPECT_EQ(controller.threadCount, 0);
+}
+
 TEST_F(WindowStartTest, TheProgramTakesTessiksListOptionsAndEndsWithStatusTwoOnOthers) {
   const std::string input = files.write("a.txt", "abc\n");
   QByteArray errors;
