@@ -39,6 +39,7 @@ public:
       owner.printLine(owner.prefixFor(number) + "[" + percentText(percent) + "] " + file);
     owner.redraw(*this);
   }
+  bool listsEveryFile() const override { return owner.mode_ == Mode::PlainLines; }
   void showFileProgress(std::int32_t percent) override {
     filePercent = percent;
     owner.redraw(*this);

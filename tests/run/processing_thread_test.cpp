@@ -167,9 +167,16 @@ TEST_F(ProcessingThreadTest, SeveralRunsProceedAtOnceAndTheProgramEndsAfterTheLa
 TEST_F(ProcessingThreadTest, CancellingStopsTheRunAsInterrupted) {
   Shown shown;
   std::atomic<int> chunks{0};
+  std::atomic<bool> sawCancel{false};
   start(
       [&](TProgressSink& sink) {
-        while (!sink.cancelled.load() && chunks < 1000000) {
+        // The worker never waits for the display, so it runs until it sees the cancellation.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline) {
+          if (sink.cancelled.load()) {
+            sawCancel = true;
+            break;
+          }
           ++chunks;
           sink.filePercent = chunks % 100;
           sink.showFileProgress();
@@ -179,7 +186,7 @@ TEST_F(ProcessingThreadTest, CancellingStopsTheRunAsInterrupted) {
   QTimer::singleShot(50, [&] { controller.cancelAll(); });
   runEventLoop();
 
-  EXPECT_LT(chunks.load(), 1000000);
+  EXPECT_TRUE(sawCancel.load());
   ASSERT_FALSE(shown.calls.empty());
   EXPECT_EQ(shown.calls.back(), "status Interrupted.");
   EXPECT_EQ(controller.runsInterrupted, 1);
