@@ -1,5 +1,8 @@
 #include "io/file_input.h"
 
+#include "io/file_claim.h"
+#include "io/file_scheduler.h"
+#include "io/opened_input.h"
 #include "io/path_routines.h"
 #include "platform/file_system.h"
 #include "platform/path.h"
@@ -7,10 +10,6 @@
 
 #include <cassert>
 #include <cerrno>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <set>
 
 namespace tessik {
 
@@ -28,45 +27,6 @@ std::int32_t percentOf(std::uint64_t count, std::uint64_t size) {
     ++quotient;
   return static_cast<std::int32_t>(quotient);
 }
-
-// Runs of one process may run at the same time over the same file. Each would read the
-// original and the last to finish would throw away the other's result, so a file is converted
-// by one run at a time: the others wait for it.
-std::mutex claimsMutex;
-std::condition_variable claimsChanged;
-std::set<std::string> claimedFiles;
-
-class TFileClaim {
-public:
-  TFileClaim(std::string identity, const std::atomic<bool>& cancelled)
-      : identity(std::move(identity)) {
-    if (this->identity.empty())
-      return;
-    std::unique_lock lock(claimsMutex);
-    while (claimedFiles.contains(this->identity)) {
-      if (cancelled.load()) {
-        this->identity.clear();
-        return;
-      }
-      claimsChanged.wait_for(lock, std::chrono::milliseconds(50));
-    }
-    claimedFiles.insert(this->identity);
-  }
-  ~TFileClaim() {
-    if (identity.empty())
-      return;
-    {
-      const std::lock_guard lock(claimsMutex);
-      claimedFiles.erase(identity);
-    }
-    claimsChanged.notify_all();
-  }
-  TFileClaim(const TFileClaim&) = delete;
-  TFileClaim& operator=(const TFileClaim&) = delete;
-
-private:
-  std::string identity;
-};
 
 } // namespace
 
@@ -93,18 +53,39 @@ void TFileInput::run() {
   thread->statusText = "Processing files...";
   thread->showStatus();
 
+  // A chain without filters behind its input still gets the calls of each input.
+  if (!nextFilter)
+    nextFilter = std::make_unique<TFilter>();
+  std::vector<TFilter*> chains{nextFilter.get()};
+  for (const std::unique_ptr<TFilter>& chain : parallelChains)
+    chains.push_back(chain.get());
   beginRun();
-  for (std::size_t i = 0; i < files.size() && !cancelled(); ++i) {
-    thread->currentFile = files[i];
-    thread->taskPercent = static_cast<std::int32_t>(i * 100 / files.size());
-    thread->showFile();
-    try {
-      readOneFile(files[i]);
-    } catch (const TFileError& error) {
-      thread->addError(error.what());
-    }
+  for (const std::unique_ptr<TFilter>& chain : parallelChains) {
+    chain->attachProgress(thread);
+    chain->beginRun();
   }
+  const TRunningInput running;
+  {
+    TFileScheduler scheduler(*thread, chains);
+    scheduler_ = &scheduler;
+    try {
+      scheduler.run(
+          files, [this](const std::string& path) { return shouldConvert(path); },
+          [this](TFilter& chain, TInputRecord& record, std::string& chunk) {
+            convertFile(chain, record, chunk);
+          });
+    } catch (...) {
+      scheduler_ = nullptr;
+      throw;
+    }
+    scheduler_ = nullptr;
+  }
+  // The chains reported to each input's record; what comes now is the run's.
+  for (TFilter* chain : chains)
+    chain->attachProgress(thread);
   endRun();
+  for (const std::unique_ptr<TFilter>& chain : parallelChains)
+    chain->endRun();
   std::vector<std::string>().swap(files);
   filesSeen.clear();
 }
@@ -154,6 +135,9 @@ void TFileInput::collectFiles(const std::string& entry) {
 }
 
 bool TFileInput::ask(const std::string& path, const char* question) {
+  // The user answers after seeing every file before this one.
+  if (scheduler_)
+    scheduler_->catchUp();
   thread->question = path + "\r\n\r\n" + question;
   thread->askQuestion();
   switch (thread->answer) {
@@ -210,54 +194,64 @@ bool TFileInput::isReadOnly(const std::string& path) {
   return isNotWritable(path);
 }
 
-void TFileInput::readOneFile(const std::string& path) {
-  if (!askProcessFile(path) || !passesBinaryTest(path) || !askReadOnly(path)) {
-    ++thread->filesSkipped;
-    thread->showSkipped();
-    return;
-  }
-  const TFileClaim claim(fileIdentity(path), thread->cancelled);
-  if (cancelled())
-    return;
-  TInputFile input;
-  input.open(path);
-  thread->filePercent = 0;
-  thread->showFileProgress();
-  const std::uint64_t size = input.size();
+bool TFileInput::shouldConvert(const std::string& path) {
+  return askProcessFile(path) && passesBinaryTest(path) && askReadOnly(path);
+}
 
-  setInputName(path);
-  beginFile();
-  openOutput(path);
-
-  chunk_.resize(kChunkSize);
-  std::uint64_t count = 0;
-  bool written = true;
-  for (;;) {
-    const std::size_t got = input.read(chunk_.data(), kChunkSize);
-    if (!write(std::string_view(chunk_.data(), got))) {
-      written = false;
-      break;
-    }
+void TFileInput::convertFile(TFilter& chain, TInputRecord& record, std::string& chunk) {
+  const std::string& path = record.path;
+  try {
+    // The file is examined once, through its open descriptor, on its whole way to its result.
+    TInputFile input;
+    input.open(path);
+    auto claim = std::make_unique<TFileClaim>(input.info().identity(), thread->cancelled);
     if (cancelled())
-      break;
-    count += got;
-    thread->filePercent = percentOf(count, size);
-    thread->showFileProgress();
-    if (got < kChunkSize)
-      break;
+      return;
+    if (claim->waited())
+      input.open(path);
+    // Results wait to be placed in groups only while no other run of this process could be
+    // waiting for the same file: the claim is then held until the result is in place.
+    const bool grouped = claim->onlyRun();
+    const TOpenedInput opened{input.info(), input.isLink() ? resolvedPath(path) : std::string(),
+                              grouped ? &record : nullptr};
+    if (grouped)
+      record.holdUntilPlaced(std::move(claim));
+    record.opened = true;
+    record.filePercent = 0;
+    record.showFileProgress();
+    const std::uint64_t size = input.size();
+
+    chain.attachProgress(&record);
+    chain.setInputName(path);
+    chain.setInputFile(opened);
+    chain.beginFile();
+    chain.openOutput(path);
+
+    chunk.resize(kChunkSize);
+    std::uint64_t count = 0;
+    bool written = true;
+    for (;;) {
+      const std::size_t got = input.read(chunk.data(), kChunkSize);
+      if (!chain.write(std::string_view(chunk.data(), got))) {
+        written = false;
+        break;
+      }
+      if (cancelled())
+        break;
+      count += got;
+      record.filePercent = percentOf(count, size);
+      record.showFileProgress();
+      if (got < kChunkSize)
+        break;
+    }
+    input.close();
+    // A file whose output could not be written completely is not counted: its original stays.
+    record.processed = chain.endOfFile(cancelled()) && written;
+  } catch (const TFileError& error) {
+    record.processed = false;
+    record.opened = false;
+    record.addError(error.what());
   }
-  // A file whose output could not be written completely is not counted: its original stays.
-  if (written) {
-    ++thread->filesProcessed;
-    thread->showProcessed();
-  }
-  input.close();
-  if (!endOfFile(cancelled()) && written) {
-    --thread->filesProcessed;
-    thread->showProcessed();
-  }
-  thread->filePercent = 100;
-  thread->showFileProgress();
 }
 
 } // namespace tessik

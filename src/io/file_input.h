@@ -9,11 +9,18 @@
 
 namespace tessik {
 
+class TFileScheduler;
+class TInputRecord;
+
 /// The head of a chain that converts files. run() turns the file list (wildcard paths, plain
 /// paths) into files, each at most once, then feeds each file through the chain in 16384-byte
 /// chunks, after the optional questions ("Process this file?", binary, read-only), reporting
 /// progress and errors to the run's sink. A file that cannot be opened, or whose output cannot be
 /// created or written, is reported and not counted as processed; the run goes on with the next.
+///
+/// Given parallel chains, it converts several files at once, one per chain, and shows their
+/// names, errors and counts in file order, as one chain would (TFileScheduler); results are put
+/// in place in groups, sharing the waits for the disk.
 class TFileInput : public TGenericInput {
 public:
   static constexpr std::size_t kChunkSize = 16384;
@@ -35,8 +42,11 @@ protected:
   /// Adds the files that a wildcard entry names (and, with recursion, those of its subfolders,
   /// depth first, before the folder's own).
   void collectFiles(const std::string& entry);
-  /// Feeds one file through the chain. Throws TFileError for a file that cannot be opened.
-  void readOneFile(const std::string& path);
+  /// The questions and the binary test; false when the file is to be skipped.
+  bool shouldConvert(const std::string& path);
+  /// Feeds one file through `chain`, reporting to `record`. A file that cannot be opened is
+  /// reported there.
+  void convertFile(TFilter& chain, TInputRecord& record, std::string& chunk);
 
 private:
   void addFile(const std::string& path);
@@ -52,7 +62,7 @@ private:
   bool promptEachFile;
   bool recursion;
   std::int32_t skipBinary;
-  std::string chunk_;
+  TFileScheduler* scheduler_ = nullptr; // while the files are converted
 };
 
 } // namespace tessik

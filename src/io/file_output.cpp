@@ -75,7 +75,17 @@ std::string TFileOutput::targetName(std::string_view name) const {
 void TFileOutput::setInputName(std::string_view path) {
   // Whatever is still held belongs to an input that never ended; the original stays.
   endOfInput(false);
+  opened_ = false;
+  deferred_ = nullptr;
   TGenericOutput::setInputName(path);
+}
+
+void TFileOutput::setInputFile(const TOpenedInput& input) {
+  opened_ = true;
+  inputInfo_ = input.info;
+  inputRealPath_ = input.realPath;
+  deferred_ = input.placements;
+  TGenericOutput::setInputFile(input);
 }
 
 void TFileOutput::openOutput(std::string_view name) {
@@ -83,10 +93,16 @@ void TFileOutput::openOutput(std::string_view name) {
   tempFile->discard();
   outputName = name;
   writeFailed_ = false;
-  haveInputInfo_ = fileInfo(inputName, inputInfo_) && !inputInfo_.isFolder;
+  if (opened_) {
+    haveInputInfo_ = !inputInfo_.isFolder;
+  } else {
+    haveInputInfo_ = fileInfo(inputName, inputInfo_) && !inputInfo_.isFolder;
+    inputRealPath_ = resolvedPath(inputName);
+    if (inputRealPath_ == absolutePath(inputName))
+      inputRealPath_.clear();
+  }
   // Beside the file itself when the input is a link, so the final rename stays in one folder.
-  const std::string real = resolvedPath(inputName);
-  tempFile->create(folderOf(real.empty() ? inputName : real));
+  tempFile->create(folderOf(inputRealPath_.empty() ? inputName : inputRealPath_));
   TGenericOutput::openOutput(name);
 }
 
@@ -114,12 +130,23 @@ bool TFileOutput::endOfFile(bool interrupted) {
     complete = true;
   } else {
     const std::string target = targetName(outputName);
-    const std::string place = followLink(target);
+    // The input itself was examined when it was opened: no need to look at its path again.
+    const std::string place = opened_ && target == inputName
+                                  ? (inputRealPath_.empty() ? target : inputRealPath_)
+                                  : followLink(target);
     if (holding_ && !testMode && !heldFile_ && replacesInput(place)) {
       heldFile_ = std::move(tempFile);
       tempFile = std::make_unique<TTempFile>();
       heldTarget_ = target;
       heldPlace_ = place;
+      complete = true;
+    } else if (deferred_ && !holding_) {
+      tempFile->startWriteback();
+      TPendingPlacement pending{std::move(tempFile), place, std::nullopt, retainDate, target};
+      if (haveInputInfo_)
+        pending.like = inputInfo_;
+      deferred_->placeLater(std::move(pending));
+      tempFile = std::make_unique<TTempFile>();
       complete = true;
     } else if (tempFile->putInPlace(place, haveInputInfo_ ? &inputInfo_ : nullptr, retainDate)) {
       complete = true;
@@ -173,7 +200,11 @@ void TFileOutput::endRun() {
 }
 
 void TFileOutput::reportWriteFailure(const std::string& target, int error) {
-  reportError("Cannot write file " + target + ": " + systemReason(error));
+  reportError(writeFailureText(target, error));
+}
+
+std::string writeFailureText(const std::string& target, int error) {
+  return "Cannot write file " + target + ": " + systemReason(error);
 }
 
 } // namespace tessik

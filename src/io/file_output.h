@@ -1,12 +1,16 @@
 #pragma once
 
 #include "io/generic_ends.h"
+#include "io/opened_input.h"
 #include "platform/file_system.h"
 
 #include <memory>
 #include <string>
 
 namespace tessik {
+
+/// The text that reports a result that could not be written or put in place.
+std::string writeFailureText(const std::string& target, int error);
 
 /// The tail of a chain that writes files. For each input it writes the converted text into a new
 /// temporary file "TSK….TMP" in the input's folder and at endOfFile puts it in place in one
@@ -24,12 +28,17 @@ namespace tessik {
 /// renamed, until the split ends the input with endOfInput: the original is replaced only
 /// when every other piece is in place, and stays whole when any piece fails or the input is
 /// interrupted. Once a piece has failed, the input's later pieces are neither written nor placed.
+///
+/// When the file input hands over the opened input (setInputFile), its attributes and link are
+/// taken from there, and a complete result may be left to the input's deferred placements, which
+/// put it in place together with other inputs' results.
 class TFileOutput : public TGenericOutput {
 public:
   TFileOutput(std::unique_ptr<TFilter> next, bool testMode, bool retainDate, bool changeExtension,
               std::string_view newExtension, bool changeBaseDir, std::string_view newBaseDir);
 
   void setInputName(std::string_view path) override;
+  void setInputFile(const TOpenedInput& input) override;
   void openOutput(std::string_view name) override;
   bool write(std::string_view chunk) override;
   bool endOfFile(bool interrupted) override;
@@ -62,6 +71,9 @@ private:
   bool writeFailed_ = false;
   bool haveInputInfo_ = false;
   TFileInfo inputInfo_;
+  bool opened_ = false;                     // the input end handed over the opened input
+  std::string inputRealPath_;               // the file the input names, when it is a link
+  TDeferredPlacements* deferred_ = nullptr; // where complete results go, or null: at once
 
   bool holding_ = false;                // the current input's pieces come from a split
   bool inputFailed_ = false;            // a piece of the current (split) input failed

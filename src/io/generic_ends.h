@@ -2,7 +2,9 @@
 
 #include "engine/filter.h"
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace tessik {
 
@@ -16,8 +18,16 @@ public:
   /// Reads all input and makes the calls of one run.
   virtual void run() = 0;
 
+  /// A further chain built from the same filter list (the filters behind its input end) that may
+  /// convert inputs at the same time as this one. Only a list whose entries carry nothing from
+  /// one input to the next may be given any; an input end that reads one input leaves them idle.
+  void addParallelChain(std::unique_ptr<TFilter> rest) {
+    parallelChains.push_back(std::move(rest));
+  }
+
 protected:
   TProgressSink* thread = nullptr;
+  std::vector<std::unique_ptr<TFilter>> parallelChains;
 };
 
 /// A chain tail (or pass-through) that knows the current input: getInputName answers with the file

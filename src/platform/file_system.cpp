@@ -133,6 +133,8 @@ bool matchesWildcard(std::string_view name, std::string_view pattern) {
 namespace {
 
 void fillInfo(const struct stat& st, TFileInfo& info) {
+  info.device = st.st_dev;
+  info.inode = st.st_ino;
   info.mode = st.st_mode & 07777;
   info.owner = st.st_uid;
   info.group = st.st_gid;
@@ -252,6 +254,10 @@ bool applyAttributes(int fd, const TFileInfo* like, bool copyTime, int& error) {
 
 } // namespace
 
+std::string TFileInfo::identity() const {
+  return std::to_string(device) + ':' + std::to_string(inode);
+}
+
 bool fileInfo(const std::string& path, TFileInfo& info) {
   struct stat st;
   if (stat(path.c_str(), &st) != 0)
@@ -279,7 +285,15 @@ void TInputFile::open(const std::string& path) {
   const auto refuse = [&path](const std::string& reason) {
     return TFileError(TFileError::cannotOpen(path).what() + (": " + reason));
   };
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  // Without following a link first: a plain file (the usual case) then needs no other look at
+  // its path, and a link is known as one without a further examination.
+  constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+  isLink_ = false;
+  int fd = ::open(path.c_str(), kFlags | O_NOFOLLOW);
+  if (fd < 0 && errno == ELOOP) {
+    fd = ::open(path.c_str(), kFlags);
+    isLink_ = fd >= 0;
+  }
   if (fd < 0)
     throw refuse(systemReason(errno));
   struct stat st {};
@@ -298,6 +312,7 @@ void TInputFile::open(const std::string& path) {
   }
   fd_ = fd;
   size_ = static_cast<std::uint64_t>(st.st_size);
+  fillInfo(st, info_);
 }
 
 std::size_t TInputFile::read(char* buffer, std::size_t capacity) {
@@ -399,6 +414,34 @@ bool copyContents(int from, int to, int& error) {
 } // namespace
 
 bool TTempFile::putInPlace(const std::string& target, const TFileInfo* like, bool copyTime) {
+  return flush() && place(target, like, copyTime);
+}
+
+bool TTempFile::flush() {
+  if (fd_ < 0) {
+    error_ = EBADF;
+    return false;
+  }
+  // The text must be on disk before the name points at it, or a crash could leave an empty file
+  // where the original was.
+  if (fdatasync(fd_) != 0 && errno != EINVAL) {
+    error_ = errno;
+    discard();
+    return false;
+  }
+  return true;
+}
+
+void TTempFile::startWriteback() {
+#ifdef __linux__
+  if (fd_ >= 0 && written_ > writebackStart_)
+    ::sync_file_range(fd_, static_cast<off_t>(writebackStart_),
+                      static_cast<off_t>(written_ - writebackStart_), SYNC_FILE_RANGE_WRITE);
+  writebackStart_ = written_;
+#endif
+}
+
+bool TTempFile::place(const std::string& target, const TFileInfo* like, bool copyTime) {
   if (fd_ < 0) {
     error_ = EBADF;
     return false;
@@ -408,10 +451,6 @@ bool TTempFile::putInPlace(const std::string& target, const TFileInfo* like, boo
     discard();
     return false;
   };
-  // The text must be on disk before the name points at it, or a crash could leave an empty file
-  // where the original was.
-  if (fdatasync(fd_) != 0 && errno != EINVAL)
-    return fail(errno);
   int error = 0;
   if (!applyAttributes(fd_, like, copyTime, error))
     return fail(error);
@@ -450,6 +489,17 @@ void removeTemporaryFiles() {
   for (TTempSlot& slot : tempSlots)
     if (slot.state.load() == kSlotReady)
       ::unlink(slot.path);
+}
+
+bool syncFolder(const std::string& folder) {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+  const int error = errno;
+  ::close(fd);
+  errno = error;
+  return ok;
 }
 
 std::string folderOf(std::string_view path) {

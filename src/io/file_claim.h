@@ -1,0 +1,38 @@
+#pragma once
+
+#include <atomic>
+#include <string>
+
+namespace tessik {
+
+/// Runs of one process may run at the same time over the same file. Each would read the
+/// original and the last to finish would throw away the other's result, so a file is converted
+/// by one run at a time: a claim on the file's identity waits while another run holds one, and
+/// is given up when destroyed (or when the run is cancelled while it waits).
+class TFileClaim {
+public:
+  TFileClaim(std::string identity, const std::atomic<bool>& cancelled);
+  ~TFileClaim();
+  TFileClaim(const TFileClaim&) = delete;
+  TFileClaim& operator=(const TFileClaim&) = delete;
+
+  /// True when another run had the file first: what was opened before may have been replaced.
+  bool waited() const { return waited_; }
+  /// True when no other file input of this process is running, so none can wait for the claim.
+  bool onlyRun() const;
+
+private:
+  std::string identity;
+  bool waited_ = false;
+};
+
+/// Counts a file input's run among those of this process while it lives.
+class TRunningInput {
+public:
+  TRunningInput();
+  ~TRunningInput();
+  TRunningInput(const TRunningInput&) = delete;
+  TRunningInput& operator=(const TRunningInput&) = delete;
+};
+
+} // namespace tessik

@@ -1,0 +1,347 @@
+#include "io/file_scheduler.h"
+
+#include "engine/filter.h"
+#include "io/file_output.h"
+
+namespace tessik {
+
+namespace {
+
+// A group of results is put in place once this many files have gathered, or once the oldest
+// has waited kGroupWait: enough to share the waits for the disk, soon enough to show progress.
+constexpr std::size_t kGroupFiles = 128;
+constexpr auto kGroupWait = std::chrono::milliseconds(30);
+// Errors a file keeps while it waits to be shown; its chain waits when there are more.
+constexpr std::size_t kErrorBacklog = 4096;
+// How often the run's thread looks at the oldest file's progress while it waits.
+constexpr auto kProgressInterval = std::chrono::milliseconds(40);
+
+} // namespace
+
+TInputRecord::TInputRecord(TFileScheduler& scheduler, std::size_t index, std::string path)
+    : index(index), path(std::move(path)), scheduler(scheduler) {}
+
+void TInputRecord::showFileProgress() {
+  percent.store(filePercent, std::memory_order_relaxed);
+  if (live) {
+    scheduler.run_.filePercent = filePercent;
+    scheduler.run_.showFileProgress();
+  } else if (!scheduler.parallel()) {
+    scheduler.tick(*this);
+  }
+}
+
+void TInputRecord::addError(std::string_view text) {
+  errorText = text;
+  if (live) {
+    scheduler.run_.addError(text);
+    return;
+  }
+  std::unique_lock lock(scheduler.mutex);
+  errors.emplace_back(text);
+  if (errors.size() >= kErrorBacklog)
+    scheduler.relieve(*this, lock);
+}
+
+void TInputRecord::cancel() {
+  scheduler.run_.cancel();
+}
+
+void TInputRecord::placeLater(TPendingPlacement placement) {
+  const std::lock_guard lock(scheduler.mutex);
+  pending.push_back(std::move(placement));
+}
+
+TFileScheduler::TFileScheduler(TProgressSink& run, std::vector<TFilter*> chains)
+    : run_(run), chains(std::move(chains)), chunks(this->chains.size()) {}
+
+TFileScheduler::~TFileScheduler() {
+  {
+    const std::lock_guard lock(mutex);
+    stopping = true;
+  }
+  workAvailable.notify_all();
+  errorsShown.notify_all();
+  for (std::thread& thread : workers)
+    thread.join();
+}
+
+void TFileScheduler::run(const std::vector<std::string>& files, const Check& check,
+                         const Convert& convert) {
+  fileCount = files.size();
+  runThread = std::this_thread::get_id();
+  if (parallel())
+    for (std::size_t i = 0; i < chains.size(); ++i)
+      workers.emplace_back([this, i, &convert] { worker(i, convert); });
+  const std::size_t windowLimit = kGroupFiles + 4 * chains.size();
+  while (handedOut < fileCount && !run_.cancelled.load()) {
+    std::size_t waiting;
+    {
+      std::unique_lock lock(mutex);
+      if (window.size() >= windowLimit)
+        changed.wait_for(lock, kProgressInterval);
+      waiting = window.size();
+    }
+    if (waiting < windowLimit)
+      dispatch(files[handedOut++], check, convert);
+    advance(waiting >= windowLimit);
+  }
+  drainAll();
+  {
+    const std::lock_guard lock(mutex);
+    stopping = true;
+  }
+  workAvailable.notify_all();
+  for (std::thread& thread : workers)
+    thread.join();
+  workers.clear();
+  if (failure)
+    std::rethrow_exception(failure);
+}
+
+void TFileScheduler::dispatch(const std::string& path, const Check& check, const Convert& convert) {
+  auto owned = std::make_unique<TInputRecord>(*this, handedOut - 1, path);
+  TInputRecord& record = *owned;
+  bool convertIt = false;
+  checking = &record;
+  try {
+    convertIt = check(path);
+    record.skipped = !convertIt;
+  } catch (const TFileError& error) {
+    record.errors.emplace_back(error.what());
+  }
+  checking = nullptr;
+  {
+    const std::lock_guard lock(mutex);
+    window.push_back(std::move(owned));
+    if (!convertIt) {
+      record.converted = true;
+    } else if (parallel()) {
+      queue.push_back(&record);
+      workAvailable.notify_one();
+    }
+  }
+  if (!convertIt || parallel())
+    return;
+  if (window.size() == 1)
+    showHead();
+  convert(*chains[0], record, chunks[0]);
+  const std::lock_guard lock(mutex);
+  record.converted = true;
+  record.convertedAt = std::chrono::steady_clock::now();
+}
+
+void TFileScheduler::worker(std::size_t chain, const Convert& convert) {
+  for (;;) {
+    TInputRecord* record;
+    {
+      std::unique_lock lock(mutex);
+      workAvailable.wait(lock, [this] { return stopping || !queue.empty(); });
+      if (queue.empty())
+        return;
+      record = queue.front();
+      queue.pop_front();
+    }
+    try {
+      convert(*chains[chain], *record, chunks[chain]);
+    } catch (...) {
+      // Ends the run as an error would end a run of one chain.
+      const std::lock_guard lock(mutex);
+      if (!failure)
+        failure = std::current_exception();
+      run_.cancelled.store(true);
+    }
+    {
+      const std::lock_guard lock(mutex);
+      record->converted = true;
+      record->convertedAt = std::chrono::steady_clock::now();
+    }
+    changed.notify_all();
+  }
+}
+
+void TFileScheduler::drainAll() {
+  for (;;) {
+    advance(true);
+    std::unique_lock lock(mutex);
+    if (window.empty())
+      return;
+    const bool headConverted = window.front()->converted;
+    if (!headConverted)
+      changed.wait_for(lock, kProgressInterval);
+  }
+}
+
+void TFileScheduler::catchUp() {
+  drainAll();
+  // The file being asked about is shown before its question.
+  if (checking && !checking->nameShown) {
+    run_.currentFile = checking->path;
+    run_.taskPercent = static_cast<std::int32_t>(checking->index * 100 / fileCount);
+    run_.showFile();
+    checking->nameShown = true;
+  }
+}
+
+void TFileScheduler::advance(bool force) {
+  std::size_t end;
+  bool place = false;
+  {
+    const std::lock_guard lock(mutex);
+    // Records converted in a row from the first one whose results are not yet placed; those
+    // without results need no placing.
+    std::size_t first = placedEnd;
+    while (first < shownEnd + window.size() && window[first - shownEnd]->converted &&
+           window[first - shownEnd]->pending.empty())
+      ++first;
+    end = first;
+    std::size_t pendingFiles = 0;
+    while (end < shownEnd + window.size() && window[end - shownEnd]->converted) {
+      if (!window[end - shownEnd]->pending.empty())
+        ++pendingFiles;
+      ++end;
+    }
+    if (pendingFiles == 0) {
+      placedEnd = end;
+    } else {
+      place =
+          force || pendingFiles >= kGroupFiles ||
+          std::chrono::steady_clock::now() - window[first - shownEnd]->convertedAt >= kGroupWait;
+      placedEnd = first;
+    }
+  }
+  if (place)
+    commitPlacements(end);
+  while (shownEnd < placedEnd) {
+    std::unique_ptr<TInputRecord> record;
+    {
+      const std::lock_guard lock(mutex);
+      record = std::move(window.front());
+      window.pop_front();
+    }
+    publish(*record);
+    ++shownEnd;
+    headPercentShown = -1;
+  }
+  showHead();
+}
+
+void TFileScheduler::commitPlacements(std::size_t end) {
+  std::vector<TInputRecord*> owners;
+  {
+    const std::lock_guard lock(mutex);
+    for (std::size_t i = placedEnd; i < end; ++i) {
+      TInputRecord& record = *window[i - shownEnd];
+      for (TPendingPlacement& placement : record.pending) {
+        batch.add(std::move(placement));
+        owners.push_back(&record);
+      }
+      record.pending.clear();
+    }
+  }
+  batch.commit();
+  for (std::size_t i = 0; i < owners.size(); ++i) {
+    const TPendingPlacement& result = batch.results()[i];
+    if (result.error == 0)
+      continue;
+    owners[i]->placementErrors.push_back(writeFailureText(result.target, result.error));
+    owners[i]->processed = false;
+  }
+  batch.clear();
+  placedEnd = end;
+}
+
+void TFileScheduler::showHead() {
+  TInputRecord* head = nullptr;
+  std::vector<std::string> errors;
+  bool converted = false;
+  {
+    const std::lock_guard lock(mutex);
+    if (window.empty())
+      return;
+    head = window.front().get();
+    errors.swap(head->errors);
+    converted = head->converted;
+  }
+  if (!head->nameShown) {
+    run_.currentFile = head->path;
+    run_.taskPercent = static_cast<std::int32_t>(head->index * 100 / fileCount);
+    run_.showFile();
+    head->nameShown = true;
+  }
+  for (const std::string& error : errors)
+    run_.addError(error);
+  if (!errors.empty())
+    errorsShown.notify_all();
+  if (!parallel() && !converted && std::this_thread::get_id() == runThread) {
+    // Converted on this thread: from now on it tells the run itself.
+    head->live = true;
+  } else if (!converted) {
+    const std::int32_t percent = head->percent.load(std::memory_order_relaxed);
+    if (percent != headPercentShown) {
+      headPercentShown = percent;
+      run_.filePercent = percent;
+      run_.showFileProgress();
+    }
+  }
+}
+
+void TFileScheduler::publish(TInputRecord& record) {
+  if (!record.nameShown) {
+    run_.currentFile = record.path;
+    run_.taskPercent = static_cast<std::int32_t>(record.index * 100 / fileCount);
+    run_.showFile();
+    record.nameShown = true;
+  }
+  // The record is no longer handed to any thread: its fields need no lock now.
+  for (const std::string& error : record.errors)
+    run_.addError(error);
+  for (const std::string& error : record.placementErrors)
+    run_.addError(error);
+  errorsShown.notify_all();
+  if (record.skipped) {
+    ++run_.filesSkipped;
+    run_.showSkipped();
+  }
+  if (!record.opened)
+    return;
+  if (record.processed) {
+    ++run_.filesProcessed;
+    run_.showProcessed();
+  }
+  run_.filePercent = 100;
+  run_.showFileProgress();
+}
+
+void TFileScheduler::relieve(TInputRecord& record, std::unique_lock<std::mutex>& lock) {
+  if (!parallel()) {
+    // Converted on this thread: show everything before it, so that it may tell the run itself.
+    lock.unlock();
+    advance(true);
+    lock.lock();
+    return;
+  }
+  changed.notify_all();
+  errorsShown.wait(lock, [&] { return record.errors.size() < kErrorBacklog || stopping; });
+}
+
+void TFileScheduler::tick(TInputRecord& record) {
+  (void)record;
+  bool due = false;
+  {
+    const std::lock_guard lock(mutex);
+    for (std::size_t i = placedEnd; i < shownEnd + window.size(); ++i) {
+      const TInputRecord& waiting = *window[i - shownEnd];
+      if (!waiting.converted)
+        break;
+      if (!waiting.pending.empty()) {
+        due = std::chrono::steady_clock::now() - waiting.convertedAt >= kGroupWait;
+        break;
+      }
+    }
+  }
+  if (due)
+    advance(true);
+}
+
+} // namespace tessik
