@@ -1,9 +1,9 @@
 // Files through a pass-through chain on the real file system: many small files (files/s) and
 // one 1 GB file (MB/s, and the peak memory of the process that converts it).
 
+#include "engine/progress_sink.h"
 #include "io/file_input.h"
 #include "io/file_output.h"
-#include "run/progress_sink.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>

@@ -1,7 +1,10 @@
 #include "cli/command_line.h"
 
+#include "engine/progress_sink.h"
 #include "engine/text_lines.h"
+#include "io/stdio_ends.h"
 #include "model/component_stream.h"
+#include "model/conversion_catalogue.h"
 #include "model/description_entries.h"
 #include "model/filter_list_document.h"
 #include "model/filter_list_file.h"
@@ -10,9 +13,7 @@
 #include "model/parameter_entries.h"
 #include "platform/code_page.h"
 #include "run/create_filters.h"
-#include "run/progress_sink.h"
 #include "run/run_controller.h"
-#include "run/stdio_ends.h"
 
 #include <cerrno>
 #include <charconv>
@@ -47,6 +48,17 @@ bool pathExists(const std::string& path) {
 
 bool hasWildcard(std::string_view text) {
   return text.find_first_of("*?") != std::string_view::npos;
+}
+
+// "/C", "/D", "/H" and "/P": the first two characters of a built-in conversion's switch. A switch
+// of such a family that names no conversion is ignored.
+bool isConversionSwitchFamily(std::string_view u) {
+  for (const TConversion& conversion : conversions()) {
+    if (!conversion.commandLineSwitch.empty() && u.size() >= 2 &&
+        conversion.commandLineSwitch.substr(0, 2) == u.substr(0, 2))
+      return true;
+  }
+  return false;
 }
 
 // The letter's position in `letters`, or -1.
@@ -197,12 +209,9 @@ bool TCommandLine::handleSwitch(const std::string& argument, const std::string& 
       givenSkipBinary = letterIndex(u[2], "PS");
       applyGivenOptions();
     }
-  } else if (begins("/C")) {
-    if (length == 3 && letterIndex(u[2], "ULTSI") >= 0)
-      addEntry(std::make_unique<TDescriptionObject>(letterIndex(u[2], "ULTSI") + 5));
-  } else if (begins("/D")) {
-    if (length == 3 && letterIndex(u[2], "LESBADHKRW") >= 0)
-      addEntry(std::make_unique<TDescriptionObject>(letterIndex(u[2], "LESBADHKRW") + 10));
+  } else if (isConversionSwitchFamily(u)) {
+    if (const TConversion* conversion = length == 3 ? findConversionBySwitch(u) : nullptr)
+      addEntry(std::make_unique<TDescriptionObject>(conversion->id));
   } else if (begins("/E") && length >= 4) {
     endOfLineSwitch(argument, u);
   } else if (begins("/F=")) {
@@ -210,9 +219,6 @@ bool TCommandLine::handleSwitch(const std::string& argument, const std::string& 
     applyGivenOptions();
   } else if (is("/G")) {
     runSwitch();
-  } else if (begins("/H")) {
-    if (length == 3 && letterIndex(u[2], "AO") >= 0)
-      addEntry(std::make_unique<TDescriptionObject>(letterIndex(u[2], "AO") + 3));
   } else if (is("/I")) {
     givenNoRecursion = true;
     applyGivenOptions();
@@ -230,9 +236,6 @@ bool TCommandLine::handleSwitch(const std::string& argument, const std::string& 
   } else if (is("/N")) {
     givenRetainDate = true;
     applyGivenOptions();
-  } else if (begins("/P")) {
-    if (length == 3 && letterIndex(u[2], "AE") >= 0)
-      addEntry(std::make_unique<TDescriptionObject>(letterIndex(u[2], "AE") + 1));
   } else if (is("/Q")) {
     controller.quitWhenDone = true;
   } else if (begins("/R=") && !pendingSearch.empty()) {

@@ -2,13 +2,14 @@
 
 #include "cli/command_line.h"
 #include "cli/settings_options.h"
+#include "engine/progress_sink.h"
 #include "model/buffer_byte_entries.h"
+#include "model/conversion_catalogue.h"
 #include "model/description_entries.h"
 #include "model/filter_list_document.h"
 #include "model/filter_list_file.h"
 #include "platform/desktop_clipboard.h"
 #include "platform/file_system.h"
-#include "run/progress_sink.h"
 #include "run/run_controller.h"
 #include "run/terminal_status.h"
 
@@ -27,14 +28,6 @@ namespace tessik {
 namespace {
 
 constexpr const char* kVersion = "0.1.0";
-
-// The switch that adds each built-in conversion, where one does.
-std::string_view switchFor(int id) {
-  static constexpr std::string_view kSwitches[] = {"",    "/PA", "/PE", "/HA", "/HO", "/CU", "/CL",
-                                                   "/CT", "/CS", "/CI", "/DL", "/DE", "/DS", "/DB",
-                                                   "/DA", "/DD", "/DH", "/DK", "/DR", "/DW"};
-  return id > 0 && id < static_cast<int>(std::size(kSwitches)) ? kSwitches[id] : "";
-}
 
 std::string helpText() {
   std::string text = R"(Usage: tessik [OPTION | SWITCH | FILE]...
@@ -93,15 +86,14 @@ interrupted (Ctrl-C), 2 the command line cannot be used.
 
 Built-in conversions (--add=ID, or the switch shown):
 )";
-  for (int id = 1; id <= 43; ++id) {
-    // Kept only so that old filter lists still read.
-    if (id == 31)
+  for (const TConversion& conversion : conversions()) {
+    if (!conversion.offered())
       continue;
-    std::string line =
-        "  " + std::string(id < 10 ? " " : "") + std::to_string(id) + "  " + descriptionTitle(id);
-    if (!switchFor(id).empty()) {
+    std::string line = "  " + std::string(conversion.id < 10 ? " " : "") +
+                       std::to_string(conversion.id) + "  " + std::string(conversion.title);
+    if (!conversion.commandLineSwitch.empty()) {
       line.resize(std::max<std::size_t>(line.size() + 2, 52), ' ');
-      line += switchFor(id);
+      line += conversion.commandLineSwitch;
     }
     text += line + "\n";
   }
@@ -320,12 +312,12 @@ int runProgram(int argc, char** argv) {
       const std::optional<std::int32_t> id = readInteger(what);
       if (what == "sort") {
         list.addFilter(std::make_unique<TSortObject>());
-      } else if (id && *id >= 1 && *id <= 43 && descriptionTitle(*id) != "<error>") {
+      } else if (id && findConversion(*id)) {
         list.addFilter(std::make_unique<TDescriptionObject>(*id));
       } else {
-        terminal.statusLine("--add takes a conversion number from 1 to 43 or \"sort\" (see "
-                            "tessik --help), not \"" +
-                            what + "\"");
+        terminal.statusLine("--add takes a conversion number from 1 to " +
+                            std::to_string(lastConversionId()) +
+                            " or \"sort\" (see tessik --help), not \"" + what + "\"");
         ++problems;
       }
     } else {

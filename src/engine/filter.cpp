@@ -1,6 +1,6 @@
 #include "engine/filter.h"
 
-#include "run/progress_sink.h"
+#include "engine/progress_sink.h"
 
 namespace tessik {
 

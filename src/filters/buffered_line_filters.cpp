@@ -1,7 +1,7 @@
 #include "filters/buffered_line_filters.h"
 
+#include "engine/progress_sink.h"
 #include "platform/random.h"
-#include "run/progress_sink.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #include "filters/execute_program.h"
 
+#include "engine/progress_sink.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
-#include "run/progress_sink.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "io/clipboard_ends.h"
 
-#include "run/progress_sink.h"
+#include "engine/progress_sink.h"
 
 namespace tessik {
 

@@ -1,12 +1,12 @@
 #include "io/file_input.h"
 
+#include "engine/progress_sink.h"
 #include "io/file_claim.h"
 #include "io/file_scheduler.h"
 #include "io/opened_input.h"
 #include "io/path_routines.h"
 #include "platform/file_system.h"
 #include "platform/path.h"
-#include "run/progress_sink.h"
 
 #include <cassert>
 #include <cerrno>

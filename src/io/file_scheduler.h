@@ -3,7 +3,7 @@
 #include "io/file_claim.h"
 #include "io/opened_input.h"
 #include "io/placement_batch.h"
-#include "run/progress_sink.h"
+#include "engine/progress_sink.h"
 
 #include <atomic>
 #include <chrono>

@@ -8,21 +8,6 @@ namespace tessik {
 
 using Next = std::unique_ptr<TFilter>;
 
-Next buildLineConversion(std::int32_t id, Next next) {
-  switch (id) {
-  case 31:
-    return std::make_unique<TRemoveDuplicateLines>(std::move(next), false, 0);
-  case 34:
-    return std::make_unique<TReverseLines>(std::move(next));
-  case 39:
-    return std::make_unique<TRandomizeLines>(std::move(next));
-  case 41:
-    return std::make_unique<TReverseEachLine>(std::move(next));
-  default:
-    return next;
-  }
-}
-
 Next buildWidthFilter(std::int32_t id, std::int32_t width, Next next) {
   switch (id) {
   case 3:

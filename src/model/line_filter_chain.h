@@ -11,9 +11,6 @@ namespace tessik {
 // Builders for the entries whose filters buffer or rewrite lines. Each puts its filter in front
 // of `next` and returns the new head.
 
-/// Built-in conversions 31 (duplicate removal), 34 (reverse line order), 39 (randomize lines)
-/// and 41 (reverse each line); `next` for any other id.
-std::unique_ptr<TFilter> buildLineConversion(std::int32_t id, std::unique_ptr<TFilter> next);
 /// Number entries 3 to 5: pad, centre and right-justify to `width`.
 std::unique_ptr<TFilter> buildWidthFilter(std::int32_t id, std::int32_t width,
                                           std::unique_ptr<TFilter> next);

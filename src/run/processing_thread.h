@@ -1,6 +1,6 @@
 #pragma once
 
-#include "run/progress_sink.h"
+#include "engine/progress_sink.h"
 #include "run/run_display.h"
 
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "run/terminal_status.h"
 
-#include "run/progress_sink.h"
+#include "engine/progress_sink.h"
 
 #include <cerrno>
 #include <sys/ioctl.h>

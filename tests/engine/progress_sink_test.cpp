@@ -1,4 +1,4 @@
-#include "run/progress_sink.h"
+#include "engine/progress_sink.h"
 
 #include <gtest/gtest.h>
 #include <thread>

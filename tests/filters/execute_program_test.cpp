@@ -1,7 +1,7 @@
+#include "engine/progress_sink.h"
 #include "filters/execute_program.h"
 #include "io/file_input.h"
 #include "io/file_output.h"
-#include "run/progress_sink.h"
 #include "support/chain_harness.h"
 #include "support/temp_folder.h"
 

@@ -1,7 +1,7 @@
 #include "engine/process_lines.h"
+#include "engine/progress_sink.h"
 #include "io/file_input.h"
 #include "io/file_output.h"
-#include "run/progress_sink.h"
 #include "support/temp_folder.h"
 
 #include <cerrno>

@@ -1,8 +1,8 @@
+#include "engine/progress_sink.h"
 #include "filters/text_insertion.h"
 #include "io/file_input.h"
 #include "io/file_output.h"
 #include "io/split_merge.h"
-#include "run/progress_sink.h"
 #include "support/chain_harness.h"
 #include "support/temp_folder.h"
 

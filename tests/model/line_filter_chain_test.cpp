@@ -80,7 +80,7 @@ TEST(LineFilterChain, EntriesPassTheirSettings) {
 }
 
 TEST(LineFilterChain, UndefinedKindsBuildNothing) {
-  EXPECT_EQ(buildLineConversion(30, nullptr), nullptr);
+  EXPECT_EQ(TDescriptionObject(44).add_filter(nullptr, {}), nullptr);
   EXPECT_EQ(buildWidthFilter(2, 10, nullptr), nullptr);
   EXPECT_EQ(buildLinesFoundIn(0, "x", nullptr), nullptr);
 }

@@ -4,8 +4,8 @@
 // strong check that every way of cutting an input into chunks gives the same bytes and errors.
 
 #include "engine/filter.h"
+#include "engine/progress_sink.h"
 #include "io/generic_ends.h"
-#include "run/progress_sink.h"
 
 #include <functional>
 #include <memory>

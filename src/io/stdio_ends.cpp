@@ -1,6 +1,6 @@
-#include "run/stdio_ends.h"
+#include "io/stdio_ends.h"
 
-#include "run/progress_sink.h"
+#include "engine/progress_sink.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,0 +1,69 @@
+#include "engine/progress_sink.h"
+#include "io/stdio_ends.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
+
+namespace tessik {
+namespace {
+
+// A pipe holding `bytes`, its writing end closed: what a shell gives as standard input.
+int pipeHolding(const std::string& bytes) {
+  int ends[2];
+  EXPECT_EQ(::pipe(ends), 0);
+  EXPECT_EQ(::write(ends[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  ::close(ends[1]);
+  return ends[0];
+}
+
+std::string readAll(int fd) {
+  std::string text;
+  char buffer[4096];
+  for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;) {
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+  return text;
+}
+
+// More than two chunks of every byte value, NUL included, arrive unchanged and in order.
+TEST(StdioEnds, EveryByteStreamsThroughInChunks) {
+  std::string input;
+  for (int i = 0; input.size() < 2 * TStdinInput::kChunkSize + 100; ++i) {
+    input.push_back(static_cast<char>(i % 251));
+  }
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  const int in = pipeHolding(input);
+  TSilentProgressSink sink;
+  auto head = std::make_unique<TStdinInput>(std::make_unique<TStdoutOutput>(out[1]), in);
+  head->attachProgress(&sink);
+  head->run();
+  ::close(out[1]);
+  ::close(in);
+  EXPECT_EQ(readAll(out[0]), input);
+  ::close(out[0]);
+  EXPECT_TRUE(sink.errors.empty());
+  EXPECT_EQ(sink.filesProcessed, 1);
+}
+
+// A full disk behind standard output is reported once, not once per chunk.
+TEST(StdioEnds, AFailedWriteIsReportedOnce) {
+  const int full = ::open("/dev/full", O_WRONLY);
+  if (full < 0) {
+    GTEST_SKIP() << "no /dev/full";
+  }
+  const int in = pipeHolding(std::string(3 * TStdinInput::kChunkSize, 'x'));
+  TSilentProgressSink sink;
+  auto head = std::make_unique<TStdinInput>(std::make_unique<TStdoutOutput>(full), in);
+  head->attachProgress(&sink);
+  head->run();
+  ::close(full);
+  ::close(in);
+  ASSERT_EQ(sink.errors.size(), 1u);
+  EXPECT_EQ(sink.errors[0], "Cannot write standard output: No space left on device");
+}
+
+} // namespace
+} // namespace tessik
