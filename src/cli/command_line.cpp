@@ -336,8 +336,8 @@ void TCommandLine::numberSwitch(const std::string& argument, std::int32_t id) {
 
 void TCommandLine::runSwitch() {
   ++runSwitches;
-  std::unique_ptr<TFilter> chain =
-      create_filters(list, standardStreamRuns ? TChainMode::MiddleOnly : TChainMode::Normal);
+  std::unique_ptr<TFilter> chain = standardStreamRuns ? create_filters(list, TChainMode::MiddleOnly)
+                                                      : create_run_filters(list, jobs);
   if (chain && standardStreamRuns) {
     chain->lastFilter()->setNext(std::make_unique<TStdoutOutput>());
     chain = std::make_unique<TStdinInput>(std::move(chain));

@@ -60,8 +60,11 @@ void TFileInput::run() {
   for (const std::unique_ptr<TFilter>& chain : parallelChains)
     chains.push_back(chain.get());
   beginRun();
+  // The other chains are built from the same list: what they would report as the run begins,
+  // the first chain has reported already.
+  TSilentProgressSink beginning;
   for (const std::unique_ptr<TFilter>& chain : parallelChains) {
-    chain->attachProgress(thread);
+    chain->attachProgress(&beginning);
     chain->beginRun();
   }
   const TRunningInput running;

@@ -9,8 +9,8 @@ namespace {
 
 // A group of results is put in place once this many files have gathered, or once the oldest
 // has waited kGroupWait: enough to share the waits for the disk, soon enough to show progress.
-constexpr std::size_t kGroupFiles = 128;
-constexpr auto kGroupWait = std::chrono::milliseconds(30);
+constexpr std::size_t kGroupFiles = 256;
+constexpr auto kGroupWait = std::chrono::milliseconds(100);
 // Errors a file keeps while it waits to be shown; its chain waits when there are more.
 constexpr std::size_t kErrorBacklog = 4096;
 // How often the run's thread looks at the oldest file's progress while it waits.

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "engine/progress_sink.h"
 #include "io/file_claim.h"
 #include "io/opened_input.h"
 #include "io/placement_batch.h"
-#include "engine/progress_sink.h"
 
 #include <atomic>
 #include <chrono>

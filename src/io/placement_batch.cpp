@@ -10,33 +10,47 @@ namespace tessik {
 
 namespace {
 
-// Flushes issued at once let the file system write them in one journal commit; a few threads
-// are enough to keep it busy.
-constexpr std::size_t kFlushThreads = 8;
+// Flushes issued at once overlap: the file system writes several in one journal commit. A few
+// threads are enough to keep it busy.
+constexpr std::size_t kThreads = 8;
 
-} // namespace
-
-void TPlacementBatch::flushAll() {
+// Calls work(i) for every i below count, on up to kThreads threads.
+template <typename Work> void forEachAtOnce(std::size_t count, const Work& work) {
   std::atomic<std::size_t> next{0};
-  const auto flushSome = [&] {
-    for (std::size_t i = next++; i < placements.size(); i = next++)
-      if (!placements[i].file->flush())
-        placements[i].error = placements[i].file->error();
+  const auto some = [&] {
+    for (std::size_t i = next++; i < count; i = next++)
+      work(i);
   };
-  const std::size_t helpers = std::min(kFlushThreads, placements.size()) - 1;
+  const std::size_t helpers = count < 2 ? 0 : std::min(kThreads, count) - 1;
   std::vector<std::thread> threads;
   threads.reserve(helpers);
   for (std::size_t i = 0; i < helpers; ++i)
-    threads.emplace_back(flushSome);
-  flushSome();
+    threads.emplace_back(some);
+  some();
   for (std::thread& thread : threads)
     thread.join();
+}
+
+} // namespace
+
+void TPlacementBatch::prepare(TPendingPlacement& placement) {
+  if (placement.error != 0 || placement.file->isPrepared())
+    return;
+  if (!placement.file->prepare(placement.like ? &*placement.like : nullptr, placement.copyTime))
+    placement.error = placement.file->error();
 }
 
 void TPlacementBatch::commit() {
   if (placements.empty())
     return;
-  flushAll();
+  const bool allPrepared = std::all_of(placements.begin(), placements.end(), [](auto& p) {
+    return p.error != 0 || p.file->isPrepared();
+  });
+  if (!allPrepared)
+    forEachAtOnce(placements.size(), [this](std::size_t i) { prepare(placements[i]); });
+
+  // One after the other, in the order added: renames into one folder wait for each other
+  // anyway, and when two results go to one place the later one wins.
   std::set<std::string> folders;
   for (TPendingPlacement& placement : placements) {
     if (placement.error != 0)
@@ -49,8 +63,9 @@ void TPlacementBatch::commit() {
   }
   // Each result is complete on disk already; a folder that cannot be flushed leaves only the
   // rename's durability to the system, so it is not counted against the files.
-  for (const std::string& folder : folders)
-    syncFolder(folder);
+  forEachAtOnce(folders.size(), [&folders](std::size_t i) {
+    syncFolder(*std::next(folders.begin(), static_cast<std::ptrdiff_t>(i)));
+  });
 }
 
 } // namespace tessik

@@ -35,9 +35,11 @@ public:
   std::vector<TPendingPlacement>& results() { return placements; }
   void clear() { placements.clear(); }
 
-private:
-  void flushAll();
+  /// Flushes one placement and gives it its attributes; may run on any thread, for different
+  /// placements at the same time, before the placement is added.
+  static void prepare(TPendingPlacement& placement);
 
+private:
   std::vector<TPendingPlacement> placements;
 };
 

@@ -14,6 +14,9 @@ public:
   explicit TMergeObject(std::int32_t mode);
   explicit TMergeObject(FromFile) {}
 
+  /// A merge into one file joins the inputs; the other modes only read their comparison file.
+  bool carriesAcrossInputs() const override { return mode == 0; }
+
   std::string_view className() const override { return "TMergeObject"; }
   std::string_view propertyName() const override { return "MergeObject"; }
   std::string_view pageName() const override { return "merge"; }
@@ -84,6 +87,9 @@ class TExecuteObject : public TListObject {
 public:
   TExecuteObject();
   explicit TExecuteObject(FromFile) {}
+
+  /// The program is fed and read through fixed files, one input at a time.
+  bool carriesAcrossInputs() const override { return true; }
 
   std::string_view className() const override { return "TExecuteObject"; }
   std::string_view propertyName() const override { return "ExecuteObject"; }

@@ -67,6 +67,10 @@ public:
   virtual void readData(TStreamReader& reader, int fileVersion);
   /// True when a control of the page differs from its field; false while `filling`.
   virtual bool hasChanged(const TEditorPage& page) const;
+  /// True when the entry's filters carry something from one input of a run to the next (a
+  /// merge, the external program's fixed files, the program-wide random generator), so that the
+  /// inputs must go through one chain, one after the other.
+  virtual bool carriesAcrossInputs() const { return false; }
 
   bool inEditor = false;
   bool filling = false;

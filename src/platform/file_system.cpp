@@ -304,8 +304,7 @@ void TInputFile::open(const std::string& path) {
     reason = systemReason(EISDIR);
   else if (!S_ISREG(st.st_mode))
     reason = "not a regular file";
-  else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
-    reason = systemReason(errno);
+  // A regular file reads the same in either mode: the descriptor stays non-blocking.
   if (!reason.empty()) {
     ::close(fd);
     throw refuse(reason);
@@ -344,6 +343,7 @@ TTempFile::~TTempFile() {
 void TTempFile::create(std::string_view folder) {
   discard();
   error_ = 0;
+  prepared_ = false;
   written_ = writebackStart_ = 0;
   std::string path;
   const int fd = createTemp(folder, path);
@@ -432,9 +432,22 @@ bool TTempFile::flush() {
   return true;
 }
 
+bool TTempFile::prepare(const TFileInfo* like, bool copyTime) {
+  if (!flush())
+    return false;
+  if (!applyAttributes(fd_, like, copyTime, error_)) {
+    discard();
+    return false;
+  }
+  prepared_ = true;
+  return true;
+}
+
 void TTempFile::startWriteback() {
 #ifdef __linux__
-  if (fd_ >= 0 && written_ > writebackStart_)
+  // A small file is written with its flush at no extra cost; a large one starts early.
+  constexpr std::uint64_t kWorthStarting = 256u << 10;
+  if (fd_ >= 0 && written_ - writebackStart_ >= kWorthStarting)
     ::sync_file_range(fd_, static_cast<off_t>(writebackStart_),
                       static_cast<off_t>(written_ - writebackStart_), SYNC_FILE_RANGE_WRITE);
   writebackStart_ = written_;
@@ -452,7 +465,7 @@ bool TTempFile::place(const std::string& target, const TFileInfo* like, bool cop
     return false;
   };
   int error = 0;
-  if (!applyAttributes(fd_, like, copyTime, error))
+  if (!prepared_ && !applyAttributes(fd_, like, copyTime, error))
     return fail(error);
   if (std::rename(path_.c_str(), target.c_str()) == 0) {
     ::close(fd_);

@@ -134,6 +134,9 @@ public:
   /// on different files), then place() each; false with error() set, the file then removed.
   bool flush();
   bool place(const std::string& target, const TFileInfo* like, bool copyTime);
+  /// Flushes and gives the file its attributes ahead of place(), which then only renames.
+  bool prepare(const TFileInfo* like, bool copyTime);
+  bool isPrepared() const { return prepared_; }
   /// Starts writing what is not yet on disk, without waiting, so a later flush waits less.
   void startWriteback();
   /// Closes and removes the file.
@@ -146,6 +149,7 @@ private:
   std::string path_;
   std::uint64_t written_ = 0;
   std::uint64_t writebackStart_ = 0;
+  bool prepared_ = false;
 };
 
 /// Removes every temporary file of this process not yet put in place or discarded. Safe to call
