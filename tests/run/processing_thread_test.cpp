@@ -204,6 +204,29 @@ TEST_F(ProcessingThreadTest, AnExceptionInTheRunIsReportedAndTheChainStillDestro
   EXPECT_TRUE(shown.finished);
 }
 
+TEST_F(ProcessingThreadTest, EveryErrorReachesTheDisplayInOrderAfterItsFileAndBeforeTheEnd) {
+  Shown shown;
+  start(
+      [](TProgressSink& sink) {
+        sink.currentFile = "junk.txt";
+        sink.showFile();
+        for (int i = 0; i < 150000; ++i)
+          sink.addError("error " + std::to_string(i));
+        sink.filesProcessed = 1;
+        sink.showProcessed();
+      },
+      shown);
+  runEventLoop();
+
+  ASSERT_EQ(shown.errors.size(), 150000u);
+  for (int i : {0, 99, 100, 149999})
+    EXPECT_EQ(shown.errors[i], "error " + std::to_string(i));
+  EXPECT_EQ(shown.calls.front(), "file junk.txt 0");
+  EXPECT_EQ(shown.calls.back(), "status Complete.");
+  EXPECT_EQ(controller.runsWithErrors, 1);
+  EXPECT_TRUE(shown.finished);
+}
+
 TEST(RunController, ReduceThreadcountNeverGoesBelowZeroNorQuitsTwice) {
   TRunController controller;
   int terminated = 0;
