@@ -8,6 +8,7 @@
 #include "platform/file_system.h"
 #include "platform/path.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cerrno>
 
@@ -56,6 +57,8 @@ void TFileInput::run() {
   // A chain without filters behind its input still gets the calls of each input.
   if (!nextFilter)
     nextFilter = std::make_unique<TFilter>();
+  // No more chains than files: with one file, its chain reports straight to the run.
+  parallelChains.resize(std::min(parallelChains.size(), files.empty() ? 0 : files.size() - 1));
   std::vector<TFilter*> chains{nextFilter.get()};
   for (const std::unique_ptr<TFilter>& chain : parallelChains)
     chains.push_back(chain.get());

@@ -79,7 +79,7 @@ void TFileScheduler::run(const std::vector<std::string>& files, const Check& che
     {
       std::unique_lock lock(mutex);
       if (window.size() >= windowLimit)
-        changed.wait_for(lock, kProgressInterval);
+        changed.wait_for(lock, kProgressInterval, [this] { return headNeedsShowing(); });
       waiting = window.size();
     }
     if (waiting < windowLimit)
@@ -166,10 +166,15 @@ void TFileScheduler::drainAll() {
     std::unique_lock lock(mutex);
     if (window.empty())
       return;
-    const bool headConverted = window.front()->converted;
-    if (!headConverted)
-      changed.wait_for(lock, kProgressInterval);
+    changed.wait_for(lock, kProgressInterval, [this] { return headNeedsShowing(); });
   }
+}
+
+bool TFileScheduler::headNeedsShowing() const {
+  if (window.empty())
+    return true;
+  const TInputRecord& head = *window.front();
+  return head.converted || head.errors.size() >= kErrorBacklog;
 }
 
 void TFileScheduler::catchUp() {

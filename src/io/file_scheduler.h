@@ -110,6 +110,8 @@ private:
   /// On the run's thread, between chunks: places results that have waited long enough.
   void tick(TInputRecord& record);
   bool parallel() const { return chains.size() > 1; }
+  /// Under the lock: the oldest record is converted, or waits for its errors to be shown.
+  bool headNeedsShowing() const;
 
   TProgressSink& run_;
   std::vector<TFilter*> chains;

@@ -90,12 +90,20 @@ void ProcessingThread::publish(EventKind kind, std::string_view text, std::int32
     // A status comes after the counts published before it ("Complete." is shown last).
     if (kind == EventKind::Status &&
         (published.filePercent >= 0 || published.processed >= 0 || published.skipped >= 0))
-      published.events.push_back(Event{EventKind::Counts,
-                                       {},
-                                       std::exchange(published.filePercent, -1),
-                                       std::exchange(published.processed, -1),
-                                       std::exchange(published.skipped, -1)});
-    published.events.push_back(Event{kind, std::string(text), percent});
+      published.events.push_back(
+          Event{EventKind::Counts, 0, 1, std::exchange(published.filePercent, -1),
+                std::exchange(published.processed, -1), std::exchange(published.skipped, -1)});
+    if (kind == EventKind::Error && !published.events.empty()) {
+      Event& last = published.events.back();
+      if (last.kind == EventKind::Error && last.textSize == text.size() &&
+          last.repeats < UINT32_MAX &&
+          std::string_view(published.texts).substr(published.texts.size() - text.size()) == text) {
+        ++last.repeats;
+        return;
+      }
+    }
+    published.events.push_back(Event{kind, static_cast<std::uint32_t>(text.size()), 1, percent});
+    published.texts += text;
   }
   wakeDisplay();
 }
@@ -133,32 +141,40 @@ void ProcessingThread::showPublished() {
   {
     const std::lock_guard lock(publishedMutex);
     showing.swap(published.events);
+    showingTexts.swap(published.texts);
     counts.filePercent = std::exchange(published.filePercent, -1);
     counts.processed = std::exchange(published.processed, -1);
     counts.skipped = std::exchange(published.skipped, -1);
   }
   const bool everyFile = statusForm.listsEveryFile();
   const bool logging = !controller.windowInteractive;
-  const Event* lastError = nullptr;
+  // The texts are gathered only for a log that exists.
+  const bool toLog = logging && controller.hasRunLog();
+  std::string_view lastError;
+  std::size_t textStart = 0;
   for (std::size_t i = 0; i < showing.size(); ++i) {
     const Event& event = showing[i];
+    const std::string_view text(showingTexts.data() + textStart, event.textSize);
+    textStart += event.textSize;
     switch (event.kind) {
     case EventKind::Status:
-      statusForm.showStatus(event.text);
+      statusForm.showStatus(std::string(text));
       break;
     case EventKind::File:
       // Only the last of a run of files matters to a display that shows one at a time.
       if (everyFile || i + 1 == showing.size() || showing[i + 1].kind != EventKind::File)
-        statusForm.showFile(event.text, event.percent);
+        statusForm.showFile(std::string(text), event.percent);
       break;
     case EventKind::Error:
-      ++errors_;
-      statusForm.addErrorLine(event.text);
-      if (logging) {
-        logBatch += event.text;
-        logBatch += "\r\n";
-        lastError = &event;
+      for (std::uint32_t n = 0; n < event.repeats; ++n) {
+        ++errors_;
+        statusForm.addErrorLine(text);
+        if (toLog) {
+          logBatch += text;
+          logBatch += "\r\n";
+        }
       }
+      lastError = text;
       break;
     case EventKind::ToggleClipboard:
       controller.toggleClipboardButton();
@@ -169,11 +185,12 @@ void ProcessingThread::showPublished() {
     }
   }
   showCounts(counts.filePercent, counts.processed, counts.skipped);
-  if (lastError) {
-    controller.logRunErrors(logBatch, lastError->text);
+  if (logging && !lastError.empty()) {
+    controller.logRunErrors(logBatch, lastError);
     logBatch.clear();
   }
   showing.clear();
+  showingTexts.clear();
 }
 
 void ProcessingThread::showCounts(std::int32_t file, std::int32_t processed, std::int32_t skipped) {

@@ -54,9 +54,12 @@ public:
 
 private:
   enum class EventKind { Status, File, Error, ToggleClipboard, Counts };
+  // Texts follow one another in one buffer per batch, so that an error costs no allocation of
+  // its own; an error repeated at once is counted on the event before.
   struct Event {
     EventKind kind;
-    std::string text;
+    std::uint32_t textSize = 0;
+    std::uint32_t repeats = 1;
     std::int32_t percent = 0; // File: the task's; Counts: the file's
     std::int32_t processed = -1;
     std::int32_t skipped = -1;
@@ -64,6 +67,7 @@ private:
   /// What the worker has published and the display has not yet shown.
   struct Published {
     std::vector<Event> events;
+    std::string texts;
     std::int32_t filePercent = -1;
     std::int32_t processed = -1;
     std::int32_t skipped = -1;
@@ -90,7 +94,9 @@ private:
 
   std::mutex publishedMutex;
   Published published;
-  std::vector<Event> showing; // the batch being shown, kept for its capacity
+  // The batch being shown, kept for its capacity.
+  std::vector<Event> showing;
+  std::string showingTexts;
   std::atomic<bool> wakePending{false};
   bool showingScheduled = false;
   std::chrono::steady_clock::time_point lastShown{};

@@ -23,7 +23,7 @@ public:
   void showProcessed(std::int32_t) override {}
   void showSkipped(std::int32_t) override {}
   std::int16_t askQuestion(const std::string&) override { return kAnswerYes; }
-  void addErrorLine(const std::string&) override {}
+  void addErrorLine(std::string_view) override {}
 };
 
 } // namespace
@@ -96,6 +96,10 @@ void TRunController::logRunErrors(std::string_view lines, std::string_view last)
   if (showRunErrorsInStatusLine)
     statusBarText(last);
   writeRunLog(lines);
+}
+
+bool TRunController::hasRunLog() {
+  return writeRunLog({});
 }
 
 bool TRunController::writeRunLog(std::string_view bytes) {

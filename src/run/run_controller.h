@@ -66,6 +66,8 @@ public:
   /// A batch of a run's errors while not interactive: `lines` (each ended by CR LF) go to the log
   /// in one write, and the status line shows `last` unless turned off.
   void logRunErrors(std::string_view lines, std::string_view last);
+  /// Whether the runs' errors are written to a log (looked up once while runs are in progress).
+  bool hasRunLog();
   /// Appends one line (text and CR LF) to the log file when it exists; false when it does not or
   /// cannot be written (which the status line is told once).
   bool appendToLog(std::string_view text) const;

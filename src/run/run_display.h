@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tessik {
 
@@ -30,7 +31,7 @@ public:
   /// kAnswerCancel).
   virtual std::int16_t askQuestion(const std::string& question) = 0;
   /// Lists an error of the run (the display keeps at most 100 of them).
-  virtual void addErrorLine(const std::string& text) = 0;
+  virtual void addErrorLine(std::string_view text) = 0;
   /// The run has ended: its last status has been shown.
   virtual void runFinished() { attachRun(nullptr); }
   /// Closes the display (runs started with closeWhenDone).

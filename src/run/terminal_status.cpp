@@ -56,10 +56,10 @@ public:
     // Command-line runs never ask; a question that comes anyway is answered as by a silent run.
     return kAnswerYes;
   }
-  void addErrorLine(const std::string& text) override {
+  void addErrorLine(std::string_view text) override {
     ++errorCount;
     if (errorCount <= kErrorListLimit)
-      owner.printLine(owner.prefixFor(number) + text);
+      owner.printLine(owner.prefixFor(number) + std::string(text));
     if (errorCount == kErrorListLimit)
       owner.printLine(owner.prefixFor(number) + errorLimitLine(errorCount));
   }

@@ -43,9 +43,9 @@ public:
     note("ask " + question);
     return kAnswerNo;
   }
-  void addErrorLine(const std::string& text) override {
+  void addErrorLine(std::string_view text) override {
     note("error");
-    shown.errors.push_back(text);
+    shown.errors.emplace_back(text);
   }
   void runFinished() override {
     TRunDisplay::runFinished();
