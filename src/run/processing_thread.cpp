@@ -84,26 +84,40 @@ void ProcessingThread::finished() {
   deleteLater();
 }
 
+void ProcessingThread::Published::add(EventKind kind, std::string_view text, std::int32_t percent) {
+  if (kind == EventKind::Error && !events.empty()) {
+    Event& last = events.back();
+    if (last.kind == EventKind::Error && last.textSize == text.size() &&
+        last.repeats < UINT32_MAX &&
+        std::string_view(texts).substr(texts.size() - text.size()) == text) {
+      ++last.repeats;
+      return;
+    }
+  }
+  events.push_back(Event{kind, static_cast<std::uint32_t>(text.size()), 1, percent});
+  texts += text;
+}
+
+void ProcessingThread::takeStaged() {
+  if (staged.events.empty())
+    return;
+  published.events.insert(published.events.end(), staged.events.begin(), staged.events.end());
+  published.texts += staged.texts;
+  staged.events.clear();
+  staged.texts.clear();
+}
+
 void ProcessingThread::publish(EventKind kind, std::string_view text, std::int32_t percent) {
   {
     const std::lock_guard lock(publishedMutex);
+    takeStaged();
     // A status comes after the counts published before it ("Complete." is shown last).
     if (kind == EventKind::Status &&
         (published.filePercent >= 0 || published.processed >= 0 || published.skipped >= 0))
       published.events.push_back(
           Event{EventKind::Counts, 0, 1, std::exchange(published.filePercent, -1),
                 std::exchange(published.processed, -1), std::exchange(published.skipped, -1)});
-    if (kind == EventKind::Error && !published.events.empty()) {
-      Event& last = published.events.back();
-      if (last.kind == EventKind::Error && last.textSize == text.size() &&
-          last.repeats < UINT32_MAX &&
-          std::string_view(published.texts).substr(published.texts.size() - text.size()) == text) {
-        ++last.repeats;
-        return;
-      }
-    }
-    published.events.push_back(Event{kind, static_cast<std::uint32_t>(text.size()), 1, percent});
-    published.texts += text;
+    published.add(kind, text, percent);
   }
   wakeDisplay();
 }
@@ -211,11 +225,12 @@ void ProcessingThread::showFile() {
 }
 
 void ProcessingThread::showFileProgress() {
-  if (filePercent == publishedFilePercent)
+  if (filePercent == publishedFilePercent && staged.events.empty())
     return;
   publishedFilePercent = filePercent;
   {
     const std::lock_guard lock(publishedMutex);
+    takeStaged();
     published.filePercent = filePercent;
   }
   wakeDisplay();
@@ -224,6 +239,7 @@ void ProcessingThread::showFileProgress() {
 void ProcessingThread::showProcessed() {
   {
     const std::lock_guard lock(publishedMutex);
+    takeStaged();
     published.processed = filesProcessed;
   }
   wakeDisplay();
@@ -232,12 +248,17 @@ void ProcessingThread::showProcessed() {
 void ProcessingThread::showSkipped() {
   {
     const std::lock_guard lock(publishedMutex);
+    takeStaged();
     published.skipped = filesSkipped;
   }
   wakeDisplay();
 }
 
 void ProcessingThread::askQuestion() {
+  {
+    const std::lock_guard lock(publishedMutex);
+    takeStaged();
+  }
   // The one call that waits: the user answers it after seeing everything that came before.
   const auto ask = [this] {
     showPublished();
@@ -254,8 +275,10 @@ void ProcessingThread::toggleClipboardButton() {
 }
 
 void ProcessingThread::addError(std::string_view text) {
+  // Kept on the worker's side until its next report of progress (at least once a chunk), so an
+  // error costs no lock of its own.
   errorText = text;
-  publish(EventKind::Error, text);
+  staged.add(EventKind::Error, text);
 }
 
 } // namespace tessik

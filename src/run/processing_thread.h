@@ -66,6 +66,9 @@ private:
   };
   /// What the worker has published and the display has not yet shown.
   struct Published {
+    /// Adds an event; an error equal to the one just before only counts one more.
+    void add(EventKind kind, std::string_view text, std::int32_t percent = 0);
+
     std::vector<Event> events;
     std::string texts;
     std::int32_t filePercent = -1;
@@ -92,8 +95,12 @@ private:
   // The last file percentage published, so a chunk that does not move it costs nothing.
   std::int32_t publishedFilePercent = -1;
 
+  /// Under the lock: moves the worker's staged errors to the published ones.
+  void takeStaged();
+
   std::mutex publishedMutex;
   Published published;
+  Published staged; // errors the worker has not yet published (the worker only)
   // The batch being shown, kept for its capacity.
   std::vector<Event> showing;
   std::string showingTexts;
