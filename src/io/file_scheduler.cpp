@@ -3,6 +3,8 @@
 #include "engine/filter.h"
 #include "io/file_output.h"
 
+#include <algorithm>
+
 namespace tessik {
 
 namespace {
@@ -73,7 +75,9 @@ void TFileScheduler::run(const std::vector<std::string>& files, const Check& che
   if (parallel())
     for (std::size_t i = 0; i < chains.size(); ++i)
       workers.emplace_back([this, i, &convert] { worker(i, convert); });
-  const std::size_t windowLimit = kGroupFiles + 4 * chains.size();
+  // Each file of the window may hold an open temporary file: within the descriptors a process
+  // has by default, and within the temporary files a hard stop can find and remove.
+  const std::size_t windowLimit = std::min<std::size_t>(kGroupFiles + 4 * chains.size(), 384);
   while (handedOut < fileCount && !run_.cancelled.load()) {
     std::size_t waiting;
     {

@@ -177,50 +177,55 @@ struct TTempSlot {
   std::atomic<int> state{kSlotFree};
   char path[PATH_MAX];
 };
-TTempSlot tempSlots[64];
+// Enough for every result that a run keeps open while it waits to be placed in a group.
+TTempSlot tempSlots[1024];
 
-void rememberTemp(const std::string& path) {
+std::atomic<unsigned> nextSlot{0};
+
+// The slot that now names `path`, or -1 when none is free (the file is then not removed by a
+// hard stop, as before the slots existed).
+int rememberTemp(const std::string& path) {
   if (path.size() >= PATH_MAX)
-    return;
-  for (TTempSlot& slot : tempSlots) {
+    return -1;
+  // Starting where the last search ended finds a free slot at once while results wait in groups.
+  const unsigned start = nextSlot++;
+  constexpr unsigned kSlots = std::size(tempSlots);
+  for (unsigned n = 0; n < kSlots; ++n) {
+    const unsigned i = (start + n) % kSlots;
     int expected = kSlotFree;
-    if (slot.state.compare_exchange_strong(expected, kSlotFilling)) {
-      std::memcpy(slot.path, path.c_str(), path.size() + 1);
-      slot.state.store(kSlotReady);
-      return;
+    if (tempSlots[i].state.compare_exchange_strong(expected, kSlotFilling)) {
+      std::memcpy(tempSlots[i].path, path.c_str(), path.size() + 1);
+      tempSlots[i].state.store(kSlotReady);
+      return static_cast<int>(i);
     }
   }
+  return -1;
 }
 
-void forgetTemp(const std::string& path) {
-  for (TTempSlot& slot : tempSlots) {
-    int expected = kSlotReady;
-    if (slot.state.load() == kSlotReady && path == slot.path &&
-        slot.state.compare_exchange_strong(expected, kSlotFilling)) {
-      slot.state.store(kSlotFree);
-      return;
-    }
-  }
+void forgetTemp(int& slot) {
+  if (slot >= 0)
+    tempSlots[slot].state.store(kSlotFree);
+  slot = -1;
 }
 
 // Makes a new exclusive temporary file in `folder`; -1 with errno set on failure.
-int createTemp(std::string_view folder, std::string& path) {
+int createTemp(std::string_view folder, std::string& path, int& slot) {
   std::string name = std::string(folder.empty() ? "./" : folder);
   if (name.back() != '/')
     name += '/';
   name += "TSKXXXXXX.TMP";
   const int fd = mkostemps(name.data(), 4, O_CLOEXEC);
   if (fd >= 0) {
-    rememberTemp(name);
+    slot = rememberTemp(name);
     path = std::move(name);
   }
   return fd;
 }
 
 // Removes a temporary file made by createTemp.
-void removeTemp(const std::string& path) {
+void removeTemp(const std::string& path, int& slot) {
   ::unlink(path.c_str());
-  forgetTemp(path);
+  forgetTemp(slot);
 }
 
 // Gives the open file `fd` its final attributes; false with `error` on failure.
@@ -346,7 +351,7 @@ void TTempFile::create(std::string_view folder) {
   prepared_ = false;
   written_ = writebackStart_ = 0;
   std::string path;
-  const int fd = createTemp(folder, path);
+  const int fd = createTemp(folder, path, slot_);
   if (fd < 0) {
     error_ = errno;
     std::string pattern(folder.empty() ? "./" : folder);
@@ -383,7 +388,7 @@ void TTempFile::discard() {
     ::close(fd_);
   fd_ = -1;
   if (!path_.empty())
-    removeTemp(path_);
+    removeTemp(path_, slot_);
   path_.clear();
 }
 
@@ -470,7 +475,7 @@ bool TTempFile::place(const std::string& target, const TFileInfo* like, bool cop
   if (std::rename(path_.c_str(), target.c_str()) == 0) {
     ::close(fd_);
     fd_ = -1;
-    forgetTemp(path_);
+    forgetTemp(slot_);
     path_.clear();
     return true;
   }
@@ -479,7 +484,8 @@ bool TTempFile::place(const std::string& target, const TFileInfo* like, bool cop
 
   // Another file system: copy beside the target, then rename there, still in one step.
   std::string copyPath;
-  const int copy = createTemp(folderOf(target), copyPath);
+  int copySlot = -1;
+  const int copy = createTemp(folderOf(target), copyPath, copySlot);
   if (copy < 0)
     return fail(errno);
   bool ok = copyContents(fd_, copy, error) && (fdatasync(copy) == 0 || (error = errno, false)) &&
@@ -490,10 +496,10 @@ bool TTempFile::place(const std::string& target, const TFileInfo* like, bool cop
   }
   ::close(copy);
   if (!ok) {
-    removeTemp(copyPath);
+    removeTemp(copyPath, copySlot);
     return fail(error);
   }
-  forgetTemp(copyPath);
+  forgetTemp(copySlot);
   discard();
   return true;
 }

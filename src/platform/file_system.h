@@ -150,6 +150,7 @@ private:
   std::uint64_t written_ = 0;
   std::uint64_t writebackStart_ = 0;
   bool prepared_ = false;
+  int slot_ = -1; // where a hard stop finds the file
 };
 
 /// Removes every temporary file of this process not yet put in place or discarded. Safe to call
