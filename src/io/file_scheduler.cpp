@@ -45,6 +45,15 @@ void TInputRecord::addError(std::string_view text) {
     scheduler.relieve(*this, lock);
 }
 
+void TInputRecord::addNotice(std::string_view text) {
+  if (live) {
+    scheduler.run_.addNotice(text);
+    return;
+  }
+  const std::lock_guard lock(scheduler.mutex);
+  notices.emplace_back(text);
+}
+
 void TInputRecord::cancel() {
   scheduler.run_.cancel();
 }
@@ -262,7 +271,7 @@ void TFileScheduler::commitPlacements(std::size_t end) {
 
 void TFileScheduler::showHead() {
   TInputRecord* head = nullptr;
-  std::vector<std::string> errors;
+  std::vector<std::string> errors, notices;
   bool converted = false;
   {
     const std::lock_guard lock(mutex);
@@ -270,6 +279,7 @@ void TFileScheduler::showHead() {
       return;
     head = window.front().get();
     errors.swap(head->errors);
+    notices.swap(head->notices);
     converted = head->converted;
   }
   if (!head->nameShown) {
@@ -278,6 +288,8 @@ void TFileScheduler::showHead() {
     run_.showFile();
     head->nameShown = true;
   }
+  for (const std::string& notice : notices)
+    run_.addNotice(notice);
   for (const std::string& error : errors)
     run_.addError(error);
   if (!errors.empty())
@@ -303,6 +315,8 @@ void TFileScheduler::publish(TInputRecord& record) {
     record.nameShown = true;
   }
   // The record is no longer handed to any thread: its fields need no lock now.
+  for (const std::string& notice : record.notices)
+    run_.addNotice(notice);
   for (const std::string& error : record.errors)
     run_.addError(error);
   for (const std::string& error : record.placementErrors)

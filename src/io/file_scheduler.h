@@ -35,6 +35,7 @@ public:
   void showFileProgress() override;
   void askQuestion() override { answer = kAnswerYes; }
   void addError(std::string_view text) override;
+  void addNotice(std::string_view text) override;
   void cancel() override;
   void placeLater(TPendingPlacement placement) override;
   /// Keeps `claim` until the record has been shown (its results are then in place).
@@ -57,6 +58,7 @@ private:
   std::atomic<std::int32_t> percent{0};
   bool converted = false;                   // under the lock
   std::vector<std::string> errors;          // under the lock, while not live
+  std::vector<std::string> notices;         // under the lock, while not live
   std::vector<TPendingPlacement> pending;   // under the lock
   std::vector<std::string> placementErrors; // the run's thread only
   std::chrono::steady_clock::time_point convertedAt{};
@@ -91,6 +93,9 @@ public:
   void catchUp();
 
   TProgressSink& runSink() { return run_; }
+  /// Where the checks of the file being handed out report (its record, so that what they say
+  /// is shown in file order); the run while no file is being checked.
+  TProgressSink& checkSink() { return checking ? static_cast<TProgressSink&>(*checking) : run_; }
 
 private:
   friend class TInputRecord;
