@@ -111,14 +111,13 @@ void TFileInput::run() {
   // The output refuses a result that would land on another result of the run or on a file
   // still to be read.
   fileOutput_ = dynamic_cast<TFileOutput*>(lastFilter());
-  if (fileOutput_)
-    fileOutput_->expectInputs(files);
   // Several chains only while no result can land on another input or another result: then the
-  // order in which the files finish cannot change what is refused or what is read.
+  // order in which the files finish cannot change what is refused or what is read, and the
+  // output has nothing to watch for.
   if (!parallelChains.empty() && fileOutput_ && !fileOutput_->resultsApart(files))
     parallelChains.clear();
-  if (!parallelChains.empty() && fileOutput_)
-    fileOutput_->expectInputs({});
+  if (fileOutput_)
+    fileOutput_->expectInputs(parallelChains.empty() ? files : std::vector<std::string>());
   // A chain without filters behind its input still gets the calls of each input.
   if (!nextFilter)
     nextFilter = std::make_unique<TFilter>();
@@ -177,7 +176,11 @@ std::string nameKey(const std::string& path) {
 } // namespace
 
 void TFileInput::addFile(const std::string& path) {
-  if (filesSeen.insert(nameKey(path)).second)
+  addFile(path, nameKey(path));
+}
+
+void TFileInput::addFile(const std::string& path, std::string key) {
+  if (filesSeen.insert(std::move(key)).second)
     files.push_back(path);
 }
 
@@ -214,6 +217,7 @@ void TFileInput::collectFiles(const std::string& entry) {
       reportError("Cannot read folder " + folder + ": " + systemReason(error));
     return;
   }
+  std::string folderKey;
   if (recursion) {
     for (const TFolderEntry& found : entries) {
       if (cancelled())
@@ -242,8 +246,17 @@ void TFileInput::collectFiles(const std::string& entry) {
         skipLink(folder + found.name);
       continue;
     }
-    if (found.isFile)
-      addFile(folder + found.name);
+    if (!found.isFile)
+      continue;
+    // A file that is no link resolves to its folder's resolution and its name: the folder is
+    // resolved once, not each file's path.
+    if (folderKey.empty()) {
+      folderKey = resolvedPath(folder);
+      if (!folderKey.empty() && folderKey.back() != '/')
+        folderKey += '/';
+    }
+    addFile(folder + found.name, found.isLink || folderKey.empty() ? nameKey(folder + found.name)
+                                                                   : folderKey + found.name);
   }
 }
 
@@ -273,6 +286,10 @@ bool TFileInput::askProcessFile(const std::string& path) {
 bool TFileInput::passesBinaryTest(const std::string& path) {
   switch (skipBinary) {
   case 1:
+    // Without questions nothing depends on the order of the checks: the test is made on the
+    // first chunk as the file is converted, which opens it once.
+    if (!thread->promptsAllowed)
+      return true;
     if (!isBinaryFile(path))
       return true;
     (scheduler_ ? scheduler_->checkSink() : *thread).addNotice("Skipped binary file " + path);
@@ -297,6 +314,12 @@ bool TFileInput::isBinaryFile(const std::string& path) {
   file.open(path);
   char scan[kBinaryScan];
   const std::size_t scanned = file.read(scan, sizeof scan);
+  return isBinaryStart(std::string_view(scan, scanned));
+}
+
+bool TFileInput::isBinaryStart(std::string_view start) {
+  const char* scan = start.data();
+  const std::size_t scanned = std::min(start.size(), kBinaryScan);
   if (std::memchr(scan, '\0', scanned) != nullptr)
     return true;
   const auto* bytes = reinterpret_cast<const unsigned char*>(scan);
@@ -343,6 +366,17 @@ void TFileInput::convertFile(TFilter& chain, TInputRecord& record, std::string& 
                               grouped ? &record : nullptr};
     if (grouped)
       record.holdUntilPlaced(std::move(claim));
+    chunk.resize(kChunkSize);
+    std::size_t got = 0;
+    const bool firstRead = skipBinary == 1 && !thread->promptsAllowed;
+    if (firstRead) {
+      got = input.read(chunk.data(), kChunkSize);
+      if (isBinaryStart(std::string_view(chunk.data(), got))) {
+        record.skipped = true;
+        record.addNotice("Skipped binary file " + path);
+        return;
+      }
+    }
     record.opened = true;
     record.filePercent = 0;
     record.showFileProgress();
@@ -354,11 +388,11 @@ void TFileInput::convertFile(TFilter& chain, TInputRecord& record, std::string& 
     chain.beginFile();
     chain.openOutput(path);
 
-    chunk.resize(kChunkSize);
     std::uint64_t count = 0;
     bool written = true;
-    for (;;) {
-      const std::size_t got = input.read(chunk.data(), kChunkSize);
+    for (bool first = true;; first = false) {
+      if (!first || !firstRead)
+        got = input.read(chunk.data(), kChunkSize);
       if (!chain.write(std::string_view(chunk.data(), got))) {
         written = false;
         break;

@@ -56,6 +56,8 @@ public:
   /// sequence cut by their end allowed); otherwise true when at most four fifths of the first
   /// 100 bytes (less one) are in 1..128. Throws TFileError when the file cannot be opened.
   static bool isBinaryFile(const std::string& path);
+  /// The same test on the start of a file already read (its first 8192 bytes or fewer).
+  static bool isBinaryStart(std::string_view start);
   /// True when the file exists and the user cannot write it.
   static bool isReadOnly(const std::string& path);
 
@@ -71,6 +73,7 @@ protected:
 
 private:
   void addFile(const std::string& path);
+  void addFile(const std::string& path, std::string key);
   void skipLink(const std::string& path);
   bool excluded(std::string_view name) const;
   bool ask(const std::string& path, const char* question);

@@ -106,7 +106,8 @@ private:
   void drainAll();
   /// Puts in place and shows what is ready; `force` places every finished file's results now.
   void advance(bool force);
-  void commitPlacements(std::size_t end);
+  /// On the placer thread: puts the group gathered in `batch` in place.
+  void placeGroup();
   void showHead();
   void publish(TInputRecord& record);
   /// A record whose list of errors is long: waits (or, on the run's thread, works) until it is
@@ -136,6 +137,11 @@ private:
   std::deque<TInputRecord*> queue;                  // handed out and not yet taken by a worker
   bool stopping = false;
   std::size_t placedEnd = 0; // records before this index have their results placed
+  bool placing = false;      // a group is being put in place
+  std::size_t placingEnd = 0;
+  std::condition_variable placementDone;
+  std::vector<TInputRecord*> placementOwners; // the record of each placement of `batch`
+  std::thread placer;
   std::vector<std::thread> workers;
   TPlacementBatch batch;
   std::thread::id runThread;
