@@ -156,6 +156,8 @@ void TFileScheduler::dispatch(const std::string& path, const Check& check, const
   if (window.size() == 1)
     showHead();
   convert(*chains[0], record, chunks[0]);
+  if (record.pending.empty())
+    record.releaseFile();
   const std::lock_guard lock(mutex);
   record.converted = true;
   record.convertedAt = std::chrono::steady_clock::now();
@@ -174,6 +176,8 @@ void TFileScheduler::worker(std::size_t chain, const Convert& convert) {
     }
     try {
       convert(*chains[chain], *record, chunks[chain]);
+      if (record->pending.empty())
+        record->releaseFile();
     } catch (...) {
       // Ends the run as an error would end a run of one chain.
       const std::lock_guard lock(mutex);
@@ -307,6 +311,9 @@ void TFileScheduler::placeGroup() {
     placementOwners[i]->processed = false;
   }
   batch.clear();
+  // In place: the files are free for other runs now, not only once they have been shown.
+  for (TInputRecord* owner : placementOwners)
+    owner->releaseFile();
   {
     const std::lock_guard lock(mutex);
     for (TInputRecord* owner : placementOwners)

@@ -45,6 +45,11 @@ public:
     lock_ = std::move(lock);
   }
   void showStatus() override;
+  /// Lets go of the file (its claim and lock) once nothing of it waits to be placed.
+  void releaseFile() {
+    lock_.reset();
+    claim_.reset();
+  }
   /// Its conversion no longer waits for another run.
   void stoppedWaiting() { waitingForLock.store(false); }
 
