@@ -328,12 +328,13 @@ void TFileScheduler::placeGroup() {
   for (TInputRecord* owner : placementOwners)
     owner->releaseFile();
   {
+    // Cleared before the next group may start gathering into it.
     const std::lock_guard lock(mutex);
     for (TInputRecord* owner : placementOwners)
       owner->inPlacement = false;
+    placementOwners.clear();
     placing = false;
   }
-  placementOwners.clear();
   placementDone.notify_all();
   changed.notify_all();
 }
