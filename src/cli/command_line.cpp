@@ -403,8 +403,8 @@ void TCommandLine::runSwitch() {
   if (const std::string problem = list.firstProblem(); !problem.empty())
     usageProblem(problem + " - the list was not run");
   filesSinceRun_.clear();
-  std::unique_ptr<TFilter> chain =
-      create_filters(list, standardStreamRuns ? TChainMode::MiddleOnly : TChainMode::Normal);
+  std::unique_ptr<TFilter> chain = standardStreamRuns ? create_filters(list, TChainMode::MiddleOnly)
+                                                      : create_run_filters(list, jobs);
   if (chain && standardStreamRuns) {
     chain->lastFilter()->setNext(std::make_unique<TStdoutOutput>(1, &outputReaderGone));
     auto input = std::make_unique<TStdinInput>(std::move(chain));

@@ -66,6 +66,8 @@ public:
   /// Every /G runs the list's conversions from standard input to standard output, in place of
   /// the list's own input and output entries.
   bool standardStreamRuns = false;
+  /// How many files a run over files converts at once (when its list allows; --jobs).
+  int jobs = 1;
   /// A "--" option met among the arguments; returns false for one it does not know.
   std::function<bool(const std::string&)> onLongOption;
   /// Answers "Filter list has changed. Save it first?" for /F= over unsaved entries (kAnswerYes,

@@ -10,6 +10,7 @@
 #include "model/filter_list_document.h"
 #include "platform/desktop_clipboard.h"
 #include "platform/file_system.h"
+#include "run/create_filters.h"
 #include "run/run_controller.h"
 #include "run/terminal_status.h"
 #include "shell/program_version.h"
@@ -118,6 +119,8 @@ Options:
   --set NAME=VALUE   change a remembered option (before anything else), e.g. testMode=0
                 or textMode=unix (the text mode new lists start in)
   --quiet       show errors only
+  --jobs=N      convert up to N files at once (default: the number of processors); lists with
+                a merge, an external program or a random order or case run one file at a time
   --help, --version
 
 Runs take turns on a file: one that finds a file being converted by another tessik waits for
@@ -180,6 +183,7 @@ void catchInterrupts() {
 struct Options {
   bool stdio = false;
   bool quiet = false;
+  int jobs = processorCount();
   bool showSettings = false;
   std::vector<std::string> settings;
   std::vector<std::string> arguments; // what the command line processes, in order
@@ -217,6 +221,15 @@ Options readOptions(int argc, char** argv, int& exitNow) {
       options.stdio = true;
     } else if (argument == "--quiet") {
       options.quiet = true;
+    } else if (argument.starts_with("--jobs=")) {
+      const std::optional<std::int32_t> jobs = readInteger(argument.substr(7));
+      if (!jobs || *jobs < 1 || *jobs > 1024) {
+        options.problem = "--jobs takes a number of files to convert at once, from 1 to 1024, "
+                          "not \"" +
+                          argument.substr(7) + "\"";
+        break;
+      }
+      options.jobs = *jobs;
     } else if (argument == "--settings") {
       options.showSettings = true;
     } else if (argument == "--set" || argument.starts_with("--set=")) {
@@ -342,6 +355,7 @@ int runProgram(int argc, char** argv) {
   TFilterListDocument list(settings);
   TCommandLine commandLine(list, controller);
   commandLine.standardStreamRuns = options.stdio;
+  commandLine.jobs = options.jobs;
   // Nobody can answer here; the entries before the load are given up, and the user is told.
   commandLine.onSaveQuestion = [&terminal](const std::string&) {
     terminal.statusLine("The entries given before /F= are replaced by the filter list file (use "

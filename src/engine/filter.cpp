@@ -43,6 +43,11 @@ void TFilter::setInputName(std::string_view path) {
     nextFilter->setInputName(path);
 }
 
+void TFilter::setInputFile(const TOpenedInput& input) {
+  if (nextFilter)
+    nextFilter->setInputFile(input);
+}
+
 bool TFilter::write(std::string_view chunk) {
   return writeNext(chunk);
 }

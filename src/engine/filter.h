@@ -9,6 +9,7 @@
 namespace tessik {
 
 class TProgressSink;
+struct TOpenedInput;
 
 /// One link of a filter chain. Text flows from the head to the tail in chunks through `write`;
 /// the run's events (start and end of the run and of each input, the input's name, errors) travel
@@ -21,7 +22,7 @@ class TProgressSink;
 /// Calling order for one run: attachProgress, beginRun, then per input setInputName, beginFile,
 /// openOutput, write (at least once; the last chunk may be empty), endOfFile; finally endRun.
 /// An input end that detects each input's text format announces it with setTextFormat just
-/// before beginFile.
+/// before beginFile. A file input also calls setInputFile after setInputName.
 class TFilter {
 public:
   explicit TFilter(std::unique_ptr<TFilter> next = nullptr);
@@ -34,6 +35,9 @@ public:
   virtual void getInputName(std::string& name);
   virtual void attachProgress(TProgressSink* sink);
   virtual void setInputName(std::string_view path);
+  /// What the input end found when it opened the current input (after setInputName), so that
+  /// the output end need not examine the path again.
+  virtual void setInputFile(const TOpenedInput& input);
   /// Passes a converted chunk on; false when the output could not write everything.
   virtual bool write(std::string_view chunk);
   /// Flushes what the filter still holds; true when all of it was written.

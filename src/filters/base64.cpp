@@ -174,8 +174,10 @@ bool TDecodeBase64::write(std::string_view chunk) {
     if (entry & kSkipped)
       continue;
     if (entry & kInvalid) {
-      reportError(std::string("Warning - invalid Base 64 character '") + static_cast<char>(c) +
-                  "'");
+      // Built in place: a text of junk meets this for most of its bytes.
+      char message[] = "Warning - invalid Base 64 character '?'";
+      message[sizeof message - 3] = static_cast<char>(c);
+      reportError(std::string_view(message, sizeof message - 1));
       continue;
     }
     const unsigned v = entry;

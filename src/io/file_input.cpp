@@ -1,9 +1,14 @@
 #include "io/file_input.h"
 
 #include "engine/progress_sink.h"
+#include "engine/text_format.h"
+#include "io/file_claim.h"
 #include "io/file_output.h"
+#include "io/file_scheduler.h"
+#include "io/opened_input.h"
 #include "io/path_routines.h"
 #include "platform/file_lock.h"
+#include "platform/file_stamp.h"
 #include "platform/file_system.h"
 #include "platform/path.h"
 
@@ -134,25 +139,51 @@ void TFileInput::run() {
   // The output refuses a result that would land on another result of the run or on a file
   // still to be read.
   fileOutput_ = dynamic_cast<TFileOutput*>(lastFilter());
+  // Several chains only while no result can land on another input or another result: then the
+  // order in which the files finish cannot change what is refused or what is read, and the
+  // output has nothing to watch for.
+  if (!parallelChains.empty() && fileOutput_ && !fileOutput_->resultsApart(files))
+    parallelChains.clear();
   if (fileOutput_)
-    fileOutput_->expectInputs(files);
+    fileOutput_->expectInputs(parallelChains.empty() ? files : std::vector<std::string>());
+  // A chain without filters behind its input still gets the calls of each input.
+  if (!nextFilter)
+    nextFilter = std::make_unique<TFilter>();
+  // No more chains than files: with one file, its chain reports straight to the run.
+  parallelChains.resize(std::min(parallelChains.size(), files.empty() ? 0 : files.size() - 1));
+  std::vector<TFilter*> chains{nextFilter.get()};
+  for (const std::unique_ptr<TFilter>& chain : parallelChains)
+    chains.push_back(chain.get());
   beginRun();
-  for (std::size_t i = 0; i < files.size() && !cancelled(); ++i) {
-    thread->currentFile = files[i];
-    thread->taskPercent = static_cast<std::int32_t>(i * 100 / files.size());
-    thread->showFile();
-    if (fileOutput_)
-      fileOutput_->inputReached(files[i]);
-    try {
-      readOneFile(files[i]);
-    } catch (const TFileError& error) {
-      thread->addError(error.what());
-    } catch (const std::bad_alloc&) {
-      // One file too large for a conversion that holds it whole; the others may still fit.
-      thread->addError(files[i] + ": not enough memory");
-    }
+  // The other chains are built from the same list: what they would report as the run begins,
+  // the first chain has reported already.
+  TSilentProgressSink beginning;
+  for (const std::unique_ptr<TFilter>& chain : parallelChains) {
+    chain->attachProgress(&beginning);
+    chain->beginRun();
   }
+  const TRunningInput running;
+  {
+    TFileScheduler scheduler(*thread, chains);
+    scheduler_ = &scheduler;
+    try {
+      scheduler.run(
+          files, [this](const std::string& path) { return shouldConvert(path); },
+          [this](TFilter& chain, TInputRecord& record, std::string& chunk) {
+            convertFile(chain, record, chunk);
+          });
+    } catch (...) {
+      scheduler_ = nullptr;
+      throw;
+    }
+    scheduler_ = nullptr;
+  }
+  // The chains reported to each input's record; what comes now is the run's.
+  for (TFilter* chain : chains)
+    chain->attachProgress(thread);
   endRun();
+  for (const std::unique_ptr<TFilter>& chain : parallelChains)
+    chain->endRun();
   fileOutput_ = nullptr;
   std::vector<std::string>().swap(files);
   filesSeen.clear();
@@ -173,7 +204,11 @@ std::string nameKey(const std::string& path) {
 } // namespace
 
 void TFileInput::addFile(const std::string& path) {
-  if (filesSeen.insert(nameKey(path)).second)
+  addFile(path, nameKey(path));
+}
+
+void TFileInput::addFile(const std::string& path, std::string key) {
+  if (filesSeen.insert(std::move(key)).second)
     files.push_back(path);
 }
 
@@ -224,6 +259,7 @@ void TFileInput::collectFiles(const std::string& entry, int depth) {
       reportError("Cannot read folder " + folder + ": " + systemReason(error));
     return;
   }
+  std::string folderKey;
   if (recursion) {
     for (const TFolderEntry& found : entries) {
       if (cancelled())
@@ -252,12 +288,24 @@ void TFileInput::collectFiles(const std::string& entry, int depth) {
         skipLink(folder + found.name);
       continue;
     }
-    if (found.isFile)
-      addFile(folder + found.name);
+    if (!found.isFile)
+      continue;
+    // A file that is no link resolves to its folder's resolution and its name: the folder is
+    // resolved once, not each file's path.
+    if (folderKey.empty()) {
+      folderKey = resolvedPath(folder);
+      if (!folderKey.empty() && folderKey.back() != '/')
+        folderKey += '/';
+    }
+    addFile(folder + found.name, found.isLink || folderKey.empty() ? nameKey(folder + found.name)
+                                                                   : folderKey + found.name);
   }
 }
 
 bool TFileInput::ask(const std::string& path, const char* question) {
+  // The user answers after seeing every file before this one.
+  if (scheduler_)
+    scheduler_->catchUp();
   thread->question = path + "\r\n\r\n" + question;
   thread->askQuestion();
   switch (thread->answer) {
@@ -280,9 +328,13 @@ bool TFileInput::askProcessFile(const std::string& path) {
 bool TFileInput::passesBinaryTest(const std::string& path) {
   switch (skipBinary) {
   case kSkipBinary:
+    // Without questions nothing depends on the order of the checks: the test is made on the
+    // first chunk as the file is converted, which opens it once.
+    if (!thread->promptsAllowed)
+      return true;
     if (!isBinaryFile(path))
       return true;
-    thread->addNotice("Skipped binary file " + path);
+    (scheduler_ ? scheduler_->checkSink() : *thread).addNotice("Skipped binary file " + path);
     return false;
   case kAskBeforeBinary:
     if (!thread->promptsAllowed || !isBinaryFile(path))
@@ -304,6 +356,12 @@ bool TFileInput::isBinaryFile(const std::string& path) {
   file.open(path);
   char scan[kBinaryScan];
   const std::size_t scanned = file.read(scan, sizeof scan);
+  return isBinaryStart(std::string_view(scan, scanned));
+}
+
+bool TFileInput::isBinaryStart(std::string_view start) {
+  const char* scan = start.data();
+  const std::size_t scanned = std::min(start.size(), kBinaryScan);
   if (std::memchr(scan, '\0', scanned) != nullptr)
     return true;
   const auto* bytes = reinterpret_cast<const unsigned char*>(scan);
@@ -325,100 +383,133 @@ bool TFileInput::isReadOnly(const std::string& path) {
   return isNotWritable(path);
 }
 
-void TFileInput::readOneFile(const std::string& path) {
-  if (!askProcessFile(path) || !passesBinaryTest(path) || !askReadOnly(path)) {
-    ++thread->filesSkipped;
-    thread->showSkipped();
-    return;
-  }
-  // Runs of this and other processes take turns on a file: the other's result would be thrown
-  // away, or its half-written file read.
-  TFileLock lock;
-  const auto waiting = [&] {
-    thread->statusText = std::string(kWaitingForFile) + path;
-    thread->showStatus();
-  };
-  if (lock.lock(path, waiting, [this] { return cancelled(); }) == TFileLock::Outcome::Stopped)
-    return;
-  TInputFile input;
-  input.open(path);
-  thread->filePercent = 0;
-  thread->showFileProgress();
-  const std::uint64_t size = input.size();
+bool TFileInput::shouldConvert(const std::string& path) {
+  // Reached in file order; with several chains no result can land on an input (resultsApart).
+  if (fileOutput_ && parallelChains.empty())
+    fileOutput_->inputReached(path);
+  return askProcessFile(path) && passesBinaryTest(path) && askReadOnly(path);
+}
 
-  // With "Detect per file" the first 64 KB are read before the chain hears of the file.
-  std::string& head = head_;
-  head.clear();
-  bool atEnd = false;
-  if (textMode() == TTextMode::Detect) {
-    head.resize(kDetectionLength);
-    std::size_t filled = 0;
-    while (filled < head.size()) {
-      const std::size_t got = input.read(head.data() + filled, head.size() - filled);
-      if (got == 0)
-        break;
-      filled += got;
-    }
-    head.resize(filled);
-    atEnd = filled < kDetectionLength;
-  }
-
-  setInputName(path);
-  // The output end has taken the name's stamp; it must be the file being read, not one put in
-  // its place since it was opened.
-  if (TFileStamp::of(path) != input.stamp())
-    throw TFileError(path + " changed while it was converted; left as it is");
-  announceTextFormat(head, atEnd);
-  beginFile();
-  openOutput(path);
-
-  chunk_.resize(kChunkSize);
-  std::uint64_t count = 0;
-  bool written = true;
-  std::size_t headAt = 0;
-  for (;;) {
-    std::string_view piece;
-    if (headAt < head.size()) {
-      piece = std::string_view(head).substr(headAt, kChunkSize);
-      headAt += piece.size();
-    } else if (!atEnd) {
-      piece = std::string_view(chunk_.data(), input.read(chunk_.data(), kChunkSize));
-    }
-    if (!write(piece)) {
-      written = false;
-      break;
-    }
-    if (cancelled())
-      break;
-    count += piece.size();
-    thread->filePercent = percentOf(count, size);
-    thread->showFileProgress();
-    if (piece.size() < kChunkSize && headAt >= head.size())
-      break;
-  }
-  // A file whose output could not be written completely is not counted: its original stays.
-  if (written) {
-    ++thread->filesProcessed;
-    thread->showProcessed();
-  }
-  input.close();
-  bool ended = false;
+void TFileInput::convertFile(TFilter& chain, TInputRecord& record, std::string& chunk) {
+  const std::string& path = record.path;
   try {
-    ended = endOfFile(cancelled());
-  } catch (const std::bad_alloc&) {
-    // The file is not converted, so it is not counted; the run goes on with the next.
-    if (written) {
-      --thread->filesProcessed;
-      thread->showProcessed();
+    // The file is examined through its open descriptor on its whole way to its result.
+    TInputFile input;
+    input.open(path);
+    // Two names of one file in this run (hard links) never wait for each other; runs of this
+    // and other processes take turns on a file (the lock): the other's result would be thrown
+    // away, or its half-written file read.
+    auto claim = std::make_unique<TFileClaim>(input.info().identity(), this, thread->cancelled);
+    if (cancelled())
+      return;
+    auto lock = std::make_unique<TFileLock>();
+    bool waited = claim->waited();
+    if (claim->firstHolder()) {
+      const auto waiting = [&] {
+        record.statusText = std::string(kWaitingForFile) + path;
+        record.showStatus();
+        waited = true;
+      };
+      const auto stop = [&] {
+        // Results this run holds may be what the other run waits for.
+        scheduler_->whileWaiting(record);
+        return cancelled();
+      };
+      const TFileLock::Outcome outcome = lock->lock(path, waiting, stop);
+      record.stoppedWaiting();
+      if (outcome == TFileLock::Outcome::Stopped)
+        return;
     }
-    throw;
+    if (waited)
+      input.open(path);
+    // Results wait to be placed in groups only while no other run of this process could be
+    // waiting for the same file: the claim and the lock are then held until the result is in
+    // place.
+    const bool grouped = claim->onlyRun();
+    const TOpenedInput opened{input.info(), input.isLink() ? resolvedPath(path) : std::string(),
+                              grouped ? &record : nullptr};
+    if (grouped)
+      record.holdUntilPlaced(std::move(claim), std::move(lock));
+
+    // The start of the file is read before the chain hears of it: the first 64 KB to detect
+    // the text format ("Detect per file"), or the first chunk for the binary test of an
+    // unattended run.
+    const bool detect = textMode() == TTextMode::Detect;
+    const bool binaryHere = skipBinary == 1 && !thread->promptsAllowed;
+    std::string head;
+    bool atEnd = false;
+    if (detect || binaryHere) {
+      const std::size_t wanted = detect ? kDetectionLength : kChunkSize;
+      head.resize(wanted);
+      std::size_t filled = 0;
+      while (filled < head.size()) {
+        const std::size_t got = input.read(head.data() + filled, head.size() - filled);
+        if (got == 0)
+          break;
+        filled += got;
+      }
+      head.resize(filled);
+      atEnd = filled < wanted;
+      if (binaryHere && isBinaryStart(head)) {
+        record.skipped = true;
+        record.addNotice("Skipped binary file " + path);
+        return;
+      }
+    }
+    record.opened = true;
+    record.filePercent = 0;
+    record.showFileProgress();
+    const std::uint64_t size = input.size();
+
+    chain.attachProgress(&record);
+    chain.setInputName(path);
+    // The output end has taken the name's stamp; it must be the file being read, not one put in
+    // its place since it was opened.
+    if (TFileStamp::of(path) != input.stamp())
+      throw TFileError(path + " changed while it was converted; left as it is");
+    chain.setInputFile(opened);
+    if (detect)
+      chain.setTextFormat(detectTextFormat(head, atEnd));
+    chain.beginFile();
+    chain.openOutput(path);
+
+    chunk.resize(kChunkSize);
+    std::uint64_t count = 0;
+    bool written = true;
+    std::size_t headAt = 0;
+    for (;;) {
+      std::string_view piece;
+      if (headAt < head.size()) {
+        piece = std::string_view(head).substr(headAt, kChunkSize);
+        headAt += piece.size();
+      } else if (!atEnd) {
+        piece = std::string_view(chunk.data(), input.read(chunk.data(), kChunkSize));
+      }
+      if (!chain.write(piece)) {
+        written = false;
+        break;
+      }
+      if (cancelled())
+        break;
+      count += piece.size();
+      record.filePercent = percentOf(count, size);
+      record.showFileProgress();
+      if (piece.size() < kChunkSize && headAt >= head.size())
+        break;
+    }
+    input.close();
+    // A file whose output could not be written completely is not counted: its original stays.
+    record.processed = chain.endOfFile(cancelled()) && written;
+  } catch (const TFileError& error) {
+    record.processed = false;
+    record.opened = false;
+    record.addError(error.what());
+  } catch (const std::bad_alloc&) {
+    // One file too large for a conversion that holds it whole; the others may still fit.
+    record.processed = false;
+    record.opened = false;
+    record.addError(path + ": not enough memory");
   }
-  if (!ended && written) {
-    --thread->filesProcessed;
-    thread->showProcessed();
-  }
-  thread->filePercent = 100;
-  thread->showFileProgress();
 }
 
 } // namespace tessik

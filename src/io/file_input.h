@@ -12,6 +12,8 @@
 namespace tessik {
 
 class TFileOutput;
+class TFileScheduler;
+class TInputRecord;
 
 /// What a file input does with a binary file. The numbers are those a filter list file stores.
 enum TBinaryFiles : std::int32_t { kProcessBinary = 0, kSkipBinary = 1, kAskBeforeBinary = 2 };
@@ -46,6 +48,11 @@ struct TCollectOptions {
 /// files) are never collected, and recursion does not enter ".git", ".hg" or ".svn". Names given
 /// plainly are taken as they are. Each name is read once: a second name of a file through a
 /// symbolic link is the same name, a hard-linked name is a name of its own.
+///
+/// Given parallel chains, it converts several files at once, one per chain, and shows their
+/// names, errors and counts in file order, as one chain would (TFileScheduler); results are put
+/// in place in groups, sharing the waits for the disk. It uses one chain when results could
+/// land on other inputs or on each other (the file output's resultsApart).
 class TFileInput : public TGenericInput {
 public:
   static constexpr std::size_t kChunkSize = tessik::kChunkSize;
@@ -67,6 +74,8 @@ public:
   /// sequence cut by their end allowed); otherwise true when at most four fifths of the first
   /// 100 bytes (less one) are in 1..128. Throws TFileError when the file cannot be opened.
   static bool isBinaryFile(const std::string& path);
+  /// The same test on the start of a file already read (its first 8192 bytes or fewer).
+  static bool isBinaryStart(std::string_view start);
   /// True when the file exists and the user cannot write it.
   static bool isReadOnly(const std::string& path);
 
@@ -74,12 +83,16 @@ protected:
   /// Adds the files that a wildcard entry names (and, with recursion, those of its subfolders,
   /// depth first, before the folder's own).
   void collectFiles(const std::string& entry);
-  /// Feeds one file through the chain. Throws TFileError for a file that cannot be opened.
-  void readOneFile(const std::string& path);
+  /// The questions and the binary test; false when the file is to be skipped.
+  bool shouldConvert(const std::string& path);
+  /// Feeds one file through `chain`, reporting to `record`. A file that cannot be opened is
+  /// reported there.
+  void convertFile(TFilter& chain, TInputRecord& record, std::string& chunk);
 
 private:
   void collectFiles(const std::string& entry, int depth);
   void addFile(const std::string& path);
+  void addFile(const std::string& path, std::string key);
   void skipLink(const std::string& path);
   bool excluded(std::string_view name) const;
   bool ask(const std::string& path, const char* question);
@@ -98,8 +111,7 @@ private:
   bool promptEachFile;
   bool recursion;
   TBinaryFiles skipBinary;
-  std::string chunk_;
-  std::string head_;
+  TFileScheduler* scheduler_ = nullptr; // while the files are converted
 };
 
 } // namespace tessik

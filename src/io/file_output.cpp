@@ -35,18 +35,6 @@ std::string followLink(const std::string& target) {
   return target;
 }
 
-// Where a name lands, one text however the name is written: the folder with its links resolved,
-// then the name (itself followed when it is a link, as a result is placed).
-std::string placeKey(const std::string& path) {
-  const std::string place = followLink(path);
-  std::string folder = resolvedPath(folderOf(place));
-  if (folder.empty())
-    return absolutePath(place);
-  if (folder.back() != '/')
-    folder += '/';
-  return folder + std::string(extractFileName(place));
-}
-
 } // namespace
 
 TFileOutput::TFileOutput(std::unique_ptr<TFilter> next, const TFileOutputOptions& options)
@@ -87,6 +75,8 @@ std::string TFileOutput::targetName(std::string_view name) const {
 void TFileOutput::setInputName(std::string_view path) {
   // Whatever is still held belongs to an input that never ended; the original stays.
   endOfInput(false);
+  opened_ = false;
+  deferred_ = nullptr;
   TGenericOutput::setInputName(path);
   // The input is open by now: this is the file being read.
   inputStamp_ = TFileStamp::of(inputName);
@@ -99,15 +89,29 @@ bool TFileOutput::inputChanged() {
   return true;
 }
 
+void TFileOutput::setInputFile(const TOpenedInput& input) {
+  opened_ = true;
+  inputInfo_ = input.info;
+  inputRealPath_ = input.realPath;
+  deferred_ = input.placements;
+  TGenericOutput::setInputFile(input);
+}
+
 void TFileOutput::openOutput(std::string_view name) {
   // A temporary file still open belongs to an input that never ended; it is not a result.
   tempFile->discard();
   outputName = name;
   writeFailed_ = false;
-  haveInputInfo_ = fileInfo(inputName, inputInfo_) && !inputInfo_.isFolder;
+  if (opened_) {
+    haveInputInfo_ = !inputInfo_.isFolder;
+  } else {
+    haveInputInfo_ = fileInfo(inputName, inputInfo_) && !inputInfo_.isFolder;
+    inputRealPath_ = resolvedPath(inputName);
+    if (inputRealPath_ == absolutePath(inputName))
+      inputRealPath_.clear();
+  }
   // Beside the file itself when the input is a link, so the final rename stays in one folder.
-  const std::string real = resolvedPath(inputName);
-  tempFile->create(folderOf(real.empty() ? inputName : real));
+  tempFile->create(folderOf(inputRealPath_.empty() ? inputName : inputRealPath_));
   TGenericOutput::openOutput(name);
 }
 
@@ -140,7 +144,10 @@ bool TFileOutput::endOfFile(bool interrupted) {
     failInput();
   } else {
     const std::string target = targetName(outputName);
-    const std::string place = followLink(target);
+    // The input itself was examined when it was opened: no need to look at its path again.
+    const std::string place = opened_ && target == inputName
+                                  ? (inputRealPath_.empty() ? target : inputRealPath_)
+                                  : followLink(target);
     if (!claimPlace(target, place)) {
       tempFile->discard();
       failInput();
@@ -149,6 +156,16 @@ bool TFileOutput::endOfFile(bool interrupted) {
       tempFile = std::make_unique<TTempFile>();
       heldTarget_ = target;
       heldPlace_ = place;
+      complete = true;
+    } else if (deferred_ && !holding_) {
+      tempFile->startWriteback();
+      TPendingPlacement pending{std::move(tempFile), place, std::nullopt, retainDate, target};
+      if (haveInputInfo_)
+        pending.like = inputInfo_;
+      pending.inputName = inputName;
+      pending.inputStamp = inputStamp_;
+      deferred_->placeLater(std::move(pending));
+      tempFile = std::make_unique<TTempFile>();
       complete = true;
     } else if (tempFile->putInPlace(place, haveInputInfo_ ? &inputInfo_ : nullptr, retainDate)) {
       complete = true;
@@ -199,9 +216,43 @@ bool TFileOutput::replacesInput(const std::string& place) const {
   return !input.empty() && fileIdentity(place) == input;
 }
 
+std::string TFileOutput::placeKey(const std::string& path) {
+  // Where a name lands, one text however the name is written: the folder with its links
+  // resolved, then the name (itself followed when it is a link, as a result is placed). A run's
+  // files share few folders: each is resolved once.
+  const std::string place = followLink(path);
+  const std::string folderPath = folderOf(place);
+  auto known = folderKeys_.find(folderPath);
+  if (known == folderKeys_.end()) {
+    std::string folder = resolvedPath(folderPath);
+    if (!folder.empty() && folder.back() != '/')
+      folder += '/';
+    known = folderKeys_.emplace(folderPath, std::move(folder)).first;
+  }
+  if (known->second.empty())
+    return absolutePath(place);
+  return known->second + std::string(extractFileName(place));
+}
+
+bool TFileOutput::resultsApart(const std::vector<std::string>& files) {
+  // In place each result lands on its own input, which no other input names.
+  if (!testMode && !changeExtension && !changeBaseDir)
+    return true;
+  std::unordered_set<std::string> inputs, results;
+  for (const std::string& file : files)
+    inputs.insert(placeKey(file));
+  for (const std::string& file : files) {
+    const std::string key = placeKey(targetName(file));
+    if (inputs.contains(key) || !results.insert(key).second)
+      return false;
+  }
+  return true;
+}
+
 void TFileOutput::expectInputs(const std::vector<std::string>& files) {
   inputsToRead_.clear();
   resultsPlaced_.clear();
+  folderKeys_.clear();
   for (const std::string& file : files)
     inputsToRead_.emplace(placeKey(file), file);
 }
@@ -234,7 +285,11 @@ void TFileOutput::endRun() {
 }
 
 void TFileOutput::reportWriteFailure(const std::string& target, int error) {
-  reportError("Cannot write file " + target + ": " + systemReason(error));
+  reportError(writeFailureText(target, error));
+}
+
+std::string writeFailureText(const std::string& target, int error) {
+  return "Cannot write file " + target + ": " + systemReason(error);
 }
 
 } // namespace tessik

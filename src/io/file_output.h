@@ -1,6 +1,7 @@
 #pragma once
 
 #include "io/generic_ends.h"
+#include "io/opened_input.h"
 #include "platform/file_stamp.h"
 #include "platform/file_system.h"
 
@@ -8,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace tessik {
@@ -21,6 +23,9 @@ struct TFileOutputOptions {
   bool changeBaseDir = false;
   std::string newBaseDir; ///< with changeBaseDir: the folder the results go to
 };
+
+/// The text that reports a result that could not be written or put in place.
+std::string writeFailureText(const std::string& target, int error);
 
 /// The tail of a chain that writes files. For each input it writes the converted text into a new
 /// temporary file "TSK….TMP" in the input's folder and at endOfFile puts it in place in one
@@ -46,11 +51,16 @@ struct TFileOutputOptions {
 /// Within a run a result never replaces another result of the run, nor a file the run is still to
 /// read: it is reported ("Cannot write file <target>: <other input> of this run goes there too")
 /// and not placed, and the run goes on.
+///
+/// When the file input hands over the opened input (setInputFile), its attributes and link are
+/// taken from there, and a complete result may be left to the input's deferred placements, which
+/// put it in place together with other inputs' results.
 class TFileOutput : public TGenericOutput {
 public:
   TFileOutput(std::unique_ptr<TFilter> next, const TFileOutputOptions& options);
 
   void setInputName(std::string_view path) override;
+  void setInputFile(const TOpenedInput& input) override;
   void openOutput(std::string_view name) override;
   bool write(std::string_view chunk) override;
   bool endOfFile(bool interrupted) override;
@@ -69,6 +79,9 @@ public:
   void expectInputs(const std::vector<std::string>& files);
   /// Called by the input end as it comes to each of those files (read or skipped).
   void inputReached(const std::string& path);
+  /// True when no result of `files` can land on one of them or on another's result, so that
+  /// they may be converted in any order.
+  bool resultsApart(const std::vector<std::string>& files);
 
 private:
   /// Takes `place` for the current input's result; false (reported) when another input of the
@@ -94,6 +107,9 @@ private:
   bool writeFailed_ = false;
   bool haveInputInfo_ = false;
   TFileInfo inputInfo_;
+  bool opened_ = false;                     // the input end handed over the opened input
+  std::string inputRealPath_;               // the file the input names, when it is a link
+  TDeferredPlacements* deferred_ = nullptr; // where complete results go, or null: at once
 
   bool holding_ = false;                // the current input's pieces come from a split
   bool inputFailed_ = false;            // a piece of the current (split) input failed
@@ -105,6 +121,9 @@ private:
   // result was put at each place in this run.
   std::unordered_map<std::string, std::string> inputsToRead_;
   std::unordered_map<std::string, std::string> resultsPlaced_;
+  std::unordered_map<std::string, std::string> folderKeys_; // folder as named -> resolved
+
+  std::string placeKey(const std::string& path);
 };
 
 } // namespace tessik

@@ -2,7 +2,9 @@
 
 #include "engine/filter.h"
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace tessik {
 
@@ -19,12 +21,20 @@ public:
   void setTextMode(TTextMode mode) { textMode_ = mode; }
   TTextMode textMode() const { return textMode_; }
 
+  /// A further chain built from the same filter list (the filters behind its input end) that may
+  /// convert inputs at the same time as this one. Only a list whose entries carry nothing from
+  /// one input to the next may be given any; an input end that reads one input leaves them idle.
+  void addParallelChain(std::unique_ptr<TFilter> rest) {
+    parallelChains.push_back(std::move(rest));
+  }
+
 protected:
   /// With "Detect per file", announces the format of an input that starts with `head` (the whole
   /// input when `complete`) down the chain; call it just before beginFile.
   void announceTextFormat(std::string_view head, bool complete);
 
   TProgressSink* thread = nullptr;
+  std::vector<std::unique_ptr<TFilter>> parallelChains;
 
 private:
   TTextMode textMode_ = TTextMode::Windows;

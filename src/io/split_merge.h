@@ -43,6 +43,8 @@ public:
 
   void beginRun() override;
   void setInputName(std::string_view path) override;
+  /// Not forwarded: the filters behind see the merged output, not the file read.
+  void setInputFile(const TOpenedInput&) override {}
   void beginFile() override;
   void openOutput(std::string_view name) override;
   bool endOfFile(bool interrupted) override;

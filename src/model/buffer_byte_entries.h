@@ -62,6 +62,11 @@ public:
   explicit TMathsObject(TSettingsStore& settings);
   explicit TMathsObject(FromFile) {}
 
+  /// A division by 0 is reported once per run, in the first input that meets it.
+  bool carriesAcrossInputs() const override {
+    return (operation == 3 || operation == 4) && operand == 0;
+  }
+
   std::string_view className() const override { return "TMathsObject"; }
   std::string_view propertyName() const override { return "MathsObject"; }
   std::string_view pageName() const override { return "maths"; }

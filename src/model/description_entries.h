@@ -14,6 +14,9 @@ class TDescriptionObject : public TListObject {
 public:
   /// New entry and command line alike: no remembered values.
   explicit TDescriptionObject(std::int32_t id) : id(id) {}
+
+  /// Random case (42) and randomized lines (39) draw from the program-wide generator.
+  bool carriesAcrossInputs() const override { return id == 39 || id == 42; }
   explicit TDescriptionObject(FromFile) {}
 
   std::string_view className() const override { return "TDescriptionObject"; }

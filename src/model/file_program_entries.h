@@ -14,6 +14,9 @@ public:
   TMergeObject(std::int32_t mode, TSettingsStore& settings);
   explicit TMergeObject(FromFile) {}
 
+  /// A merge into one file joins the inputs; the other modes only read their comparison file.
+  bool carriesAcrossInputs() const override { return mode == 0; }
+
   std::string_view className() const override { return "TMergeObject"; }
   std::string_view propertyName() const override { return "MergeObject"; }
   std::string_view pageName() const override { return "merge"; }
@@ -36,6 +39,9 @@ class TSplitObject : public TListObject {
 public:
   explicit TSplitObject(TSettingsStore& settings);
   explicit TSplitObject(FromFile) {}
+
+  /// A piece ("<name>.001") may land on another input of the run.
+  bool carriesAcrossInputs() const override { return true; }
 
   std::string_view className() const override { return "TSplitObject"; }
   std::string_view propertyName() const override { return "SplitObject"; }
@@ -80,6 +86,9 @@ class TExecuteObject : public TListObject {
 public:
   explicit TExecuteObject(TSettingsStore& settings);
   explicit TExecuteObject(FromFile) {}
+
+  /// The program is fed and read through fixed files, one input at a time.
+  bool carriesAcrossInputs() const override { return true; }
 
   std::string_view className() const override { return "TExecuteObject"; }
   std::string_view propertyName() const override { return "ExecuteObject"; }

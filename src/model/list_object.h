@@ -100,6 +100,11 @@ public:
   virtual void readData(TStreamReader& reader, int fileVersion);
   /// True when a control of the page differs from its field; false while `filling`.
   virtual bool hasChanged(const TEditorPage& page) const;
+  /// True when the entry's filters carry something from one input of a run to the next (a
+  /// merge, the external program's fixed files, the program-wide random generator), so that the
+  /// inputs must go through one chain, one after the other.
+  virtual bool carriesAcrossInputs() const { return false; }
+
   /// The filter list file version that can hold this entry as it is: 13, the version every list
   /// of the original format is written in, unless the entry uses something that came later.
   virtual int fileVersionNeeded() const { return 13; }

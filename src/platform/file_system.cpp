@@ -139,6 +139,8 @@ bool matchesGlob(std::string_view name, std::string_view pattern) {
 namespace {
 
 void fillInfo(const struct stat& st, TFileInfo& info) {
+  info.device = st.st_dev;
+  info.inode = st.st_ino;
   info.mode = st.st_mode & 07777;
   info.owner = st.st_uid;
   info.group = st.st_gid;
@@ -163,50 +165,55 @@ struct TTempSlot {
   std::atomic<int> state{kSlotFree};
   char path[PATH_MAX];
 };
-TTempSlot tempSlots[64];
+// Enough for every result that a run keeps open while it waits to be placed in a group.
+TTempSlot tempSlots[1024];
 
-void rememberTemp(const std::string& path) {
+std::atomic<unsigned> nextSlot{0};
+
+// The slot that now names `path`, or -1 when none is free (the file is then not removed by a
+// hard stop, as before the slots existed).
+int rememberTemp(const std::string& path) {
   if (path.size() >= PATH_MAX)
-    return;
-  for (TTempSlot& slot : tempSlots) {
+    return -1;
+  // Starting where the last search ended finds a free slot at once while results wait in groups.
+  const unsigned start = nextSlot++;
+  constexpr unsigned kSlots = std::size(tempSlots);
+  for (unsigned n = 0; n < kSlots; ++n) {
+    const unsigned i = (start + n) % kSlots;
     int expected = kSlotFree;
-    if (slot.state.compare_exchange_strong(expected, kSlotFilling)) {
-      std::memcpy(slot.path, path.c_str(), path.size() + 1);
-      slot.state.store(kSlotReady);
-      return;
+    if (tempSlots[i].state.compare_exchange_strong(expected, kSlotFilling)) {
+      std::memcpy(tempSlots[i].path, path.c_str(), path.size() + 1);
+      tempSlots[i].state.store(kSlotReady);
+      return static_cast<int>(i);
     }
   }
+  return -1;
 }
 
-void forgetTemp(const std::string& path) {
-  for (TTempSlot& slot : tempSlots) {
-    int expected = kSlotReady;
-    if (slot.state.load() == kSlotReady && path == slot.path &&
-        slot.state.compare_exchange_strong(expected, kSlotFilling)) {
-      slot.state.store(kSlotFree);
-      return;
-    }
-  }
+void forgetTemp(int& slot) {
+  if (slot >= 0)
+    tempSlots[slot].state.store(kSlotFree);
+  slot = -1;
 }
 
 // Makes a new exclusive temporary file in `folder`; -1 with errno set on failure.
-int createTemp(std::string_view folder, std::string& path) {
+int createTemp(std::string_view folder, std::string& path, int& slot) {
   std::string name = std::string(folder.empty() ? "./" : folder);
   if (name.back() != '/')
     name += '/';
   name += "TSKXXXXXX.TMP";
   const int fd = mkostemps(name.data(), 4, O_CLOEXEC);
   if (fd >= 0) {
-    rememberTemp(name);
+    slot = rememberTemp(name);
     path = std::move(name);
   }
   return fd;
 }
 
 // Removes a temporary file made by createTemp.
-void removeTemp(const std::string& path) {
+void removeTemp(const std::string& path, int& slot) {
   ::unlink(path.c_str());
-  forgetTemp(path);
+  forgetTemp(slot);
 }
 
 // Gives the open file `fd` its final attributes; false with `error` on failure.
@@ -240,6 +247,10 @@ bool applyAttributes(int fd, const TFileInfo* like, bool copyTime, int& error) {
 
 } // namespace
 
+std::string TFileInfo::identity() const {
+  return std::to_string(device) + ':' + std::to_string(inode);
+}
+
 bool fileInfo(const std::string& path, TFileInfo& info) {
   struct stat st;
   if (stat(path.c_str(), &st) != 0)
@@ -267,7 +278,15 @@ void TInputFile::open(const std::string& path) {
   const auto refuse = [&path](const std::string& reason) {
     return TFileError(TFileError::cannotOpen(path).what() + (": " + reason));
   };
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  // Without following a link first: a plain file (the usual case) then needs no other look at
+  // its path, and a link is known as one without a further examination.
+  constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+  isLink_ = false;
+  int fd = ::open(path.c_str(), kFlags | O_NOFOLLOW);
+  if (fd < 0 && errno == ELOOP) {
+    fd = ::open(path.c_str(), kFlags);
+    isLink_ = fd >= 0;
+  }
   if (fd < 0)
     throw refuse(systemReason(errno));
   struct stat st {};
@@ -278,14 +297,14 @@ void TInputFile::open(const std::string& path) {
     reason = systemReason(EISDIR);
   else if (!S_ISREG(st.st_mode))
     reason = "not a regular file";
-  else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
-    reason = systemReason(errno);
+  // A regular file reads the same in either mode: the descriptor stays non-blocking.
   if (!reason.empty()) {
     ::close(fd);
     throw refuse(reason);
   }
   fd_ = fd;
   size_ = static_cast<std::uint64_t>(st.st_size);
+  fillInfo(st, info_);
 }
 
 std::size_t TInputFile::read(char* buffer, std::size_t capacity) {
@@ -317,9 +336,10 @@ TTempFile::~TTempFile() {
 void TTempFile::create(std::string_view folder) {
   discard();
   error_ = 0;
+  prepared_ = false;
   written_ = writebackStart_ = 0;
   std::string path;
-  const int fd = createTemp(folder, path);
+  const int fd = createTemp(folder, path, slot_);
   if (fd < 0) {
     error_ = errno;
     std::string pattern(folder.empty() ? "./" : folder);
@@ -356,7 +376,7 @@ void TTempFile::discard() {
     ::close(fd_);
   fd_ = -1;
   if (!path_.empty())
-    removeTemp(path_);
+    removeTemp(path_, slot_);
   path_.clear();
 }
 
@@ -387,6 +407,47 @@ bool copyContents(int from, int to, int& error) {
 } // namespace
 
 bool TTempFile::putInPlace(const std::string& target, const TFileInfo* like, bool copyTime) {
+  return flush() && place(target, like, copyTime);
+}
+
+bool TTempFile::flush() {
+  if (fd_ < 0) {
+    error_ = EBADF;
+    return false;
+  }
+  // The text must be on disk before the name points at it, or a crash could leave an empty file
+  // where the original was.
+  if (fdatasync(fd_) != 0 && errno != EINVAL) {
+    error_ = errno;
+    discard();
+    return false;
+  }
+  return true;
+}
+
+bool TTempFile::prepare(const TFileInfo* like, bool copyTime) {
+  if (!flush())
+    return false;
+  if (!applyAttributes(fd_, like, copyTime, error_)) {
+    discard();
+    return false;
+  }
+  prepared_ = true;
+  return true;
+}
+
+void TTempFile::startWriteback() {
+#ifdef __linux__
+  // A small file is written with its flush at no extra cost; a large one starts early.
+  constexpr std::uint64_t kWorthStarting = 256u << 10;
+  if (fd_ >= 0 && written_ - writebackStart_ >= kWorthStarting)
+    ::sync_file_range(fd_, static_cast<off_t>(writebackStart_),
+                      static_cast<off_t>(written_ - writebackStart_), SYNC_FILE_RANGE_WRITE);
+  writebackStart_ = written_;
+#endif
+}
+
+bool TTempFile::place(const std::string& target, const TFileInfo* like, bool copyTime) {
   if (fd_ < 0) {
     error_ = EBADF;
     return false;
@@ -396,17 +457,13 @@ bool TTempFile::putInPlace(const std::string& target, const TFileInfo* like, boo
     discard();
     return false;
   };
-  // The text must be on disk before the name points at it, or a crash could leave an empty file
-  // where the original was.
-  if (fdatasync(fd_) != 0 && errno != EINVAL)
-    return fail(errno);
   int error = 0;
-  if (!applyAttributes(fd_, like, copyTime, error))
+  if (!prepared_ && !applyAttributes(fd_, like, copyTime, error))
     return fail(error);
   if (std::rename(path_.c_str(), target.c_str()) == 0) {
     ::close(fd_);
     fd_ = -1;
-    forgetTemp(path_);
+    forgetTemp(slot_);
     path_.clear();
     return true;
   }
@@ -415,7 +472,8 @@ bool TTempFile::putInPlace(const std::string& target, const TFileInfo* like, boo
 
   // Another file system: copy beside the target, then rename there, still in one step.
   std::string copyPath;
-  const int copy = createTemp(folderOf(target), copyPath);
+  int copySlot = -1;
+  const int copy = createTemp(folderOf(target), copyPath, copySlot);
   if (copy < 0)
     return fail(errno);
   bool ok = copyContents(fd_, copy, error) && (fdatasync(copy) == 0 || (error = errno, false)) &&
@@ -426,10 +484,10 @@ bool TTempFile::putInPlace(const std::string& target, const TFileInfo* like, boo
   }
   ::close(copy);
   if (!ok) {
-    removeTemp(copyPath);
+    removeTemp(copyPath, copySlot);
     return fail(error);
   }
-  forgetTemp(copyPath);
+  forgetTemp(copySlot);
   discard();
   return true;
 }
@@ -438,6 +496,17 @@ void removeTemporaryFiles() {
   for (TTempSlot& slot : tempSlots)
     if (slot.state.load() == kSlotReady)
       ::unlink(slot.path);
+}
+
+bool syncFolder(const std::string& folder) {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+  const int error = errno;
+  ::close(fd);
+  errno = error;
+  return ok;
 }
 
 std::string folderOf(std::string_view path) {

@@ -70,6 +70,11 @@ struct TFileInfo {
   gid_t group = 0;
   timespec modified{};
   bool isFolder = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+
+  /// The same text for every name of the file (as fileIdentity gives).
+  std::string identity() const;
 };
 
 /// The attributes of the file `path` names (following links); false when it does not exist.
@@ -86,10 +91,15 @@ public:
   TInputFile(const TInputFile&) = delete;
   TInputFile& operator=(const TInputFile&) = delete;
 
-  /// Opens a regular file; throws TFileError::cannotOpen otherwise.
+  /// Opens a regular file; throws TFileError::cannotOpen otherwise. The file is examined once,
+  /// through the open descriptor: info() and isLink() tell what was found.
   void open(const std::string& path);
   /// Size at the time of opening.
   std::uint64_t size() const { return size_; }
+  /// The attributes and identity of the file opened.
+  const TFileInfo& info() const { return info_; }
+  /// True when the path opened is a symbolic link (info() describes the file it names).
+  bool isLink() const { return isLink_; }
   /// The open file's stamp now (none when closed).
   std::optional<TFileStamp> stamp() const { return fd_ >= 0 ? TFileStamp::of(fd_) : std::nullopt; }
   /// Reads until `buffer` is full or the file ends; returns the count. Throws on a read error.
@@ -101,6 +111,8 @@ private:
   int fd_ = -1;
   std::uint64_t size_ = 0;
   std::string path_;
+  TFileInfo info_;
+  bool isLink_ = false;
 };
 
 /// A new, exclusive file "TSKxxxxxx.TMP" in a folder, private to its owner while it is written.
@@ -127,6 +139,15 @@ public:
   /// across file systems the text is copied to a temporary file beside the target first. False
   /// with error() set when any step fails; the temporary file is then removed.
   bool putInPlace(const std::string& target, const TFileInfo* like, bool copyTime);
+  /// The steps of putInPlace for a group of files: flush() each (they may run at the same time
+  /// on different files), then place() each; false with error() set, the file then removed.
+  bool flush();
+  bool place(const std::string& target, const TFileInfo* like, bool copyTime);
+  /// Flushes and gives the file its attributes ahead of place(), which then only renames.
+  bool prepare(const TFileInfo* like, bool copyTime);
+  bool isPrepared() const { return prepared_; }
+  /// Starts writing what is not yet on disk, without waiting, so a later flush waits less.
+  void startWriteback();
   /// Closes and removes the file.
   void discard();
   int error() const { return error_; }
@@ -137,11 +158,16 @@ private:
   std::string path_;
   std::uint64_t written_ = 0;
   std::uint64_t writebackStart_ = 0;
+  bool prepared_ = false;
+  int slot_ = -1; // where a hard stop finds the file
 };
 
 /// Removes every temporary file of this process not yet put in place or discarded. Safe to call
 /// from a signal handler, for a stop that cannot wait for the runs to end.
 void removeTemporaryFiles();
+
+/// Makes the entries of `folder` (renames into it) durable; false with errno set on failure.
+bool syncFolder(const std::string& folder);
 
 /// The folder part of `path` with its trailing '/', or "./" when it has none.
 std::string folderOf(std::string_view path);

@@ -1,7 +1,10 @@
 #include "run/create_filters.h"
 
 #include "io/clipboard_ends.h"
+#include "io/generic_ends.h"
 #include "model/filter_list_document.h"
+
+#include <thread>
 
 namespace tessik {
 
@@ -36,6 +39,36 @@ std::unique_ptr<TFilter> create_filters(TFilterListDocument& list, TChainMode mo
   if (!contributed)
     return nullptr;
   return chain;
+}
+
+} // namespace tessik
+
+namespace tessik {
+
+bool inputsIndependent(const TFilterListDocument& list) {
+  for (int i = 0; i < list.count(); ++i)
+    if (list.entry(i).carriesAcrossInputs())
+      return false;
+  return true;
+}
+
+std::unique_ptr<TFilter> create_run_filters(TFilterListDocument& list, int jobs) {
+  std::unique_ptr<TFilter> head = create_filters(list, TChainMode::Normal);
+  auto* input = dynamic_cast<TGenericInput*>(head.get());
+  if (!input || jobs <= 1 || !inputsIndependent(list))
+    return head;
+  for (int i = 1; i < jobs; ++i) {
+    // Each chain built afresh from the entries, so that none shares a filter's state.
+    std::unique_ptr<TFilter> other = create_filters(list, TChainMode::Normal);
+    if (other)
+      input->addParallelChain(other->setNext(nullptr));
+  }
+  return head;
+}
+
+int processorCount() {
+  const unsigned count = std::thread::hardware_concurrency();
+  return count == 0 ? 1 : static_cast<int>(count);
 }
 
 } // namespace tessik

@@ -24,4 +24,16 @@ enum class TChainMode {
 /// filter (in clipboard mode: when no conversion entry did).
 std::unique_ptr<TFilter> create_filters(TFilterListDocument& list, TChainMode mode);
 
+/// True when no entry of the list carries anything from one input to the next, so that its
+/// inputs may go through several chains at once.
+bool inputsIndependent(const TFilterListDocument& list);
+
+/// A chain for a run over files (mode Normal) that converts up to `jobs` files at once: when the
+/// list allows it (inputsIndependent), the head is given jobs - 1 further chains built from the
+/// same list. Null as create_filters.
+std::unique_ptr<TFilter> create_run_filters(TFilterListDocument& list, int jobs);
+
+/// The number of processors, the default for `jobs`.
+int processorCount();
+
 } // namespace tessik

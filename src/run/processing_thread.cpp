@@ -6,11 +6,16 @@
 
 #include <QMetaObject>
 #include <QThread>
+#include <QTimer>
 #include <stdexcept>
 
 namespace tessik {
 
 namespace {
+
+// At most about 25 showings a second: a terminal or window cannot show more, and each costs the
+// display thread a redraw.
+constexpr auto kShowingInterval = std::chrono::milliseconds(40);
 
 std::unique_ptr<TGenericInput> asInput(std::unique_ptr<TFilter> head) {
   auto* input = dynamic_cast<TGenericInput*>(head.get());
@@ -27,11 +32,10 @@ std::string errorLimitLine(int count) {
 }
 
 ProcessingThread::ProcessingThread(TRunController& controller, std::unique_ptr<TFilter> head,
-                                   std::unique_ptr<TRunDisplay> display, bool promptsAllowed,
-                                   bool closeWhenDone)
-    : controller(controller), chainHead(asInput(std::move(head))), statusForm(std::move(display)),
+                                   TRunDisplay& display, bool promptsAllowed, bool closeWhenDone)
+    : controller(controller), chainHead(asInput(std::move(head))), statusForm(display),
       closeWhenDone(closeWhenDone) {
-  statusForm->attachRun(this);
+  statusForm.attachRun(this);
   this->promptsAllowed = promptsAllowed;
   filesProcessed = 0;
   filesSkipped = 0;
@@ -42,14 +46,6 @@ ProcessingThread::ProcessingThread(TRunController& controller, std::unique_ptr<T
 ProcessingThread::~ProcessingThread() {
   if (worker.joinable())
     worker.join();
-}
-
-template <typename Work> void ProcessingThread::onDisplayThread(Work&& work) {
-  if (QThread::currentThread() == thread()) {
-    work();
-    return;
-  }
-  QMetaObject::invokeMethod(this, std::forward<Work>(work), Qt::BlockingQueuedConnection);
 }
 
 void ProcessingThread::execute() {
@@ -79,58 +75,217 @@ void ProcessingThread::execute() {
 
 void ProcessingThread::finished() {
   worker.join();
-  statusForm->runFinished();
+  showPublished();
+  statusForm.runFinished();
   controller.runEnded(*this);
   controller.reduceThreadcount();
   if (closeWhenDone)
-    statusForm->close();
+    statusForm.close();
   deleteLater();
 }
 
+void ProcessingThread::Published::add(EventKind kind, std::string_view text, std::int32_t percent) {
+  if (kind == EventKind::Error && !events.empty()) {
+    Event& last = events.back();
+    if (last.kind == EventKind::Error && last.textSize == text.size() &&
+        last.repeats < UINT32_MAX &&
+        std::string_view(texts).substr(texts.size() - text.size()) == text) {
+      ++last.repeats;
+      return;
+    }
+  }
+  events.push_back(Event{kind, static_cast<std::uint32_t>(text.size()), 1, percent});
+  texts += text;
+}
+
+void ProcessingThread::takeStaged() {
+  if (staged.events.empty())
+    return;
+  published.events.insert(published.events.end(), staged.events.begin(), staged.events.end());
+  published.texts += staged.texts;
+  staged.events.clear();
+  staged.texts.clear();
+}
+
+void ProcessingThread::publish(EventKind kind, std::string_view text, std::int32_t percent) {
+  {
+    const std::lock_guard lock(publishedMutex);
+    takeStaged();
+    // A status comes after the counts published before it ("Complete." is shown last).
+    if (kind == EventKind::Status &&
+        (published.filePercent >= 0 || published.processed >= 0 || published.skipped >= 0))
+      published.events.push_back(
+          Event{EventKind::Counts, 0, 1, std::exchange(published.filePercent, -1),
+                std::exchange(published.processed, -1), std::exchange(published.skipped, -1)});
+    published.add(kind, text, percent);
+  }
+  wakeDisplay();
+}
+
+void ProcessingThread::wakeDisplay() {
+  if (wakePending.exchange(true))
+    return;
+  QMetaObject::invokeMethod(
+      this, [this] { scheduleShowing(); }, Qt::QueuedConnection);
+}
+
+void ProcessingThread::scheduleShowing() {
+  if (showingScheduled)
+    return;
+  const auto due = lastShown + kShowingInterval;
+  const auto now = std::chrono::steady_clock::now();
+  if (now >= due) {
+    showPublished();
+    return;
+  }
+  showingScheduled = true;
+  QTimer::singleShot(std::chrono::duration_cast<std::chrono::milliseconds>(due - now) +
+                         std::chrono::milliseconds(1),
+                     this, [this] {
+                       showingScheduled = false;
+                       showPublished();
+                     });
+}
+
+void ProcessingThread::showPublished() {
+  // Cleared before the queue is taken: whatever comes after this point wakes the display anew.
+  wakePending.store(false);
+  lastShown = std::chrono::steady_clock::now();
+  Published counts;
+  {
+    const std::lock_guard lock(publishedMutex);
+    showing.swap(published.events);
+    showingTexts.swap(published.texts);
+    counts.filePercent = std::exchange(published.filePercent, -1);
+    counts.processed = std::exchange(published.processed, -1);
+    counts.skipped = std::exchange(published.skipped, -1);
+  }
+  const bool everyFile = statusForm.listsEveryFile();
+  const bool logging = !controller.windowInteractive;
+  // The texts are gathered only for a log that exists.
+  const bool toLog = logging && controller.hasRunLog();
+  std::string_view lastError;
+  std::size_t textStart = 0;
+  for (std::size_t i = 0; i < showing.size(); ++i) {
+    const Event& event = showing[i];
+    const std::string_view text(showingTexts.data() + textStart, event.textSize);
+    textStart += event.textSize;
+    switch (event.kind) {
+    case EventKind::Status:
+      statusForm.showStatus(std::string(text));
+      break;
+    case EventKind::File:
+      // Only the last of a run of files matters to a display that shows one at a time.
+      if (everyFile || i + 1 == showing.size() || showing[i + 1].kind != EventKind::File)
+        statusForm.showFile(std::string(text), event.percent);
+      break;
+    case EventKind::Error:
+      for (std::uint32_t n = 0; n < event.repeats; ++n) {
+        ++errors_;
+        statusForm.addErrorLine(text);
+        if (toLog) {
+          logBatch += text;
+          logBatch += "\r\n";
+        }
+      }
+      lastError = text;
+      break;
+    case EventKind::Notice:
+      statusForm.addNoticeLine(std::string(text));
+      break;
+    case EventKind::ToggleClipboard:
+      controller.toggleClipboardButton();
+      break;
+    case EventKind::Counts:
+      showCounts(event.percent, event.processed, event.skipped);
+      break;
+    }
+  }
+  showCounts(counts.filePercent, counts.processed, counts.skipped);
+  if (logging && !lastError.empty()) {
+    controller.logRunErrors(logBatch, lastError);
+    logBatch.clear();
+  }
+  showing.clear();
+  showingTexts.clear();
+}
+
+void ProcessingThread::showCounts(std::int32_t file, std::int32_t processed, std::int32_t skipped) {
+  if (file >= 0)
+    statusForm.showFileProgress(file);
+  if (processed >= 0)
+    statusForm.showProcessed(processed);
+  if (skipped >= 0)
+    statusForm.showSkipped(skipped);
+}
+
 void ProcessingThread::showStatus() {
-  onDisplayThread([this] { statusForm->showStatus(statusText); });
+  publish(EventKind::Status, statusText);
 }
 
 void ProcessingThread::showFile() {
-  onDisplayThread([this] { statusForm->showFile(currentFile, taskPercent); });
+  publish(EventKind::File, currentFile, taskPercent);
 }
 
 void ProcessingThread::showFileProgress() {
-  if (filePercent == shownFilePercent)
+  if (filePercent == publishedFilePercent && staged.events.empty())
     return;
-  shownFilePercent = filePercent;
-  onDisplayThread([this] { statusForm->showFileProgress(filePercent); });
+  publishedFilePercent = filePercent;
+  {
+    const std::lock_guard lock(publishedMutex);
+    takeStaged();
+    published.filePercent = filePercent;
+  }
+  wakeDisplay();
 }
 
 void ProcessingThread::showProcessed() {
-  onDisplayThread([this] { statusForm->showProcessed(filesProcessed); });
+  {
+    const std::lock_guard lock(publishedMutex);
+    takeStaged();
+    published.processed = filesProcessed;
+  }
+  wakeDisplay();
 }
 
 void ProcessingThread::showSkipped() {
-  onDisplayThread([this] { statusForm->showSkipped(filesSkipped); });
+  {
+    const std::lock_guard lock(publishedMutex);
+    takeStaged();
+    published.skipped = filesSkipped;
+  }
+  wakeDisplay();
 }
 
 void ProcessingThread::askQuestion() {
-  onDisplayThread([this] { answer = statusForm->askQuestion(question); });
+  {
+    const std::lock_guard lock(publishedMutex);
+    takeStaged();
+  }
+  // The one call that waits: the user answers it after seeing everything that came before.
+  const auto ask = [this] {
+    showPublished();
+    answer = statusForm.askQuestion(question);
+  };
+  if (QThread::currentThread() == thread())
+    ask();
+  else
+    QMetaObject::invokeMethod(this, ask, Qt::BlockingQueuedConnection);
 }
 
 void ProcessingThread::toggleClipboardButton() {
-  onDisplayThread([this] { controller.toggleClipboardButton(); });
+  publish(EventKind::ToggleClipboard, {});
 }
 
 void ProcessingThread::addError(std::string_view text) {
+  // Kept on the worker's side until its next report of progress (at least once a chunk), so an
+  // error costs no lock of its own.
   errorText = text;
-  onDisplayThread([this] {
-    ++errors_;
-    statusForm->addErrorLine(errorText);
-    if (!controller.windowInteractive)
-      controller.logRunError(errorText);
-  });
+  staged.add(EventKind::Error, text);
 }
 
 void ProcessingThread::addNotice(std::string_view text) {
-  const std::string shown(text);
-  onDisplayThread([this, &shown] { statusForm->addNoticeLine(shown); });
+  publish(EventKind::Notice, text);
 }
 
 } // namespace tessik

@@ -4,8 +4,12 @@
 #include "run/run_display.h"
 
 #include <QObject>
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 namespace tessik {
 
@@ -14,12 +18,14 @@ class TGenericInput;
 class TRunController;
 
 /// One run of a filter chain on its own worker thread. The object lives on the thread that owns
-/// the displays (the one that constructs it): it is the chain's progress sink, and every showing
-/// operation, question and error display is carried out there while the worker waits, through
-/// a blocking queued call. The worker writes a field and then makes the call, so the display
-/// thread reads the fields only while the worker is stopped. `cancelled` is the one flag that
-/// crosses without waiting.
+/// the displays (the one that constructs it) and is the chain's progress sink. The worker never
+/// waits for the display: each showing operation and error is published into a queue, and the
+/// display thread takes the queue in batches, at most about 25 times a second, keeping the order
+/// of files, statuses and errors and showing only the latest percentages and counts. A display
+/// that lists every file (plain lines) gets every file; others only the last of a batch. Only a
+/// question waits: it is asked once everything before it has been shown.
 ///
+/// The run reports to the display it is handed; the controller owns it, so it outlives the run.
 /// When the run has ended the object reports to its controller (the thread count), tells its
 /// display, and deletes itself. The display thread must keep processing events while runs are
 /// active.
@@ -30,7 +36,7 @@ public:
   /// Starts the run at once. The run owns and destroys `chainHead`; a chain whose head is not an
   /// input end is reported as an error of the run.
   ProcessingThread(TRunController& controller, std::unique_ptr<TFilter> chainHead,
-                   std::unique_ptr<TRunDisplay> display, bool promptsAllowed, bool closeWhenDone);
+                   TRunDisplay& display, bool promptsAllowed, bool closeWhenDone);
   ~ProcessingThread() override;
 
   void showStatus() override;
@@ -43,23 +49,67 @@ public:
   void addError(std::string_view text) override;
   void addNotice(std::string_view text) override;
 
-  /// Errors reported during the run (display thread only).
+  /// Errors reported during the run and shown so far (display thread only).
   int errorCount() const { return errors_; }
-  TRunDisplay& display() { return *statusForm; }
+  TRunDisplay& display() { return statusForm; }
 
 private:
+  enum class EventKind { Status, File, Error, Notice, ToggleClipboard, Counts };
+  // Texts follow one another in one buffer per batch, so that an error costs no allocation of
+  // its own; an error repeated at once is counted on the event before.
+  struct Event {
+    EventKind kind;
+    std::uint32_t textSize = 0;
+    std::uint32_t repeats = 1;
+    std::int32_t percent = 0; // File: the task's; Counts: the file's
+    std::int32_t processed = -1;
+    std::int32_t skipped = -1;
+  };
+  /// What the worker has published and the display has not yet shown.
+  struct Published {
+    /// Adds an event; an error equal to the one just before only counts one more.
+    void add(EventKind kind, std::string_view text, std::int32_t percent = 0);
+
+    std::vector<Event> events;
+    std::string texts;
+    std::int32_t filePercent = -1;
+    std::int32_t processed = -1;
+    std::int32_t skipped = -1;
+  };
+
   void execute();
   void finished();
-  /// Runs `work` on the display thread and waits for it.
-  template <typename Work> void onDisplayThread(Work&& work);
+  void publish(EventKind kind, std::string_view text, std::int32_t percent = 0);
+  /// Wakes the display thread unless a wake is already on its way.
+  void wakeDisplay();
+  /// Display thread: shows what was published now, or soon when the last showing was recent.
+  void scheduleShowing();
+  /// Display thread: shows everything published so far.
+  void showPublished();
+  void showCounts(std::int32_t file, std::int32_t processed, std::int32_t skipped);
 
   TRunController& controller;
   std::unique_ptr<TGenericInput> chainHead;
-  std::unique_ptr<TRunDisplay> statusForm;
+  TRunDisplay& statusForm;
   bool closeWhenDone;
   int errors_ = 0;
-  // The last file percentage shown, so a chunk that does not move it costs no round trip.
-  std::int32_t shownFilePercent = -1;
+  // The last file percentage published, so a chunk that does not move it costs nothing.
+  std::int32_t publishedFilePercent = -1;
+
+  /// Under the lock: moves the worker's staged errors to the published ones.
+  void takeStaged();
+
+  std::mutex publishedMutex;
+  Published published;
+  Published staged; // errors the worker has not yet published (the worker only)
+  // The batch being shown, kept for its capacity.
+  std::vector<Event> showing;
+  std::string showingTexts;
+  std::atomic<bool> wakePending{false};
+  bool showingScheduled = false;
+  std::chrono::steady_clock::time_point lastShown{};
+  std::string logBatch;
+
   std::thread worker;
 };
 

@@ -24,22 +24,32 @@ public:
   void showProcessed(std::int32_t) override {}
   void showSkipped(std::int32_t) override {}
   std::int16_t askQuestion(const std::string&) override { return kAnswerYes; }
-  void addErrorLine(const std::string&) override {}
+  void addErrorLine(std::string_view) override {}
 };
 
 } // namespace
 
 TRunController::TRunController() = default;
 
-TRunController::~TRunController() = default;
+TRunController::~TRunController() {
+  closeRunLog();
+}
 
 ProcessingThread* TRunController::startRun(std::unique_ptr<TFilter> chainHead, bool promptsAllowed,
                                            bool closeWhenDone) {
-  std::unique_ptr<TRunDisplay> display =
-      newRunDisplay ? newRunDisplay() : std::make_unique<TNoDisplay>();
+  // The displays of finished runs are closed when the next run starts.
+  std::erase_if(displays, [this](const std::unique_ptr<TRunDisplay>& display) {
+    const bool finished = std::none_of(active.begin(), active.end(), [&](ProcessingThread* run) {
+      return &run->display() == display.get();
+    });
+    if (finished)
+      display->close();
+    return finished;
+  });
+  displays.push_back(newRunDisplay ? newRunDisplay() : std::make_unique<TNoDisplay>());
   ++threadCount;
   ++runsStarted;
-  auto* run = new ProcessingThread(*this, std::move(chainHead), std::move(display), promptsAllowed,
+  auto* run = new ProcessingThread(*this, std::move(chainHead), *displays.back(), promptsAllowed,
                                    closeWhenDone);
   active.push_back(run);
   return run;
@@ -49,6 +59,8 @@ void TRunController::reduceThreadcount() {
   if (threadCount <= 0)
     return;
   --threadCount;
+  if (threadCount == 0)
+    closeRunLog();
   if (threadCount == 0 && quitWhenDone && onTerminate)
     onTerminate();
 }
@@ -78,9 +90,50 @@ void TRunController::logError(std::string_view text) {
 }
 
 void TRunController::logRunError(std::string_view text) {
+  logRunErrors(std::string(text) + "\r\n", text);
+}
+
+void TRunController::logRunErrors(std::string_view lines, std::string_view last) {
   if (showRunErrorsInStatusLine)
-    statusBarText(text);
-  appendToLog(text);
+    statusBarText(last);
+  writeRunLog(lines);
+}
+
+bool TRunController::hasRunLog() {
+  return writeRunLog({});
+}
+
+bool TRunController::writeRunLog(std::string_view bytes) {
+  if (runLogFd == -1) {
+    // Looked up once: a user turns logging on by creating the file, before the runs start.
+    runLogFd = ::open(logFileName.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK);
+    if (runLogFd < 0) {
+      if (errno != ENOENT)
+        reportLogFailure(errno);
+      runLogFd = -2;
+    }
+  }
+  if (runLogFd < 0)
+    return false;
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(runLogFd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR)
+      continue;
+    if (written <= 0) {
+      reportLogFailure(written < 0 ? errno : ENOSPC);
+      ::close(runLogFd);
+      runLogFd = -2;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+void TRunController::closeRunLog() {
+  if (runLogFd >= 0)
+    ::close(runLogFd);
+  runLogFd = -1;
 }
 
 bool TRunController::appendToLog(std::string_view text) const {

@@ -15,10 +15,12 @@ namespace tessik {
 class TFilter;
 class ProcessingThread;
 
-/// The program's side of its runs: counts the runs in progress, ends the program after the last
-/// one when asked to, and reports errors in the status line and the log file "Tessik.log" (only
-/// while not interactive; the log is appended to only when it already exists). Lives on the
-/// thread that owns the displays; runs reach it only through calls made there.
+/// The program's side of its runs: counts the runs in progress, owns their displays (a display
+/// stays after its run, until the next run starts), ends the program after the last run when
+/// asked to, and reports errors in the status line and the log file "Tessik.log" (only while not
+/// interactive; the log is appended to only when it already exists). The runs' log is looked up
+/// once while runs are in progress and kept open until the last one ends. Lives on the thread
+/// that owns the displays; runs reach it only through calls made there.
 ///
 /// The hooks are how a front end shows things; an unset hook shows nothing.
 class TRunController {
@@ -27,6 +29,7 @@ public:
   ~TRunController();
 
   TRunController(const TRunController&) = delete;
+  TRunController(TRunController&&) = delete;
   TRunController& operator=(const TRunController&) = delete;
 
   /// Runs started and not yet finished; never below 0.
@@ -60,6 +63,11 @@ public:
   void logError(std::string_view text);
   /// A run's error while not interactive: the log, and the status line unless turned off.
   void logRunError(std::string_view text);
+  /// A batch of a run's errors while not interactive: `lines` (each ended by CR LF) go to the log
+  /// in one write, and the status line shows `last` unless turned off.
+  void logRunErrors(std::string_view lines, std::string_view last);
+  /// Whether the runs' errors are written to a log (looked up once while runs are in progress).
+  bool hasRunLog();
   /// Appends one line (text and CR LF) to the log file when it exists; false when it does not or
   /// cannot be written (which the status line is told once).
   bool appendToLog(std::string_view text) const;
@@ -82,8 +90,14 @@ public:
 
 private:
   void reportLogFailure(int error) const;
+  /// Writes `bytes` to the runs' log, opening it on first use; false when there is none.
+  bool writeRunLog(std::string_view bytes);
+  void closeRunLog();
 
   std::vector<ProcessingThread*> active;
+  std::vector<std::unique_ptr<TRunDisplay>> displays;
+  // The runs' log: -1 not looked up yet, -2 looked up and absent (or failed), else open.
+  int runLogFd = -1;
   mutable bool logFailureShown = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tessik {
 
@@ -9,7 +10,8 @@ class TProgressSink;
 
 /// What one run shows the user: its status window in the desktop program, a part of the status
 /// display on standard error in the command-line program. Every call comes on the thread that owns
-/// the display, while the run's worker waits.
+/// the display; the run's worker publishes and goes on (only a question waits for its answer).
+/// The display is owned by the run's controller or the window, so it outlives its run.
 class TRunDisplay {
 public:
   virtual ~TRunDisplay() = default;
@@ -20,6 +22,8 @@ public:
 
   virtual void showStatus(const std::string& text) = 0;
   virtual void showFile(const std::string& file, std::int32_t taskPercent) = 0;
+  /// True when every file is to be shown (a line each); otherwise only the latest of a batch.
+  virtual bool listsEveryFile() const { return false; }
   virtual void showFileProgress(std::int32_t filePercent) = 0;
   virtual void showProcessed(std::int32_t count) = 0;
   virtual void showSkipped(std::int32_t count) = 0;
@@ -27,7 +31,7 @@ public:
   /// kAnswerCancel).
   virtual std::int16_t askQuestion(const std::string& question) = 0;
   /// Lists an error of the run (the display keeps at most 100 of them).
-  virtual void addErrorLine(const std::string& text) = 0;
+  virtual void addErrorLine(std::string_view text) = 0;
   /// Shows a line about the run that is not an error (a file skipped, and why).
   virtual void addNoticeLine(const std::string& /*text*/) {}
   /// The run has ended: its last status has been shown.

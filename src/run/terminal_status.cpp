@@ -46,6 +46,7 @@ public:
       owner.printLine(owner.prefixFor(number) + "[" + percentText(percent) + "] " + file);
     owner.redraw(*this);
   }
+  bool listsEveryFile() const override { return owner.mode_ == Mode::PlainLines; }
   void showFileProgress(std::int32_t percent) override {
     filePercent = percent;
     owner.redraw(*this);
@@ -62,10 +63,10 @@ public:
     // Command-line runs never ask; a question that comes anyway is answered as by a silent run.
     return kAnswerYes;
   }
-  void addErrorLine(const std::string& text) override {
+  void addErrorLine(std::string_view text) override {
     ++errorCount;
     if (errorCount <= kErrorListLimit)
-      owner.printLine(owner.prefixFor(number) + text);
+      owner.printLine(owner.prefixFor(number) + std::string(text));
     if (errorCount == kErrorListLimit)
       owner.printLine(owner.prefixFor(number) + errorLimitLine(errorCount));
   }

@@ -704,8 +704,9 @@ void TMainWindow::beginButtonClick(bool clipboardMode) {
     showRows();
     return;
   }
-  std::unique_ptr<TFilter> chain =
-      create_filters(doc, clipboardMode ? TChainMode::Clipboard : TChainMode::Normal);
+  // Files go through as many chains at once as there are processors, when the list allows.
+  std::unique_ptr<TFilter> chain = clipboardMode ? create_filters(doc, TChainMode::Clipboard)
+                                                 : create_run_filters(doc, processorCount());
   showRows();
   if (!chain) {
     controller.logError("No filters have been specified");

@@ -74,9 +74,9 @@ public:
       return kAnswerCancel;
     }
   }
-  void addErrorLine(const std::string& text) override {
+  void addErrorLine(std::string_view text) override {
     if (form) {
-      form->addErrorLine(fileText(text));
+      form->addErrorLine(fileText(std::string(text)));
     }
   }
   void addNoticeLine(const std::string& text) override { showStatus(text); }

@@ -43,9 +43,9 @@ public:
     note("ask " + question);
     return kAnswerNo;
   }
-  void addErrorLine(const std::string& text) override {
+  void addErrorLine(std::string_view text) override {
     note("error");
-    shown.errors.push_back(text);
+    shown.errors.emplace_back(text);
   }
   void runFinished() override {
     TRunDisplay::runFinished();
@@ -167,9 +167,16 @@ TEST_F(ProcessingThreadTest, SeveralRunsProceedAtOnceAndTheProgramEndsAfterTheLa
 TEST_F(ProcessingThreadTest, CancellingStopsTheRunAsInterrupted) {
   Shown shown;
   std::atomic<int> chunks{0};
+  std::atomic<bool> sawCancel{false};
   start(
       [&](TProgressSink& sink) {
-        while (!sink.cancelled.load() && chunks < 1000000) {
+        // The worker never waits for the display, so it runs until it sees the cancellation.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline) {
+          if (sink.cancelled.load()) {
+            sawCancel = true;
+            break;
+          }
           ++chunks;
           sink.filePercent = chunks % 100;
           sink.showFileProgress();
@@ -179,7 +186,7 @@ TEST_F(ProcessingThreadTest, CancellingStopsTheRunAsInterrupted) {
   QTimer::singleShot(50, [&] { controller.cancelAll(); });
   runEventLoop();
 
-  EXPECT_LT(chunks.load(), 1000000);
+  EXPECT_TRUE(sawCancel.load());
   ASSERT_FALSE(shown.calls.empty());
   EXPECT_EQ(shown.calls.back(), "status Interrupted.");
   EXPECT_EQ(controller.runsInterrupted, 1);
@@ -194,6 +201,29 @@ TEST_F(ProcessingThreadTest, AnExceptionInTheRunIsReportedAndTheChainStillDestro
   EXPECT_EQ(shown.errors, std::vector<std::string>{"No desktop clipboard"});
   EXPECT_EQ(shown.calls.back(), "status Complete.");
   EXPECT_EQ(destroyed.load(), 1);
+  EXPECT_TRUE(shown.finished);
+}
+
+TEST_F(ProcessingThreadTest, EveryErrorReachesTheDisplayInOrderAfterItsFileAndBeforeTheEnd) {
+  Shown shown;
+  start(
+      [](TProgressSink& sink) {
+        sink.currentFile = "junk.txt";
+        sink.showFile();
+        for (int i = 0; i < 150000; ++i)
+          sink.addError("error " + std::to_string(i));
+        sink.filesProcessed = 1;
+        sink.showProcessed();
+      },
+      shown);
+  runEventLoop();
+
+  ASSERT_EQ(shown.errors.size(), 150000u);
+  for (int i : {0, 99, 100, 149999})
+    EXPECT_EQ(shown.errors[i], "error " + std::to_string(i));
+  EXPECT_EQ(shown.calls.front(), "file junk.txt 0");
+  EXPECT_EQ(shown.calls.back(), "status Complete.");
+  EXPECT_EQ(controller.runsWithErrors, 1);
   EXPECT_TRUE(shown.finished);
 }
 

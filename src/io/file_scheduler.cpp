@@ -1,0 +1,456 @@
+#include "io/file_scheduler.h"
+
+#include "engine/filter.h"
+#include "io/file_output.h"
+
+#include <algorithm>
+#include <system_error>
+
+namespace tessik {
+
+namespace {
+
+// A group of results is put in place once this many files have gathered, or once the oldest
+// has waited kGroupWait: enough to share the waits for the disk, soon enough to show progress.
+constexpr std::size_t kGroupFiles = 256;
+constexpr auto kGroupWait = std::chrono::milliseconds(100);
+// Errors a file keeps while it waits to be shown; its chain waits when there are more.
+constexpr std::size_t kErrorBacklog = 4096;
+// How often the run's thread looks at the oldest file's progress while it waits.
+constexpr auto kProgressInterval = std::chrono::milliseconds(40);
+
+} // namespace
+
+TInputRecord::TInputRecord(TFileScheduler& scheduler, std::size_t index, std::string path)
+    : index(index), path(std::move(path)), scheduler(scheduler) {}
+
+void TInputRecord::showFileProgress() {
+  percent.store(filePercent, std::memory_order_relaxed);
+  if (live) {
+    scheduler.run_.filePercent = filePercent;
+    scheduler.run_.showFileProgress();
+  } else if (!scheduler.parallel()) {
+    scheduler.tick(*this);
+  }
+}
+
+void TInputRecord::addError(std::string_view text) {
+  errorText = text;
+  if (live) {
+    scheduler.run_.addError(text);
+    return;
+  }
+  std::unique_lock lock(scheduler.mutex);
+  errors.emplace_back(text);
+  if (errors.size() >= kErrorBacklog)
+    scheduler.relieve(*this, lock);
+}
+
+void TInputRecord::showStatus() {
+  if (live) {
+    scheduler.run_.statusText = statusText;
+    scheduler.run_.showStatus();
+    return;
+  }
+  {
+    const std::lock_guard lock(scheduler.mutex);
+    statuses.push_back(statusText);
+  }
+  scheduler.changed.notify_all();
+}
+
+void TInputRecord::addNotice(std::string_view text) {
+  if (live) {
+    scheduler.run_.addNotice(text);
+    return;
+  }
+  const std::lock_guard lock(scheduler.mutex);
+  notices.emplace_back(text);
+}
+
+void TInputRecord::cancel() {
+  scheduler.run_.cancel();
+}
+
+void TInputRecord::placeLater(TPendingPlacement placement) {
+  const std::lock_guard lock(scheduler.mutex);
+  pending.push_back(std::move(placement));
+}
+
+TFileScheduler::TFileScheduler(TProgressSink& run, std::vector<TFilter*> chains)
+    : run_(run), chains(std::move(chains)), chunks(this->chains.size()) {}
+
+TFileScheduler::~TFileScheduler() {
+  if (placer.joinable())
+    placer.join();
+  {
+    const std::lock_guard lock(mutex);
+    stopping = true;
+  }
+  workAvailable.notify_all();
+  errorsShown.notify_all();
+  for (std::thread& thread : workers)
+    thread.join();
+}
+
+void TFileScheduler::run(const std::vector<std::string>& files, const Check& check,
+                         const Convert& convert) {
+  fileCount = files.size();
+  runThread = std::this_thread::get_id();
+  if (parallel()) {
+    // A thread that cannot be had (the process is at its limits) leaves its chain idle; with
+    // none, the run's own thread converts.
+    try {
+      for (std::size_t i = 0; i < chains.size(); ++i)
+        workers.emplace_back([this, i, &convert] { worker(i, convert); });
+    } catch (const std::system_error&) {
+    }
+    if (workers.empty())
+      chains.resize(1);
+  }
+  // Each file of the window may hold an open temporary file: within the descriptors a process
+  // has by default, and within the temporary files a hard stop can find and remove.
+  const std::size_t windowLimit = std::min<std::size_t>(kGroupFiles + 4 * chains.size(), 384);
+  while (handedOut < fileCount && !run_.cancelled.load()) {
+    std::size_t waiting;
+    {
+      std::unique_lock lock(mutex);
+      if (window.size() >= windowLimit)
+        changed.wait_for(lock, kProgressInterval, [this] { return headNeedsShowing(); });
+      waiting = window.size();
+    }
+    if (waiting < windowLimit)
+      dispatch(files[handedOut++], check, convert);
+    advance(waiting >= windowLimit);
+  }
+  drainAll();
+  if (placer.joinable())
+    placer.join();
+  {
+    const std::lock_guard lock(mutex);
+    stopping = true;
+  }
+  workAvailable.notify_all();
+  for (std::thread& thread : workers)
+    thread.join();
+  workers.clear();
+  if (failure)
+    std::rethrow_exception(failure);
+}
+
+void TFileScheduler::dispatch(const std::string& path, const Check& check, const Convert& convert) {
+  auto owned = std::make_unique<TInputRecord>(*this, handedOut - 1, path);
+  TInputRecord& record = *owned;
+  bool convertIt = false;
+  checking = &record;
+  try {
+    convertIt = check(path);
+    record.skipped = !convertIt;
+  } catch (const TFileError& error) {
+    record.errors.emplace_back(error.what());
+  }
+  checking = nullptr;
+  {
+    const std::lock_guard lock(mutex);
+    window.push_back(std::move(owned));
+    if (!convertIt) {
+      record.converted = true;
+    } else if (parallel()) {
+      queue.push_back(&record);
+      workAvailable.notify_one();
+    }
+  }
+  if (!convertIt || parallel())
+    return;
+  if (window.size() == 1)
+    showHead();
+  convert(*chains[0], record, chunks[0]);
+  if (record.pending.empty())
+    record.releaseFile();
+  const std::lock_guard lock(mutex);
+  record.converted = true;
+  record.convertedAt = std::chrono::steady_clock::now();
+}
+
+void TFileScheduler::worker(std::size_t chain, const Convert& convert) {
+  for (;;) {
+    TInputRecord* record;
+    {
+      std::unique_lock lock(mutex);
+      workAvailable.wait(lock, [this] { return stopping || !queue.empty(); });
+      if (queue.empty())
+        return;
+      record = queue.front();
+      queue.pop_front();
+    }
+    try {
+      convert(*chains[chain], *record, chunks[chain]);
+      if (record->pending.empty())
+        record->releaseFile();
+    } catch (...) {
+      // Ends the run as an error would end a run of one chain.
+      const std::lock_guard lock(mutex);
+      if (!failure)
+        failure = std::current_exception();
+      run_.cancelled.store(true);
+    }
+    {
+      const std::lock_guard lock(mutex);
+      record->converted = true;
+      record->convertedAt = std::chrono::steady_clock::now();
+    }
+    changed.notify_all();
+  }
+}
+
+void TFileScheduler::drainAll() {
+  for (;;) {
+    advance(true);
+    std::unique_lock lock(mutex);
+    if (window.empty())
+      return;
+    changed.wait_for(lock, kProgressInterval, [this] { return headNeedsShowing(); });
+  }
+}
+
+bool TFileScheduler::headNeedsShowing() const {
+  if (window.empty())
+    return true;
+  const TInputRecord& head = *window.front();
+  return head.converted || head.errors.size() >= kErrorBacklog || !head.statuses.empty();
+}
+
+void TFileScheduler::catchUp() {
+  drainAll();
+  // The file being asked about is shown before its question.
+  if (checking && !checking->nameShown) {
+    run_.currentFile = checking->path;
+    run_.taskPercent = static_cast<std::int32_t>(checking->index * 100 / fileCount);
+    run_.showFile();
+    checking->nameShown = true;
+  }
+}
+
+void TFileScheduler::advance(bool force) {
+  bool place = false;
+  {
+    std::unique_lock lock(mutex);
+    // One group at a time is put in place, on its own thread, while this one goes on; a forced
+    // advance waits for it, so that everything converted can be shown.
+    if (placing && force)
+      placementDone.wait(lock, [this] { return !placing; });
+    if (!placing) {
+      // Every converted record's results, in file order. With several chains no two results
+      // share a place, so a file still converting need not hold back the ones after it.
+      std::size_t pendingFiles = 0;
+      bool someoneWaits = false;
+      std::chrono::steady_clock::time_point oldest = std::chrono::steady_clock::time_point::max();
+      for (const auto& record : window) {
+        someoneWaits = someoneWaits || record->waitingForLock.load();
+        if (!record->converted) {
+          if (!parallel())
+            break;
+          continue;
+        }
+        if (record->pending.empty())
+          continue;
+        ++pendingFiles;
+        oldest = std::min(oldest, record->convertedAt);
+      }
+      if (pendingFiles > 0 && (force || someoneWaits || pendingFiles >= kGroupFiles ||
+                               std::chrono::steady_clock::now() - oldest >= kGroupWait)) {
+        for (const auto& record : window) {
+          if (!record->converted) {
+            if (!parallel())
+              break;
+            continue;
+          }
+          for (TPendingPlacement& placement : record->pending) {
+            batch.add(std::move(placement));
+            placementOwners.push_back(record.get());
+          }
+          if (!record->pending.empty())
+            record->inPlacement = true;
+          record->pending.clear();
+        }
+        placing = true;
+        place = true;
+      }
+    }
+  }
+  if (place) {
+    if (placer.joinable())
+      placer.join();
+    try {
+      placer = std::thread([this] { placeGroup(); });
+    } catch (const std::system_error&) {
+      placeGroup();
+    }
+    if (force) {
+      std::unique_lock lock(mutex);
+      placementDone.wait(lock, [this] { return !placing; });
+    }
+  }
+  for (;;) {
+    std::unique_ptr<TInputRecord> record;
+    {
+      const std::lock_guard lock(mutex);
+      if (window.empty())
+        break;
+      const TInputRecord& head = *window.front();
+      if (!head.converted || !head.pending.empty() || head.inPlacement)
+        break;
+      record = std::move(window.front());
+      window.pop_front();
+    }
+    publish(*record);
+    ++shownEnd;
+    headPercentShown = -1;
+  }
+  showHead();
+}
+
+void TFileScheduler::placeGroup() {
+  batch.commit();
+  for (std::size_t i = 0; i < placementOwners.size(); ++i) {
+    const TPendingPlacement& result = batch.results()[i];
+    if (result.error == 0)
+      continue;
+    // Another program saved the file meanwhile: its version wins over a conversion of the old.
+    placementOwners[i]->placementErrors.push_back(
+        result.error == TPendingPlacement::kInputChanged
+            ? result.inputName + " changed while it was converted; left as it is"
+            : writeFailureText(result.target, result.error));
+    placementOwners[i]->processed = false;
+  }
+  batch.clear();
+  // In place: the files are free for other runs now, not only once they have been shown.
+  for (TInputRecord* owner : placementOwners)
+    owner->releaseFile();
+  {
+    // Cleared before the next group may start gathering into it.
+    const std::lock_guard lock(mutex);
+    for (TInputRecord* owner : placementOwners)
+      owner->inPlacement = false;
+    placementOwners.clear();
+    placing = false;
+  }
+  placementDone.notify_all();
+  changed.notify_all();
+}
+
+void TFileScheduler::showHead() {
+  TInputRecord* head = nullptr;
+  std::vector<std::string> errors, notices, statuses;
+  bool converted = false;
+  {
+    const std::lock_guard lock(mutex);
+    if (window.empty())
+      return;
+    head = window.front().get();
+    errors.swap(head->errors);
+    notices.swap(head->notices);
+    statuses.swap(head->statuses);
+    converted = head->converted;
+  }
+  if (!head->nameShown) {
+    run_.currentFile = head->path;
+    run_.taskPercent = static_cast<std::int32_t>(head->index * 100 / fileCount);
+    run_.showFile();
+    head->nameShown = true;
+  }
+  for (const std::string& status : statuses) {
+    run_.statusText = status;
+    run_.showStatus();
+  }
+  for (const std::string& notice : notices)
+    run_.addNotice(notice);
+  for (const std::string& error : errors)
+    run_.addError(error);
+  if (!errors.empty())
+    errorsShown.notify_all();
+  if (!parallel() && !converted && std::this_thread::get_id() == runThread) {
+    // Converted on this thread: from now on it tells the run itself.
+    head->live = true;
+  } else if (!converted) {
+    const std::int32_t percent = head->percent.load(std::memory_order_relaxed);
+    if (percent != headPercentShown) {
+      headPercentShown = percent;
+      run_.filePercent = percent;
+      run_.showFileProgress();
+    }
+  }
+}
+
+void TFileScheduler::publish(TInputRecord& record) {
+  if (!record.nameShown) {
+    run_.currentFile = record.path;
+    run_.taskPercent = static_cast<std::int32_t>(record.index * 100 / fileCount);
+    run_.showFile();
+    record.nameShown = true;
+  }
+  // The record is no longer handed to any thread: its fields need no lock now.
+  for (const std::string& status : record.statuses) {
+    run_.statusText = status;
+    run_.showStatus();
+  }
+  for (const std::string& notice : record.notices)
+    run_.addNotice(notice);
+  for (const std::string& error : record.errors)
+    run_.addError(error);
+  for (const std::string& error : record.placementErrors)
+    run_.addError(error);
+  errorsShown.notify_all();
+  if (record.skipped) {
+    ++run_.filesSkipped;
+    run_.showSkipped();
+  }
+  if (!record.opened)
+    return;
+  if (record.processed) {
+    ++run_.filesProcessed;
+    run_.showProcessed();
+  }
+  run_.filePercent = 100;
+  run_.showFileProgress();
+}
+
+void TFileScheduler::relieve(TInputRecord& record, std::unique_lock<std::mutex>& lock) {
+  if (!parallel()) {
+    // Converted on this thread: show everything before it, so that it may tell the run itself.
+    lock.unlock();
+    advance(true);
+    lock.lock();
+    return;
+  }
+  changed.notify_all();
+  errorsShown.wait(lock, [&] { return record.errors.size() < kErrorBacklog || stopping; });
+}
+
+void TFileScheduler::tick(TInputRecord&) {
+  bool due = false;
+  {
+    const std::lock_guard lock(mutex);
+    for (const auto& waiting : window) {
+      if (!waiting->converted)
+        break;
+      if (!waiting->pending.empty()) {
+        due = std::chrono::steady_clock::now() - waiting->convertedAt >= kGroupWait;
+        break;
+      }
+    }
+  }
+  if (due)
+    advance(true);
+}
+
+void TFileScheduler::whileWaiting(TInputRecord& record) {
+  if (!parallel() && std::this_thread::get_id() == runThread) {
+    advance(true);
+    return;
+  }
+  if (!record.waitingForLock.exchange(true))
+    changed.notify_all();
+}
+
+} // namespace tessik

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "io/placement_batch.h"
+#include "platform/file_system.h"
+
+#include <string>
+
+namespace tessik {
+
+/// Takes a finished input's results to be put in place later, together with others'.
+class TDeferredPlacements {
+public:
+  virtual ~TDeferredPlacements() = default;
+  virtual void placeLater(TPendingPlacement placement) = 0;
+};
+
+/// What the file input found when it opened the current input, handed down the chain through
+/// setInputFile so that no later step examines the path again.
+struct TOpenedInput {
+  TFileInfo info;       ///< the attributes and identity of the file read
+  std::string realPath; ///< the file that the input's path names when it is a link, else empty
+  /// Where results may be left to be put in place with others'; null: each at once.
+  TDeferredPlacements* placements = nullptr;
+};
+
+} // namespace tessik
