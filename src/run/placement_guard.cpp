@@ -82,7 +82,12 @@ bool TPlacementGuard::write(std::string_view chunk) {
 
 bool TPlacementGuard::replacesInPlace() const {
   const auto* output = dynamic_cast<const TFileOutput*>(nextFilter.get());
-  return output && output->targetName(outputName_) == inputName_;
+  if (!output || !haveInfo_ || output->targetName(outputName_) != inputName_)
+    return false;
+  // Only the file that was read: a merge writes one new file under another name.
+  TFileInfo now;
+  const std::string place = realPath_.empty() ? inputName_ : realPath_;
+  return fileInfo(place, now) && now.device == info_.device && now.inode == info_.inode;
 }
 
 bool TPlacementGuard::keepBackup(const std::string& place) {
