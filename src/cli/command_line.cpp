@@ -1,7 +1,9 @@
 #include "cli/command_line.h"
 
+#include "cli/switch_syntax.h"
 #include "engine/progress_sink.h"
 #include "engine/text_lines.h"
+#include "io/file_input.h"
 #include "io/stdio_ends.h"
 #include "model/component_stream.h"
 #include "model/conversion_catalogue.h"
@@ -44,24 +46,8 @@ std::string pathFrom(const std::string& argument, std::size_t position) {
   return position >= argument.size() ? std::string() : argument.substr(position);
 }
 
-bool pathExists(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0;
-}
-
 bool hasWildcard(std::string_view text) {
   return text.find_first_of("*?") != std::string_view::npos;
-}
-
-// "/C", "/D", "/H" and "/P": the first two characters of a built-in conversion's switch. A switch
-// of such a family that names no conversion is ignored.
-bool isConversionSwitchFamily(std::string_view u) {
-  for (const TConversion& conversion : conversions()) {
-    if (!conversion.commandLineSwitch.empty() && u.size() >= 2 &&
-        conversion.commandLineSwitch.substr(0, 2) == u.substr(0, 2))
-      return true;
-  }
-  return false;
 }
 
 // The letter's position in `letters`, or -1.
@@ -76,6 +62,29 @@ std::string readErrorText(const std::string& path, int cause) {
   std::string text = "Cannot read file " + path;
   if (cause != 0)
     text += std::string(": ") + std::strerror(cause);
+  return text;
+}
+
+// The system's reason why `path` cannot be opened for reading, found without opening it (a named
+// pipe would wait for a writer); empty when none shows.
+std::string openReason(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0)
+    return std::strerror(errno);
+  if (S_ISDIR(info.st_mode))
+    return std::strerror(EISDIR);
+  if (::access(path.c_str(), R_OK) != 0)
+    return std::strerror(errno);
+  return {};
+}
+
+// "Cannot open file x.fll" or "Couldn't open x.map" alone says what failed but not why.
+std::string withOpenReason(std::string text, const std::string& path) {
+  if (text.ends_with(path) && text.find("open") != std::string::npos) {
+    const std::string reason = openReason(path);
+    if (!reason.empty())
+      text += ": " + reason;
+  }
   return text;
 }
 
@@ -103,28 +112,26 @@ TCommandLine::TCommandLine(TFilterListDocument& list, TRunController& controller
     : list(list), controller(controller) {}
 
 bool TCommandLine::isSwitch(std::string_view argument) {
-  if (argument.size() < 2 || (argument[0] != '/' && argument[0] != '-'))
-    return false;
-  if (argument.starts_with("--"))
-    return false;
-  const std::string_view head = argument.substr(0, argument.find('='));
-  if (head.find('/', 1) != std::string_view::npos)
-    return false;
-  // "/etc", or "-notes.txt" in the current folder: a name that exists is a file, not a switch
-  // (a switch that happened to match would drop the file from the run without a word).
-  if (pathExists(std::string(argument)))
-    return false;
-  return true;
+  return argumentKind(argument) != TArgumentKind::Path;
+}
+
+void TCommandLine::usageProblem(std::string_view text) {
+  ++usageProblems_;
+  controller.logError(text);
 }
 
 void TCommandLine::setUpStartState() {
   pendingSearch.clear();
+  pendingSearchSwitch.clear();
   pendingCaseMatch = false;
   pendingWholeWord = false;
   givenSkipBinary.reset();
   givenNoRecursion = false;
   givenRetainDate = false;
-  givenTestMode = false;
+  givenTestMode.reset();
+  testModeOption.clear();
+  givenFollowLinks = false;
+  givenExcludes.clear();
   list.resetFilterList();
   list.fileList.clear();
 }
@@ -140,22 +147,45 @@ void TCommandLine::processCommandLine(const std::vector<std::string>& arguments)
       continue;
     }
     if (!switchesEnded && argument.starts_with("--")) {
-      if (!onLongOption || !onLongOption(argument)) {
-        ++unknownOptions;
-        controller.statusBarText("Unknown option " + argument + " (see tessik --help)");
-      }
+      if (runOption(argument))
+        continue;
+      if (argument == "--print" || argument.starts_with("--save="))
+        listUsedSinceFiles_ = true;
+      if (!onLongOption || !onLongOption(argument))
+        usageProblem("Unknown option " + argument + " (see tessik --help)");
       continue;
     }
-    if (!switchesEnded && isSwitch(argument)) {
-      std::string u = upperCase(argument);
-      u[0] = '/';
-      if (handleSwitch(argument, u))
-        continue;
+    const TArgumentKind kind = switchesEnded ? TArgumentKind::Path : argumentKind(argument);
+    if (kind == TArgumentKind::Path) {
+      testThenAdd(argument);
+      filesSinceRun_.push_back(argument);
+      listUsedSinceFiles_ = false;
+      continue;
     }
-    testThenAdd(argument);
+    std::string u = upperCase(argument);
+    u[0] = '/';
+    if (kind == TArgumentKind::BadSwitch)
+      usageProblem(switchProblem(argument, u));
+    else
+      handleSwitch(argument, u);
+  }
+  if (!pendingSearch.empty())
+    usageProblem(pendingSearchSwitch + " has no /R= after it to give the replacement");
+  if (runSwitches > 0 && !filesSinceRun_.empty() && !listUsedSinceFiles_) {
+    std::string files;
+    for (const std::string& file : filesSinceRun_)
+      files += " " + file;
+    usageProblem("Files after the last /G would not be converted:" + files +
+                 " (put them before a /G)");
   }
 
   controller.windowInteractive = true;
+}
+
+void TCommandLine::startRuns() {
+  for (std::unique_ptr<TFilter>& chain : runs_)
+    controller.startRun(std::move(chain), false, false);
+  runs_.clear();
 }
 
 void TCommandLine::addEntry(std::unique_ptr<TListObject> entry) {
@@ -181,17 +211,45 @@ void TCommandLine::applyGivenOptions() {
     if (givenRetainDate)
       output->retainDate = true;
     if (givenTestMode)
-      output->testMode = true;
+      output->testMode = *givenTestMode;
   }
 }
 
-void TCommandLine::skipSwitch(const std::string& argument, std::string_view text) {
-  controller.logError("Skipped " + argument + ": \"" + std::string(text) +
-                      "\" is not a whole number");
+bool TCommandLine::runOption(const std::string& argument) {
+  if (argument == "--in-place") {
+    givenTestModeIs(false, argument);
+  } else if (argument == "--follow-links") {
+    givenFollowLinks = true;
+  } else if (argument.starts_with("--exclude=")) {
+    const std::string pattern = argument.substr(10);
+    if (pattern.empty()) {
+      usageProblem("--exclude needs a name or pattern, for example --exclude=build");
+    } else {
+      givenExcludes.push_back(pattern);
+    }
+  } else {
+    return false;
+  }
+  return true;
 }
 
-// Returns false when the argument names a file after all.
-bool TCommandLine::handleSwitch(const std::string& argument, const std::string& u) {
+void TCommandLine::givenTestModeIs(bool testMode, std::string_view option) {
+  if (givenTestMode && *givenTestMode != testMode) {
+    usageProblem(testModeOption + " and " + std::string(option) +
+                 " contradict each other in one run");
+    return;
+  }
+  givenTestMode = testMode;
+  testModeOption = option;
+  applyGivenOptions();
+}
+
+void TCommandLine::skipSwitch(const std::string& argument, std::string_view text) {
+  usageProblem("Bad switch " + argument + ": \"" + std::string(text) + "\" is not a whole number");
+}
+
+// `u` is a well-formed switch (switchProblem): each row takes what it is given.
+void TCommandLine::handleSwitch(const std::string& argument, const std::string& u) {
   const std::size_t length = u.size();
   const auto is = [&](std::string_view text) { return u == text; };
   const auto begins = [&](std::string_view text) { return u.starts_with(text); };
@@ -212,9 +270,8 @@ bool TCommandLine::handleSwitch(const std::string& argument, const std::string& 
       givenSkipBinary = letterIndex(u[2], "PS");
       applyGivenOptions();
     }
-  } else if (isConversionSwitchFamily(u)) {
-    if (const TConversion* conversion = length == 3 ? findConversionBySwitch(u) : nullptr)
-      addEntry(std::make_unique<TDescriptionObject>(conversion->id));
+  } else if (const TConversion* conversion = findConversionBySwitch(u)) {
+    addEntry(std::make_unique<TDescriptionObject>(conversion->id));
   } else if (begins("/E") && length >= 4) {
     endOfLineSwitch(argument, u);
   } else if (begins("/F=")) {
@@ -229,11 +286,13 @@ bool TCommandLine::handleSwitch(const std::string& argument, const std::string& 
     pendingCaseMatch = true;
   } else if (begins("/L=")) {
     processFile(pathFrom(argument, 3));
+    filesSinceRun_.push_back(argument);
+    listUsedSinceFiles_ = false;
   } else if (begins("/M=")) {
     auto entry = std::make_unique<TUserObject>(pathFrom(argument, 3));
     // A map that could not be read would turn every character into nothing.
     if (!entry->loadError().empty())
-      controller.logError(entry->loadError());
+      usageProblem(withOpenReason(entry->loadError(), pathFrom(argument, 3)));
     else
       addEntry(std::move(entry));
   } else if (is("/N")) {
@@ -249,23 +308,22 @@ bool TCommandLine::handleSwitch(const std::string& argument, const std::string& 
     entry->wholeWord = pendingWholeWord;
     addEntry(std::move(entry));
     pendingSearch.clear();
+    pendingSearchSwitch.clear();
     pendingCaseMatch = false;
     pendingWholeWord = false;
+  } else if (begins("/R=")) {
+    usageProblem(argument + " has no search text: give it with /S=TEXT just before");
   } else if (begins("/S") && u.find('=') >= 2 && u.find('=') <= 4) {
     searchSwitch(argument);
   } else if (begins("/ST")) {
     numberSwitch(argument, 1);
   } else if (is("/T")) {
-    givenTestMode = true;
-    applyGivenOptions();
+    givenTestModeIs(true, argument);
   } else if (begins("/TS")) {
     numberSwitch(argument, 0);
   } else if (begins("/WW")) {
     numberSwitch(argument, 2);
-  } else {
-    return false;
   }
-  return true;
 }
 
 void TCommandLine::lineNumberSwitch(const std::string& argument) {
@@ -325,6 +383,7 @@ void TCommandLine::searchSwitch(const std::string& argument) {
       pendingWholeWord = true;
   }
   pendingSearch = textFrom(argument, at + 1);
+  pendingSearchSwitch = argument;
 }
 
 void TCommandLine::numberSwitch(const std::string& argument, std::int32_t id) {
@@ -339,6 +398,9 @@ void TCommandLine::numberSwitch(const std::string& argument, std::int32_t id) {
 
 void TCommandLine::runSwitch() {
   ++runSwitches;
+  if (!pendingSearch.empty())
+    usageProblem(pendingSearchSwitch + " has no /R= after it to give the replacement");
+  filesSinceRun_.clear();
   std::shared_ptr<TPreviewReport> report;
   if (preview)
     report = std::make_shared<TPreviewReport>(STDOUT_FILENO, *preview);
@@ -355,7 +417,7 @@ void TCommandLine::runSwitch() {
       if (!keep.journal) {
         // Nothing is replaced that could not be taken back, unless the user says so.
         ++runsRefused;
-        controller.statusBarText(problem + " (give --no-undo to run without undo)");
+        usageProblem(problem + " (give --no-undo to run without undo)");
         setUpStartState();
         return;
       }
@@ -375,15 +437,17 @@ void TCommandLine::runSwitch() {
       chain->lastFilter()->setNext(std::make_unique<TPreviewOutput>(report, original));
       chain = std::make_unique<TOriginalTee>(std::move(chain), original);
     } else {
-      chain->lastFilter()->setNext(std::make_unique<TStdoutOutput>());
+      chain->lastFilter()->setNext(std::make_unique<TStdoutOutput>(1, &outputReaderGone));
     }
     chain = std::make_unique<TStdinInput>(std::move(chain));
   }
+  if (auto* input = dynamic_cast<TFileInput*>(chain.get()))
+    input->setCollectOptions({givenFollowLinks, givenExcludes});
   if (!chain) {
     ++runsRefused;
-    controller.statusBarText("Error - no filters have been specified");
+    usageProblem("Error - no filters have been specified");
   } else {
-    controller.startRun(std::move(chain), false, false);
+    runs_.push_back(std::move(chain));
   }
   setUpStartState();
 }
@@ -416,8 +480,8 @@ void TCommandLine::processFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     const int cause = errno;
-    controller.logError("Cannot open file " + path +
-                        (cause != 0 ? std::string(": ") + std::strerror(cause) : std::string()));
+    usageProblem("Cannot open file " + path +
+                 (cause != 0 ? std::string(": ") + std::strerror(cause) : std::string()));
     return;
   }
   std::string text;
@@ -425,11 +489,11 @@ void TCommandLine::processFile(const std::string& path) {
   try {
     text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   } catch (const std::ios_base::failure&) {
-    controller.logError(readErrorText(path, errno));
+    usageProblem(readErrorText(path, errno));
     return;
   }
   if (in.bad()) {
-    controller.logError("Cannot read file " + path);
+    usageProblem("Cannot read file " + path);
     return;
   }
   forEachLine(text, [this](std::string_view line) { testThenAdd(std::string(line)); });
@@ -459,13 +523,13 @@ void TCommandLine::loadFilterList(const std::string& path, bool insertMode,
       readFilterListFile(path, insertMode, list, applyListSettings);
       list.setFilterListChanged(false);
     } catch (const std::ios_base::failure&) {
-      controller.logError(readErrorText(path, errno));
+      usageProblem(readErrorText(path, errno));
     } catch (const std::exception& error) {
       // "Invalid stream format" alone would not say which file.
-      std::string text = error.what();
+      std::string text = withOpenReason(error.what(), path);
       if (text.find(path) == std::string::npos)
         text += " in " + path;
-      controller.logError(text);
+      usageProblem(text);
     }
   }
   showSelectedEntry(list);

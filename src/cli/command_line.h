@@ -3,6 +3,7 @@
 #include "run/preview_output.h"
 #include "run/undo_journal.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -13,6 +14,7 @@
 
 namespace tessik {
 
+class TFilter;
 class TFilterListDocument;
 class TInputObject;
 class TListObject;
@@ -20,18 +22,31 @@ class TOutputObject;
 class TRunController;
 
 /// The command line of the program: the arguments build a filter list and a file list, set input
-/// and output options, and start runs at each /G. Switches begin with '/' or '-' and are matched
+/// and output options, and make a run of each /G. Switches begin with '/' or '-' and are matched
 /// without regard to case; an argument is taken for a switch only when the part before its first
-/// '=' holds no further '/' (so /home/ann/report.txt and /data/x are files), and an argument
-/// beginning with '/' that names an existing file or folder is a file too. "--" ends the switches:
-/// every argument after it is a file. Other arguments beginning with "--" are the program's own
-/// options, given to `onLongOption`.
+/// '=' holds no further '/' (so /home/ann/report.txt and /data/x are files). A well-formed switch
+/// is a switch even when a file of that name exists; anything else that looks like a switch is a
+/// file when it names one (/etc) and otherwise an error. "--" ends the switches: every argument
+/// after it is a file. Other arguments beginning with "--" are the program's own options, given to
+/// `onLongOption`.
+///
+/// Nothing runs while the command line is read: the runs wait for startRuns, which the program
+/// calls only when the command line had no problem (a bad switch, a filter list, map or list file
+/// that cannot be read, files after the last /G, ...), so a command line that cannot be carried
+/// out as written touches no file.
 class TCommandLine {
 public:
   TCommandLine(TFilterListDocument& list, TRunController& controller);
 
   /// Works through `arguments` (without the program's name) from the first to the last.
   void processCommandLine(const std::vector<std::string>& arguments);
+  /// Starts the runs the /G switches made, in their order.
+  void startRuns();
+  /// A problem that keeps the command line from being carried out (a bad switch, a filter list,
+  /// map or list file that cannot be used): shown and logged, and counted.
+  void usageProblem(std::string_view text);
+  /// Problems found so far.
+  int usageProblems() const { return usageProblems_; }
 
   /// Adds a file, folder or wildcard to the file list; a folder becomes the folder followed by
   /// "/*.*".
@@ -45,8 +60,8 @@ public:
   /// True when `path` names an existing folder.
   static bool isDirectory(const std::string& path);
 
-  /// True when `argument` is taken for a switch (see the class comment); "--" and the long
-  /// options are not switches.
+  /// True when `argument` is taken for a switch, well-formed or not (see the class comment); "--"
+  /// and the long options are not switches.
   static bool isSwitch(std::string_view argument);
 
   /// Every /G runs the list's conversions from standard input to standard output, in place of
@@ -71,11 +86,16 @@ public:
   // What the command line came to.
   int runSwitches = 0; ///< /G switches met
   int runsRefused = 0; ///< /G switches that found no chain
-  int unknownOptions = 0;
+  /// A --stdio run's standard output was closed by its reader (as behind `head`).
+  std::atomic<bool> outputReaderGone{false};
 
 private:
   void setUpStartState();
-  bool handleSwitch(const std::string& argument, const std::string& u);
+  void handleSwitch(const std::string& argument, const std::string& u);
+  /// The options that hold for one run (--in-place, --follow-links, --exclude=); false for
+  /// any other.
+  bool runOption(const std::string& argument);
+  void givenTestModeIs(bool testMode, std::string_view option);
   void addEntry(std::unique_ptr<TListObject> entry);
   void endOfLineSwitch(const std::string& argument, const std::string& u);
   void searchSwitch(const std::string& argument);
@@ -92,6 +112,7 @@ private:
   TFilterListDocument& list;
   TRunController& controller;
   std::string pendingSearch;
+  std::string pendingSearchSwitch; // the /S switch that gave it
   bool pendingCaseMatch = false;
   bool pendingWholeWord = false;
   // What /B, /I, /N and /T gave since the start state: a filter list loaded later brings its own
@@ -99,7 +120,16 @@ private:
   std::optional<std::int32_t> givenSkipBinary;
   bool givenNoRecursion = false;
   bool givenRetainDate = false;
-  bool givenTestMode = false;
+  std::optional<bool> givenTestMode; // /T or --in-place
+  std::string testModeOption;        // which of them
+  bool givenFollowLinks = false;
+  std::vector<std::string> givenExcludes;
+
+  std::vector<std::unique_ptr<TFilter>> runs_;
+  int usageProblems_ = 0;
+  // File arguments since the last /G, and whether --print or --save used the list after them.
+  std::vector<std::string> filesSinceRun_;
+  bool listUsedSinceFiles_ = false;
 };
 
 /// Reads a whole decimal number (an optional sign and digits) that fits 32 bits.

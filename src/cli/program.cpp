@@ -36,13 +36,15 @@ std::string helpText() {
 Builds a filter list of conversions from the switches, in order, and runs it over the FILEs
 (wildcards such as '*.txt' and folders too) at each /G. Switches are not case-sensitive and may
 begin with '-' as well as '/': -cu is /CU. An argument whose part before '=' holds another '/'
-is a path, never a switch, and so is one that names an existing file or folder (/etc); '--'
-makes every following argument a file.
+is a path, never a switch. A well-formed switch is a switch even when a file has its name (write
+./-cu for the file); one that only looks like a switch is a path when it names an existing file
+or folder (/etc), and an error otherwise. '--' makes every following argument a file.
+Nothing is run or saved when the command line has an error: a switch that is not well formed,
+a filter list, map or list file that cannot be read, or files after the last /G.
 
 Examples:
-  tessik --set testMode=0 notes.txt /EDU /G      DOS line ends to Unix, in place (and in
-                                                  place from now on: --set is remembered)
-  tessik report.txt /CU /G                        upper case; with testMode=1 (the default) the
+  tessik --in-place notes.txt /EDU /G             DOS line ends to Unix, in place (this run)
+  tessik report.txt /CU /G                        upper case; in test mode (the default) the
                                                   result goes to report.txt.tSk beside it
   tessik /F=tidy.fll ~/docs /G                    a saved filter list over a folder
   tessik /F=tidy.fll /F=more.fll /G               two lists in one
@@ -57,13 +59,29 @@ Running:
                 replace the files given before it
   /L=FILE       add every line of a text file as a file to process
   /T            test mode: write NAME.tSk beside each file instead of replacing it
+  --in-place    replace each file by its result (the counterpart of /T; --set testMode=0
+                makes it the remembered default)
   /N            keep each file's date and time
   /BP /BS       binary files: process / skip
   /I            do not include subfolders
-                /T /N /BP /BS /I hold for their run, before or after /F=
+  --follow-links   follow the symbolic links met in folders and wildcards
+  --exclude=PATTERN   neither collect nor enter files and folders of that name ('*' and '?'
+                match any run and any one character); may be given more than once
+                These hold for their run, before or after /F=.
+
+Files: folders and wildcards collect regular files, those of subfolders first. They skip the
+symbolic links they meet (each is named; a link given by name is followed), never collect the
+runs' own NAME.tSk results and TSK*.TMP temporary files, and do not enter .git, .hg or .svn.
+New lists skip binary files (a NUL in the first 8 KB; or text that is not UTF-8 and has more
+than a fifth of its first 100 bytes outside 1..128); a stored list keeps its own choice, and
+/BP processes them. Every name of a hard-linked file is converted: each name gets a file of its
+own. A result is never written over another result of the run or a file still to be read:
+that file is reported instead.
+
 Conversions (added in the order given):
   /EXY          line ends from X (U Unix, M Mac, D DOS, A detect, Fnn fixed length nn) to
-                Y (U, M, D, N none); /ER... keeps stray line-end characters
+                Y (U, M, D, N none); /ER... keeps stray line-end characters (a lone LF
+                going to Unix, or a lone CR going to Mac, is a line end and always stays)
   /S=TEXT /R=NEW   search and replace (/SC= match case, /SW= whole words, /K match case)
   /AS=TEXT /AE=TEXT /AT=TEXT   text at the start of lines / end of file / start of file
   /ALstart,step line numbers
@@ -95,8 +113,10 @@ Undo: every run that replaces files in place records their originals under
 $XDG_STATE_HOME/tessik/runs/ (the last undoRuns runs, at most undoMegabytes; see --settings).
 
 The log file: when Tessik.log exists in the current folder, every error is appended to it.
-Exit status: 0 all runs completed without an error, 1 errors were reported or a run was
-interrupted (Ctrl-C), 2 the command line cannot be used.
+Exit status: 0 all runs completed without an error, 1 errors were reported, a run found no
+file or was interrupted (Ctrl-C, or the signals HUP, QUIT and TERM; the current file is left as
+it was), 2 the command line cannot be used, 141 standard output was closed by its reader (as
+behind '| head'; the program ends quietly, as the standard tools do).
 
 Built-in conversions (--add=ID, or the switch shown):
 )";
@@ -141,8 +161,9 @@ void catchInterrupts() {
   // The first interruption cancels the runs; a second one ends the program at once.
   action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
+  // A closed terminal, a quit key or a stop asked by the system leave nothing behind either.
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+    sigaction(signal, &action, nullptr);
 }
 
 struct Options {
@@ -228,8 +249,12 @@ Options readOptions(int argc, char** argv, int& exitNow) {
         break;
       }
       options.settings.push_back(argument == "--set" ? argv[++i] : argument.substr(6));
+    } else if (argument == "--exclude") {
+      options.problem = "--exclude needs a name or pattern: --exclude=PATTERN";
+      break;
     } else if (argument == "--print" || argument.starts_with("--save=") ||
-               argument.starts_with("--add=")) {
+               argument.starts_with("--add=") || argument == "--in-place" ||
+               argument == "--follow-links" || argument.starts_with("--exclude=")) {
       options.arguments.push_back(argument);
     } else {
       options.problem = "Unknown option " + argument + " (see tessik --help)";
@@ -258,8 +283,7 @@ void holdClosedStandardStreams() {
 
 // Saves through a temporary file put in place in one step: a save that fails half way (a full
 // disk) leaves the earlier file as it was. A link stays a link; the file it names is replaced.
-void saveListInPlace(const std::string& path, const TFilterListDocument& list) {
-  const std::string bytes = filterListBytes(list);
+void saveListInPlace(const std::string& path, const std::string& bytes) {
   std::string place = path;
   struct stat link {};
   if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode) && !resolvedPath(path).empty())
@@ -403,18 +427,15 @@ int runProgram(int argc, char** argv) {
     return std::int16_t{kAnswerNo};
   };
   bool listUsed = false;
-  int problems = 0;
+  // Saved once the whole command line is known to be good: path and bytes.
+  std::vector<std::pair<std::string, std::string>> saves;
   commandLine.onLongOption = [&](const std::string& option) {
     if (option == "--print") {
       std::cout << filterListSummary(list) << std::flush;
       listUsed = true;
     } else if (option.starts_with("--save=")) {
-      try {
-        saveListInPlace(option.substr(7), list);
-        list.setFilterListChanged(false);
-      } catch (const std::exception& error) {
-        controller.logError(error.what());
-      }
+      saves.emplace_back(option.substr(7), filterListBytes(list));
+      list.setFilterListChanged(false);
       listUsed = true;
     } else if (option.starts_with("--add=")) {
       const std::string what = option.substr(6);
@@ -424,10 +445,9 @@ int runProgram(int argc, char** argv) {
       } else if (id && findConversion(*id)) {
         list.addFilter(std::make_unique<TDescriptionObject>(*id));
       } else {
-        terminal.statusLine("--add takes a conversion number from 1 to " +
-                            std::to_string(lastConversionId()) +
-                            " or \"sort\" (see tessik --help), not \"" + what + "\"");
-        ++problems;
+        commandLine.usageProblem("--add takes a conversion number from 1 to " +
+                                 std::to_string(lastConversionId()) +
+                                 " or \"sort\" (see tessik --help), not \"" + what + "\"");
       }
     } else {
       return false;
@@ -439,15 +459,31 @@ int runProgram(int argc, char** argv) {
   // Without a window nothing can be shown in a box: the runs' errors are logged as well.
   controller.windowInteractive = false;
 
+  // A command line that cannot be carried out as written touches no file.
+  if (commandLine.usageProblems() > 0) {
+    std::cerr << "Nothing was run or saved: the command line has "
+              << (commandLine.usageProblems() == 1 ? "an error" : "errors")
+              << " (tessik --help tells more)\n";
+    return kExitUsage;
+  }
+  for (const auto& [path, bytes] : saves) {
+    try {
+      saveListInPlace(path, bytes);
+    } catch (const std::exception& error) {
+      controller.logError(error.what());
+    }
+  }
+  commandLine.startRuns();
   if (controller.threadCount > 0)
     app.exec();
 
-  if (commandLine.unknownOptions > 0 || problems > 0 || commandLine.runsRefused > 0)
-    return kExitUsage;
   if (commandLine.runSwitches == 0 && !listUsed) {
     std::cerr << "Nothing was run: end the list with /G (tessik --help tells more)\n";
     return kExitUsage;
   }
+  // As the standard tools end behind `head`: quietly, with the status of a broken pipe.
+  if (commandLine.outputReaderGone.load())
+    return kExitBrokenPipe;
   if (controller.errorsReported > 0 || controller.runsWithErrors > 0 ||
       controller.runsInterrupted > 0)
     return kExitErrors;

@@ -12,4 +12,8 @@ void TSilentProgressSink::addError(std::string_view text) {
   errors.emplace_back(text);
 }
 
+void TSilentProgressSink::addNotice(std::string_view text) {
+  notices.emplace_back(text);
+}
+
 } // namespace tessik

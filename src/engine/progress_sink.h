@@ -44,6 +44,8 @@ public:
   virtual void toggleClipboardButton() {}
   /// Records an error for the user; the base step stores it in `errorText`.
   virtual void addError(std::string_view text) { errorText = text; }
+  /// Tells the user something about the run that is not an error (a file skipped, and why).
+  virtual void addNotice(std::string_view /*text*/) {}
   /// Cancels the run: the input end finishes the current input and starts no other.
   virtual void cancel() { cancelled.store(true); }
 };
@@ -54,9 +56,11 @@ class TSilentProgressSink : public TProgressSink {
 public:
   std::vector<std::string> errors;
   std::vector<std::string> questionsAsked;
+  std::vector<std::string> notices;
 
   void askQuestion() override;
   void addError(std::string_view text) override;
+  void addNotice(std::string_view text) override;
 };
 
 } // namespace tessik

@@ -34,7 +34,8 @@ char* put(char* out, const std::string& text) {
 
 TFromUnixConversion::TFromUnixConversion(std::unique_ptr<TFilter> next, std::string_view lineEnd,
                                          bool removeBad)
-    : TFilter(std::move(next)), lineEnd(cutLineEnd(lineEnd)), removeBad(removeBad) {}
+    : TFilter(std::move(next)), lineEnd(cutLineEnd(lineEnd)), removeBad(removeBad),
+      dropCR_(removeBad && this->lineEnd != "\r"), dropLF_(removeBad && this->lineEnd != "\n") {}
 
 bool TFromUnixConversion::convertSingle(std::string_view chunk, char lineBreak, char badBreak) {
   char* const start = outputRoom(output_, chunk.size() * std::max<std::size_t>(lineEnd.size(), 1));
@@ -47,7 +48,7 @@ bool TFromUnixConversion::convertSingle(std::string_view chunk, char lineBreak, 
       break;
     if (*brk == lineBreak)
       out = put(out, lineEnd);
-    else if (!removeBad)
+    else if (!dropped(badBreak))
       *out++ = badBreak;
     p = brk + 1;
   }
@@ -78,7 +79,7 @@ bool TFromDOSConversion::write(std::string_view chunk) {
     if (*p == '\n') {
       out = put(out, lineEnd);
       ++p;
-    } else if (!removeBad) {
+    } else if (!dropped('\r')) {
       *out++ = '\r';
     }
   }
@@ -87,7 +88,7 @@ bool TFromDOSConversion::write(std::string_view chunk) {
     if (brk == end)
       break;
     if (*brk == '\n') {
-      if (!removeBad)
+      if (!dropped('\n'))
         *out++ = '\n';
       p = brk + 1;
     } else if (brk + 1 == end) {
@@ -96,7 +97,7 @@ bool TFromDOSConversion::write(std::string_view chunk) {
       out = put(out, lineEnd);
       p = brk + 2;
     } else {
-      if (!removeBad)
+      if (!dropped('\r'))
         *out++ = '\r';
       p = brk + 1;
     }
@@ -110,7 +111,7 @@ bool TFromDOSConversion::endOfFile(bool interrupted) {
   if (previousByte != '\r')
     return TFilter::endOfFile(interrupted);
   previousByte = 0;
-  const bool written = removeBad || writeNext("\r");
+  const bool written = dropped('\r') || writeNext("\r");
   const bool closed = TFilter::endOfFile(interrupted);
   return written && closed;
 }

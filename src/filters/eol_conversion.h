@@ -9,6 +9,10 @@ namespace tessik {
 
 /// Unix input: every LF becomes `lineEnd`; a CR is a bad line end, dropped when `removeBad`.
 /// Holds nothing across chunks. `lineEnd` longer than two bytes is cut to two.
+///
+/// In this family a bad line-end byte that is itself the whole `lineEnd` (a lone LF when
+/// converting to Unix, a lone CR when converting to Mac) is already a line end of the target:
+/// it stays, whatever `removeBad` says, so text already in the target form keeps its lines.
 class TFromUnixConversion : public TFilter {
 public:
   TFromUnixConversion(std::unique_ptr<TFilter> next, std::string_view lineEnd, bool removeBad);
@@ -16,12 +20,18 @@ public:
   bool write(std::string_view chunk) override;
 
 protected:
-  /// `lineBreak` becomes lineEnd, `badBreak` is dropped when removeBad; other bytes pass.
+  /// `lineBreak` becomes lineEnd, `badBreak` is dropped when dropped(badBreak); other bytes pass.
   bool convertSingle(std::string_view chunk, char lineBreak, char badBreak);
+  /// Whether a bad line-end byte (CR or LF) is removed.
+  bool dropped(char badBreak) const { return badBreak == '\r' ? dropCR_ : dropLF_; }
 
   std::string lineEnd;
   bool removeBad;
   std::string output_;
+
+private:
+  bool dropCR_;
+  bool dropLF_;
 };
 
 /// Macintosh input: every CR becomes `lineEnd`; an LF is a bad line end, dropped when

@@ -32,14 +32,19 @@ void TClipboardInput::run() {
   thread->showFile();
   thread->toggleClipboardButton();
 
-  beginRun();
-  setInputName(kClipboardName);
-  beginFile();
-  openOutput(kClipboardName);
-  write(clipboardText);
-  endOfFile(thread->cancelled.load());
-  endRun();
-
+  try {
+    beginRun();
+    setInputName(kClipboardName);
+    beginFile();
+    openOutput(kClipboardName);
+    write(clipboardText);
+    endOfFile(thread->cancelled.load());
+    endRun();
+  } catch (...) {
+    // The button comes back however the run ends, a clipboard that cannot be read included.
+    thread->toggleClipboardButton();
+    throw;
+  }
   thread->toggleClipboardButton();
 }
 

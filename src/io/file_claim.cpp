@@ -2,8 +2,8 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <mutex>
-#include <set>
 
 namespace tessik {
 
@@ -11,17 +11,30 @@ namespace {
 
 std::mutex claimsMutex;
 std::condition_variable claimsChanged;
-std::set<std::string> claimedFiles;
+struct TClaimHolder {
+  const void* owner;
+  int count;
+};
+std::map<std::string, TClaimHolder> claimedFiles;
 std::atomic<int> runningInputs{0};
 
 } // namespace
 
-TFileClaim::TFileClaim(std::string identity, const std::atomic<bool>& cancelled)
+TFileClaim::TFileClaim(std::string identity, const void* owner, const std::atomic<bool>& cancelled)
     : identity(std::move(identity)) {
   if (this->identity.empty())
     return;
   std::unique_lock lock(claimsMutex);
-  while (claimedFiles.contains(this->identity)) {
+  for (;;) {
+    const auto held = claimedFiles.find(this->identity);
+    if (held == claimedFiles.end()) {
+      claimedFiles.emplace(this->identity, TClaimHolder{owner, 1});
+      return;
+    }
+    if (held->second.owner == owner) {
+      ++held->second.count;
+      return;
+    }
     waited_ = true;
     if (cancelled.load()) {
       this->identity.clear();
@@ -29,7 +42,6 @@ TFileClaim::TFileClaim(std::string identity, const std::atomic<bool>& cancelled)
     }
     claimsChanged.wait_for(lock, std::chrono::milliseconds(50));
   }
-  claimedFiles.insert(this->identity);
 }
 
 TFileClaim::~TFileClaim() {
@@ -37,7 +49,9 @@ TFileClaim::~TFileClaim() {
     return;
   {
     const std::lock_guard lock(claimsMutex);
-    claimedFiles.erase(identity);
+    const auto held = claimedFiles.find(identity);
+    if (held != claimedFiles.end() && --held->second.count == 0)
+      claimedFiles.erase(held);
   }
   claimsChanged.notify_all();
 }

@@ -8,10 +8,12 @@ namespace tessik {
 /// Runs of one process may run at the same time over the same file. Each would read the
 /// original and the last to finish would throw away the other's result, so a file is converted
 /// by one run at a time: a claim on the file's identity waits while another run holds one, and
-/// is given up when destroyed (or when the run is cancelled while it waits).
+/// is given up when destroyed (or when the run is cancelled while it waits). Claims of one owner
+/// (one run) never wait for each other: a run may read two names of one file (hard links), each
+/// replaced by a result of its own.
 class TFileClaim {
 public:
-  TFileClaim(std::string identity, const std::atomic<bool>& cancelled);
+  TFileClaim(std::string identity, const void* owner, const std::atomic<bool>& cancelled);
   ~TFileClaim();
   TFileClaim(const TFileClaim&) = delete;
   TFileClaim& operator=(const TFileClaim&) = delete;

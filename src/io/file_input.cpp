@@ -2,6 +2,7 @@
 
 #include "engine/progress_sink.h"
 #include "io/file_claim.h"
+#include "io/file_output.h"
 #include "io/file_scheduler.h"
 #include "io/opened_input.h"
 #include "io/path_routines.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cerrno>
+#include <cstring>
 
 namespace tessik {
 
@@ -27,6 +29,51 @@ std::int32_t percentOf(std::uint64_t count, std::uint64_t size) {
   if (twiceRemainder > size || (twiceRemainder == size && quotient % 2 == 1))
     ++quotient;
   return static_cast<std::int32_t>(quotient);
+}
+
+// What a run leaves beside its inputs: collecting it would convert a result again.
+bool isRunProduct(std::string_view name) {
+  return name.ends_with(".tSk") || matchesGlob(name, "TSK*.TMP");
+}
+
+bool isVersionControlFolder(std::string_view name) {
+  return name == ".git" || name == ".hg" || name == ".svn";
+}
+
+// Valid UTF-8: no stray continuation byte, no overlong form, no surrogate, nothing above
+// U+10FFFF. A sequence cut by the end of the text counts as valid.
+bool isUtf8(const unsigned char* p, const unsigned char* end) {
+  while (p < end) {
+    const unsigned char c = *p;
+    if (c < 0x80) {
+      ++p;
+      continue;
+    }
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF; // the range of the second byte
+    if (c >= 0xC2 && c <= 0xDF) {
+      length = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      length = 3;
+      low = c == 0xE0 ? 0xA0 : 0x80;
+      high = c == 0xED ? 0x9F : 0xBF;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      length = 4;
+      low = c == 0xF0 ? 0x90 : 0x80;
+      high = c == 0xF4 ? 0x8F : 0xBF;
+    } else {
+      return false;
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+      if (p + i == end)
+        return true;
+      const unsigned char next = p[i];
+      if (next < (i == 1 ? low : 0x80) || next > (i == 1 ? high : 0xBF))
+        return false;
+    }
+    p += length;
+  }
+  return true;
 }
 
 } // namespace
@@ -50,10 +97,27 @@ void TFileInput::run() {
     else
       addFile(entry);
   }
+  if (files.empty() && !cancelled()) {
+    std::string entries;
+    for (const std::string& entry : fileSpecs)
+      entries += (entries.empty() ? "" : " ") + entry;
+    reportError(fileSpecs.empty() ? std::string("No files were given")
+                                  : "No files matched " + entries);
+  }
   std::vector<std::string>().swap(fileSpecs);
   thread->statusText = "Processing files...";
   thread->showStatus();
 
+  // The output refuses a result that would land on another result of the run or on a file
+  // still to be read.
+  fileOutput_ = dynamic_cast<TFileOutput*>(lastFilter());
+  // Several chains only while no result can land on another input or another result: then the
+  // order in which the files finish cannot change what is refused or what is read, and the
+  // output has nothing to watch for.
+  if (!parallelChains.empty() && fileOutput_ && !fileOutput_->resultsApart(files))
+    parallelChains.clear();
+  if (fileOutput_)
+    fileOutput_->expectInputs(parallelChains.empty() ? files : std::vector<std::string>());
   // A chain without filters behind its input still gets the calls of each input.
   if (!nextFilter)
     nextFilter = std::make_unique<TFilter>();
@@ -92,19 +156,47 @@ void TFileInput::run() {
   endRun();
   for (const std::unique_ptr<TFilter>& chain : parallelChains)
     chain->endRun();
+  fileOutput_ = nullptr;
   std::vector<std::string>().swap(files);
   filesSeen.clear();
+  foldersEntered.clear();
 }
 
+namespace {
+
+// The key under which a name is read once: the same name however written and through whatever
+// links (a second pass would convert the converted text again). Hard-linked names stay apart:
+// each is replaced by a file of its own. A name that names nothing is kept apart by a NUL in
+// front, which no path holds.
+std::string nameKey(const std::string& path) {
+  std::string key = resolvedPath(path);
+  return key.empty() ? '\0' + path : key;
+}
+
+} // namespace
+
 void TFileInput::addFile(const std::string& path) {
-  // The same file named twice (or through a link) is converted once: a second pass would
-  // convert the converted text again. A name that names nothing is kept apart by a NUL in front,
-  // which no path holds.
-  std::string key = fileIdentity(path);
-  if (key.empty())
-    key = '\0' + path;
+  addFile(path, nameKey(path));
+}
+
+void TFileInput::addFile(const std::string& path, std::string key) {
   if (filesSeen.insert(std::move(key)).second)
     files.push_back(path);
+}
+
+void TFileInput::skipLink(const std::string& path) {
+  // Named in the list by another entry: it is read there, not skipped.
+  if (filesSeen.contains(nameKey(path)))
+    return;
+  ++thread->filesSkipped;
+  thread->showSkipped();
+  thread->addNotice("Skipped symbolic link " + path);
+}
+
+bool TFileInput::excluded(std::string_view name) const {
+  return std::ranges::any_of(collectOptions.excludePatterns, [name](const std::string& pattern) {
+    return matchesGlob(name, pattern);
+  });
 }
 
 void TFileInput::collectFiles(const std::string& entry) {
@@ -113,6 +205,8 @@ void TFileInput::collectFiles(const std::string& entry) {
   const std::string pattern(extractFileName(full));
   thread->statusText = "Searching folder " + folder;
   thread->showStatus();
+  if (collectOptions.followLinks)
+    foldersEntered.insert(nameKey(folder));
 
   std::vector<TFolderEntry> entries;
   int error = 0;
@@ -123,20 +217,46 @@ void TFileInput::collectFiles(const std::string& entry) {
       reportError("Cannot read folder " + folder + ": " + systemReason(error));
     return;
   }
+  std::string folderKey;
   if (recursion) {
-    // Linked folders are not followed: a link back up the tree would never end.
     for (const TFolderEntry& found : entries) {
       if (cancelled())
         return;
-      if (found.isFolder && !found.isLink)
-        collectFiles(folder + found.name + kPathSeparator + pattern);
+      if (!found.isFolder || isVersionControlFolder(found.name) || excluded(found.name))
+        continue;
+      const std::string subfolder = folder + found.name;
+      if (found.isLink && !collectOptions.followLinks) {
+        skipLink(subfolder);
+        continue;
+      }
+      // Followed links may lead back up the tree: each folder is searched once.
+      if (collectOptions.followLinks && !foldersEntered.insert(nameKey(subfolder)).second)
+        continue;
+      collectFiles(subfolder + kPathSeparator + pattern);
     }
   }
   for (const TFolderEntry& found : entries) {
     if (cancelled())
       return;
-    if (found.isFile && matchesWildcard(found.name, pattern))
-      addFile(folder + found.name);
+    if (!matchesWildcard(found.name, pattern) || isRunProduct(found.name) || excluded(found.name))
+      continue;
+    if (found.isLink && !collectOptions.followLinks) {
+      // A linked folder is named where the folders are searched, if they are.
+      if (!found.isFolder)
+        skipLink(folder + found.name);
+      continue;
+    }
+    if (!found.isFile)
+      continue;
+    // A file that is no link resolves to its folder's resolution and its name: the folder is
+    // resolved once, not each file's path.
+    if (folderKey.empty()) {
+      folderKey = resolvedPath(folder);
+      if (!folderKey.empty() && folderKey.back() != '/')
+        folderKey += '/';
+    }
+    addFile(folder + found.name, found.isLink || folderKey.empty() ? nameKey(folder + found.name)
+                                                                   : folderKey + found.name);
   }
 }
 
@@ -166,7 +286,14 @@ bool TFileInput::askProcessFile(const std::string& path) {
 bool TFileInput::passesBinaryTest(const std::string& path) {
   switch (skipBinary) {
   case 1:
-    return !isBinaryFile(path);
+    // Without questions nothing depends on the order of the checks: the test is made on the
+    // first chunk as the file is converted, which opens it once.
+    if (!thread->promptsAllowed)
+      return true;
+    if (!isBinaryFile(path))
+      return true;
+    (scheduler_ ? scheduler_->checkSink() : *thread).addNotice("Skipped binary file " + path);
+    return false;
   case 2:
     if (!thread->promptsAllowed || !isBinaryFile(path))
       return true;
@@ -185,8 +312,22 @@ bool TFileInput::askReadOnly(const std::string& path) {
 bool TFileInput::isBinaryFile(const std::string& path) {
   TInputFile file;
   file.open(path);
-  char sample[kBinarySample];
-  const std::size_t n = file.read(sample, sizeof sample);
+  char scan[kBinaryScan];
+  const std::size_t scanned = file.read(scan, sizeof scan);
+  return isBinaryStart(std::string_view(scan, scanned));
+}
+
+bool TFileInput::isBinaryStart(std::string_view start) {
+  const char* scan = start.data();
+  const std::size_t scanned = std::min(start.size(), kBinaryScan);
+  if (std::memchr(scan, '\0', scanned) != nullptr)
+    return true;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(scan);
+  // Text in any script written in UTF-8 (Cyrillic, Greek) is mostly above 128.
+  if (isUtf8(bytes, bytes + scanned))
+    return false;
+  const char* sample = scan;
+  const std::size_t n = std::min(scanned, kBinarySample);
   std::size_t count = 0;
   for (std::size_t i = 0; i < n; ++i) {
     const auto c = static_cast<unsigned char>(sample[i]);
@@ -201,6 +342,9 @@ bool TFileInput::isReadOnly(const std::string& path) {
 }
 
 bool TFileInput::shouldConvert(const std::string& path) {
+  // Reached in file order; with several chains no result can land on an input (resultsApart).
+  if (fileOutput_ && parallelChains.empty())
+    fileOutput_->inputReached(path);
   return askProcessFile(path) && passesBinaryTest(path) && askReadOnly(path);
 }
 
@@ -210,7 +354,7 @@ void TFileInput::convertFile(TFilter& chain, TInputRecord& record, std::string& 
     // The file is examined once, through its open descriptor, on its whole way to its result.
     TInputFile input;
     input.open(path);
-    auto claim = std::make_unique<TFileClaim>(input.info().identity(), thread->cancelled);
+    auto claim = std::make_unique<TFileClaim>(input.info().identity(), this, thread->cancelled);
     if (cancelled())
       return;
     if (claim->waited())
@@ -222,6 +366,17 @@ void TFileInput::convertFile(TFilter& chain, TInputRecord& record, std::string& 
                               grouped ? &record : nullptr};
     if (grouped)
       record.holdUntilPlaced(std::move(claim));
+    chunk.resize(kChunkSize);
+    std::size_t got = 0;
+    const bool firstRead = skipBinary == 1 && !thread->promptsAllowed;
+    if (firstRead) {
+      got = input.read(chunk.data(), kChunkSize);
+      if (isBinaryStart(std::string_view(chunk.data(), got))) {
+        record.skipped = true;
+        record.addNotice("Skipped binary file " + path);
+        return;
+      }
+    }
     record.opened = true;
     record.filePercent = 0;
     record.showFileProgress();
@@ -233,11 +388,11 @@ void TFileInput::convertFile(TFilter& chain, TInputRecord& record, std::string& 
     chain.beginFile();
     chain.openOutput(path);
 
-    chunk.resize(kChunkSize);
     std::uint64_t count = 0;
     bool written = true;
-    for (;;) {
-      const std::size_t got = input.read(chunk.data(), kChunkSize);
+    for (bool first = true;; first = false) {
+      if (!first || !firstRead)
+        got = input.read(chunk.data(), kChunkSize);
       if (!chain.write(std::string_view(chunk.data(), got))) {
         written = false;
         break;

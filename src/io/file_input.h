@@ -9,8 +9,17 @@
 
 namespace tessik {
 
+class TFileOutput;
 class TFileScheduler;
 class TInputRecord;
+
+/// How one run expands wildcards and folders; given for a run, never kept in a filter list.
+struct TCollectOptions {
+  /// Follow the symbolic links met while expanding (otherwise each is skipped and named).
+  bool followLinks = false;
+  /// Names ('*' any run, '?' one character) of files and folders not collected or entered.
+  std::vector<std::string> excludePatterns;
+};
 
 /// The head of a chain that converts files. run() turns the file list (wildcard paths, plain
 /// paths) into files, each at most once, then feeds each file through the chain in 16384-byte
@@ -18,13 +27,22 @@ class TInputRecord;
 /// progress and errors to the run's sink. A file that cannot be opened, or whose output cannot be
 /// created or written, is reported and not counted as processed; the run goes on with the next.
 ///
+/// Expanding a wildcard or a folder keeps to the tree: symbolic links met there are skipped and
+/// named (unless followLinks), the run's own products (".tSk" results, "TSK*.TMP" temporary
+/// files) are never collected, and recursion does not enter ".git", ".hg" or ".svn". Names given
+/// plainly are taken as they are. Each name is read once: a second name of a file through a
+/// symbolic link is the same name, a hard-linked name is a name of its own.
+///
 /// Given parallel chains, it converts several files at once, one per chain, and shows their
 /// names, errors and counts in file order, as one chain would (TFileScheduler); results are put
-/// in place in groups, sharing the waits for the disk.
+/// in place in groups, sharing the waits for the disk. It uses one chain when results could
+/// land on other inputs or on each other (the file output's resultsApart).
 class TFileInput : public TGenericInput {
 public:
   static constexpr std::size_t kChunkSize = 16384;
   static constexpr std::size_t kBinarySample = 100;
+  /// The start of a file searched for NUL bytes and checked as UTF-8 by the binary test.
+  static constexpr std::size_t kBinaryScan = 8192;
 
   /// `skipBinary`: 0 process binary files, 1 skip them, 2 ask before each one.
   TFileInput(std::unique_ptr<TFilter> next, std::vector<std::string> fileSpecs, bool promptEachFile,
@@ -32,9 +50,14 @@ public:
 
   void run() override;
 
-  /// True when at most four fifths of the first 100 bytes (less one) are in 1..128.
-  /// Throws TFileError when the file cannot be opened.
+  void setCollectOptions(TCollectOptions options) { collectOptions = std::move(options); }
+
+  /// True when the first 8192 bytes hold a NUL; otherwise false when they are valid UTF-8 (a
+  /// sequence cut by their end allowed); otherwise true when at most four fifths of the first
+  /// 100 bytes (less one) are in 1..128. Throws TFileError when the file cannot be opened.
   static bool isBinaryFile(const std::string& path);
+  /// The same test on the start of a file already read (its first 8192 bytes or fewer).
+  static bool isBinaryStart(std::string_view start);
   /// True when the file exists and the user cannot write it.
   static bool isReadOnly(const std::string& path);
 
@@ -50,6 +73,9 @@ protected:
 
 private:
   void addFile(const std::string& path);
+  void addFile(const std::string& path, std::string key);
+  void skipLink(const std::string& path);
+  bool excluded(std::string_view name) const;
   bool ask(const std::string& path, const char* question);
   bool askProcessFile(const std::string& path);
   bool passesBinaryTest(const std::string& path);
@@ -59,6 +85,9 @@ private:
   std::vector<std::string> fileSpecs;
   std::vector<std::string> files;
   std::unordered_set<std::string> filesSeen;
+  std::unordered_set<std::string> foldersEntered;
+  TCollectOptions collectOptions;
+  TFileOutput* fileOutput_ = nullptr; // the chain's file output, when it ends in one
   bool promptEachFile;
   bool recursion;
   std::int32_t skipBinary;

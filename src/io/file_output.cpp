@@ -134,7 +134,10 @@ bool TFileOutput::endOfFile(bool interrupted) {
     const std::string place = opened_ && target == inputName
                                   ? (inputRealPath_.empty() ? target : inputRealPath_)
                                   : followLink(target);
-    if (holding_ && !testMode && !heldFile_ && replacesInput(place)) {
+    if (!claimPlace(target, place)) {
+      tempFile->discard();
+      failInput();
+    } else if (holding_ && !testMode && !heldFile_ && replacesInput(place)) {
       heldFile_ = std::move(tempFile);
       tempFile = std::make_unique<TTempFile>();
       heldTarget_ = target;
@@ -191,6 +194,68 @@ void TFileOutput::failInput() {
 bool TFileOutput::replacesInput(const std::string& place) const {
   const std::string input = fileIdentity(inputName);
   return !input.empty() && fileIdentity(place) == input;
+}
+
+std::string TFileOutput::placeKey(const std::string& path) {
+  // Where a name lands, one text however the name is written: the folder with its links
+  // resolved, then the name (itself followed when it is a link, as a result is placed). A run's
+  // files share few folders: each is resolved once.
+  const std::string place = followLink(path);
+  const std::string folderPath = folderOf(place);
+  auto known = folderKeys_.find(folderPath);
+  if (known == folderKeys_.end()) {
+    std::string folder = resolvedPath(folderPath);
+    if (!folder.empty() && folder.back() != '/')
+      folder += '/';
+    known = folderKeys_.emplace(folderPath, std::move(folder)).first;
+  }
+  if (known->second.empty())
+    return absolutePath(place);
+  return known->second + std::string(extractFileName(place));
+}
+
+bool TFileOutput::resultsApart(const std::vector<std::string>& files) {
+  // In place each result lands on its own input, which no other input names.
+  if (!testMode && !changeExtension && !changeBaseDir)
+    return true;
+  std::unordered_set<std::string> inputs, results;
+  for (const std::string& file : files)
+    inputs.insert(placeKey(file));
+  for (const std::string& file : files) {
+    const std::string key = placeKey(targetName(file));
+    if (inputs.contains(key) || !results.insert(key).second)
+      return false;
+  }
+  return true;
+}
+
+void TFileOutput::expectInputs(const std::vector<std::string>& files) {
+  inputsToRead_.clear();
+  resultsPlaced_.clear();
+  folderKeys_.clear();
+  for (const std::string& file : files)
+    inputsToRead_.emplace(placeKey(file), file);
+}
+
+void TFileOutput::inputReached(const std::string& path) {
+  if (!inputsToRead_.empty())
+    inputsToRead_.erase(placeKey(path));
+}
+
+bool TFileOutput::claimPlace(const std::string& target, const std::string& place) {
+  const std::string key = placeKey(place);
+  const std::string* other = nullptr;
+  if (const auto result = resultsPlaced_.find(key);
+      result != resultsPlaced_.end() && result->second != inputName)
+    other = &result->second;
+  else if (const auto input = inputsToRead_.find(key); input != inputsToRead_.end())
+    other = &input->second;
+  if (other) {
+    reportError("Cannot write file " + target + ": " + *other + " of this run goes there too");
+    return false;
+  }
+  resultsPlaced_.insert_or_assign(key, inputName);
+  return true;
 }
 
 void TFileOutput::endRun() {

@@ -6,6 +6,9 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 namespace tessik {
 
@@ -28,6 +31,10 @@ std::string writeFailureText(const std::string& target, int error);
 /// renamed, until the split ends the input with endOfInput: the original is replaced only
 /// when every other piece is in place, and stays whole when any piece fails or the input is
 /// interrupted. Once a piece has failed, the input's later pieces are neither written nor placed.
+///
+/// Within a run a result never replaces another result of the run, nor a file the run is still to
+/// read: it is reported ("Cannot write file <target>: <other input> of this run goes there too")
+/// and not placed, and the run goes on.
 ///
 /// When the file input hands over the opened input (setInputFile), its attributes and link are
 /// taken from there, and a complete result may be left to the input's deferred placements, which
@@ -53,7 +60,18 @@ public:
   /// `complete`, otherwise removes it. False when it could not be put in place (reported).
   bool endOfInput(bool complete);
 
+  /// Called by the input end before the run: the files it is to read, in order.
+  void expectInputs(const std::vector<std::string>& files);
+  /// Called by the input end as it comes to each of those files (read or skipped).
+  void inputReached(const std::string& path);
+  /// True when no result of `files` can land on one of them or on another's result, so that
+  /// they may be converted in any order.
+  bool resultsApart(const std::vector<std::string>& files);
+
 private:
+  /// Takes `place` for the current input's result; false (reported) when another input of the
+  /// run has a result there or is still to be read from there.
+  bool claimPlace(const std::string& target, const std::string& place);
   void reportWriteFailure(const std::string& target, int error);
   // Behind a split: the input can no longer be complete, so its held piece goes.
   void failInput();
@@ -80,6 +98,14 @@ private:
   std::unique_ptr<TTempFile> heldFile_; // the piece that replaces the input, not yet in place
   std::string heldTarget_;              // the name reported for it
   std::string heldPlace_;               // where it goes (links followed)
+
+  // Keyed by where a name lands (see placeKey): the inputs not yet reached, and the input whose
+  // result was put at each place in this run.
+  std::unordered_map<std::string, std::string> inputsToRead_;
+  std::unordered_map<std::string, std::string> resultsPlaced_;
+  std::unordered_map<std::string, std::string> folderKeys_; // folder as named -> resolved
+
+  std::string placeKey(const std::string& path);
 };
 
 } // namespace tessik

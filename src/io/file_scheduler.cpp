@@ -45,6 +45,15 @@ void TInputRecord::addError(std::string_view text) {
     scheduler.relieve(*this, lock);
 }
 
+void TInputRecord::addNotice(std::string_view text) {
+  if (live) {
+    scheduler.run_.addNotice(text);
+    return;
+  }
+  const std::lock_guard lock(scheduler.mutex);
+  notices.emplace_back(text);
+}
+
 void TInputRecord::cancel() {
   scheduler.run_.cancel();
 }
@@ -58,6 +67,8 @@ TFileScheduler::TFileScheduler(TProgressSink& run, std::vector<TFilter*> chains)
     : run_(run), chains(std::move(chains)), chunks(this->chains.size()) {}
 
 TFileScheduler::~TFileScheduler() {
+  if (placer.joinable())
+    placer.join();
   {
     const std::lock_guard lock(mutex);
     stopping = true;
@@ -91,6 +102,8 @@ void TFileScheduler::run(const std::vector<std::string>& files, const Check& che
     advance(waiting >= windowLimit);
   }
   drainAll();
+  if (placer.joinable())
+    placer.join();
   {
     const std::lock_guard lock(mutex);
     stopping = true;
@@ -178,7 +191,7 @@ bool TFileScheduler::headNeedsShowing() const {
   if (window.empty())
     return true;
   const TInputRecord& head = *window.front();
-  return head.converted || head.errors.size() >= kErrorBacklog;
+  return head.converted || head.errors.size() >= kErrorBacklog || placedEnd > shownEnd;
 }
 
 void TFileScheduler::catchUp() {
@@ -193,38 +206,62 @@ void TFileScheduler::catchUp() {
 }
 
 void TFileScheduler::advance(bool force) {
-  std::size_t end;
   bool place = false;
   {
-    const std::lock_guard lock(mutex);
-    // Records converted in a row from the first one whose results are not yet placed; those
-    // without results need no placing.
-    std::size_t first = placedEnd;
-    while (first < shownEnd + window.size() && window[first - shownEnd]->converted &&
-           window[first - shownEnd]->pending.empty())
-      ++first;
-    end = first;
-    std::size_t pendingFiles = 0;
-    while (end < shownEnd + window.size() && window[end - shownEnd]->converted) {
-      if (!window[end - shownEnd]->pending.empty())
-        ++pendingFiles;
-      ++end;
-    }
-    if (pendingFiles == 0) {
-      placedEnd = end;
-    } else {
-      place =
-          force || pendingFiles >= kGroupFiles ||
-          std::chrono::steady_clock::now() - window[first - shownEnd]->convertedAt >= kGroupWait;
+    std::unique_lock lock(mutex);
+    // One group at a time is put in place, on its own thread, while this one goes on; a forced
+    // advance waits for it, so that everything converted can be shown.
+    if (placing && force)
+      placementDone.wait(lock, [this] { return !placing; });
+    if (!placing) {
+      // Records converted in a row from the first one whose results are not yet placed; those
+      // without results need no placing.
+      std::size_t first = placedEnd;
+      while (first < shownEnd + window.size() && window[first - shownEnd]->converted &&
+             window[first - shownEnd]->pending.empty())
+        ++first;
+      std::size_t end = first;
+      std::size_t pendingFiles = 0;
+      while (end < shownEnd + window.size() && window[end - shownEnd]->converted) {
+        if (!window[end - shownEnd]->pending.empty())
+          ++pendingFiles;
+        ++end;
+      }
       placedEnd = first;
+      if (pendingFiles == 0) {
+        placedEnd = end;
+      } else if (force || pendingFiles >= kGroupFiles ||
+                 std::chrono::steady_clock::now() - window[first - shownEnd]->convertedAt >=
+                     kGroupWait) {
+        for (std::size_t i = first; i < end; ++i) {
+          TInputRecord& record = *window[i - shownEnd];
+          for (TPendingPlacement& placement : record.pending) {
+            batch.add(std::move(placement));
+            placementOwners.push_back(&record);
+          }
+          record.pending.clear();
+        }
+        placing = true;
+        placingEnd = end;
+        place = true;
+      }
     }
   }
-  if (place)
-    commitPlacements(end);
-  while (shownEnd < placedEnd) {
+  if (place) {
+    if (placer.joinable())
+      placer.join();
+    placer = std::thread([this] { placeGroup(); });
+    if (force) {
+      std::unique_lock lock(mutex);
+      placementDone.wait(lock, [this] { return !placing; });
+    }
+  }
+  for (;;) {
     std::unique_ptr<TInputRecord> record;
     {
       const std::lock_guard lock(mutex);
+      if (shownEnd >= placedEnd)
+        break;
       record = std::move(window.front());
       window.pop_front();
     }
@@ -235,34 +272,29 @@ void TFileScheduler::advance(bool force) {
   showHead();
 }
 
-void TFileScheduler::commitPlacements(std::size_t end) {
-  std::vector<TInputRecord*> owners;
-  {
-    const std::lock_guard lock(mutex);
-    for (std::size_t i = placedEnd; i < end; ++i) {
-      TInputRecord& record = *window[i - shownEnd];
-      for (TPendingPlacement& placement : record.pending) {
-        batch.add(std::move(placement));
-        owners.push_back(&record);
-      }
-      record.pending.clear();
-    }
-  }
+void TFileScheduler::placeGroup() {
   batch.commit();
-  for (std::size_t i = 0; i < owners.size(); ++i) {
+  for (std::size_t i = 0; i < placementOwners.size(); ++i) {
     const TPendingPlacement& result = batch.results()[i];
     if (result.error == 0)
       continue;
-    owners[i]->placementErrors.push_back(writeFailureText(result.target, result.error));
-    owners[i]->processed = false;
+    placementOwners[i]->placementErrors.push_back(writeFailureText(result.target, result.error));
+    placementOwners[i]->processed = false;
   }
   batch.clear();
-  placedEnd = end;
+  placementOwners.clear();
+  {
+    const std::lock_guard lock(mutex);
+    placedEnd = placingEnd;
+    placing = false;
+  }
+  placementDone.notify_all();
+  changed.notify_all();
 }
 
 void TFileScheduler::showHead() {
   TInputRecord* head = nullptr;
-  std::vector<std::string> errors;
+  std::vector<std::string> errors, notices;
   bool converted = false;
   {
     const std::lock_guard lock(mutex);
@@ -270,6 +302,7 @@ void TFileScheduler::showHead() {
       return;
     head = window.front().get();
     errors.swap(head->errors);
+    notices.swap(head->notices);
     converted = head->converted;
   }
   if (!head->nameShown) {
@@ -278,6 +311,8 @@ void TFileScheduler::showHead() {
     run_.showFile();
     head->nameShown = true;
   }
+  for (const std::string& notice : notices)
+    run_.addNotice(notice);
   for (const std::string& error : errors)
     run_.addError(error);
   if (!errors.empty())
@@ -303,6 +338,8 @@ void TFileScheduler::publish(TInputRecord& record) {
     record.nameShown = true;
   }
   // The record is no longer handed to any thread: its fields need no lock now.
+  for (const std::string& notice : record.notices)
+    run_.addNotice(notice);
   for (const std::string& error : record.errors)
     run_.addError(error);
   for (const std::string& error : record.placementErrors)

@@ -35,6 +35,7 @@ public:
   void showFileProgress() override;
   void askQuestion() override { answer = kAnswerYes; }
   void addError(std::string_view text) override;
+  void addNotice(std::string_view text) override;
   void cancel() override;
   void placeLater(TPendingPlacement placement) override;
   /// Keeps `claim` until the record has been shown (its results are then in place).
@@ -57,6 +58,7 @@ private:
   std::atomic<std::int32_t> percent{0};
   bool converted = false;                   // under the lock
   std::vector<std::string> errors;          // under the lock, while not live
+  std::vector<std::string> notices;         // under the lock, while not live
   std::vector<TPendingPlacement> pending;   // under the lock
   std::vector<std::string> placementErrors; // the run's thread only
   std::chrono::steady_clock::time_point convertedAt{};
@@ -91,6 +93,9 @@ public:
   void catchUp();
 
   TProgressSink& runSink() { return run_; }
+  /// Where the checks of the file being handed out report (its record, so that what they say
+  /// is shown in file order); the run while no file is being checked.
+  TProgressSink& checkSink() { return checking ? static_cast<TProgressSink&>(*checking) : run_; }
 
 private:
   friend class TInputRecord;
@@ -101,7 +106,8 @@ private:
   void drainAll();
   /// Puts in place and shows what is ready; `force` places every finished file's results now.
   void advance(bool force);
-  void commitPlacements(std::size_t end);
+  /// On the placer thread: puts the group gathered in `batch` in place.
+  void placeGroup();
   void showHead();
   void publish(TInputRecord& record);
   /// A record whose list of errors is long: waits (or, on the run's thread, works) until it is
@@ -131,6 +137,11 @@ private:
   std::deque<TInputRecord*> queue;                  // handed out and not yet taken by a worker
   bool stopping = false;
   std::size_t placedEnd = 0; // records before this index have their results placed
+  bool placing = false;      // a group is being put in place
+  std::size_t placingEnd = 0;
+  std::condition_variable placementDone;
+  std::vector<TInputRecord*> placementOwners; // the record of each placement of `batch`
+  std::thread placer;
   std::vector<std::thread> workers;
   TPlacementBatch batch;
   std::thread::id runThread;

@@ -64,7 +64,8 @@ void TStdinInput::run() {
   endRun();
 }
 
-TStdoutOutput::TStdoutOutput(int fd) : TGenericOutput(nullptr), fd_(fd) {}
+TStdoutOutput::TStdoutOutput(int fd, std::atomic<bool>* readerGone)
+    : TGenericOutput(nullptr), fd_(fd), readerGone_(readerGone) {}
 
 void TStdoutOutput::beginFile() {
   failed_ = false;
@@ -80,6 +81,10 @@ bool TStdoutOutput::write(std::string_view chunk) {
       continue;
     if (written <= 0) {
       failed_ = true;
+      if (written < 0 && errno == EPIPE && readerGone_) {
+        readerGone_->store(true);
+        return false;
+      }
       reportError(std::string("Cannot write standard output: ") +
                   std::strerror(written < 0 ? errno : EIO));
       return false;

@@ -2,6 +2,7 @@
 
 #include "io/generic_ends.h"
 
+#include <atomic>
 #include <string>
 
 namespace tessik {
@@ -26,16 +27,18 @@ private:
 };
 
 /// Writes every chunk to standard output (or any writable descriptor) as it comes. A failed write
-/// is reported once and ends the reading of the input.
+/// is reported once and ends the reading of the input. A reader that has gone (a closed pipe, as
+/// behind `head`) is no error: the input ends quietly and `readerGone` is set.
 class TStdoutOutput : public TGenericOutput {
 public:
-  explicit TStdoutOutput(int fd = 1);
+  explicit TStdoutOutput(int fd = 1, std::atomic<bool>* readerGone = nullptr);
 
   bool write(std::string_view chunk) override;
   void beginFile() override;
 
 private:
   int fd_;
+  std::atomic<bool>* readerGone_;
   bool failed_ = false;
 };
 

@@ -41,6 +41,9 @@ public:
   TSplitObject();
   explicit TSplitObject(FromFile) {}
 
+  /// A piece ("<name>.001") may land on another input of the run.
+  bool carriesAcrossInputs() const override { return true; }
+
   std::string_view className() const override { return "TSplitObject"; }
   std::string_view propertyName() const override { return "SplitObject"; }
   std::string_view pageName() const override { return "split"; }

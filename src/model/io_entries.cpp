@@ -23,7 +23,7 @@ std::string cutShort(std::string text) {
 TInputObject::TInputObject() {
   promptEachFile = false;
   recursion = true;
-  skipBinary = 0;
+  skipBinary = 1; // a binary file converted as text is broken
   inputFromFile = true;
   recallFromSettings();
 }

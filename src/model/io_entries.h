@@ -43,6 +43,9 @@ public:
   TOutputObject();
   explicit TOutputObject(FromFile) {}
 
+  /// The clipboard gathers every input of the run into one text.
+  bool carriesAcrossInputs() const override { return !outputToFile; }
+
   std::string_view className() const override { return "TOutputObject"; }
   std::string_view propertyName() const override { return "OutputObject"; }
   std::string_view pageName() const override { return "output"; }

@@ -130,6 +130,10 @@ bool matchesWildcard(std::string_view name, std::string_view pattern) {
   return false;
 }
 
+bool matchesGlob(std::string_view name, std::string_view pattern) {
+  return matchFrom(name, pattern);
+}
+
 namespace {
 
 void fillInfo(const struct stat& st, TFileInfo& info) {

@@ -56,6 +56,10 @@ bool listFolder(const std::string& folder, std::vector<TFolderEntry>& entries, i
 /// "*.*" matches every name and "readme.*" matches "readme".
 bool matchesWildcard(std::string_view name, std::string_view pattern);
 
+/// True when `name` matches `pattern` with '*' any run of characters and '?' exactly one, and
+/// nothing else special (no ".*" rule): the form of the names a user excludes from a run.
+bool matchesGlob(std::string_view name, std::string_view pattern);
+
 /// What a converted file takes over from the file it replaces.
 struct TFileInfo {
   mode_t mode = 0; ///< permission bits (07777)

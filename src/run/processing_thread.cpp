@@ -190,6 +190,9 @@ void ProcessingThread::showPublished() {
       }
       lastError = text;
       break;
+    case EventKind::Notice:
+      statusForm.addNoticeLine(std::string(text));
+      break;
     case EventKind::ToggleClipboard:
       controller.toggleClipboardButton();
       break;
@@ -279,6 +282,10 @@ void ProcessingThread::addError(std::string_view text) {
   // error costs no lock of its own.
   errorText = text;
   staged.add(EventKind::Error, text);
+}
+
+void ProcessingThread::addNotice(std::string_view text) {
+  publish(EventKind::Notice, text);
 }
 
 } // namespace tessik

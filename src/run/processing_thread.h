@@ -47,13 +47,14 @@ public:
   void askQuestion() override;
   void toggleClipboardButton() override;
   void addError(std::string_view text) override;
+  void addNotice(std::string_view text) override;
 
   /// Errors reported during the run and shown so far (display thread only).
   int errorCount() const { return errors_; }
   TRunDisplay& display() { return statusForm; }
 
 private:
-  enum class EventKind { Status, File, Error, ToggleClipboard, Counts };
+  enum class EventKind { Status, File, Error, Notice, ToggleClipboard, Counts };
   // Texts follow one another in one buffer per batch, so that an error costs no allocation of
   // its own; an error repeated at once is counted on the event before.
   struct Event {

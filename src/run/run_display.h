@@ -32,6 +32,8 @@ public:
   virtual std::int16_t askQuestion(const std::string& question) = 0;
   /// Lists an error of the run (the display keeps at most 100 of them).
   virtual void addErrorLine(std::string_view text) = 0;
+  /// Shows a line about the run that is not an error (a file skipped, and why).
+  virtual void addNoticeLine(const std::string& /*text*/) {}
   /// The run has ended: its last status has been shown.
   virtual void runFinished() { attachRun(nullptr); }
   /// Closes the display (runs started with closeWhenDone).

@@ -63,6 +63,10 @@ public:
     if (errorCount == kErrorListLimit)
       owner.printLine(owner.prefixFor(number) + errorLimitLine(errorCount));
   }
+  void addNoticeLine(const std::string& text) override {
+    if (owner.mode_ != Mode::Quiet)
+      owner.printLine(owner.prefixFor(number) + text);
+  }
   void runFinished() override {
     TRunDisplay::runFinished();
     owner.clearProgress();

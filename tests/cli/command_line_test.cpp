@@ -41,13 +41,12 @@ std::vector<std::string> filesOf(const std::string& summary) {
   return files;
 }
 
-constexpr const char* kInput = "<file input:recurse,include binary>";
+constexpr const char* kInput = "<file input:recurse,skip binary>";
 constexpr const char* kOutput = "<file output:test mode,retain date>";
 
-TEST(CommandLine, SwitchesAreCaseInsensitiveAndThoseWithABadLetterAreIgnored) {
+TEST(CommandLine, SwitchesAreCaseInsensitive) {
   ProgramFolder folder;
-  const ProgramResult result =
-      folder.run({"/CU", "/cu", "/CX", "/C", "-dl", "/HA", "/PE", "/AL", "/B", "--print"});
+  const ProgramResult result = folder.run({"/CU", "/cu", "-dl", "/HA", "/PE", "--print"});
   EXPECT_EQ(result.status, 0) << result.err;
   const std::vector<std::string> expected = {kInput,
                                              "Convert to UPPERCASE",
@@ -86,19 +85,20 @@ TEST(CommandLine, SlashesAfterTheEqualsSignAndDashArgumentsNoRowTakes) {
   EXPECT_EQ(result.out, "/usr/x c\n");
 
   ASSERT_EQ(folder.run({"--set", "testMode=0"}).status, 0);
+  folder.write("-notes.txt", "n");
   result = folder.run({"-notes.txt", "-T", "--print"});
+  EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(filesOf(result.out), std::vector<std::string>{"-notes.txt"});
   EXPECT_NE(result.out.find("Test mode: TRUE\n"), std::string::npos);
 }
 
 TEST(CommandLine, PendingSearchTextWaitsForItsReplacementAndIsUsedOnce) {
   ProgramFolder folder;
-  const ProgramResult result =
-      folder.run({"/SC=abc", "/R=xyz", "/R=q", "/STE=x", "/K", "/R=y", "/S", "--print"});
+  const ProgramResult result = folder.run({"/SC=abc", "/R=xyz", "/S=x", "/K", "/R=y", "--print"});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(entriesOf(result.out), (std::vector<std::string>{kInput, "Replace 'abc' with 'xyz'",
                                                              "Replace 'x' with 'y'", kOutput}));
-  EXPECT_EQ(filesOf(result.out), (std::vector<std::string>{"/R=q", "/S"}));
+  EXPECT_TRUE(filesOf(result.out).empty());
 }
 
 TEST(CommandLine, PendingCaseAndWordFlagsLastUntilTheNextReplacementOrRun) {
@@ -127,48 +127,143 @@ TEST(CommandLine, PendingCaseAndWordFlagsLastUntilTheNextReplacementOrRun) {
     EXPECT_EQ(result.out, row.expected);
   }
 
-  // /G forgets the pending text and flags: the second run's /R= is a file, its search has no
-  // case rule.
-  EXPECT_EQ(filesOf(folder.run({"/S=abc", "/G", "/R=x", "--print"}).out),
-            std::vector<std::string>{"/R=x"});
+  // /G forgets the pending text and flags: the second run's /R= has no search text, and its
+  // search has no case rule.
+  const ProgramResult forgotten = folder.run({"/S=abc", "/R=y", "/G", "/R=x", "--print"});
+  EXPECT_EQ(forgotten.status, 2);
+  EXPECT_NE(forgotten.err.find("/R=x has no search text"), std::string::npos) << forgotten.err;
   folder.write("a.txt", "ABC abc\n");
+  folder.write("b.txt", "q\n");
   EXPECT_EQ(folder.run({"--set", "testMode=0"}).status, 0);
-  const ProgramResult result = folder.run({"/K", "/SW=q", "/G", "a.txt", "/S=abc", "/R=x", "/G"});
+  const ProgramResult result =
+      folder.run({"/K", "/SW=q", "/R=", "b.txt", "/G", "a.txt", "/S=abc", "/R=x", "/G"});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(folder.read("a.txt"), "x x\n");
+  EXPECT_EQ(folder.read("b.txt"), "\n");
 }
 
-TEST(CommandLine, NumberSwitchesReadTheirDigitsAndSkipWhatIsNoNumber) {
+TEST(CommandLine, NumberSwitchesReadTheirDigits) {
   ProgramFolder folder;
   const ProgramResult result =
-      folder.run({"/ST4", "/ST1234", "/AL100,10", "/WW72", "/EF80D", "/ERAN", "/EU", "/AL100",
-                  "/TSx", "/TS", "/EFD", "--print"});
-  EXPECT_EQ(result.status, 1);
+      folder.run({"/ST4", "/ST123", "/AL100,10", "/WW72", "/EF80D", "/ERAN", "--print"});
+  EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(entriesOf(result.out),
             (std::vector<std::string>{kInput, "Convert Spaces to Tabs (4)",
                                       "Convert Spaces to Tabs (123)", "Add line numbers (100,10)",
                                       "Word wrap (column width 72)",
                                       "Convert End of Lines - Fixed (80) to DOS",
                                       "Convert End of Lines - Auto to None", kOutput}));
-  EXPECT_EQ(filesOf(result.out), std::vector<std::string>{"/EU"});
-  EXPECT_NE(result.err.find("Skipped /AL100"), std::string::npos) << result.err;
-  EXPECT_NE(result.err.find("Skipped /TSx"), std::string::npos);
-  EXPECT_NE(result.err.find("Skipped /TS:"), std::string::npos);
-  EXPECT_NE(result.err.find("Skipped /EFD:"), std::string::npos);
+  EXPECT_TRUE(filesOf(result.out).empty());
 }
 
 TEST(CommandLine, TextAndLineEndSwitchesReadTheirLetters) {
   ProgramFolder folder;
-  const ProgramResult result = folder.run({"/AS=Hi There", "/aT=Top", "/AE=End", "/AX=1", "/AS",
-                                           "/A=1", "/ERF", "/eud", "/EAU", "/E", "--print"});
+  const ProgramResult result =
+      folder.run({"/AS=Hi There", "/aT=Top", "/AE=End", "/ERF3U", "/eud", "/EAU", "--print"});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(
       entriesOf(result.out),
       (std::vector<std::string>{
           kInput, "Add text to start of lines - Hi There", "Add text at start of file - Top",
-          "Add text at end of file - End", "Convert End of Lines - Fixed (0) to Unix",
+          "Add text at end of file - End", "Convert End of Lines - Fixed (3) to Unix",
           "Convert End of Lines - Unix to DOS", "Convert End of Lines - Auto to Unix", kOutput}));
-  EXPECT_EQ(filesOf(result.out), std::vector<std::string>{"/E"});
+  EXPECT_TRUE(filesOf(result.out).empty());
+}
+
+// A typo must not run a different list: the switch is named with what it expects, nothing runs
+// and nothing is saved.
+TEST(CommandLine, ASwitchThatIsNotWellFormedIsRefusedAndNothingRuns) {
+  ProgramFolder folder;
+  ASSERT_EQ(folder.run({"--set", "testMode=0"}).status, 0);
+  struct Row {
+    const char* argument;
+    const char* message;
+  };
+  const Row rows[] = {
+      {"/CUU", "Bad switch /CUU: expected one of /CU /CL /CT /CS /CI"},
+      {"/CZ", "Bad switch /CZ: expected one of /CU"},
+      {"/C", "Bad switch /C: expected one of /CU"},
+      {"/DEE", "Bad switch /DEE: expected one of /DL /DE"},
+      {"-hx", "Bad switch -hx: expected one of /HA /HO"},
+      {"/PX", "Bad switch /PX: expected one of /PA /PE"},
+      {"/SX=a", "Bad switch /SX=a: expected /S=TEXT"},
+      {"/STE=x", "Bad switch /STE=x: expected /S=TEXT"},
+      {"/S=", "Bad switch /S=: expected /S=TEXT"},
+      {"/S", "Bad switch /S: expected /S=TEXT or /STn"},
+      {"/EDX", "Bad switch /EDX: expected /EXY"},
+      {"/EDUX", "Bad switch /EDUX: expected /EXY"},
+      {"/EU", "Bad switch /EU: expected /EXY"},
+      {"/EFD", "Bad switch /EFD: expected /EXY"},
+      {"/E", "Bad switch /E: expected /EXY"},
+      {"/TS", "Bad switch /TS: expected /TSn with a tab width n of 1 to 3 digits, as /TS4"},
+      {"/TSx", "Bad switch /TSx: expected /TSn"},
+      {"/ST1234", "Bad switch /ST1234: expected /STn"},
+      {"/WW", "Bad switch /WW: expected /WWn with a column n of 1 to 3 digits, as /WW72"},
+      {"/AL", "Bad switch /AL: expected /ALstart,step"},
+      {"/AL100", "Bad switch /AL100: expected /ALstart,step"},
+      {"/ALx,1", "Bad switch /ALx,1: expected /ALstart,step"},
+      {"/AX=1", "Bad switch /AX=1: expected /AS=TEXT, /AT=TEXT or /AE=TEXT"},
+      {"/A=1", "Bad switch /A=1: expected /AS=TEXT"},
+      {"/B", "Bad switch /B: expected /BP or /BS"},
+      {"/BX", "Bad switch /BX: expected /BP or /BS"},
+      {"/F=", "Bad switch /F=: expected /F=FILE"},
+      {"/Fx.fll", "Bad switch /Fx.fll: expected /F=FILE"},
+      {"/L=", "Bad switch /L=: expected /L=FILE"},
+      {"/M", "Bad switch /M: expected /M=FILE"},
+      {"/GO", "Unknown switch /GO (tessik --help lists the switches"},
+      {"/XYZ", "Unknown switch /XYZ"},
+      {"-notes.txt", "Unknown switch -notes.txt"},
+      {"/R=x", "/R=x has no search text: give it with /S=TEXT just before"},
+      {"/S=cat", "/S=cat has no /R= after it"},
+  };
+  folder.write("a.txt", "a\n");
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.argument);
+    const ProgramResult result =
+        folder.run({"a.txt", "/CL", row.argument, "--save=typo.fll", "/CU", "/G"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find(row.message), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("Nothing was run or saved"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("Complete."), std::string::npos) << result.err;
+    EXPECT_EQ(folder.read("a.txt"), "a\n");
+    EXPECT_FALSE(folder.exists("typo.fll"));
+  }
+}
+
+TEST(CommandLine, AWellFormedSwitchIsASwitchEvenWhenAFileHasItsName) {
+  ProgramFolder folder;
+  ASSERT_EQ(folder.run({"--set", "testMode=0"}).status, 0);
+  folder.write("a.txt", "a\n");
+  folder.write("-g", "keep\n");
+  folder.write("-cu", "keep\n");
+  const ProgramResult result = folder.run({"a.txt", "-cu", "-g"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(folder.read("a.txt"), "A\n");
+  EXPECT_EQ(folder.read("-cu"), "keep\n");
+  // Written as a path it is the file.
+  EXPECT_EQ(folder.run({"/CU", "./-g", "/G"}).status, 0);
+  EXPECT_EQ(folder.read("-g"), "KEEP\n");
+}
+
+TEST(CommandLine, FilesAfterTheLastRunAreAnErrorBeforeAnythingRuns) {
+  ProgramFolder folder;
+  ASSERT_EQ(folder.run({"--set", "testMode=0"}).status, 0);
+  folder.write("a.txt", "a\n");
+  folder.write("z1.txt", "z\n");
+  ProgramResult result = folder.run({"a.txt", "/CU", "/G", "z1.txt", "*.none"});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_NE(result.err.find("Files after the last /G would not be converted: z1.txt *.none"),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(folder.read("a.txt"), "a\n");
+  result = folder.run({"/EDU", "/G", "z1.txt"});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(folder.read("z1.txt"), "z\n");
+  // Files kept for a saved list are no error.
+  result = folder.run({"a.txt", "/CU", "/G", "z1.txt", "--save=z.fll"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(folder.read("a.txt"), "A\n");
+  EXPECT_EQ(folder.read("z1.txt"), "z\n");
 }
 
 TEST(CommandLine, ASecondFilterListIsInsertedAfterTheInputEntryAndBringsItsFiles) {
@@ -234,25 +329,46 @@ TEST(CommandLine, OptionSwitchesHoldForTheirRunWhereverTheyStandAroundAFilterLis
   EXPECT_EQ(folder.read("f.txt.tSk"), "TEXT\n");
 }
 
-TEST(CommandLine, AFilterListThatCannotBeReadIsReportedAndTheRestGoesOn) {
+TEST(CommandLine, AFilterListThatCannotBeReadIsReportedAndNothingRuns) {
   ProgramFolder folder;
   const ProgramResult result = folder.run({"/F=missing.fll", "/CU", "--print"});
-  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.status, 2);
   EXPECT_NE(result.err.find("Cannot open file missing.fll"), std::string::npos) << result.err;
   EXPECT_EQ(entriesOf(result.out),
             (std::vector<std::string>{kInput, "Convert to UPPERCASE", kOutput}));
 
   folder.write("junk.fll", "TPF0 not a filter list");
   const ProgramResult junk = folder.run({"/F=junk.fll", "--print"});
-  EXPECT_EQ(junk.status, 1);
+  EXPECT_EQ(junk.status, 2);
   EXPECT_NE(junk.err.find("junk.fll"), std::string::npos) << junk.err;
 
   folder.write("sub/x.txt", "x");
   const ProgramResult folderGiven = folder.run({"/F=sub", "/CU", "--print"});
-  EXPECT_EQ(folderGiven.status, 1);
+  EXPECT_EQ(folderGiven.status, 2);
   EXPECT_NE(folderGiven.err.find("Cannot open file sub"), std::string::npos) << folderGiven.err;
   EXPECT_EQ(entriesOf(folderGiven.out),
             (std::vector<std::string>{kInput, "Convert to UPPERCASE", kOutput}));
+
+  // The list that could not be built as asked is neither run nor saved.
+  ASSERT_EQ(folder.run({"--set", "testMode=0"}).status, 0);
+  folder.write("x.txt", "x\n");
+  folder.write("map.udt", "not a map\n");
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"/F=nope.fll", "x.txt", "/G", "--save=kept.fll"},
+        {"/F=junk.fll", "x.txt", "/CU", "/G"},
+        {"x.txt", "/M=nope.map", "/CU", "/G"},
+        {"/L=nope.txt", "x.txt", "/CU", "/G"},
+        {"x.txt", "/CU", "/G", "/F=nope.fll", "x.txt", "/G"}}) {
+    SCOPED_TRACE(arguments.front());
+    const ProgramResult refused = folder.run(arguments);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_TRUE(refused.err.find(": " + std::string(std::strerror(ENOENT))) != std::string::npos ||
+                refused.err.find("Stream read error in junk.fll") != std::string::npos)
+        << refused.err;
+    EXPECT_EQ(refused.err.find("Complete."), std::string::npos) << refused.err;
+    EXPECT_EQ(folder.read("x.txt"), "x\n");
+    EXPECT_FALSE(folder.exists("kept.fll"));
+  }
 }
 
 TEST(CommandLine, FileListsAddEveryLineAndFoldersGetAWildcard) {
@@ -260,7 +376,7 @@ TEST(CommandLine, FileListsAddEveryLineAndFoldersGetAWildcard) {
   folder.write("sub/x.txt", "x");
   folder.write("list.txt", "one.txt\r\nsub\nsub/\r\rlast.txt\n");
   const ProgramResult result = folder.run({"/L=list.txt", "/L=absent.txt", "/L=sub", "--print"});
-  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.status, 2);
   EXPECT_EQ(filesOf(result.out),
             (std::vector<std::string>{"one.txt", "sub/*.*", "sub/*.*", "", "last.txt"}));
   EXPECT_NE(result.err.find("Cannot open file absent.txt: " + std::string(std::strerror(ENOENT))),
@@ -278,10 +394,10 @@ TEST(CommandLine, OptionsTestModeAndDatesAreSetOnTheEntriesAndSettingsControlThe
   EXPECT_NE(result.out.find("Retain date/time: FALSE\n"), std::string::npos);
   EXPECT_NE(result.out.find("Include subfolders: FALSE\n"), std::string::npos);
 
-  result = folder.run({"/T", "/N", "/BS", "--print"});
+  result = folder.run({"/T", "/N", "/BP", "--print"});
   EXPECT_NE(result.out.find("Test mode: TRUE\n"), std::string::npos);
   EXPECT_NE(result.out.find("Retain date/time: TRUE\n"), std::string::npos);
-  EXPECT_NE(result.out.find("Binary files: 1\n"), std::string::npos);
+  EXPECT_NE(result.out.find("Binary files: 0\n"), std::string::npos);
 
   result = folder.run({"--settings"});
   EXPECT_EQ(result.status, 0);
@@ -311,7 +427,9 @@ TEST(CommandLine, ErrorsAreAppendedToTheLogFileOnlyWhenItExists) {
   folder.write("Tessik.log", "before\r\n");
   folder.run({"/TSx", "/F=gone.fll", "--print"});
   EXPECT_EQ(folder.read("Tessik.log"),
-            "before\r\nSkipped /TSx: \"x\" is not a whole number\r\nCannot open file gone.fll\r\n");
+            "before\r\nBad switch /TSx: expected /TSn with a tab width n of 1 to 3 digits, as "
+            "/TS4\r\nCannot open file gone.fll: " +
+                std::string(std::strerror(ENOENT)) + "\r\n");
 }
 
 TEST(Stdio, StandardInputIsConvertedToStandardOutput) {

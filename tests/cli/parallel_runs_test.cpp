@@ -229,3 +229,22 @@ TEST_F(ParallelRuns, AKillAtAnyMomentLeavesEveryOriginalUntouchedOrFullyConverte
 
 } // namespace
 } // namespace tessik
+
+namespace tessik {
+namespace {
+
+TEST(ParallelRunsOption, JobsTakesANumberFromOneUp) {
+  testing::ProgramFolder folder;
+  folder.write("a.txt", "a\r\n");
+  for (const char* bad : {"--jobs=0", "--jobs=x", "--jobs="}) {
+    SCOPED_TRACE(bad);
+    const testing::ProgramResult result = folder.run({bad, "a.txt", "/EDU", "/G"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find("--jobs takes a number"), std::string::npos) << result.err;
+  }
+  EXPECT_EQ(folder.run({"--jobs=3", "/T", "a.txt", "/EDU", "/G"}).status, 0);
+  EXPECT_EQ(folder.read("a.txt.tSk"), "a\n");
+}
+
+} // namespace
+} // namespace tessik

@@ -146,7 +146,7 @@ TEST_F(PreviewAndUndo, TheDiffOfStandardInputNamesBinaryResults) {
   EXPECT_EQ(text.out, "--- Standard input\n+++ Standard input\n@@ -1,3 +1,3 @@\n a\n-cat\n+dog\n"
                       " b\n\\ No newline at end of file\n");
   folder.write("tree/bin.dat", std::string("cat\0cat", 7));
-  const ProgramResult binary = run(with({"--diff"}));
+  const ProgramResult binary = run({"--diff", "tree", "/BP", "/S=cat", "/R=dog", "/G"});
   EXPECT_EQ(binary.out, "Binary result differs: tree/bin.dat\n");
 }
 

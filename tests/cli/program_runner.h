@@ -39,12 +39,20 @@ public:
   ProgramResult run(const std::vector<std::string>& arguments, const std::string& input = {},
                     const std::vector<std::string>& environment = {}) const;
 
-  /// Runs the program with standard input on a pipe, interrupts it (SIGINT) once it is ready to
-  /// take the signal, then writes `input` and closes the pipe.
-  ProgramResult runInterrupted(const std::vector<std::string>& arguments,
-                               const std::string& input) const;
+  /// Runs the program with standard input on a pipe, interrupts it (`signal`, SIGINT unless
+  /// given) once it is ready to take the signal, then writes `input` and closes the pipe.
+  ProgramResult runInterrupted(const std::vector<std::string>& arguments, const std::string& input,
+                               int signal = SIGINT) const;
+
+  /// Runs the program and sends it `signal` `count` times, as soon as it is ready to take it
+  /// (a second one comes while it stops after the first). `status` is -1 when the program ended
+  /// by the signal.
+  ProgramResult runSignalled(const std::vector<std::string>& arguments, int signal,
+                             int count) const;
 
 private:
+  /// Waits until the program catches `signal`.
+  static void awaitCatching(pid_t pid, int signal);
   ProgramResult start(const std::vector<std::string>& arguments, int inputFd,
                       const std::vector<std::string>& environment, pid_t& pid) const;
   ProgramResult finish(pid_t pid) const;
@@ -140,16 +148,9 @@ inline ProgramResult ProgramFolder::run(const std::vector<std::string>& argument
   return finish(pid);
 }
 
-inline ProgramResult ProgramFolder::runInterrupted(const std::vector<std::string>& arguments,
-                                                   const std::string& input) const {
-  std::filesystem::create_directories(folder / ".io");
-  int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0)
-    return {};
-  pid_t pid = -1;
-  start(arguments, fds[0], {}, pid);
-  ::close(fds[0]);
-  // Ready once the program catches SIGINT (bit 2 of the caught-signal mask).
+inline void ProgramFolder::awaitCatching(pid_t pid, int signal) {
+  // Ready once the signal's bit is set in the caught-signal mask.
+  const unsigned long long bit = 1ull << (signal - 1);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (std::chrono::steady_clock::now() < deadline) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -157,12 +158,37 @@ inline ProgramResult ProgramFolder::runInterrupted(const std::vector<std::string
     bool caught = false;
     while (std::getline(status, line))
       if (line.starts_with("SigCgt:"))
-        caught = (std::stoull(line.substr(7), nullptr, 16) & 2u) != 0;
+        caught = (std::stoull(line.substr(7), nullptr, 16) & bit) != 0;
     if (caught)
-      break;
+      return;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  ::kill(pid, SIGINT);
+}
+
+inline ProgramResult ProgramFolder::runSignalled(const std::vector<std::string>& arguments,
+                                                 int signal, int count) const {
+  std::filesystem::create_directories(folder / ".io");
+  const int in = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  pid_t pid = -1;
+  start(arguments, in, {}, pid);
+  ::close(in);
+  awaitCatching(pid, signal);
+  for (int i = 0; i < count; ++i)
+    ::kill(pid, signal);
+  return finish(pid);
+}
+
+inline ProgramResult ProgramFolder::runInterrupted(const std::vector<std::string>& arguments,
+                                                   const std::string& input, int signal) const {
+  std::filesystem::create_directories(folder / ".io");
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0)
+    return {};
+  pid_t pid = -1;
+  start(arguments, fds[0], {}, pid);
+  ::close(fds[0]);
+  awaitCatching(pid, signal);
+  ::kill(pid, signal);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   [[maybe_unused]] const ssize_t written = ::write(fds[1], input.data(), input.size());
   ::close(fds[1]);

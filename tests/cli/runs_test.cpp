@@ -56,12 +56,15 @@ TEST_F(Runs, AfterARunTheNextFilterListReplacesTheListInsteadOfInsertingIntoIt) 
   EXPECT_EQ(folder.read("b.txt.tSk"), "bb\n");
 }
 
-TEST_F(Runs, AnExistingFileWhoseNameBeginsWithADashIsConvertedNotTakenForASwitch) {
+TEST_F(Runs, AnExistingFileWhoseNameBeginsWithADashIsConvertedWhenItIsNoSwitch) {
   folder.write("-dash.txt", "a\r\n");
   folder.write("-cu", "b\r\n");
+  // -cu is a well-formed switch: it stays one; written as a path it is the file.
   const ProgramResult result = folder.run({"/EDU", "-dash.txt", "-cu", "/G"});
   EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(folder.read("-dash.txt"), "a\n");
+  EXPECT_EQ(folder.read("-dash.txt"), "A\n");
+  EXPECT_EQ(folder.read("-cu"), "b\r\n");
+  EXPECT_EQ(folder.run({"/EDU", "./-cu", "/G"}).status, 0);
   EXPECT_EQ(folder.read("-cu"), "b\n");
 }
 

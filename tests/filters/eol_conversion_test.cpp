@@ -58,7 +58,7 @@ TEST(EolConversion, Table) {
       // DOS input
       {"dos to unix", From::DOS, "\n", false, 0, "a\r\nb", "a\nb"},
       {"dos keeps lone ends", From::DOS, "\n", false, 0, "a\rb\nc", "a\rb\nc"},
-      {"dos drops lone ends", From::DOS, "\n", true, 0, "a\rb\nc", "abc"},
+      {"dos drops lone ends", From::DOS, "\r\n", true, 0, "a\rb\nc", "abc"},
       {"dos ends in a lone CR", From::DOS, "\n", false, 0, "a\r\nb\r", "a\nb\r"},
       {"dos drops a final lone CR", From::DOS, "\n", true, 0, "a\r", "a"},
       {"dos CR CR LF", From::DOS, "\n", false, 0, "a\r\r\nb", "a\r\nb"},
@@ -79,6 +79,14 @@ TEST(EolConversion, Table) {
       {"fixed to none", From::Fixed, "", false, 3, "abc\ndefg", "abc\ndefg"},
       {"fixed counts line ends", From::Fixed, "|", false, 2, "a\nbc\r\n", "a\n|bc|\r\n"},
       {"fixed length below one", From::Fixed, "|", false, 0, "abc", "a|b|c"},
+      // A stray end that is the target's own line end stays a line end: text already in the
+      // target form would otherwise lose its lines.
+      {"dos to unix keeps a lone LF", From::DOS, "\n", true, 0, "a\rb\nc", "ab\nc"},
+      {"unix text through dos to unix", From::DOS, "\n", true, 0, "a\nb\n", "a\nb\n"},
+      {"dos to mac keeps a lone CR", From::DOS, "\r", true, 0, "a\rb\nc\r", "a\rbc\r"},
+      {"mac to unix keeps a lone LF", From::Mac, "\n", true, 0, "a\r\nb\n", "a\n\nb\n"},
+      {"unix to mac keeps a lone CR", From::Unix, "\r", true, 0, "a\rb\nc", "a\rb\rc"},
+      {"dos to unix still drops a lone CR", From::DOS, "\n", true, 0, "a\rb\n", "ab\n"},
   };
   for (const EolCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -89,7 +97,7 @@ TEST(EolConversion, Table) {
 
 TEST(EolConversion, StateIsResetForEachInput) {
   // A CR pending at the end of one input must not pair with an LF at the start of the next.
-  auto dos = runInputs(eolChain(From::DOS, "\n", true, 0), {"a\r", "\nb"});
+  auto dos = runInputs(eolChain(From::DOS, "|", true, 0), {"a\r", "\nb"});
   EXPECT_EQ(dos.outputs, (std::vector<std::string>{"a", "b"}));
   auto automatic = runInputs(eolChain(From::Auto, "|", false, 0), {"a\r", "\nb"});
   EXPECT_EQ(automatic.outputs, (std::vector<std::string>{"a|", "|b"}));

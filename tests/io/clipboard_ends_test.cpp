@@ -2,7 +2,9 @@
 #include "io/clipboard_ends.h"
 #include "support/chain_harness.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace tessik {
 namespace {
@@ -58,6 +60,22 @@ TEST(ClipboardInput, RunsTheClipboardAsOneInputInOrder) {
   EXPECT_EQ(result.text(), "abc");
   EXPECT_EQ(sink.filesProcessed, 0);
   EXPECT_EQ(sink.filesSkipped, 0);
+}
+
+// A desktop clipboard whose tools are missing.
+class TUnreadableClipboard : public TClipboard {
+public:
+  std::string readText() override { throw std::runtime_error("no clipboard"); }
+  void putText(std::string_view) override {}
+};
+
+TEST(ClipboardInput, AnUnreadableClipboardGivesTheButtonBack) {
+  TUnreadableClipboard clipboard;
+  ChainOutput result;
+  TClipboardInput head(std::make_unique<TRecordingOutput>(result), clipboard);
+  TRecordingSink sink;
+  EXPECT_THROW(runClipboard(head, sink), std::runtime_error);
+  EXPECT_EQ(std::count(sink.calls.begin(), sink.calls.end(), "toggle"), 2);
 }
 
 TEST(ClipboardInput, EmptyClipboardGivesOneEmptyWrite) {

@@ -13,6 +13,7 @@
 namespace tessik {
 namespace {
 
+using namespace std::string_literals;
 using testing::ChainOutput;
 using testing::TempFolder;
 using testing::TRecordingOutput;
@@ -91,6 +92,30 @@ TEST(FileInput, SubfoldersComeFirstDepthFirstInNameOrder) {
             (std::vector<std::string>{t / ".h.txt", t / "a.txt", t / "c.doc", t / "z.txt"}));
 }
 
+TEST(FileInput, ExpansionKeepsToTheTree) {
+  TempFolder t;
+  for (const char* name : {"a.txt", "a.txt.tSk", "TSK0A1B2C.TMP", ".git/config", ".hg/x",
+                           "s/.svn/y", "s/b.txt", "build/c.txt", "s/d.log"})
+    t.write(name, "x");
+  ASSERT_EQ(symlink((t / "a.txt").c_str(), (t / "s/link.txt").c_str()), 0);
+  ASSERT_EQ(symlink("..", (t / "s/up").c_str()), 0);
+  ASSERT_EQ(symlink((t / "nowhere").c_str(), (t / "dangling").c_str()), 0);
+  RunResult result;
+  TSilentProgressSink sink;
+  auto input =
+      std::make_unique<TFileInput>(std::make_unique<TRecordingOutput>(result.output, &result.calls),
+                                   std::vector<std::string>{t / "*.*"}, false, true, 0);
+  input->setCollectOptions({false, {"build", "*.l?g"}});
+  input->attachProgress(&sink);
+  input->run();
+  EXPECT_EQ(inputsOf(result), (std::vector<std::string>{t / "s/b.txt", t / "a.txt"}));
+  EXPECT_EQ(sink.notices, (std::vector<std::string>{"Skipped symbolic link " + t / "s/up",
+                                                    "Skipped symbolic link " + t / "s/link.txt",
+                                                    "Skipped symbolic link " + t / "dangling"}));
+  EXPECT_EQ(sink.filesSkipped, 3);
+  EXPECT_TRUE(sink.errors.empty());
+}
+
 TEST(FileInput, RelativeWildcardsAndTheSameFileNamedTwice) {
   TempFolder t;
   t.write("a.txt", "a");
@@ -107,13 +132,15 @@ TEST(FileInput, RelativeWildcardsAndTheSameFileNamedTwice) {
   EXPECT_EQ(sink.filesProcessed, 2);
 }
 
-TEST(FileInput, AFileUnderASecondHardLinkedNameIsProcessedOnce) {
+TEST(FileInput, EachHardLinkedNameIsProcessedOnce) {
+  // Converting by rename gives each name a file of its own: skipping the second name would
+  // leave it unconverted.
   TempFolder t;
   const std::string a = t.write("a.txt", "a");
   ASSERT_EQ(link(a.c_str(), (t / "same.txt").c_str()), 0);
   TSilentProgressSink sink;
   EXPECT_EQ(inputsOf(runInput(sink, {a, t / "same.txt", t / "*.txt"})),
-            std::vector<std::string>{a});
+            (std::vector<std::string>{a, t / "same.txt"}));
 }
 
 TEST(FileInput, ChunksAndProgressInTheirOrder) {
@@ -218,11 +245,17 @@ TEST(FileInput, EmptyListGivesARunWithoutInputs) {
   EXPECT_EQ(runInput(sink, {}).calls, (std::vector<std::string>{"beginRun", "endRun"}));
 }
 
-TEST(FileInput, BinaryTestOnTheFirstHundredBytes) {
+TEST(FileInput, BinaryTestOnNulUtf8AndTheFirstHundredBytes) {
   TempFolder t;
   auto sample = [](int inRange, int size) {
     std::string s(static_cast<std::size_t>(inRange), 'a');
     s += std::string(static_cast<std::size_t>(size - inRange), '\xC8');
+    return s;
+  };
+  auto repeat = [](std::string_view text, std::size_t times) {
+    std::string s;
+    for (std::size_t i = 0; i < times; ++i)
+      s += text;
     return s;
   };
   struct Case {
@@ -239,6 +272,16 @@ TEST(FileInput, BinaryTestOnTheFirstHundredBytes) {
       {"NUL is not counted", std::string(100, '\0'), true},
       {"128 counts, 129 does not", std::string(90, '\x80') + std::string(10, '\x81'), false},
       {"only the sample is read", sample(80, 100) + std::string(5000, '\xC8'), false},
+      // A NUL in the first 8 KB; UTF-8 text of any script.
+      {"NUL after the first hundred bytes", std::string(500, 'a') + '\0', true},
+      {"NUL past the first 8 KB", std::string(9000, 'a') + '\0', false},
+      {"UTF-16", "\xFF\xFEh\0i\0\r\0\n\0"s, true},
+      {"Cyrillic UTF-8", repeat("Привет, мир! ", 20), false},
+      {"a sequence cut by the end of 8 KB", "a" + repeat("П", 5000), false},
+      {"overlong forms are no UTF-8", repeat("\xC0\xAF", 50), true},
+      {"surrogates are no UTF-8", repeat("\xED\xA0\x80", 40), true},
+      {"above U+10FFFF is no UTF-8", repeat("\xF4\x90\x80\x80", 30), true},
+      {"stray continuation bytes are no UTF-8", repeat("\x80\xBF", 60), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -385,3 +385,26 @@ TEST(FileOutput, AFolderNobodyMayWriteIsReportedAlsoForRoot) {
 
 } // namespace
 } // namespace tessik
+
+namespace tessik {
+namespace {
+
+TEST(FileOutput, TwoHardLinkedNamesInOneRunEachGetAResultWhileResultsWaitInAGroup) {
+  // The second name's claim on the file must not wait for the first's result, which waits to be
+  // placed with others.
+  TempFolder t;
+  const std::string a = t.write("a.txt", "one\r\n");
+  const std::string b = t / "b.txt";
+  ASSERT_EQ(::link(a.c_str(), b.c_str()), 0);
+  const std::string c = t.write("c.txt", "two\r\n");
+  TSilentProgressSink sink;
+  convert(sink, {a, b, c});
+  EXPECT_EQ(readFile(a), "ONE\r\n");
+  EXPECT_EQ(readFile(b), "ONE\r\n");
+  EXPECT_EQ(readFile(c), "TWO\r\n");
+  EXPECT_EQ(sink.filesProcessed, 3);
+  EXPECT_TRUE(sink.errors.empty());
+}
+
+} // namespace
+} // namespace tessik

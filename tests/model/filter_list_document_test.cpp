@@ -35,7 +35,8 @@ protected:
 
 TEST_F(DocumentTest, ResetGivesInputAndOutputWithOutputShown) {
   ASSERT_EQ(doc.count(), 2);
-  EXPECT_EQ(doc.rowText(0), "<file input:recurse,include binary>");
+  // New lists skip binary files: converting one as text breaks it.
+  EXPECT_EQ(doc.rowText(0), "<file input:recurse,skip binary>");
   EXPECT_EQ(doc.selectedIndex(), 1);
   EXPECT_TRUE(doc.entry(1).inEditor);
   EXPECT_EQ(page.activePage, "output");

@@ -63,6 +63,8 @@ TEST_F(SettingsTest, WorkedExampleIsByteForByte) {
   // Built through the document as the window builds it: new entries, added before the output.
   TFilterListDocument doc;
   doc.resetFilterList();
+  // The example's list processes binary files; a new list skips them.
+  dynamic_cast<TInputObject&>(doc.entry(0)).skipBinary = 0;
   doc.addFilter(std::make_unique<TDescriptionObject>(5));
   auto& output = dynamic_cast<TOutputObject&>(doc.entry(2));
   output.newBaseDir = "c:\\windows\\temp";

@@ -53,7 +53,7 @@ TEST_F(SettingsTest, EveryControlOfAPageIsCompared) {
        make<TInputObject>(),
        {{"promptEachfile", true},
         {"recurse_subs", false},
-        {"skipBinary", 1},
+        {"skipBinary", 2},
         {"fileInputRadio", false}}},
       {"output",
        make<TOutputObject>(),

@@ -49,7 +49,7 @@ TEST_F(SettingsTest, InputAndOutputNewEntryDefaults) {
   TInputObject input;
   EXPECT_FALSE(input.promptEachFile);
   EXPECT_TRUE(input.recursion);
-  EXPECT_EQ(input.skipBinary, 0);
+  EXPECT_EQ(input.skipBinary, 1); // skip: converting a binary file as text breaks it
   EXPECT_TRUE(input.inputFromFile);
   TOutputObject output;
   EXPECT_TRUE(output.testMode);

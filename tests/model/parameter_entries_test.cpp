@@ -346,7 +346,10 @@ TEST(ParameterEntries, EndOfLineKinds) {
   eol.removeBad = false;
   EXPECT_EQ(runEntry(eol, "a\rb\n"), "a\nb\n");
   eol.removeBad = true;
-  EXPECT_EQ(runEntry(eol, "a\rb\n"), "a\nb");
+  // A lone LF is already a Unix line end: it stays one.
+  EXPECT_EQ(runEntry(eol, "a\rb\n"), "a\nb\n");
+  eol.convertTo = 2;
+  EXPECT_EQ(runEntry(eol, "a\rb\n"), "a\r\nb");
 }
 
 } // namespace

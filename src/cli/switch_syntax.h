@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tessik {
+
+/// How the command line takes one argument.
+enum class TArgumentKind {
+  Path,      ///< a file, folder or wildcard
+  Switch,    ///< a well-formed switch
+  BadSwitch, ///< looks like a switch but is none, and names nothing that exists
+};
+
+/// Takes an argument the way the command line does: one that begins with '/' or '-' (not "--")
+/// and whose part before any '=' holds no further '/' and no wildcard looks like a switch; a
+/// well-formed one is a switch even when a file of that name exists, any other is a path when
+/// it names something that exists, and a bad switch otherwise.
+TArgumentKind argumentKind(std::string_view argument);
+
+/// Empty when `u` (the argument in upper case, beginning with '/') is a well-formed switch;
+/// otherwise what the switch it looks like expects, as a sentence that names the argument
+/// `argument` as given.
+std::string switchProblem(std::string_view argument, std::string_view u);
+
+} // namespace tessik

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QWidget;
+
+namespace tessik {
+
+/// The button a question was answered with.
+enum class TAnswer { Yes, No, Cancel };
+/// The icon a question shows.
+enum class TQuestionIcon { Confirmation, Warning };
+
+/// Every modal dialog the window opens. The window asks through this interface, so tests answer
+/// without a dialog ever appearing.
+class TDialogs {
+public:
+  virtual ~TDialogs() = default;
+
+  /// A question with Yes, No and Cancel.
+  virtual TAnswer ask(const QString& text, TQuestionIcon icon) = 0;
+  /// An error with an OK button.
+  virtual void showError(const QString& text) = 0;
+  /// A folder chosen by the user; nothing when cancelled.
+  virtual std::optional<QString> chooseFolder(const QString& caption, const QString& start) = 0;
+  /// An existing file chosen by the user; nothing when cancelled.
+  virtual std::optional<QString> chooseFile(const QString& title, const QString& filter) = 0;
+  /// The about box.
+  virtual void showAbout() = 0;
+};
+
+/// The dialogs as message boxes and file dialogs over `parent`.
+class TQtDialogs : public TDialogs {
+public:
+  explicit TQtDialogs(QWidget* parent = nullptr) : parent(parent) {}
+  void setParent(QWidget* widget) { parent = widget; }
+
+  TAnswer ask(const QString& text, TQuestionIcon icon) override;
+  void showError(const QString& text) override;
+  std::optional<QString> chooseFolder(const QString& caption, const QString& start) override;
+  std::optional<QString> chooseFile(const QString& title, const QString& filter) override;
+  void showAbout() override;
+
+private:
+  QWidget* parent;
+};
+
+} // namespace tessik

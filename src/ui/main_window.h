@@ -1,0 +1,134 @@
+#pragma once
+
+#include "model/filter_list_document.h"
+#include "ui/button_rules.h"
+
+#include <QMainWindow>
+#include <map>
+#include <memory>
+#include <string>
+
+class QLabel;
+class QListWidget;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QToolBar;
+class QMenu;
+
+namespace tessik {
+
+class TDialogs;
+class TEntryList;
+class TListObject;
+class TQtEditorPage;
+class TRunController;
+
+/// The main window (`TmainForm`): the filter list beside the notebook of editor pages, the files
+/// to process, the comments, the menus, the tool bar, the bottom panel and the status bar. It
+/// shows the document and the run controller and forwards the user's actions to them; questions
+/// and file choices go through `TDialogs`.
+class TMainWindow : public QMainWindow {
+  Q_OBJECT
+
+public:
+  TMainWindow(TRunController& controller, TDialogs& dialogs, QWidget* parent = nullptr);
+  ~TMainWindow() override;
+
+  TFilterListDocument& document() { return doc; }
+  TQtEditorPage& notebook() { return *Notebook; }
+  TEntryList& entryList() { return *ListBox1; }
+  QPlainTextEdit& commentsMemo() { return *comments; }
+  QListWidget& fileListBox() { return *fileList; }
+  QTabWidget& tabs() { return *tabControl; }
+  /// A menu item or tool button by its object name; null when there is none.
+  QAction* action(const QString& name) const;
+  /// The bottom panel's buttons by object name ("removeButton", "goButton"...).
+  QPushButton* button(const QString& name) const;
+  QString statusText() const;
+
+  /// The window's start: the first, empty filter list and the enabled buttons.
+  void afterCreate();
+
+  // Filter list editing.
+  void addFilter(std::unique_ptr<TListObject> entry);
+  void showSelectedEntry();
+  void checkButtonsEnableStatus();
+  void fieldChanged();
+  void setFilterListChanged(bool changed);
+  /// Shows the document's rows, texts and selection again, without reporting a user change.
+  void showRows();
+  /// Shows everything the document holds (rows, file list, comments), as after a load; nothing
+  /// shown this way counts as an edit.
+  void showDocument();
+  /// The drop of a dragged row: moves it when allowed and shows the moved entry.
+  bool dropEntry(int from, int to);
+
+  void statusBarText(const QString& text);
+  void statusBarStandardText();
+
+public slots:
+  void ListBox1Click();
+  void removeButtonClick();
+  void removeAllButtonClick();
+  void backButtonClick();
+  void nextButtonClick();
+  void TabsChange(int index);
+  void commentsChange();
+  /// "&Go" (clipboard false) and "&Clipboard" (true).
+  void beginButtonClick(bool clipboardMode);
+
+  // File menu.
+  void New1Click();
+  void Loadfilterlist1Click() {}
+  void Insertfilterlist1Click() {}
+  void Savefilterlist1Click() {}
+  void SaveAs1Click() {}
+  void Print1Click() {}
+  void Printersetup1Click() {}
+  // Maps menu.
+  void addNewMapClick();
+  void Refreshlist1Click() {}
+  void Createbasedonfilters1Click() {}
+  // Tools and Help menus.
+  /// The items that open documents and programs, by tag.
+  void Usermanual1Click(int tag) { (void)tag; }
+  void Clearclipboard1Click();
+  void Showlogfile1Click() {}
+  void Createdesktopshortcut1Click() {}
+  void About1Click();
+
+protected:
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+private:
+  void buildWidgets();
+  void buildMenus();
+  void buildToolBar();
+  void buildAddMenus();
+  QAction* makeAction(const QString& name, const QString& caption, const QString& hint = {},
+                      const QKeySequence& shortcut = {});
+  TWindowTab currentTab() const;
+  void removeSelectedFiles();
+
+  TRunController& controller;
+  TDialogs& dialogs;
+  TFilterListDocument doc;
+
+  QTabWidget* tabControl = nullptr;
+  TEntryList* ListBox1 = nullptr;
+  TQtEditorPage* Notebook = nullptr;
+  QListWidget* fileList = nullptr;
+  QLineEdit* newFile = nullptr;
+  QPlainTextEdit* comments = nullptr;
+  QLabel* statusLabel = nullptr;
+  QToolBar* toolBar = nullptr;
+  std::map<QString, QPushButton*> buttons;
+  std::map<QString, QAction*> actions;
+  std::map<std::string, QMenu*> menus;
+};
+
+} // namespace tessik
