@@ -135,11 +135,12 @@ bool TStreamDiff::same(const Span& a, const Span& b) const {
                                          after_.buffer.data() + b.offset, a.size) == 0;
 }
 
-bool TStreamDiff::collect(Side& side, std::vector<Span>& lines, bool before, bool final) {
+bool TStreamDiff::collect(Side& side, std::vector<Span>& lines, bool before, bool final,
+                          std::size_t most) {
   lines.clear();
   std::size_t at = side.start;
   for (;;) {
-    if (lines.size() >= kWindowLines || at - side.start >= kWindowBytes)
+    if (lines.size() >= most || at - side.start >= kWindowBytes)
       return true;
     std::size_t end = lineEnd(side, at);
     while (end == std::string::npos && !side.ended) {
@@ -160,7 +161,7 @@ bool TStreamDiff::collect(Side& side, std::vector<Span>& lines, bool before, boo
   }
 }
 
-bool TStreamDiff::findSync(std::size_t& i, std::size_t& j) {
+bool TStreamDiff::findNearSync(std::size_t& i, std::size_t& j) const {
   const std::vector<Span>& b = windowBefore_;
   const std::vector<Span>& a = windowAfter_;
   for (std::size_t d = 1; d <= kQuickReach; ++d)
@@ -170,6 +171,14 @@ bool TStreamDiff::findSync(std::size_t& i, std::size_t& j) {
         j = d - k;
         return true;
       }
+  return false;
+}
+
+bool TStreamDiff::findSync(std::size_t& i, std::size_t& j) {
+  const std::vector<Span>& b = windowBefore_;
+  const std::vector<Span>& a = windowAfter_;
+  if (findNearSync(i, j))
+    return true;
   firstAfter_.clear();
   for (std::size_t n = 0; n < a.size(); ++n)
     firstAfter_.emplace(std::string_view(after_.buffer.data() + a[n].offset, a[n].size), n);
@@ -227,13 +236,22 @@ void TStreamDiff::process(bool final) {
       ++before_.lineNumber;
       continue;
     }
-    if (!collect(after_, windowAfter_, false, after_.ended))
+    // Most changes are small: the next few lines are looked at before the whole window.
+    if (!collect(after_, windowAfter_, false, after_.ended, kQuickReach + 1))
       return;
-    if (!collect(before_, windowBefore_, true, final))
+    if (!collect(before_, windowBefore_, true, final, kQuickReach + 1))
       return;
     std::size_t i = windowBefore_.size();
     std::size_t j = windowAfter_.size();
-    findSync(i, j);
+    if (!findNearSync(i, j)) {
+      if (!collect(after_, windowAfter_, false, after_.ended, kWindowLines))
+        return;
+      if (!collect(before_, windowBefore_, true, final, kWindowLines))
+        return;
+      i = windowBefore_.size();
+      j = windowAfter_.size();
+      findSync(i, j);
+    }
     change(i, j);
   }
 }

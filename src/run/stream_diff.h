@@ -65,7 +65,10 @@ private:
   bool fillBefore(std::size_t bytes, bool final);
   /// The end (after its LF) of the line starting at `from`, or npos when it is not complete.
   static std::size_t lineEnd(const Side& side, std::size_t from);
-  bool collect(Side& side, std::vector<Span>& lines, bool before, bool final);
+  /// The next lines of `side`, at most `most`; false when more must arrive first.
+  bool collect(Side& side, std::vector<Span>& lines, bool before, bool final, std::size_t most);
+  /// The nearest pair of equal lines among the first few of each window.
+  bool findNearSync(std::size_t& i, std::size_t& j) const;
   bool findSync(std::size_t& i, std::size_t& j);
   bool same(const Span& a, const Span& b) const;
   void change(std::size_t removed, std::size_t added);
