@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libicu-dev
   qt6-base-dev libgl-dev libre2-dev
   sharutils qprint xxd dos2unix
-  xvfb xauth xdotool poppler-utils desktop-file-utils xdg-utils shared-mime-info
+  xvfb xauth xdotool poppler-utils desktop-file-utils xdg-utils shared-mime-info trayer
   fonts-dejavu-core dpkg-dev file
 )
 missing=()

@@ -13,7 +13,9 @@
 #include "model/io_entries.h"
 #include "model/map_entry.h"
 #include "model/parameter_entries.h"
+#include "model/value_ranges.h"
 #include "platform/code_page.h"
+#include "platform/list_file.h"
 #include "run/create_filters.h"
 #include "run/placement_guard.h"
 #include "run/preview_output.h"
@@ -141,11 +143,14 @@ void TCommandLine::processCommandLine(const std::vector<std::string>& arguments)
   setUpStartState();
 
   bool switchesEnded = false;
+  int filesAfterSwitches = 0;
   for (const std::string& argument : arguments) {
     if (!switchesEnded && argument == "--") {
       switchesEnded = true;
       continue;
     }
+    if (switchesEnded)
+      ++filesAfterSwitches;
     if (!switchesEnded && argument.starts_with("--")) {
       if (runOption(argument))
         continue;
@@ -169,6 +174,9 @@ void TCommandLine::processCommandLine(const std::vector<std::string>& arguments)
     else
       handleSwitch(argument, u);
   }
+  // No /G can follow "--": the files after it are run with their list as if one did.
+  if (filesAfterSwitches > 0)
+    runSwitch();
   if (!pendingSearch.empty())
     usageProblem(pendingSearchSwitch + " has no /R= after it to give the replacement");
   if (runSwitches > 0 && !filesSinceRun_.empty() && !listUsedSinceFiles_) {
@@ -260,7 +268,7 @@ void TCommandLine::handleSwitch(const std::string& argument, const std::string& 
     if (length >= 4 && u[3] == '=') {
       const int kind = letterIndex(u[2], "STE");
       if (kind >= 0) {
-        auto entry = std::make_unique<TStringObject>(kind);
+        auto entry = std::make_unique<TStringObject>(kind, list.settings());
         entry->text = textFrom(argument, 4);
         addEntry(std::move(entry));
       }
@@ -400,6 +408,9 @@ void TCommandLine::runSwitch() {
   ++runSwitches;
   if (!pendingSearch.empty())
     usageProblem(pendingSearchSwitch + " has no /R= after it to give the replacement");
+  // Checked here, whatever brought the entry: a switch or a filter list file.
+  for (const std::string& problem : valueRangeProblems(list))
+    usageProblem(problem);
   filesSinceRun_.clear();
   std::shared_ptr<TPreviewReport> report;
   if (preview)
@@ -439,7 +450,9 @@ void TCommandLine::runSwitch() {
     } else {
       chain->lastFilter()->setNext(std::make_unique<TStdoutOutput>(1, &outputReaderGone));
     }
-    chain = std::make_unique<TStdinInput>(std::move(chain));
+    auto input = std::make_unique<TStdinInput>(std::move(chain));
+    input->setTextMode(list.textMode());
+    chain = std::move(input);
   }
   if (auto* input = dynamic_cast<TFileInput*>(chain.get()))
     input->setCollectOptions({givenFollowLinks, givenExcludes});
@@ -476,24 +489,12 @@ bool TCommandLine::isDirectory(const std::string& path) {
 
 void TCommandLine::processFile(const std::string& path) {
   controller.statusBarText("Processing " + path);
-  errno = 0;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    const int cause = errno;
-    usageProblem("Cannot open file " + path +
-                 (cause != 0 ? std::string(": ") + std::strerror(cause) : std::string()));
-    return;
-  }
   std::string text;
-  errno = 0;
-  try {
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  } catch (const std::ios_base::failure&) {
-    usageProblem(readErrorText(path, errno));
-    return;
-  }
-  if (in.bad()) {
-    usageProblem("Cannot read file " + path);
+  int cause = 0;
+  const std::string reason = readListFile(path, text, &cause);
+  if (!reason.empty()) {
+    usageProblem((cause == EISDIR ? "Cannot read file " : "Cannot open file ") + path + ": " +
+                 reason);
     return;
   }
   forEachLine(text, [this](std::string_view line) { testThenAdd(std::string(line)); });
@@ -555,6 +556,7 @@ std::string filterListSummary(const TFilterListDocument& list) {
   text += "Retain date/time: " + flag(output && output->retainDate) + "\n";
   text += "Include subfolders: " + flag(input && input->recursion) + "\n";
   text += "Binary files: " + std::to_string(input ? input->skipBinary : 0) + "\n";
+  text += "Text mode: " + std::string(textModeCaption(list.textMode())) + "\n";
   return text;
 }
 

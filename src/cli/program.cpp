@@ -3,7 +3,9 @@
 #include "cli/command_line.h"
 #include "cli/settings_options.h"
 #include "engine/progress_sink.h"
+#include "filters/charset_conversion.h"
 #include "model/buffer_byte_entries.h"
+#include "model/charset_entry.h"
 #include "model/conversion_catalogue.h"
 #include "model/description_entries.h"
 #include "model/filter_list_document.h"
@@ -14,6 +16,7 @@
 #include "run/run_controller.h"
 #include "run/terminal_status.h"
 #include "run/undo_journal.h"
+#include "shell/registry_store.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -38,9 +41,11 @@ Builds a filter list of conversions from the switches, in order, and runs it ove
 begin with '-' as well as '/': -cu is /CU. An argument whose part before '=' holds another '/'
 is a path, never a switch. A well-formed switch is a switch even when a file has its name (write
 ./-cu for the file); one that only looks like a switch is a path when it names an existing file
-or folder (/etc), and an error otherwise. '--' makes every following argument a file.
+or folder (/etc), and an error otherwise. '--' makes every following argument a file, and they
+are run with the list built before them as if a final /G followed.
 Nothing is run or saved when the command line has an error: a switch that is not well formed,
-a filter list, map or list file that cannot be read, or files after the last /G.
+a filter list, map or list file that cannot be read, a width or size outside the editor's range,
+or files after the last /G.
 
 Examples:
   tessik --in-place notes.txt /EDU /G             DOS line ends to Unix, in place (this run)
@@ -93,10 +98,21 @@ Options:
   --stdio       /G converts standard input to standard output (in place of the list's own
                 input and output); one /G only
   --add=ID      add built-in conversion ID (below); --add=sort adds a sort
+  --text=MODE   the text of the list being built: windows (each byte a Windows-1252
+                character, CR LF inserted), unix (UTF-8, LF), detect (per file: UTF-8 when
+                its first 64 KB are, else Windows-1252; line breaks as its first line end);
+                new lists start in the remembered mode (--set textMode=..., detect unless set)
+  --charset=FROM:TO[:WHAT]   convert from one character set to another (any ICU knows:
+                UTF-8, UTF-16, UTF-16LE, UTF-32, ISO-8859-1, windows-1252, CP437, KOI8-R,
+                Shift_JIS, GB18030, ...); FROM may be BOM (read from the byte order mark,
+                UTF-8 without one), TO may end in -BOM to write one (UTF-16LE-BOM); WHAT is
+                done with what cannot be converted: ? or fffd (replace), report (replace and
+                report with the line; the default)
   --print       print the list built so far (entries, files, options)
   --save=FILE   save the list built so far as a filter list file
   --settings    show the remembered input and output options
   --set NAME=VALUE   change a remembered option (before anything else), e.g. testMode=0
+                or textMode=unix (the text mode new lists start in)
   --quiet       show errors only
   --jobs=N      convert up to N files at once (default: the number of processors); lists with
                 a merge, an external program or a random order or case run one file at a time
@@ -109,9 +125,12 @@ Options:
   --runs        list the recorded runs that --undo can take back
   --help, --version
 
+Runs take turns on a file: one that finds a file being converted by another tessik waits for
+it, then converts that result. A file another program changes while it is converted is left as
+that program saved it ("changed while it was converted").
+
 Undo: every run that replaces files in place records their originals under
 $XDG_STATE_HOME/tessik/runs/ (the last undoRuns runs, at most undoMegabytes; see --settings).
-
 The log file: when Tessik.log exists in the current folder, every error is appended to it.
 Exit status: 0 all runs completed without an error, 1 errors were reported, a run found no
 file or was interrupted (Ctrl-C, or the signals HUP, QUIT and TERM; the current file is left as
@@ -186,10 +205,14 @@ Options readOptions(int argc, char** argv, int& exitNow) {
   Options options;
   exitNow = -1;
   bool switchesEnded = false;
+  int filesAfterSwitches = 0;
   int runs = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     if (switchesEnded || !argument.starts_with("--") || argument == "--") {
+      // The files after "--" are run as if a final /G followed them.
+      if (switchesEnded && argument != "--" && !filesAfterSwitches++)
+        ++runs;
       switchesEnded = switchesEnded || argument == "--";
       if (!switchesEnded && TCommandLine::isSwitch(argument) &&
           (argument == "/G" || argument == "/g" || argument == "-G" || argument == "-g"))
@@ -254,7 +277,8 @@ Options readOptions(int argc, char** argv, int& exitNow) {
       break;
     } else if (argument == "--print" || argument.starts_with("--save=") ||
                argument.starts_with("--add=") || argument == "--in-place" ||
-               argument == "--follow-links" || argument.starts_with("--exclude=")) {
+               argument == "--follow-links" || argument.starts_with("--exclude=") ||
+               argument.starts_with("--text=") || argument.starts_with("--charset=")) {
       options.arguments.push_back(argument);
     } else {
       options.problem = "Unknown option " + argument + " (see tessik --help)";
@@ -281,23 +305,37 @@ void holdClosedStandardStreams() {
   }
 }
 
-// Saves through a temporary file put in place in one step: a save that fails half way (a full
-// disk) leaves the earlier file as it was. A link stays a link; the file it names is replaced.
-void saveListInPlace(const std::string& path, const std::string& bytes) {
-  std::string place = path;
-  struct stat link {};
-  if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode) && !resolvedPath(path).empty())
-    place = resolvedPath(path);
-  TTempFile temp;
-  try {
-    temp.create(folderOf(place));
-  } catch (const TFileError&) {
-    throw TFileError("Cannot create file " + path + ": " + systemReason(temp.error()));
+// "FROM:TO" or "FROM:TO:WHAT" (WHAT: "?", "fffd" or "report"); null with the problem otherwise.
+std::unique_ptr<TCharsetObject> charsetEntry(const std::string& value, std::string& problem,
+                                             TSettingsStore& settings) {
+  const std::size_t colon = value.find(':');
+  const std::size_t second = colon == std::string::npos ? colon : value.find(':', colon + 1);
+  if (colon == std::string::npos || colon == 0 || colon + 1 == value.size() ||
+      second == colon + 1) {
+    problem = "--charset takes FROM:TO, for example --charset=UTF-16:UTF-8, not \"" + value + "\"";
+    return nullptr;
   }
-  TFileInfo info;
-  const bool replacing = fileInfo(place, info) && !info.isFolder;
-  if (!temp.write(bytes) || !temp.putInPlace(place, replacing ? &info : nullptr, false))
-    throw TFileError("Cannot write file " + path + ": " + systemReason(temp.error()));
+  auto entry = std::make_unique<TCharsetObject>(settings);
+  entry->fromCharset = value.substr(0, colon);
+  entry->toCharset =
+      value.substr(colon + 1, second == std::string::npos ? std::string::npos : second - colon - 1);
+  if (second != std::string::npos) {
+    const std::string what = value.substr(second + 1);
+    if (what == "?")
+      entry->onError = 0;
+    else if (what == "fffd" || what == "FFFD")
+      entry->onError = 1;
+    else if (what == "report")
+      entry->onError = 2;
+    else {
+      problem = "--charset takes ?, fffd or report after FROM:TO, not \"" + what + "\"";
+      return nullptr;
+    }
+  }
+  if (!charsetIsKnown(entry->fromCharset, true, problem) ||
+      !charsetIsKnown(entry->toCharset, false, problem))
+    return nullptr;
+  return entry;
 }
 
 std::string sizeText(std::uint64_t bytes) {
@@ -360,8 +398,10 @@ int runProgram(int argc, char** argv) {
     return kExitUsage;
   }
 
-  // A pipe whose reader has gone is reported as a write error, not a silent death.
+  // A pipe whose reader has gone is reported as a write error, not a silent death; so is a file
+  // that reaches the size limit (ulimit -f): the write fails with "File too large".
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
   QCoreApplication app(argc, argv);
 
   for (const std::string& setting : options.settings) {
@@ -407,12 +447,13 @@ int runProgram(int argc, char** argv) {
     char bytes[16];
     while (::read(interruptPipe[0], bytes, sizeof bytes) > 0) {
     }
-    terminal.statusLine("Interrupting: the current file is left as it was (Ctrl-C again to "
-                        "stop at once)");
     controller.cancelAll();
+    terminal.statusLine("Interrupting: the current file is left as it was, and so is an earlier "
+                        "NAME.tSk of it in test mode (Ctrl-C again to stop at once)");
   });
 
-  TFilterListDocument list;
+  TRegistryStore settings;
+  TFilterListDocument list(settings);
   TCommandLine commandLine(list, controller);
   commandLine.standardStreamRuns = options.stdio;
   commandLine.jobs = options.jobs;
@@ -437,11 +478,29 @@ int runProgram(int argc, char** argv) {
       saves.emplace_back(option.substr(7), filterListBytes(list));
       list.setFilterListChanged(false);
       listUsed = true;
+    } else if (option.starts_with("--text=")) {
+      TTextMode mode = TTextMode::Windows;
+      if (textModeFromName(option.substr(7), mode)) {
+        list.setTextMode(mode);
+        list.setFilterListChanged(true);
+      } else {
+        commandLine.usageProblem(
+            "--text takes windows, unix or detect (see tessik --help), not \"" + option.substr(7) +
+            "\"");
+      }
+    } else if (option.starts_with("--charset=")) {
+      std::string problem;
+      std::unique_ptr<TCharsetObject> entry = charsetEntry(option.substr(10), problem, settings);
+      if (entry) {
+        list.addFilter(std::move(entry));
+      } else {
+        commandLine.usageProblem(problem);
+      }
     } else if (option.starts_with("--add=")) {
       const std::string what = option.substr(6);
       const std::optional<std::int32_t> id = readInteger(what);
       if (what == "sort") {
-        list.addFilter(std::make_unique<TSortObject>());
+        list.addFilter(std::make_unique<TSortObject>(list.settings()));
       } else if (id && findConversion(*id)) {
         list.addFilter(std::make_unique<TDescriptionObject>(*id));
       } else {
@@ -468,7 +527,7 @@ int runProgram(int argc, char** argv) {
   }
   for (const auto& [path, bytes] : saves) {
     try {
-      saveListInPlace(path, bytes);
+      saveFilterListBytes(path, bytes);
     } catch (const std::exception& error) {
       controller.logError(error.what());
     }

@@ -4,6 +4,7 @@
 #include "model/io_entries.h"
 #include "platform/code_page.h"
 #include "shell/registry.h"
+#include "shell/registry_store.h"
 
 #include <array>
 
@@ -11,7 +12,7 @@ namespace tessik {
 
 namespace {
 
-enum class Kind { Flag, Number, Text, Count };
+enum class Kind { Flag, Number, Text, TextMode, Count };
 
 struct Setting {
   std::string_view name;
@@ -24,6 +25,8 @@ constexpr std::array kSettings = {
     Setting{"promptEachFile", Kind::Flag, "ask before each file (window runs only)"},
     Setting{"recursion", Kind::Flag, "include subfolders of wildcard entries"},
     Setting{"skipBinary", Kind::Number, "binary files: 0 process, 1 skip, 2 ask first"},
+    Setting{"textMode", Kind::TextMode,
+            "text of new lists: windows (Windows-1252, CR LF), unix (UTF-8, LF), detect"},
     Setting{"outputToFile", Kind::Flag, "write files (0: the clipboard)"},
     Setting{"testMode", Kind::Flag, "write each result beside its file with .tSk added"},
     Setting{"retainDate", Kind::Flag, "keep the original file's date and time"},
@@ -63,6 +66,8 @@ std::string valueOf(const Setting& setting, const TInputObject& input,
     return flagText(input.recursion);
   if (name == "skipBinary")
     return std::to_string(input.skipBinary);
+  if (name == "textMode")
+    return std::string(textModeName(input.mode()));
   if (name == "outputToFile")
     return flagText(output.outputToFile);
   if (name == "testMode")
@@ -100,10 +105,13 @@ std::string settingsListing() {
   {
     TRegistryKey key;
     fileName = key.fileName();
+    if (!key.problem().empty())
+      fileName += " (" + key.problem() + ": not read, not written)";
   }
   // New entries start from the remembered values, defaults included.
-  const TInputObject input;
-  const TOutputObject output;
+  TRegistryStore settings;
+  const TInputObject input(settings);
+  const TOutputObject output(settings);
   std::string text = "Settings file: " + fileName + "\n";
   for (const Setting& setting : kSettings) {
     std::string line = std::string(setting.name) + "=" + valueOf(setting, input, output);
@@ -125,7 +133,8 @@ std::string applySetting(std::string_view assignment) {
 
   TRegistryKey key;
   if (!key.isOpen())
-    return "Cannot open the settings file " + key.fileName();
+    return "Cannot open the settings file " + key.fileName() +
+           (key.problem().empty() ? std::string() : ": " + key.problem());
   switch (setting->kind) {
   case Kind::Flag: {
     const std::string word = lower(value);
@@ -153,6 +162,17 @@ std::string applySetting(std::string_view assignment) {
       return std::string(setting->name) + " takes a whole number from 0, not \"" +
              std::string(value) + "\"";
     writeRegInteger(key, setting->name, *number);
+    break;
+  }
+  case Kind::TextMode: {
+    TTextMode mode = TTextMode::Windows;
+    const std::optional<std::int32_t> number = readInteger(value);
+    if (number && *number >= 0 && *number <= 2)
+      mode = static_cast<TTextMode>(*number);
+    else if (!textModeFromName(value, mode))
+      return std::string(setting->name) + " takes windows, unix or detect, not \"" +
+             std::string(value) + "\"";
+    writeRegInteger(key, setting->name, static_cast<std::int32_t>(mode));
     break;
   }
   }

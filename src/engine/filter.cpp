@@ -76,6 +76,11 @@ void TFilter::beginFile() {
     nextFilter->beginFile();
 }
 
+void TFilter::setTextFormat(const TTextFormat& format) {
+  if (nextFilter)
+    nextFilter->setTextFormat(format);
+}
+
 void TFilter::openOutput(std::string_view name) {
   if (nextFilter)
     nextFilter->openOutput(name);

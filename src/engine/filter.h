@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/text_format.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,8 +20,9 @@ struct TOpenedInput;
 /// constructor takes the next filter first (null for a tail).
 ///
 /// Calling order for one run: attachProgress, beginRun, then per input setInputName, beginFile,
-/// openOutput, write (at least once; the last chunk may be empty), endOfFile; finally endRun. A
-/// file input also calls setInputFile after setInputName.
+/// openOutput, write (at least once; the last chunk may be empty), endOfFile; finally endRun.
+/// An input end that detects each input's text format announces it with setTextFormat just
+/// before beginFile. A file input also calls setInputFile after setInputName.
 class TFilter {
 public:
   explicit TFilter(std::unique_ptr<TFilter> next = nullptr);
@@ -47,6 +50,9 @@ public:
   virtual void openOutput(std::string_view name);
   /// Out: the value of the variable `name` (any case); empty for an unknown name.
   virtual void expandVariable(std::string_view name, std::string& value);
+  /// The format of the input about to begin, announced by an input end that detects it (between
+  /// setInputName and beginFile). Filters built for "Detect per file" take it.
+  virtual void setTextFormat(const TTextFormat& format);
 
   TFilter* getNext() const { return nextFilter.get(); }
   /// Replaces the next filter and returns the one it replaces.

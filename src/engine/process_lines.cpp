@@ -1,6 +1,7 @@
 #include "engine/process_lines.h"
 
 #include "engine/byte_scan.h"
+#include "engine/output_room.h"
 
 namespace tessik {
 
@@ -34,6 +35,11 @@ bool TProcessLines::write(std::string_view chunk) {
   const char* p = chunk.data();
   const char* const end = p + chunk.size();
   while (p < end) {
+    if (output_.size() >= kOutputPieceSize) {
+      if (!writeNext(output_))
+        return false;
+      output_.clear();
+    }
     if (state == 1) {
       // A CR is pending: this byte tells a CR LF pair from a lone CR.
       if (*p == '\n') {

@@ -17,11 +17,17 @@ namespace tessik {
 /// when the flush could not be written, so the output end can clean up.
 class TProcessLines : public TGenericStateMachine {
 public:
-  using TGenericStateMachine::TGenericStateMachine;
+  explicit TProcessLines(std::unique_ptr<TFilter> next = nullptr,
+                         TTextMode mode = TTextMode::Windows)
+      : TGenericStateMachine(std::move(next)), text_(mode) {}
 
   bool write(std::string_view chunk) override;
   bool endOfFile(bool interrupted) override;
   void beginFile() override;
+  void setTextFormat(const TTextFormat& format) override {
+    text_.follow(format);
+    TGenericStateMachine::setTextFormat(format);
+  }
 
 protected:
   /// Appends what the line in `lineText` becomes to `output`; by default the line followed by
@@ -32,6 +38,8 @@ protected:
   std::string lineText;
   // 64 bits: an input of more than 2^31 short lines must not wrap the count.
   std::int64_t lineNumber = 1;
+  /// The characters of the lines: a line filter that counts or reorders characters asks it.
+  TTextSetting text_;
 
 private:
   void endLine(std::string_view terminator);

@@ -1,6 +1,7 @@
 #include "filters/backspace_filters.h"
 
 #include "engine/output_room.h"
+#include "engine/utf8.h"
 
 #include <cstring>
 
@@ -46,6 +47,45 @@ bool TResolveBackspaces::write(std::string_view chunk) {
     if (pending.size() > kMostHeld) {
       output_.append(pending, 0, kFlushed);
       pending.erase(0, kFlushed);
+    }
+  }
+  return writeNext(output_);
+}
+
+void TUtf8ResolveBackspaces::setTextFormat(const TTextFormat& format) {
+  text_.follow(format);
+  TResolveBackspaces::setTextFormat(format);
+}
+
+// A backspace erases the whole character before it; held text leaves at character boundaries,
+// so a character is never half written and half held.
+bool TUtf8ResolveBackspaces::write(std::string_view chunk) {
+  if (!text_.utf8())
+    return TResolveBackspaces::write(chunk);
+  const auto continuation = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
+  output_.clear();
+  for (char c : chunk) {
+    if (c == kBackspace) {
+      std::size_t end = pending.size();
+      std::size_t start = end;
+      while (start > 0 && end - start < 4 && continuation(pending[start - 1]))
+        --start;
+      if (start > 0 && utf8::decode(pending, start - 1).length == end - start + 1)
+        --start; // the lead byte of a whole character
+      else if (start == end && start > 0)
+        --start; // an ASCII character or an invalid byte
+      else
+        start = end - (end > 0 ? 1 : 0); // a cut or stray continuation: one byte
+      pending.resize(start);
+      continue;
+    }
+    pending.push_back(c);
+    if (pending.size() > kMostHeld) {
+      std::size_t cut = kFlushed;
+      while (cut < pending.size() && continuation(pending[cut]))
+        ++cut;
+      output_.append(pending, 0, cut);
+      pending.erase(0, cut);
     }
   }
   return writeNext(output_);

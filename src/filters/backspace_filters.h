@@ -38,4 +38,18 @@ protected:
   std::string output_;
 };
 
+/// Resolve backspaces that, in UTF-8 text, erases the whole character before each backspace
+/// (as far as it is held); the design's in Windows text.
+class TUtf8ResolveBackspaces : public TResolveBackspaces {
+public:
+  TUtf8ResolveBackspaces(std::unique_ptr<TFilter> next, TTextMode mode)
+      : TResolveBackspaces(std::move(next)), text_(mode) {}
+
+  bool write(std::string_view chunk) override;
+  void setTextFormat(const TTextFormat& format) override;
+
+private:
+  TTextSetting text_;
+};
+
 } // namespace tessik

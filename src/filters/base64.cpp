@@ -55,6 +55,11 @@ const DecodeTables kDecode;
 
 } // namespace
 
+void TEncodeBase64::setTextFormat(const TTextFormat& format) {
+  text_.follow(format);
+  TGenericStateMachine::setTextFormat(format);
+}
+
 void TEncodeBase64::beginFile() {
   groupsOnLine_ = 0;
   TGenericStateMachine::beginFile();
@@ -70,8 +75,7 @@ bool TEncodeBase64::write(std::string_view chunk) {
 
   auto endGroup = [&] {
     if (++groupsOnLine_ == kGroupsPerLine) {
-      *out++ = '\r';
-      *out++ = '\n';
+      out = text_.putLineBreak(out);
       groupsOnLine_ = 0;
     }
   };
@@ -96,8 +100,7 @@ bool TEncodeBase64::write(std::string_view chunk) {
       while (end - p >= 3 * kGroupsPerLine) {
         for (int g = 0; g < kGroupsPerLine; ++g)
           out = encodeGroup(p + 3 * g, out);
-        *out++ = '\r';
-        *out++ = '\n';
+        out = text_.putLineBreak(out);
         p += 3 * kGroupsPerLine;
       }
       if (end - p < 3)

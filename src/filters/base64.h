@@ -9,19 +9,23 @@
 namespace tessik {
 
 /// Encodes the byte stream in Base64 (RFC 2045 alphabet) in lines of 76 characters ending in
-/// CR LF; the last, partial line is padded with "=" and has no line break.
+/// the text mode's line break (CR LF in Windows text); the last, partial line is padded with "="
+/// and has no line break.
 ///
 /// Holds across chunks: the bytes of an incomplete group (in `state`) and the groups on the
 /// current line. beginFile resets both; endOfFile writes the padded last group.
 class TEncodeBase64 : public TGenericStateMachine {
 public:
-  using TGenericStateMachine::TGenericStateMachine;
+  explicit TEncodeBase64(std::unique_ptr<TFilter> next, TTextMode mode = TTextMode::Windows)
+      : TGenericStateMachine(std::move(next)), text_(mode) {}
 
   bool write(std::string_view chunk) override;
   bool endOfFile(bool interrupted) override;
   void beginFile() override;
+  void setTextFormat(const TTextFormat& format) override;
 
 private:
+  TTextSetting text_;
   int groupsOnLine_ = 0;
   unsigned char byte1_ = 0;
   unsigned char byte2_ = 0;

@@ -13,8 +13,17 @@ constexpr std::size_t kPieceSize = 1 << 16;
 
 } // namespace
 
-TSortLines::TSortLines(std::unique_ptr<TFilter> next, bool reverse, bool removeDuplicates)
-    : TLinesWithBuffer(std::move(next), true, removeDuplicates), reverse_(reverse) {}
+TSortLines::TSortLines(std::unique_ptr<TFilter> next, bool reverse, bool removeDuplicates,
+                       TTextMode mode)
+    : TLinesWithBuffer(std::move(next), true, removeDuplicates), reverse_(reverse) {
+  text_ = TTextSetting(mode);
+  list.setUtf8(text_.utf8());
+}
+
+void TSortLines::setTextFormat(const TTextFormat& format) {
+  TLinesWithBuffer::setTextFormat(format);
+  list.setUtf8(text_.utf8());
+}
 
 bool TSortLines::write(std::string_view chunk) {
   return holdLines(chunk);

@@ -8,16 +8,20 @@
 
 namespace tessik {
 
-/// Writes the lines of each input in the user's locale order (case-sensitive), or the reverse.
+/// Writes the lines of each input in the user's locale order (case-sensitive), or the reverse;
+/// UTF-8 text is read as UTF-8.
 /// Among lines the comparison finds equal, the later line of the input comes first; with
 /// removeDuplicates only the first of equal lines is kept. A last line without terminator takes
 /// the one of the line before it. Holds the whole input until endOfFile; beginFile empties it.
 class TSortLines : public TLinesWithBuffer {
 public:
-  TSortLines(std::unique_ptr<TFilter> next, bool reverse, bool removeDuplicates);
+  TSortLines(std::unique_ptr<TFilter> next, bool reverse, bool removeDuplicates,
+             TTextMode mode = TTextMode::Windows);
 
   bool write(std::string_view chunk) override;
   bool endOfFile(bool interrupted) override;
+  /// UTF-8 text is collated as UTF-8.
+  void setTextFormat(const TTextFormat& format) override;
 
 private:
   bool reverse_;

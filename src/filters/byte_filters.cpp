@@ -130,9 +130,11 @@ template <class Layout> const std::array<std::array<char, Layout::kDigits>, 256>
 
 // Appends to `out` the dump lines that `chunk` completes. `dumpLine` is the line being filled,
 // `column` its next column and `offset` the offset of its first byte; all three carry over.
-template <class Layout>
+// `kBreak` is the length of the line break (1 or 2), fixed so that whole lines keep a constant
+// stride.
+template <class Layout, std::size_t kBreak>
 void appendDump(std::string_view chunk, std::string& dumpLine, std::int32_t& column,
-                std::uint64_t& offset, std::string& out) {
+                std::uint64_t& offset, std::string_view lineBreak, std::string& out) {
   const auto& values = valueTable<Layout>();
   const auto& shown = shownBytes();
   const auto* bytes = reinterpret_cast<const unsigned char*>(chunk.data());
@@ -147,7 +149,7 @@ void appendDump(std::string_view chunk, std::string& dumpLine, std::int32_t& col
     line[Layout::kCharsAt + column] = shown[b];
     if (++column == Layout::kBytesPerLine) {
       out.append(dumpLine);
-      out.append("\r\n");
+      out.append(lineBreak);
       dumpLine.assign(Layout::kWidth, ' ');
       column = 0;
       offset += Layout::kBytesPerLine;
@@ -160,14 +162,15 @@ void appendDump(std::string_view chunk, std::string& dumpLine, std::int32_t& col
   // Whole lines straight into the output, without the line buffer.
   const std::size_t lines = (size - i) / Layout::kBytesPerLine;
   if (lines > 0) {
-    constexpr std::size_t kStride = Layout::kWidth + 2;
+    constexpr std::size_t kStride = Layout::kWidth + kBreak;
     std::size_t at = out.size();
     out.resize(at + lines * kStride);
     char* line = out.data() + at;
     for (std::size_t n = 0; n < lines; ++n, line += kStride) {
       std::memset(line, ' ', Layout::kWidth);
-      line[Layout::kWidth] = '\r';
-      line[Layout::kWidth + 1] = '\n';
+      line[Layout::kWidth] = lineBreak[0];
+      if constexpr (kBreak == 2)
+        line[Layout::kWidth + 1] = lineBreak[1];
       putOffset<Layout>(line, offset);
       for (int c = 0; c < Layout::kBytesPerLine; ++c) {
         const unsigned char b = bytes[i + c];
@@ -206,10 +209,11 @@ bool TMathsOperation::write(std::string_view chunk) {
 
 // --- THexDump ---
 
-THexDump::THexDump(std::unique_ptr<TFilter> next) : THexDump(std::move(next), kHexLineWidth) {}
+THexDump::THexDump(std::unique_ptr<TFilter> next, TTextMode mode)
+    : THexDump(std::move(next), kHexLineWidth, mode) {}
 
-THexDump::THexDump(std::unique_ptr<TFilter> next, std::size_t lineWidth)
-    : TGenericStateMachine(std::move(next)), lineWidth_(lineWidth) {
+THexDump::THexDump(std::unique_ptr<TFilter> next, std::size_t lineWidth, TTextMode mode)
+    : TGenericStateMachine(std::move(next)), lineWidth_(lineWidth), text_(mode) {
   resetDump();
 }
 
@@ -219,6 +223,11 @@ void THexDump::resetDump() {
   state = 0;
 }
 
+void THexDump::setTextFormat(const TTextFormat& format) {
+  text_.follow(format);
+  TGenericStateMachine::setTextFormat(format);
+}
+
 void THexDump::beginFile() {
   resetDump();
   TGenericStateMachine::beginFile();
@@ -226,7 +235,10 @@ void THexDump::beginFile() {
 
 bool THexDump::write(std::string_view chunk) {
   buffer_.clear();
-  appendDump<HexLayout>(chunk, dumpLine, state, offset, buffer_);
+  if (text_.lineBreak().size() == 2)
+    appendDump<HexLayout, 2>(chunk, dumpLine, state, offset, text_.lineBreak(), buffer_);
+  else
+    appendDump<HexLayout, 1>(chunk, dumpLine, state, offset, text_.lineBreak(), buffer_);
   return writeNext(buffer_);
 }
 
@@ -239,12 +251,15 @@ bool THexDump::endOfFile(bool interrupted) {
 
 // --- TDecimalDump ---
 
-TDecimalDump::TDecimalDump(std::unique_ptr<TFilter> next)
-    : THexDump(std::move(next), kDecimalLineWidth) {}
+TDecimalDump::TDecimalDump(std::unique_ptr<TFilter> next, TTextMode mode)
+    : THexDump(std::move(next), kDecimalLineWidth, mode) {}
 
 bool TDecimalDump::write(std::string_view chunk) {
   buffer_.clear();
-  appendDump<DecimalLayout>(chunk, dumpLine, state, offset, buffer_);
+  if (text_.lineBreak().size() == 2)
+    appendDump<DecimalLayout, 2>(chunk, dumpLine, state, offset, text_.lineBreak(), buffer_);
+  else
+    appendDump<DecimalLayout, 1>(chunk, dumpLine, state, offset, text_.lineBreak(), buffer_);
   return writeNext(buffer_);
 }
 

@@ -58,17 +58,18 @@ private:
 /// across chunks; beginFile resets them.
 class THexDump : public TGenericStateMachine {
 public:
-  explicit THexDump(std::unique_ptr<TFilter> next);
+  explicit THexDump(std::unique_ptr<TFilter> next, TTextMode mode = TTextMode::Windows);
   bool write(std::string_view chunk) override;
   bool endOfFile(bool interrupted) override;
   void beginFile() override;
+  void setTextFormat(const TTextFormat& format) override;
 
   static constexpr std::size_t kHexLineWidth = 80;
   static constexpr int kHexBytesPerLine = 16;
 
 protected:
   /// For a dump of `lineWidth` characters to a line.
-  THexDump(std::unique_ptr<TFilter> next, std::size_t lineWidth);
+  THexDump(std::unique_ptr<TFilter> next, std::size_t lineWidth, TTextMode mode);
   /// Starts every input with a blank line at offset 0.
   void resetDump();
 
@@ -76,13 +77,14 @@ protected:
   std::string dumpLine;
   std::uint64_t offset = 0;
   std::string buffer_;
+  TTextSetting text_;
 };
 
 /// A decimal dump, as THexDump with 10 bytes per 64-character line: the offset as 10 decimal
 /// digits, the bytes as 3-digit decimal values in two groups of five, then the bytes themselves.
 class TDecimalDump : public THexDump {
 public:
-  explicit TDecimalDump(std::unique_ptr<TFilter> next);
+  explicit TDecimalDump(std::unique_ptr<TFilter> next, TTextMode mode = TTextMode::Windows);
   bool write(std::string_view chunk) override;
 
   static constexpr std::size_t kDecimalLineWidth = 64;

@@ -1,5 +1,7 @@
 #include "filters/character_cleanup.h"
 
+#include "engine/utf8.h"
+
 #include <array>
 #include <cstring>
 
@@ -49,6 +51,26 @@ bool TRemoveBinary::write(std::string_view chunk) {
   }
   buffer_.resize(length);
   return writeNext(buffer_);
+}
+
+TUtf8RemoveBinary::TUtf8RemoveBinary(std::unique_ptr<TFilter> next, TTextMode mode)
+    : TTextModeFilter(std::move(next), mode, TUtf8Carry::Boundary::Character) {}
+
+void TUtf8RemoveBinary::convertUtf8(std::string_view text, std::string& out) {
+  const auto& kept = keptByRemoveBinary();
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      if (kept[c])
+        out.push_back(static_cast<char>(c));
+      ++i;
+      continue;
+    }
+    const utf8::Step step = utf8::decode(text, i);
+    if (step.cp >= 0xA0)
+      out.append(text.substr(i, step.length));
+    i += step.length;
+  }
 }
 
 TRemoveANSIcolour::TRemoveANSIcolour(std::unique_ptr<TFilter> next)
@@ -114,12 +136,49 @@ bool TRemoveHTML::write(std::string_view chunk) {
   return writeNext(buffer_);
 }
 
-TTextToWordList::TTextToWordList(std::unique_ptr<TFilter> next)
-    : TGenericStateMachine(std::move(next)) {}
+TTextToWordList::TTextToWordList(std::unique_ptr<TFilter> next, TTextMode mode)
+    : TGenericStateMachine(std::move(next)), text_(mode) {}
+
+void TTextToWordList::beginFile() {
+  carry_.clear();
+  TGenericStateMachine::beginFile();
+}
+
+void TTextToWordList::writeUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const utf8::Step step = utf8::decode(text, i);
+    const std::string_view bytes = text.substr(i, step.length);
+    i += step.length;
+    if (state == 0) {
+      if (utf8::isLetter(step.cp)) {
+        buffer_ += bytes;
+        state = 1;
+      }
+    } else if (utf8::isWordChar(step.cp) || step.cp == '-') {
+      buffer_ += bytes;
+    } else {
+      buffer_ += text_.lineBreak();
+      state = 0;
+    }
+  }
+}
+
+bool TTextToWordList::endOfFile(bool interrupted) {
+  if (text_.utf8()) {
+    buffer_.clear();
+    writeUtf8(carry_.rest());
+    writeNext(buffer_);
+  }
+  return TGenericStateMachine::endOfFile(interrupted);
+}
 
 bool TTextToWordList::write(std::string_view chunk) {
   const CharClasses& classes = charClasses();
   buffer_.clear();
+  if (text_.utf8()) {
+    writeUtf8(carry_.take(chunk));
+    return writeNext(buffer_);
+  }
   for (char ch : chunk) {
     const auto c = static_cast<unsigned char>(ch);
     if (state == 0) {
@@ -130,7 +189,7 @@ bool TTextToWordList::write(std::string_view chunk) {
     } else if (classes.isWordChar(c) || c == '-') {
       buffer_ += ch;
     } else {
-      buffer_ += "\r\n";
+      buffer_ += text_.lineBreak();
       state = 0;
     }
   }

@@ -6,6 +6,8 @@
 #include "engine/char_classes.h"
 #include "engine/filter.h"
 #include "engine/state_machine.h"
+#include "engine/utf8_carry.h"
+#include "filters/text_mode_filter.h"
 
 #include <memory>
 #include <string>
@@ -22,6 +24,16 @@ public:
 
 private:
   std::string buffer_;
+};
+
+/// Remove binary characters that keeps every valid UTF-8 character from U+00A0 up in UTF-8 text
+/// (C1 controls and invalid bytes are dropped with the rest); the design's in Windows text.
+class TUtf8RemoveBinary : public TTextModeFilter<TRemoveBinary> {
+public:
+  TUtf8RemoveBinary(std::unique_ptr<TFilter> next, TTextMode mode);
+
+protected:
+  void convertUtf8(std::string_view text, std::string& out) override;
 };
 
 /// Drops ANSI terminal escape sequences: ESC '[' up to and including a terminator letter
@@ -48,17 +60,29 @@ private:
   std::string buffer_;
 };
 
-/// Writes each word on a line of its own, ended by CR LF; drops everything between words. A word
-/// starts with a letter and goes on through letters, digits, '_' and '-' (letters as the current
-/// code page's character classes have them). No CR LF follows a word the input ends in. `state`
-/// (0 between words, 1 inside a word) carries a word cut by a chunk; reset by beginFile.
+/// Writes each word on a line of its own, ended by the text mode's line break (CR LF in Windows
+/// text); drops everything between words. A word starts with a letter and goes on through
+/// letters, digits, '_' and '-' (letters as the current code page's character classes have them;
+/// in UTF-8 text by Unicode properties, with combining marks). No line break follows a word the
+/// input ends in. `state` (0 between words, 1 inside a word) carries a word cut by a chunk; reset
+/// by beginFile, as is a character cut by a chunk.
 class TTextToWordList : public TGenericStateMachine {
 public:
-  explicit TTextToWordList(std::unique_ptr<TFilter> next);
+  explicit TTextToWordList(std::unique_ptr<TFilter> next, TTextMode mode = TTextMode::Windows);
   bool write(std::string_view chunk) override;
+  bool endOfFile(bool interrupted) override;
+  void beginFile() override;
+  void setTextFormat(const TTextFormat& format) override {
+    text_.follow(format);
+    TGenericStateMachine::setTextFormat(format);
+  }
 
 private:
+  void writeUtf8(std::string_view text);
+
   std::string buffer_;
+  TTextSetting text_;
+  TUtf8Carry carry_{TUtf8Carry::Boundary::Character};
 };
 
 } // namespace tessik

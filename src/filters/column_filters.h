@@ -7,14 +7,16 @@
 
 namespace tessik {
 
-/// Removes characters from each line by column (counted from 1; a tab is one character). The
+/// Removes characters from each line by column (counted from 1; a tab is one character; in UTF-8
+/// text columns as a terminal shows them, a combining mark going with its letter). The
 /// mode decides what A and B mean: 0 columns A to B, 1 B characters from column A, 2 B characters
 /// ending just before column A, 3 column A to the end, 4 the last A characters; any other mode
 /// removes nothing. A start outside the line or a count of 0 or less removes nothing; a count
 /// that runs past the end stops there. Terminators are kept. Holds nothing of its own.
 class TRemoveColumns : public TProcessLines {
 public:
-  TRemoveColumns(std::unique_ptr<TFilter> next, std::int32_t mode, std::int32_t a, std::int32_t b);
+  TRemoveColumns(std::unique_ptr<TFilter> next, std::int32_t mode, std::int32_t a, std::int32_t b,
+                 TTextMode textMode = TTextMode::Windows);
 
 protected:
   void processLine(std::string& output, std::string_view terminator) override;
@@ -31,7 +33,8 @@ private:
 /// column. Holds nothing of its own.
 class TInsertColumn : public TProcessLines {
 public:
-  TInsertColumn(std::unique_ptr<TFilter> next, std::int32_t position, std::string insertText);
+  TInsertColumn(std::unique_ptr<TFilter> next, std::int32_t position, std::string insertText,
+                TTextMode mode = TTextMode::Windows);
 
 protected:
   void processLine(std::string& output, std::string_view terminator) override;
@@ -45,7 +48,8 @@ private:
 /// unchanged (nothing is cut).
 class TGenericWidthFilter : public TProcessLines {
 public:
-  TGenericWidthFilter(std::unique_ptr<TFilter> next, std::int32_t width);
+  TGenericWidthFilter(std::unique_ptr<TFilter> next, std::int32_t width,
+                      TTextMode mode = TTextMode::Windows);
 
 protected:
   /// Spaces missing from the current line to reach the width; 0 for lines at least that long.
@@ -81,7 +85,8 @@ protected:
   void processLine(std::string& output, std::string_view terminator) override;
 };
 
-/// Writes the characters of each line in reverse order, then the line's terminator.
+/// Writes the characters of each line in reverse order, then the line's terminator; in UTF-8 text
+/// the characters are the ones a reader sees (a letter with its accents, a flag, an emoji).
 class TReverseEachLine : public TProcessLines {
 public:
   using TProcessLines::TProcessLines;

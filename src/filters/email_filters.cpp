@@ -26,8 +26,8 @@ void hold(std::string& part, std::size_t held, const unsigned char* from, const 
 
 } // namespace
 
-TExtractEmails::TExtractEmails(std::unique_ptr<TFilter> next)
-    : TGenericStateMachine(std::move(next)) {
+TExtractEmails::TExtractEmails(std::unique_ptr<TFilter> next, TTextMode mode)
+    : TGenericStateMachine(std::move(next)), text_(mode) {
   for (int c = 33; c <= 127; ++c) {
     localChars_[c] = true;
     domainChars_[c] = true;
@@ -82,7 +82,7 @@ bool TExtractEmails::write(std::string_view chunk) {
       if (!tooLong_ && domainPart_.find('.') != std::string::npos) {
         output_ += localPart_;
         output_ += domainPart_;
-        output_ += "\r\n";
+        output_ += text_.lineBreak();
       }
       state = 0;
       ++p;
@@ -93,7 +93,8 @@ bool TExtractEmails::write(std::string_view chunk) {
   return writeNext(output_);
 }
 
-TExtractURLs::TExtractURLs(std::unique_ptr<TFilter> next) : TGenericStateMachine(std::move(next)) {
+TExtractURLs::TExtractURLs(std::unique_ptr<TFilter> next, TTextMode mode)
+    : TGenericStateMachine(std::move(next)), text_(mode) {
   for (unsigned char c : std::string_view("\t\n\r \"'<>[]"))
     terminators_[c] = true;
 }
@@ -114,7 +115,7 @@ bool TExtractURLs::write(std::string_view chunk) {
         break;
       if (!tooLong_) {
         output_ += address_;
-        output_ += "\r\n";
+        output_ += text_.lineBreak();
       }
       state = 0;
       ++p;

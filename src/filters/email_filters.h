@@ -18,11 +18,16 @@ namespace tessik {
 /// address that runs to the very end of the input is not written.
 class TExtractEmails : public TGenericStateMachine {
 public:
-  explicit TExtractEmails(std::unique_ptr<TFilter> next);
+  explicit TExtractEmails(std::unique_ptr<TFilter> next, TTextMode mode = TTextMode::Windows);
 
   bool write(std::string_view chunk) override;
+  void setTextFormat(const TTextFormat& format) override {
+    text_.follow(format);
+    TGenericStateMachine::setTextFormat(format);
+  }
 
 private:
+  TTextSetting text_;
   CharSet localChars_{};
   CharSet domainChars_{};
   std::string localPart_;
@@ -32,19 +37,25 @@ private:
 };
 
 /// Writes every web, ftp, gopher, mail and news address found in the text, one per line with
-/// CR LF, its scheme in lower case; everything else is dropped. An address runs from its scheme
-/// to the next space, tab, line break, quotation mark, apostrophe, "<", ">", "[" or "]".
+/// the text mode's line break (CR LF in Windows text), its scheme in lower case; everything else is
+/// dropped. An address runs from its scheme to the next space, tab, line break, quotation mark,
+/// apostrophe, "<", ">", "[" or "]".
 ///
 /// Holds across chunks: the scheme being matched or the address being read (in `state`), at most
 /// 16384 bytes: a longer candidate is read to its end and dropped. beginFile abandons it; an
 /// address that runs to the very end of the input is not written.
 class TExtractURLs : public TGenericStateMachine {
 public:
-  explicit TExtractURLs(std::unique_ptr<TFilter> next);
+  explicit TExtractURLs(std::unique_ptr<TFilter> next, TTextMode mode = TTextMode::Windows);
 
   bool write(std::string_view chunk) override;
+  void setTextFormat(const TTextFormat& format) override {
+    text_.follow(format);
+    TGenericStateMachine::setTextFormat(format);
+  }
 
 private:
+  TTextSetting text_;
   CharSet terminators_{};
   std::string address_;
   std::string_view expected_;

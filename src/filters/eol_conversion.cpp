@@ -2,6 +2,7 @@
 
 #include "engine/byte_scan.h"
 #include "engine/output_room.h"
+#include "engine/utf8.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -160,16 +161,52 @@ bool TAutoConversion::endOfFile(bool interrupted) {
 
 TFromFixedLineLengthConversion::TFromFixedLineLengthConversion(std::unique_ptr<TFilter> next,
                                                                std::string_view lineEnd,
-                                                               std::int32_t lineLength)
-    : TAutoConversion(std::move(next), lineEnd), lineLength(std::max<std::int32_t>(lineLength, 1)) {
+                                                               std::int32_t lineLength,
+                                                               TTextMode mode)
+    : TAutoConversion(std::move(next), lineEnd), text_(mode),
+      lineLength(std::max<std::int32_t>(lineLength, 1)) {}
+
+void TFromFixedLineLengthConversion::setTextFormat(const TTextFormat& format) {
+  text_.follow(format);
+  TAutoConversion::setTextFormat(format);
 }
 
 void TFromFixedLineLengthConversion::beginFile() {
   column = 0;
+  carry_.clear();
   TAutoConversion::beginFile();
 }
 
+bool TFromFixedLineLengthConversion::writeUtf8(std::string_view text) {
+  output_.clear();
+  for (std::size_t i = 0; i < text.size();) {
+    const utf8::Step step = utf8::decode(text, i);
+    const int width = utf8::columns(step.cp);
+    if (width > 0 && column > 0 && column + width > lineLength) {
+      output_ += lineEnd;
+      column = 0;
+    }
+    output_.append(text.substr(i, step.length));
+    column += width;
+    i += step.length;
+  }
+  return writeNext(output_);
+}
+
+bool TFromFixedLineLengthConversion::endOfFile(bool interrupted) {
+  bool written = true;
+  if (text_.utf8()) {
+    const std::string_view rest = carry_.rest();
+    if (!rest.empty())
+      written = writeUtf8(rest);
+  }
+  const bool ended = TAutoConversion::endOfFile(interrupted);
+  return written && ended;
+}
+
 bool TFromFixedLineLengthConversion::write(std::string_view chunk) {
+  if (text_.utf8())
+    return writeUtf8(carry_.take(chunk));
   const std::size_t breaks = chunk.size() / static_cast<std::size_t>(lineLength) + 1;
   char* const start = outputRoom(output_, chunk.size() + breaks * lineEnd.size());
   char* out = start;

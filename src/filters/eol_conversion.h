@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/state_machine.h"
+#include "engine/utf8_carry.h"
 
 #include <string>
 #include <string_view>
@@ -74,17 +75,25 @@ protected:
 };
 
 /// Fixed-length records: `lineEnd` goes between every `lineLength` bytes of the input (never
-/// after the last byte); line-end bytes in the input are ordinary bytes. Holds the column across
-/// chunks; beginFile resets it.
+/// after the last byte); line-end bytes in the input are ordinary bytes. In UTF-8 text a record
+/// is `lineLength` terminal columns of whole characters (a combining mark stays with its letter,
+/// a wide character that would overrun starts the next record). Holds the column across chunks,
+/// and a character cut by a chunk; beginFile resets both.
 class TFromFixedLineLengthConversion : public TAutoConversion {
 public:
   TFromFixedLineLengthConversion(std::unique_ptr<TFilter> next, std::string_view lineEnd,
-                                 std::int32_t lineLength);
+                                 std::int32_t lineLength, TTextMode mode = TTextMode::Windows);
 
   bool write(std::string_view chunk) override;
+  bool endOfFile(bool interrupted) override;
   void beginFile() override;
+  void setTextFormat(const TTextFormat& format) override;
 
 protected:
+  bool writeUtf8(std::string_view text);
+
+  TTextSetting text_;
+  TUtf8Carry carry_{TUtf8Carry::Boundary::Character};
   std::int32_t lineLength;
   std::int32_t column = 0;
 };

@@ -87,9 +87,7 @@ bool TEncodeHex::write(std::string_view chunk) {
     out += 2;
     state += 2;
     if (state == kHexLineDigits) {
-      out[0] = '\r';
-      out[1] = '\n';
-      out += 2;
+      out = text_.putLineBreak(out);
       state = 0;
     }
   }

@@ -25,11 +25,17 @@ char hexPairToChar(char high, char low);
 /// Holds across chunks: the column (in `state`). beginFile resets it.
 class TEncodeHex : public TGenericStateMachine {
 public:
-  using TGenericStateMachine::TGenericStateMachine;
+  explicit TEncodeHex(std::unique_ptr<TFilter> next, TTextMode mode = TTextMode::Windows)
+      : TGenericStateMachine(std::move(next)), text_(mode) {}
+  void setTextFormat(const TTextFormat& format) override {
+    text_.follow(format);
+    TGenericStateMachine::setTextFormat(format);
+  }
 
   bool write(std::string_view chunk) override;
 
 private:
+  TTextSetting text_;
   std::string output_;
 };
 

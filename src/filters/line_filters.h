@@ -14,9 +14,12 @@ namespace tessik {
 /// only by a hyphen) count as repeats. Holds the previous line; beginFile forgets it.
 class TRemoveDuplicateLines : public TProcessLines {
 public:
-  TRemoveDuplicateLines(std::unique_ptr<TFilter> next, bool ignoreCase, std::int32_t ignoreLeading);
+  TRemoveDuplicateLines(std::unique_ptr<TFilter> next, bool ignoreCase, std::int32_t ignoreLeading,
+                        TTextMode mode = TTextMode::Windows);
 
   void beginFile() override;
+  /// UTF-8 text is collated as UTF-8, and the leading characters skipped are whole characters.
+  void setTextFormat(const TTextFormat& format) override;
 
 protected:
   void processLine(std::string& output, std::string_view terminator) override;

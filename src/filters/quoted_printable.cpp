@@ -14,8 +14,9 @@ constexpr std::size_t kHeldBlanks = 1024;
 
 } // namespace
 
-TEncodeQuotedPrintable::TEncodeQuotedPrintable(std::unique_ptr<TFilter> next, bool strict)
-    : TGenericStateMachine(std::move(next)), strict_(strict) {
+TEncodeQuotedPrintable::TEncodeQuotedPrintable(std::unique_ptr<TFilter> next, bool strict,
+                                               TTextMode mode)
+    : TGenericStateMachine(std::move(next)), strict_(strict), text_(mode) {
   literalSet_['\t'] = true;
   if (strict_) {
     for (unsigned char c : std::string_view(" %&?>"))
@@ -39,7 +40,8 @@ void TEncodeQuotedPrintable::beginFile() {
 
 void TEncodeQuotedPrintable::appendToken(const char* token, int size) {
   if (state + size >= kSoftBreakColumn) {
-    output_ += "=\r\n";
+    output_ += '=';
+    output_ += text_.lineBreak();
     state = 0;
   }
   output_.append(token, static_cast<std::size_t>(size));
@@ -72,10 +74,14 @@ bool TEncodeQuotedPrintable::write(std::string_view chunk) {
       appendByte(c);
       continue;
     }
-    if (c == '\r')
+    if (c == '\r') {
       pendingCR_ = true;
-    else
+    } else if (c == '\n' && text_.lineBreak() == "\n") {
+      output_ += '\n';
+      state = 0;
+    } else {
       appendByte(c);
+    }
   }
   return writeNext(output_);
 }
@@ -86,7 +92,8 @@ bool TEncodeQuotedPrintable::endOfFile(bool interrupted) {
     appendToken("=0D", 3);
     pendingCR_ = false;
   }
-  output_ += "=\r\n";
+  output_ += '=';
+  output_ += text_.lineBreak();
   const bool written = writeNext(output_);
   // False also when a filter behind could not flush, like every endOfFile of the chain.
   const bool flushed = TGenericStateMachine::endOfFile(interrupted);

@@ -11,17 +11,24 @@ namespace tessik {
 /// Encodes in quoted-printable: bytes of the literal set stay, CR LF stays a hard line break,
 /// every other byte (a lone CR or LF included) becomes "=" and two upper-case hex digits; a soft
 /// line break "=" CR LF keeps output lines to 74 characters before it, and one always ends the
-/// text. `strict` narrows the literal set to characters that survive every mail gateway.
+/// text. The soft line break follows the text mode (CR LF in Windows text); with an LF line
+/// break a lone LF is a hard line break too. `strict` narrows the literal set to characters that
+/// survive every mail gateway.
 ///
 /// Holds across chunks: the column (in `state`) and a CR whose follower is not yet known.
 /// beginFile resets both; endOfFile escapes a held CR and writes the final soft line break.
 class TEncodeQuotedPrintable : public TGenericStateMachine {
 public:
-  TEncodeQuotedPrintable(std::unique_ptr<TFilter> next, bool strict);
+  TEncodeQuotedPrintable(std::unique_ptr<TFilter> next, bool strict,
+                         TTextMode mode = TTextMode::Windows);
 
   bool write(std::string_view chunk) override;
   bool endOfFile(bool interrupted) override;
   void beginFile() override;
+  void setTextFormat(const TTextFormat& format) override {
+    text_.follow(format);
+    TGenericStateMachine::setTextFormat(format);
+  }
 
 private:
   void appendToken(const char* token, int size);
@@ -31,6 +38,7 @@ private:
   bool strict_;
   bool pendingCR_ = false;
   std::string output_;
+  TTextSetting text_;
 };
 
 /// Decodes quoted-printable: "=" and two hex digits (either case) give the byte, "=" with

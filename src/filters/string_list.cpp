@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
 #include <new>
 #include <sys/mman.h>
@@ -173,21 +174,35 @@ void TMyStringList::makeKeys(std::size_t from, std::size_t to, std::vector<Key>&
     collations.push_back(collation_->clone());
     helperKeyTexts_.push_back(std::make_unique<TTextArena>());
   }
+  // A failure in any share (out of memory) ends the whole sort, after every helper has stopped:
+  // an exception leaving a thread would end the program.
+  std::vector<std::exception_ptr> failures(threads);
+  auto guarded = [&work, &failures](std::size_t slot, TCollation& collation, TTextArena& arena,
+                                    std::string& buffer, std::size_t begin, std::size_t end) {
+    try {
+      work(collation, arena, buffer, begin, end);
+    } catch (...) {
+      failures[slot] = std::current_exception();
+    }
+  };
   for (std::size_t t = 1; t < threads; ++t) {
     const std::size_t begin = std::min(t * share, to - from);
     const std::size_t end = std::min(begin + share, to - from);
     TTextArena& arena = *helperKeyTexts_[helperKeyTexts_.size() - threads + t];
     try {
-      helpers.emplace_back(work, std::ref(*collations[t - 1]), std::ref(arena),
+      helpers.emplace_back(guarded, t, std::ref(*collations[t - 1]), std::ref(arena),
                            std::ref(buffers[t]), begin, end);
     } catch (const std::system_error&) {
       // No thread to be had: this one does the share itself.
-      work(*collations[t - 1], arena, buffers[t], begin, end);
+      guarded(t, *collations[t - 1], arena, buffers[t], begin, end);
     }
   }
-  work(*collation_, keyTexts_, keyBuffer_, 0, std::min(share, to - from));
+  guarded(0, *collation_, keyTexts_, keyBuffer_, 0, std::min(share, to - from));
   for (std::thread& helper : helpers)
     helper.join();
+  for (const std::exception_ptr& failure : failures)
+    if (failure)
+      std::rethrow_exception(failure);
 }
 
 void TMyStringList::settle() const {
@@ -320,6 +335,10 @@ void TMyStringList::addLines(std::string_view chunk) {
   }
   texts_.closeOpen(start);
   openLength_ = size - start;
+}
+
+void TMyStringList::setUtf8(bool utf8) {
+  collation_->setUtf8(utf8);
 }
 
 void TMyStringList::addLastLine(std::string_view suffix) {

@@ -78,6 +78,8 @@ public:
   std::size_t Count() const;
   /// Empties the list, keeping a little memory for the next use.
   void Clear();
+  /// Compares the texts as UTF-8 (see TCollation::setUtf8); call before adding texts.
+  void setUtf8(bool utf8);
   /// Empties the list and frees its memory.
   void releaseMemory();
 

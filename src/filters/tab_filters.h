@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/state_machine.h"
+#include "engine/utf8_carry.h"
 #include "filters/backspace_filters.h"
 
 #include <string>
@@ -9,31 +10,54 @@
 namespace tessik {
 
 /// Each tab becomes the spaces up to the next multiple of `tabWidth` columns; CR and LF start a
-/// new line at column 0. `state` keeps the column (only its place within a tab stop matters)
-/// across chunks; beginFile resets it.
+/// new line at column 0. A column is a byte in Windows text; in UTF-8 text it is a terminal
+/// column (two for East Asian wide characters, none for combining marks). `state` keeps the
+/// column (only its place within a tab stop matters) across chunks, as does a character cut by a
+/// chunk; beginFile resets both.
 class TTabsToSpaces : public TGenericStateMachine {
 public:
-  TTabsToSpaces(std::unique_ptr<TFilter> next, std::int32_t tabWidth);
+  TTabsToSpaces(std::unique_ptr<TFilter> next, std::int32_t tabWidth,
+                TTextMode mode = TTextMode::Windows);
 
   bool write(std::string_view chunk) override;
+  bool endOfFile(bool interrupted) override;
+  void beginFile() override;
+  void setTextFormat(const TTextFormat& format) override;
 
 private:
+  /// Appends the conversion to output_, passing it on in pieces when it grows large; false when
+  /// such a write failed.
+  bool convert(std::string_view text);
+
   std::int32_t tabWidth_;
   std::string output_;
+  TTextSetting text_;
+  TUtf8Carry carry_{TUtf8Carry::Boundary::Character};
 };
 
-/// Each line is cut into blocks of `tabWidth` bytes from its start; the spaces that end a full
+/// Each line is cut into blocks of `tabWidth` columns from its start; the spaces that end a full
 /// block become one tab. An unfinished block at a line end stays as it is; a tab in the text
-/// counts as one column. Holds the unfinished block in `pending` across chunks; beginFile empties
-/// it and endOfFile writes it.
+/// counts as one column. Columns as for TTabsToSpaces; a wide character across a block's end
+/// ends that block. Holds the unfinished block in `pending` across chunks; beginFile empties it
+/// and endOfFile writes it.
 class TSpacesToTabs : public TResolveBackspaces {
 public:
-  TSpacesToTabs(std::unique_ptr<TFilter> next, std::int32_t tabWidth);
+  TSpacesToTabs(std::unique_ptr<TFilter> next, std::int32_t tabWidth,
+                TTextMode mode = TTextMode::Windows);
 
   bool write(std::string_view chunk) override;
+  bool endOfFile(bool interrupted) override;
+  void beginFile() override;
+  void setTextFormat(const TTextFormat& format) override;
 
 private:
+  void writeUtf8(std::string_view text);
+  void endBlock();
+
   std::size_t tabWidth_;
+  TTextSetting text_;
+  TUtf8Carry carry_{TUtf8Carry::Boundary::Character};
+  std::size_t columns_ = 0;
 };
 
 } // namespace tessik

@@ -12,8 +12,9 @@ constexpr std::size_t kMaxLine = 1 + 4 * 15 + 2;
 
 } // namespace
 
-TUUEncode::TUUEncode(std::unique_ptr<TFilter> next, bool uu)
-    : TFilter(std::move(next)), alphabet_(uu ? kUUAlphabet : kXXAlphabet), tag_(uu ? "UU" : "XX") {}
+TUUEncode::TUUEncode(std::unique_ptr<TFilter> next, bool uu, TTextMode mode)
+    : TFilter(std::move(next)), alphabet_(uu ? kUUAlphabet : kXXAlphabet), tag_(uu ? "UU" : "XX"),
+      text_(mode) {}
 
 void TUUEncode::beginFile() {
   first_ = true;
@@ -32,9 +33,7 @@ char* TUUEncode::encodeLine(const unsigned char* bytes, int n, char* out) const 
     out[3] = a[b2 & 63];
     out += 4;
   }
-  *out++ = '\r';
-  *out++ = '\n';
-  return out;
+  return text_.putLineBreak(out);
 }
 
 void TUUEncode::appendHeader() {
@@ -46,9 +45,11 @@ void TUUEncode::appendHeader() {
   std::replace(name_.begin(), name_.end(), '\r', '_');
   std::replace(name_.begin(), name_.end(), '\n', '_');
   output_.append(tag_);
-  output_ += "Encoded attachment by Tessik\r\nbegin 0777 ";
+  output_ += "Encoded attachment by Tessik";
+  output_ += text_.lineBreak();
+  output_ += "begin 0777 ";
   output_ += name_;
-  output_ += "\r\n";
+  output_ += text_.lineBreak();
 }
 
 bool TUUEncode::write(std::string_view chunk) {
@@ -99,7 +100,9 @@ bool TUUEncode::endOfFile(bool interrupted) {
     count_ = 0;
   }
   output_ += alphabet_[0];
-  output_ += "\r\nend\r\n";
+  output_ += text_.lineBreak();
+  output_ += "end";
+  output_ += text_.lineBreak();
   const bool written = writeNext(output_);
   // False also when a filter behind could not flush, like every endOfFile of the chain.
   const bool flushed = TFilter::endOfFile(interrupted);

@@ -23,11 +23,15 @@ inline constexpr std::string_view kXXAlphabet =
 class TUUEncode : public TFilter {
 public:
   /// `uu` selects the UU alphabet and tag "UU"; false selects XX.
-  TUUEncode(std::unique_ptr<TFilter> next, bool uu);
+  TUUEncode(std::unique_ptr<TFilter> next, bool uu, TTextMode mode = TTextMode::Windows);
 
   bool write(std::string_view chunk) override;
   bool endOfFile(bool interrupted) override;
   void beginFile() override;
+  void setTextFormat(const TTextFormat& format) override {
+    text_.follow(format);
+    TFilter::setTextFormat(format);
+  }
 
 private:
   static constexpr int kLineBytes = 45;
@@ -42,6 +46,7 @@ private:
   int count_ = 0;
   std::string name_;
   std::string output_;
+  TTextSetting text_;
 };
 
 } // namespace tessik

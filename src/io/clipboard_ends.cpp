@@ -35,6 +35,7 @@ void TClipboardInput::run() {
   try {
     beginRun();
     setInputName(kClipboardName);
+    announceTextFormat(clipboardText, true);
     beginFile();
     openOutput(kClipboardName);
     write(clipboardText);

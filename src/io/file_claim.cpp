@@ -33,6 +33,7 @@ TFileClaim::TFileClaim(std::string identity, const void* owner, const std::atomi
     }
     if (held->second.owner == owner) {
       ++held->second.count;
+      first_ = false;
       return;
     }
     waited_ = true;

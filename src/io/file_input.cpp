@@ -1,11 +1,14 @@
 #include "io/file_input.h"
 
 #include "engine/progress_sink.h"
+#include "engine/text_format.h"
 #include "io/file_claim.h"
 #include "io/file_output.h"
 #include "io/file_scheduler.h"
 #include "io/opened_input.h"
 #include "io/path_routines.h"
+#include "platform/file_lock.h"
+#include "platform/file_stamp.h"
 #include "platform/file_system.h"
 #include "platform/path.h"
 
@@ -13,6 +16,7 @@
 #include <cassert>
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 namespace tessik {
 
@@ -29,6 +33,27 @@ std::int32_t percentOf(std::uint64_t count, std::uint64_t size) {
   if (twiceRemainder > size || (twiceRemainder == size && quotient % 2 == 1))
     ++quotient;
   return static_cast<std::int32_t>(quotient);
+}
+
+// Deeper than this a folder tree is damage or a loop (a bind mount of a folder inside itself).
+constexpr int kMaxFolderDepth = 128;
+
+// A NUL ends every name the system is given: "a.txt\0x" would name "a.txt", and ".\0x" names
+// its own folder again and again.
+bool holdsNul(std::string_view name) {
+  return name.find('\0') != std::string_view::npos;
+}
+
+// Shown with the NUL visible, so the user can find the line that holds it.
+std::string shownName(std::string_view name) {
+  std::string shown;
+  for (char c : name) {
+    if (c == '\0')
+      shown += "\\0";
+    else
+      shown += c;
+  }
+  return shown;
 }
 
 // What a run leaves beside its inputs: collecting it would convert a result again.
@@ -92,7 +117,9 @@ void TFileInput::run() {
   thread->statusText = "Building file list";
   thread->showStatus();
   for (const std::string& entry : fileSpecs) {
-    if (hasWildcards(entry))
+    if (holdsNul(entry))
+      reportError("Skipped " + shownName(entry) + ": a file name cannot hold a NUL byte");
+    else if (hasWildcards(entry))
       collectFiles(entry);
     else
       addFile(entry);
@@ -100,7 +127,7 @@ void TFileInput::run() {
   if (files.empty() && !cancelled()) {
     std::string entries;
     for (const std::string& entry : fileSpecs)
-      entries += (entries.empty() ? "" : " ") + entry;
+      entries += (entries.empty() ? "" : " ") + shownName(entry);
     reportError(fileSpecs.empty() ? std::string("No files were given")
                                   : "No files matched " + entries);
   }
@@ -200,9 +227,23 @@ bool TFileInput::excluded(std::string_view name) const {
 }
 
 void TFileInput::collectFiles(const std::string& entry) {
+  foldersSeen.clear();
+  collectFiles(entry, 0);
+}
+
+void TFileInput::collectFiles(const std::string& entry, int depth) {
   const std::string full = absolutePath(entry);
   const std::string folder = withTrailingBackslash(extractFilePath(full));
   const std::string pattern(extractFileName(full));
+  if (depth > kMaxFolderDepth) {
+    reportError("Not searched: " + folder + " lies more than " + std::to_string(kMaxFolderDepth) +
+                " folders deep");
+    return;
+  }
+  // A folder reached twice (through a bind mount inside itself) is searched once.
+  const std::string identity = fileIdentity(folder);
+  if (!identity.empty() && !foldersSeen.insert(identity).second)
+    return;
   thread->statusText = "Searching folder " + folder;
   thread->showStatus();
   if (collectOptions.followLinks)
@@ -232,7 +273,7 @@ void TFileInput::collectFiles(const std::string& entry) {
       // Followed links may lead back up the tree: each folder is searched once.
       if (collectOptions.followLinks && !foldersEntered.insert(nameKey(subfolder)).second)
         continue;
-      collectFiles(subfolder + kPathSeparator + pattern);
+      collectFiles(subfolder + kPathSeparator + pattern, depth + 1);
     }
   }
   for (const TFolderEntry& found : entries) {
@@ -351,27 +392,64 @@ bool TFileInput::shouldConvert(const std::string& path) {
 void TFileInput::convertFile(TFilter& chain, TInputRecord& record, std::string& chunk) {
   const std::string& path = record.path;
   try {
-    // The file is examined once, through its open descriptor, on its whole way to its result.
+    // The file is examined through its open descriptor on its whole way to its result.
     TInputFile input;
     input.open(path);
+    // Two names of one file in this run (hard links) never wait for each other; runs of this
+    // and other processes take turns on a file (the lock): the other's result would be thrown
+    // away, or its half-written file read.
     auto claim = std::make_unique<TFileClaim>(input.info().identity(), this, thread->cancelled);
     if (cancelled())
       return;
-    if (claim->waited())
+    auto lock = std::make_unique<TFileLock>();
+    bool waited = claim->waited();
+    if (claim->firstHolder()) {
+      const auto waiting = [&] {
+        record.statusText = std::string(kWaitingForFile) + path;
+        record.showStatus();
+        waited = true;
+      };
+      const auto stop = [&] {
+        // Results this run holds may be what the other run waits for.
+        scheduler_->whileWaiting(record);
+        return cancelled();
+      };
+      const TFileLock::Outcome outcome = lock->lock(path, waiting, stop);
+      record.stoppedWaiting();
+      if (outcome == TFileLock::Outcome::Stopped)
+        return;
+    }
+    if (waited)
       input.open(path);
     // Results wait to be placed in groups only while no other run of this process could be
-    // waiting for the same file: the claim is then held until the result is in place.
+    // waiting for the same file: the claim and the lock are then held until the result is in
+    // place.
     const bool grouped = claim->onlyRun();
     const TOpenedInput opened{input.info(), input.isLink() ? resolvedPath(path) : std::string(),
                               grouped ? &record : nullptr};
     if (grouped)
-      record.holdUntilPlaced(std::move(claim));
-    chunk.resize(kChunkSize);
-    std::size_t got = 0;
-    const bool firstRead = skipBinary == 1 && !thread->promptsAllowed;
-    if (firstRead) {
-      got = input.read(chunk.data(), kChunkSize);
-      if (isBinaryStart(std::string_view(chunk.data(), got))) {
+      record.holdUntilPlaced(std::move(claim), std::move(lock));
+
+    // The start of the file is read before the chain hears of it: the first 64 KB to detect
+    // the text format ("Detect per file"), or the first chunk for the binary test of an
+    // unattended run.
+    const bool detect = textMode() == TTextMode::Detect;
+    const bool binaryHere = skipBinary == 1 && !thread->promptsAllowed;
+    std::string head;
+    bool atEnd = false;
+    if (detect || binaryHere) {
+      const std::size_t wanted = detect ? kDetectionLength : kChunkSize;
+      head.resize(wanted);
+      std::size_t filled = 0;
+      while (filled < head.size()) {
+        const std::size_t got = input.read(head.data() + filled, head.size() - filled);
+        if (got == 0)
+          break;
+        filled += got;
+      }
+      head.resize(filled);
+      atEnd = filled < wanted;
+      if (binaryHere && isBinaryStart(head)) {
         record.skipped = true;
         record.addNotice("Skipped binary file " + path);
         return;
@@ -384,25 +462,38 @@ void TFileInput::convertFile(TFilter& chain, TInputRecord& record, std::string& 
 
     chain.attachProgress(&record);
     chain.setInputName(path);
+    // The output end has taken the name's stamp; it must be the file being read, not one put in
+    // its place since it was opened.
+    if (TFileStamp::of(path) != input.stamp())
+      throw TFileError(path + " changed while it was converted; left as it is");
     chain.setInputFile(opened);
+    if (detect)
+      chain.setTextFormat(detectTextFormat(head, atEnd));
     chain.beginFile();
     chain.openOutput(path);
 
+    chunk.resize(kChunkSize);
     std::uint64_t count = 0;
     bool written = true;
-    for (bool first = true;; first = false) {
-      if (!first || !firstRead)
-        got = input.read(chunk.data(), kChunkSize);
-      if (!chain.write(std::string_view(chunk.data(), got))) {
+    std::size_t headAt = 0;
+    for (;;) {
+      std::string_view piece;
+      if (headAt < head.size()) {
+        piece = std::string_view(head).substr(headAt, kChunkSize);
+        headAt += piece.size();
+      } else if (!atEnd) {
+        piece = std::string_view(chunk.data(), input.read(chunk.data(), kChunkSize));
+      }
+      if (!chain.write(piece)) {
         written = false;
         break;
       }
       if (cancelled())
         break;
-      count += got;
+      count += piece.size();
       record.filePercent = percentOf(count, size);
       record.showFileProgress();
-      if (got < kChunkSize)
+      if (piece.size() < kChunkSize && headAt >= head.size())
         break;
     }
     input.close();
@@ -412,6 +503,11 @@ void TFileInput::convertFile(TFilter& chain, TInputRecord& record, std::string& 
     record.processed = false;
     record.opened = false;
     record.addError(error.what());
+  } catch (const std::bad_alloc&) {
+    // One file too large for a conversion that holds it whole; the others may still fit.
+    record.processed = false;
+    record.opened = false;
+    record.addError(path + ": not enough memory");
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -26,6 +27,10 @@ struct TCollectOptions {
 /// chunks, after the optional questions ("Process this file?", binary, read-only), reporting
 /// progress and errors to the run's sink. A file that cannot be opened, or whose output cannot be
 /// created or written, is reported and not counted as processed; the run goes on with the next.
+/// So is a file whose conversion runs out of memory ("<path>: not enough memory"). A name that
+/// holds a NUL byte is reported and skipped; folders are searched at most 128 deep, each once.
+/// Runs of this and other processes take turns on a file (an advisory lock held while it is
+/// converted and put in place): a run that finds a file locked waits for it.
 ///
 /// Expanding a wildcard or a folder keeps to the tree: symbolic links met there are skipped and
 /// named (unless followLinks), the run's own products (".tSk" results, "TSK*.TMP" temporary
@@ -43,6 +48,9 @@ public:
   static constexpr std::size_t kBinarySample = 100;
   /// The start of a file searched for NUL bytes and checked as UTF-8 by the binary test.
   static constexpr std::size_t kBinaryScan = 8192;
+  /// The status while another run (of this or another process) converts the file: the run waits
+  /// for it, as long as it is not cancelled, then converts the other's result.
+  static constexpr std::string_view kWaitingForFile = "Waiting for another run to finish with ";
 
   /// `skipBinary`: 0 process binary files, 1 skip them, 2 ask before each one.
   TFileInput(std::unique_ptr<TFilter> next, std::vector<std::string> fileSpecs, bool promptEachFile,
@@ -72,6 +80,7 @@ protected:
   void convertFile(TFilter& chain, TInputRecord& record, std::string& chunk);
 
 private:
+  void collectFiles(const std::string& entry, int depth);
   void addFile(const std::string& path);
   void addFile(const std::string& path, std::string key);
   void skipLink(const std::string& path);
@@ -85,6 +94,7 @@ private:
   std::vector<std::string> fileSpecs;
   std::vector<std::string> files;
   std::unordered_set<std::string> filesSeen;
+  std::unordered_set<std::string> foldersSeen; // by identity, within one wildcard entry
   std::unordered_set<std::string> foldersEntered;
   TCollectOptions collectOptions;
   TFileOutput* fileOutput_ = nullptr; // the chain's file output, when it ends in one

@@ -1,6 +1,7 @@
 #include "io/file_output.h"
 
 #include "io/path_routines.h"
+#include "platform/file_stamp.h"
 #include "platform/path.h"
 
 #include <sys/stat.h>
@@ -78,6 +79,15 @@ void TFileOutput::setInputName(std::string_view path) {
   opened_ = false;
   deferred_ = nullptr;
   TGenericOutput::setInputName(path);
+  // The input is open by now: this is the file being read.
+  inputStamp_ = TFileStamp::of(inputName);
+}
+
+bool TFileOutput::inputChanged() {
+  if (!inputStamp_ || TFileStamp::of(inputName) == inputStamp_)
+    return false;
+  reportError(inputName + " changed while it was converted; left as it is");
+  return true;
 }
 
 void TFileOutput::setInputFile(const TOpenedInput& input) {
@@ -123,11 +133,16 @@ bool TFileOutput::endOfFile(bool interrupted) {
   bool complete = false;
   if (!tempFile->isOpen() || writeFailed_ || inputFailed_) {
     tempFile->discard();
-  } else if (interrupted && !testMode) {
-    // An interrupted conversion is incomplete: the original stays and nothing is left behind.
+  } else if (interrupted) {
+    // An interrupted conversion is incomplete: the original stays, and so does an earlier
+    // complete result in test mode; nothing is left behind.
     tempFile->discard();
     failInput();
     complete = true;
+  } else if (inputChanged()) {
+    // Another program saved the file meanwhile: its version wins over a conversion of the old.
+    tempFile->discard();
+    failInput();
   } else {
     const std::string target = targetName(outputName);
     // The input itself was examined when it was opened: no need to look at its path again.
@@ -148,6 +163,8 @@ bool TFileOutput::endOfFile(bool interrupted) {
       TPendingPlacement pending{std::move(tempFile), place, std::nullopt, retainDate, target};
       if (haveInputInfo_)
         pending.like = inputInfo_;
+      pending.inputName = inputName;
+      pending.inputStamp = inputStamp_;
       deferred_->placeLater(std::move(pending));
       tempFile = std::make_unique<TTempFile>();
       complete = true;
@@ -176,6 +193,10 @@ bool TFileOutput::endOfInput(bool complete) {
   if (!complete) {
     held->discard();
     return true;
+  }
+  if (inputChanged()) {
+    held->discard();
+    return false;
   }
   if (held->putInPlace(heldPlace_, haveInputInfo_ ? &inputInfo_ : nullptr, retainDate))
     return true;

@@ -2,9 +2,11 @@
 
 #include "io/generic_ends.h"
 #include "io/opened_input.h"
+#include "platform/file_stamp.h"
 #include "platform/file_system.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -24,7 +26,11 @@ std::string writeFailureText(const std::string& target, int error);
 ///
 /// The original is never touched unless its whole conversion was written: after a failed write
 /// (disk full, quota, size limit) or an interrupted input the temporary file is removed, the
-/// failure is reported naming the file and the system's reason, and endOfFile returns false.
+/// failure is reported naming the file and the system's reason, and endOfFile returns false. An
+/// interrupted input is never put in place, in test mode neither, so an earlier complete
+/// "NAME.tSk" stays. When the input is no longer the file that was read (replaced, truncated,
+/// rewritten or deleted meanwhile: another device, inode, size or modification time), the result
+/// is removed and "<path> changed while it was converted; left as it is" is reported.
 /// Split pieces (output names "<input>.NNN") with a changed extension are named "<new name>.NNN".
 ///
 /// Behind a split, the piece that would replace its own input is kept aside, written but not
@@ -76,6 +82,8 @@ private:
   // Behind a split: the input can no longer be complete, so its held piece goes.
   void failInput();
   bool replacesInput(const std::string& place) const;
+  // True (and reported) when the input is no longer the file that was read.
+  bool inputChanged();
 
   std::unique_ptr<TTempFile> tempFile = std::make_unique<TTempFile>();
   std::string outputName;
@@ -86,6 +94,7 @@ private:
   bool changeBaseDir;
   std::string newBaseDir;
 
+  std::optional<TFileStamp> inputStamp_; // the input as it was when its reading began
   bool writeFailed_ = false;
   bool haveInputInfo_ = false;
   TFileInfo inputInfo_;

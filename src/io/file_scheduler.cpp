@@ -45,6 +45,19 @@ void TInputRecord::addError(std::string_view text) {
     scheduler.relieve(*this, lock);
 }
 
+void TInputRecord::showStatus() {
+  if (live) {
+    scheduler.run_.statusText = statusText;
+    scheduler.run_.showStatus();
+    return;
+  }
+  {
+    const std::lock_guard lock(scheduler.mutex);
+    statuses.push_back(statusText);
+  }
+  scheduler.changed.notify_all();
+}
+
 void TInputRecord::addNotice(std::string_view text) {
   if (live) {
     scheduler.run_.addNotice(text);
@@ -143,6 +156,8 @@ void TFileScheduler::dispatch(const std::string& path, const Check& check, const
   if (window.size() == 1)
     showHead();
   convert(*chains[0], record, chunks[0]);
+  if (record.pending.empty())
+    record.releaseFile();
   const std::lock_guard lock(mutex);
   record.converted = true;
   record.convertedAt = std::chrono::steady_clock::now();
@@ -161,6 +176,8 @@ void TFileScheduler::worker(std::size_t chain, const Convert& convert) {
     }
     try {
       convert(*chains[chain], *record, chunks[chain]);
+      if (record->pending.empty())
+        record->releaseFile();
     } catch (...) {
       // Ends the run as an error would end a run of one chain.
       const std::lock_guard lock(mutex);
@@ -191,7 +208,7 @@ bool TFileScheduler::headNeedsShowing() const {
   if (window.empty())
     return true;
   const TInputRecord& head = *window.front();
-  return head.converted || head.errors.size() >= kErrorBacklog || placedEnd > shownEnd;
+  return head.converted || head.errors.size() >= kErrorBacklog || !head.statuses.empty();
 }
 
 void TFileScheduler::catchUp() {
@@ -214,35 +231,40 @@ void TFileScheduler::advance(bool force) {
     if (placing && force)
       placementDone.wait(lock, [this] { return !placing; });
     if (!placing) {
-      // Records converted in a row from the first one whose results are not yet placed; those
-      // without results need no placing.
-      std::size_t first = placedEnd;
-      while (first < shownEnd + window.size() && window[first - shownEnd]->converted &&
-             window[first - shownEnd]->pending.empty())
-        ++first;
-      std::size_t end = first;
+      // Every converted record's results, in file order. With several chains no two results
+      // share a place, so a file still converting need not hold back the ones after it.
       std::size_t pendingFiles = 0;
-      while (end < shownEnd + window.size() && window[end - shownEnd]->converted) {
-        if (!window[end - shownEnd]->pending.empty())
-          ++pendingFiles;
-        ++end;
+      bool someoneWaits = false;
+      std::chrono::steady_clock::time_point oldest = std::chrono::steady_clock::time_point::max();
+      for (const auto& record : window) {
+        someoneWaits = someoneWaits || record->waitingForLock.load();
+        if (!record->converted) {
+          if (!parallel())
+            break;
+          continue;
+        }
+        if (record->pending.empty())
+          continue;
+        ++pendingFiles;
+        oldest = std::min(oldest, record->convertedAt);
       }
-      placedEnd = first;
-      if (pendingFiles == 0) {
-        placedEnd = end;
-      } else if (force || pendingFiles >= kGroupFiles ||
-                 std::chrono::steady_clock::now() - window[first - shownEnd]->convertedAt >=
-                     kGroupWait) {
-        for (std::size_t i = first; i < end; ++i) {
-          TInputRecord& record = *window[i - shownEnd];
-          for (TPendingPlacement& placement : record.pending) {
-            batch.add(std::move(placement));
-            placementOwners.push_back(&record);
+      if (pendingFiles > 0 && (force || someoneWaits || pendingFiles >= kGroupFiles ||
+                               std::chrono::steady_clock::now() - oldest >= kGroupWait)) {
+        for (const auto& record : window) {
+          if (!record->converted) {
+            if (!parallel())
+              break;
+            continue;
           }
-          record.pending.clear();
+          for (TPendingPlacement& placement : record->pending) {
+            batch.add(std::move(placement));
+            placementOwners.push_back(record.get());
+          }
+          if (!record->pending.empty())
+            record->inPlacement = true;
+          record->pending.clear();
         }
         placing = true;
-        placingEnd = end;
         place = true;
       }
     }
@@ -260,7 +282,10 @@ void TFileScheduler::advance(bool force) {
     std::unique_ptr<TInputRecord> record;
     {
       const std::lock_guard lock(mutex);
-      if (shownEnd >= placedEnd)
+      if (window.empty())
+        break;
+      const TInputRecord& head = *window.front();
+      if (!head.converted || !head.pending.empty() || head.inPlacement)
         break;
       record = std::move(window.front());
       window.pop_front();
@@ -278,23 +303,31 @@ void TFileScheduler::placeGroup() {
     const TPendingPlacement& result = batch.results()[i];
     if (result.error == 0)
       continue;
-    placementOwners[i]->placementErrors.push_back(writeFailureText(result.target, result.error));
+    // Another program saved the file meanwhile: its version wins over a conversion of the old.
+    placementOwners[i]->placementErrors.push_back(
+        result.error == TPendingPlacement::kInputChanged
+            ? result.inputName + " changed while it was converted; left as it is"
+            : writeFailureText(result.target, result.error));
     placementOwners[i]->processed = false;
   }
   batch.clear();
-  placementOwners.clear();
+  // In place: the files are free for other runs now, not only once they have been shown.
+  for (TInputRecord* owner : placementOwners)
+    owner->releaseFile();
   {
     const std::lock_guard lock(mutex);
-    placedEnd = placingEnd;
+    for (TInputRecord* owner : placementOwners)
+      owner->inPlacement = false;
     placing = false;
   }
+  placementOwners.clear();
   placementDone.notify_all();
   changed.notify_all();
 }
 
 void TFileScheduler::showHead() {
   TInputRecord* head = nullptr;
-  std::vector<std::string> errors, notices;
+  std::vector<std::string> errors, notices, statuses;
   bool converted = false;
   {
     const std::lock_guard lock(mutex);
@@ -303,6 +336,7 @@ void TFileScheduler::showHead() {
     head = window.front().get();
     errors.swap(head->errors);
     notices.swap(head->notices);
+    statuses.swap(head->statuses);
     converted = head->converted;
   }
   if (!head->nameShown) {
@@ -310,6 +344,10 @@ void TFileScheduler::showHead() {
     run_.taskPercent = static_cast<std::int32_t>(head->index * 100 / fileCount);
     run_.showFile();
     head->nameShown = true;
+  }
+  for (const std::string& status : statuses) {
+    run_.statusText = status;
+    run_.showStatus();
   }
   for (const std::string& notice : notices)
     run_.addNotice(notice);
@@ -338,6 +376,10 @@ void TFileScheduler::publish(TInputRecord& record) {
     record.nameShown = true;
   }
   // The record is no longer handed to any thread: its fields need no lock now.
+  for (const std::string& status : record.statuses) {
+    run_.statusText = status;
+    run_.showStatus();
+  }
   for (const std::string& notice : record.notices)
     run_.addNotice(notice);
   for (const std::string& error : record.errors)
@@ -371,23 +413,30 @@ void TFileScheduler::relieve(TInputRecord& record, std::unique_lock<std::mutex>&
   errorsShown.wait(lock, [&] { return record.errors.size() < kErrorBacklog || stopping; });
 }
 
-void TFileScheduler::tick(TInputRecord& record) {
-  (void)record;
+void TFileScheduler::tick(TInputRecord&) {
   bool due = false;
   {
     const std::lock_guard lock(mutex);
-    for (std::size_t i = placedEnd; i < shownEnd + window.size(); ++i) {
-      const TInputRecord& waiting = *window[i - shownEnd];
-      if (!waiting.converted)
+    for (const auto& waiting : window) {
+      if (!waiting->converted)
         break;
-      if (!waiting.pending.empty()) {
-        due = std::chrono::steady_clock::now() - waiting.convertedAt >= kGroupWait;
+      if (!waiting->pending.empty()) {
+        due = std::chrono::steady_clock::now() - waiting->convertedAt >= kGroupWait;
         break;
       }
     }
   }
   if (due)
     advance(true);
+}
+
+void TFileScheduler::whileWaiting(TInputRecord& record) {
+  if (!parallel() && std::this_thread::get_id() == runThread) {
+    advance(true);
+    return;
+  }
+  if (!record.waitingForLock.exchange(true))
+    changed.notify_all();
 }
 
 } // namespace tessik

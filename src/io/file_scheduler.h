@@ -4,6 +4,7 @@
 #include "io/file_claim.h"
 #include "io/opened_input.h"
 #include "io/placement_batch.h"
+#include "platform/file_lock.h"
 
 #include <atomic>
 #include <chrono>
@@ -38,8 +39,19 @@ public:
   void addNotice(std::string_view text) override;
   void cancel() override;
   void placeLater(TPendingPlacement placement) override;
-  /// Keeps `claim` until the record has been shown (its results are then in place).
-  void holdUntilPlaced(std::unique_ptr<TFileClaim> claim) { claim_ = std::move(claim); }
+  /// Keeps `claim` and `lock` until the record has been shown (its results are then in place).
+  void holdUntilPlaced(std::unique_ptr<TFileClaim> claim, std::unique_ptr<TFileLock> lock) {
+    claim_ = std::move(claim);
+    lock_ = std::move(lock);
+  }
+  void showStatus() override;
+  /// Lets go of the file (its claim and lock) once nothing of it waits to be placed.
+  void releaseFile() {
+    lock_.reset();
+    claim_.reset();
+  }
+  /// Its conversion no longer waits for another run.
+  void stoppedWaiting() { waitingForLock.store(false); }
 
   const std::size_t index;
   const std::string path;
@@ -65,6 +77,10 @@ private:
   bool live = false;      // passes everything to the run at once
   bool nameShown = false; // the run's thread only
   std::unique_ptr<TFileClaim> claim_;
+  std::unique_ptr<TFileLock> lock_;
+  std::vector<std::string> statuses;       // under the lock, while not live
+  std::atomic<bool> waitingForLock{false}; // its conversion waits for another run
+  bool inPlacement = false;                // under the lock: its results are being placed
 };
 
 /// Feeds the files of a run through one or more chains built from the same filter list, and shows
@@ -91,6 +107,9 @@ public:
   void run(const std::vector<std::string>& files, const Check& check, const Convert& convert);
   /// Shows everything handed out so far, waiting for it to finish (before a question is asked).
   void catchUp();
+  /// Called while `record`'s conversion waits for another run to let go of its file: the
+  /// results this run holds are put in place, so that it lets go of its own files.
+  void whileWaiting(TInputRecord& record);
 
   TProgressSink& runSink() { return run_; }
   /// Where the checks of the file being handed out report (its record, so that what they say
@@ -136,9 +155,7 @@ private:
   std::deque<std::unique_ptr<TInputRecord>> window; // handed out and not yet shown, in order
   std::deque<TInputRecord*> queue;                  // handed out and not yet taken by a worker
   bool stopping = false;
-  std::size_t placedEnd = 0; // records before this index have their results placed
-  bool placing = false;      // a group is being put in place
-  std::size_t placingEnd = 0;
+  bool placing = false; // a group is being put in place
   std::condition_variable placementDone;
   std::vector<TInputRecord*> placementOwners; // the record of each placement of `batch`
   std::thread placer;

@@ -9,6 +9,11 @@ void TGenericInput::attachProgress(TProgressSink* sink) {
   TFilter::attachProgress(sink);
 }
 
+void TGenericInput::announceTextFormat(std::string_view head, bool complete) {
+  if (textMode_ == TTextMode::Detect)
+    setTextFormat(detectTextFormat(head, complete));
+}
+
 void TGenericOutput::setInputName(std::string_view path) {
   inputName = path;
   TFilter::setInputName(path);

@@ -17,6 +17,9 @@ public:
   void attachProgress(TProgressSink* sink) override;
   /// Reads all input and makes the calls of one run.
   virtual void run() = 0;
+  /// The list's text mode; with "Detect per file" the input announces each input's format.
+  void setTextMode(TTextMode mode) { textMode_ = mode; }
+  TTextMode textMode() const { return textMode_; }
 
   /// A further chain built from the same filter list (the filters behind its input end) that may
   /// convert inputs at the same time as this one. Only a list whose entries carry nothing from
@@ -26,8 +29,15 @@ public:
   }
 
 protected:
+  /// With "Detect per file", announces the format of an input that starts with `head` (the whole
+  /// input when `complete`) down the chain; call it just before beginFile.
+  void announceTextFormat(std::string_view head, bool complete);
+
   TProgressSink* thread = nullptr;
   std::vector<std::unique_ptr<TFilter>> parallelChains;
+
+private:
+  TTextMode textMode_ = TTextMode::Windows;
 };
 
 /// A chain tail (or pass-through) that knows the current input: getInputName answers with the file

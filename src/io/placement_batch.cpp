@@ -55,6 +55,11 @@ void TPlacementBatch::commit() {
   for (TPendingPlacement& placement : placements) {
     if (placement.error != 0)
       continue;
+    if (placement.inputStamp && TFileStamp::of(placement.inputName) != placement.inputStamp) {
+      placement.file->discard();
+      placement.error = TPendingPlacement::kInputChanged;
+      continue;
+    }
     if (placement.file->place(placement.place, placement.like ? &*placement.like : nullptr,
                               placement.copyTime))
       folders.insert(folderOf(placement.place));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/file_stamp.h"
 #include "platform/file_system.h"
 
 #include <memory>
@@ -16,7 +17,13 @@ struct TPendingPlacement {
   std::optional<TFileInfo> like; ///< the attributes it takes over, when the target exists
   bool copyTime = false;         ///< take over the modification time as well
   std::string target;            ///< the name reported to the user
-  int error = 0;                 ///< after commit: 0 when in place, else why not
+  /// The input and its stamp when it was read: a result that would replace an input changed
+  /// since then (by another program) is dropped.
+  std::string inputName;
+  std::optional<TFileStamp> inputStamp;
+  int error = 0; ///< after commit: 0 when in place, kInputChanged, or the system's reason
+
+  static constexpr int kInputChanged = -1;
 };
 
 /// Results of several inputs put in place together, so that they share the waits for the disk:

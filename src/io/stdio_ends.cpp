@@ -51,12 +51,33 @@ void TStdinInput::run() {
 
   beginRun();
   setInputName(kInputName);
+  // With "Detect per file" the first 64 KB are read before the chain hears of the input.
+  std::string head;
+  bool atEnd = false;
+  if (textMode() == TTextMode::Detect) {
+    while (head.size() < kDetectionLength) {
+      const bool read = readChunk();
+      head += chunk_;
+      if (!read || thread->cancelled.load() || chunk_.size() < kChunkSize) {
+        atEnd = true;
+        break;
+      }
+    }
+    announceTextFormat(head, atEnd);
+  }
   beginFile();
   openOutput(kInputName);
-  for (;;) {
-    const bool read = readChunk();
-    if (!write(chunk_) || !read || thread->cancelled.load() || chunk_.size() < kChunkSize)
-      break;
+  bool passed = true;
+  for (std::size_t at = 0; at < head.size() && passed; at += kChunkSize)
+    passed = write(std::string_view(head).substr(at, kChunkSize));
+  if (passed && atEnd && head.empty())
+    write({});
+  if (passed && !atEnd) {
+    for (;;) {
+      const bool read = readChunk();
+      if (!write(chunk_) || !read || thread->cancelled.load() || chunk_.size() < kChunkSize)
+        break;
+    }
   }
   thread->filesProcessed = 1;
   thread->showProcessed();

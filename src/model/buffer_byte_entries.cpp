@@ -13,19 +13,27 @@ using Next = std::unique_ptr<TFilter>;
 
 // ---- THeadTailObject
 
-THeadTailObject::THeadTailObject() {
+THeadTailObject::THeadTailObject(TSettingsStore& settings) {
   exclude = 0;
   count = 10;
   countChars = 0;
   fromEnd = 0;
-  recallFromSettings();
+  recall(settings);
 }
 
-std::vector<TListObject::Binding> THeadTailObject::bindings() {
-  return {{"includeOrExclude", "HeadInclude", &exclude},
-          {"linesOrBytesCount", "HeadCount", &count},
-          {"linesOrBytes", "HeadLines", &countChars},
-          {"StartOrEndOfFile", "HeadStart", &fromEnd}};
+template <class Self> TFieldListOf<Self> headTailFields(Self& self) {
+  return {{&self.exclude, "includeOrExclude", "HeadInclude"},
+          {&self.count, "linesOrBytesCount", "HeadCount"},
+          {&self.countChars, "linesOrBytes", "HeadLines"},
+          {&self.fromEnd, "StartOrEndOfFile", "HeadStart"}};
+}
+
+TFieldList THeadTailObject::fields() {
+  return headTailFields(*this);
+}
+
+TConstFieldList THeadTailObject::fields() const {
+  return headTailFields(*this);
 }
 
 std::string THeadTailObject::title() const {
@@ -50,30 +58,23 @@ Next THeadTailObject::add_filter(Next next, const TChainContext&) {
   return std::make_unique<TIncludeExcludeBytesFromEnd>(std::move(next), count, include);
 }
 
-void THeadTailObject::writeData(TStreamWriter& writer) const {
-  writer.writeInteger(exclude);
-  writer.writeInteger(count);
-  writer.writeInteger(countChars);
-  writer.writeInteger(fromEnd);
-}
-
-void THeadTailObject::readData(TStreamReader& reader, int fileVersion) {
-  TListObject::readData(reader, fileVersion);
-  exclude = reader.readInteger();
-  count = reader.readInteger();
-  countChars = reader.readInteger();
-  fromEnd = reader.readInteger();
-}
-
 // ---- TSortObject
 
-TSortObject::TSortObject() {
-  recallFromSettings();
+TSortObject::TSortObject(TSettingsStore& settings) {
+  recall(settings);
 }
 
-std::vector<TListObject::Binding> TSortObject::bindings() {
-  return {{"sortAllowDuplicates", "SortincludeDuplicates", &removeDuplicates},
-          {"sortReverseOrder", "SortreverseOrder", &reverseOrder}};
+template <class Self> TFieldListOf<Self> sortFields(Self& self) {
+  return {{&self.removeDuplicates, "sortAllowDuplicates", "SortincludeDuplicates"},
+          {&self.reverseOrder, "sortReverseOrder", "SortreverseOrder"}};
+}
+
+TFieldList TSortObject::fields() {
+  return sortFields(*this);
+}
+
+TConstFieldList TSortObject::fields() const {
+  return sortFields(*this);
 }
 
 std::string TSortObject::title() const {
@@ -85,35 +86,32 @@ std::string TSortObject::title() const {
   return text;
 }
 
-Next TSortObject::add_filter(Next next, const TChainContext&) {
-  return buildSortLines(reverseOrder, removeDuplicates, std::move(next));
-}
-
-void TSortObject::writeData(TStreamWriter& writer) const {
-  writer.writeBool(removeDuplicates);
-  writer.writeBool(reverseOrder);
-}
-
-void TSortObject::readData(TStreamReader& reader, int fileVersion) {
-  TListObject::readData(reader, fileVersion);
-  removeDuplicates = reader.readBool();
-  reverseOrder = reader.readBool();
+Next TSortObject::add_filter(Next next, const TChainContext& context) {
+  return buildSortLines(reverseOrder, removeDuplicates, std::move(next), context.textMode);
 }
 
 // ---- TMathsObject
 
-TMathsObject::TMathsObject() {
-  recallFromSettings();
+TMathsObject::TMathsObject(TSettingsStore& settings) {
+  recall(settings);
 }
 
-std::vector<TListObject::Binding> TMathsObject::bindings() {
-  return {{"mathsOperation", "mathsOperation", &operation},
-          {"mathsOperand", "mathsOperand", &operand}};
+template <class Self> TFieldListOf<Self> mathsFields(Self& self) {
+  return {{&self.operation, "mathsOperation", "mathsOperation"},
+          {&self.operand, "mathsOperand", "mathsOperand"}};
+}
+
+TFieldList TMathsObject::fields() {
+  return mathsFields(*this);
+}
+
+TConstFieldList TMathsObject::fields() const {
+  return mathsFields(*this);
 }
 
 void TMathsObject::showInEditor(TEditorPage& page) {
   filling = true;
-  showBindings(page);
+  showFields(page);
   page.runHandler("mathsOperationChange", false);
   filling = false;
   page.activatePage(pageName());
@@ -136,17 +134,6 @@ std::string TMathsObject::title() const {
 
 Next TMathsObject::add_filter(Next next, const TChainContext&) {
   return std::make_unique<TMathsOperation>(std::move(next), operation, operand);
-}
-
-void TMathsObject::writeData(TStreamWriter& writer) const {
-  writer.writeInteger(operation);
-  writer.writeInteger(operand);
-}
-
-void TMathsObject::readData(TStreamReader& reader, int fileVersion) {
-  TListObject::readData(reader, fileVersion);
-  operation = reader.readInteger();
-  operand = reader.readInteger();
 }
 
 } // namespace tessik

@@ -10,7 +10,7 @@ namespace tessik {
 /// Keeps or drops `count` lines or characters from the start or the end of every input.
 class THeadTailObject : public TListObject {
 public:
-  THeadTailObject();
+  explicit THeadTailObject(TSettingsStore& settings);
   explicit THeadTailObject(FromFile) {}
 
   std::string_view className() const override { return "THeadTailObject"; }
@@ -20,8 +20,6 @@ public:
   std::string title() const override;
   std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
                                       const TChainContext& context) override;
-  void writeData(TStreamWriter& writer) const override;
-  void readData(TStreamReader& reader, int fileVersion) override;
 
   /// 0 include, 1 exclude.
   std::int32_t exclude = 0;
@@ -32,13 +30,14 @@ public:
   std::int32_t fromEnd = 0;
 
 protected:
-  std::vector<Binding> bindings() override;
+  TFieldList fields() override;
+  TConstFieldList fields() const override;
 };
 
 /// Sorts the lines of every input.
 class TSortObject : public TListObject {
 public:
-  TSortObject();
+  explicit TSortObject(TSettingsStore& settings);
   explicit TSortObject(FromFile) {}
 
   std::string_view className() const override { return "TSortObject"; }
@@ -48,20 +47,19 @@ public:
   std::string title() const override;
   std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
                                       const TChainContext& context) override;
-  void writeData(TStreamWriter& writer) const override;
-  void readData(TStreamReader& reader, int fileVersion) override;
 
   bool removeDuplicates = false;
   bool reverseOrder = false;
 
 protected:
-  std::vector<Binding> bindings() override;
+  TFieldList fields() override;
+  TConstFieldList fields() const override;
 };
 
 /// Applies one arithmetic or bit operation with `operand` to every byte.
 class TMathsObject : public TListObject {
 public:
-  TMathsObject();
+  explicit TMathsObject(TSettingsStore& settings);
   explicit TMathsObject(FromFile) {}
 
   /// A division by 0 is reported once per run, in the first input that meets it.
@@ -77,15 +75,14 @@ public:
   std::string title() const override;
   std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
                                       const TChainContext& context) override;
-  void writeData(TStreamWriter& writer) const override;
-  void readData(TStreamReader& reader, int fileVersion) override;
 
   /// 0 to 12: + - * div mod xor and or not, shift left and right, rotate left and right.
   std::int32_t operation = 0;
   std::int32_t operand = 0;
 
 protected:
-  std::vector<Binding> bindings() override;
+  TFieldList fields() override;
+  TConstFieldList fields() const override;
 };
 
 } // namespace tessik

@@ -12,10 +12,12 @@
 #include "filters/hex_http_rot13.h"
 #include "filters/line_filters.h"
 #include "filters/quoted_printable.h"
+#include "filters/utf8_case_conversion.h"
 #include "filters/uu_decoding.h"
 #include "filters/uu_encoding.h"
 #include "filters/whitespace_filters.h"
 #include "model/buffer_byte_entries.h"
+#include "model/charset_entry.h"
 #include "model/description_entries.h"
 #include "model/file_program_entries.h"
 #include "model/parameter_entries.h"
@@ -28,9 +30,21 @@ namespace {
 
 using Next = std::unique_ptr<TFilter>;
 
-// The filter F with its arguments after the successor.
-template <class F, auto... Arguments> Next build(Next next) {
+// The filter F with its arguments after the successor; the same in every text mode.
+template <class F, auto... Arguments> Next build(Next next, TTextMode) {
   return std::make_unique<F>(std::move(next), Arguments...);
+}
+
+// The filter F with its arguments and the text mode after the successor.
+template <class F, auto... Arguments> Next buildForMode(Next next, TTextMode mode) {
+  return std::make_unique<F>(std::move(next), Arguments..., mode);
+}
+
+// The design's filter in Windows text, else the one that also reads UTF-8.
+template <class Design, class Unicode> Next buildDesignOr(Next next, TTextMode mode) {
+  if (mode == TTextMode::Windows)
+    return std::make_unique<Design>(std::move(next));
+  return std::make_unique<Unicode>(std::move(next), mode);
 }
 
 constexpr std::string_view kCollatingNote =
@@ -100,20 +114,20 @@ constexpr TConversion kConversions[] = {
     {4, "Convert OEM => ANSI", "Converts from OEM to ANSI.", kCodePageNote, "/HO",
      Convert, build<TOEMtoANSI>},
     {5, "Convert to UPPERCASE", "Forces all text to UPPERCASE.", kAnsiAware, "/CU",
-     Convert, build<TConvertToUpperCase>},
+     Convert, buildDesignOr<TConvertToUpperCase, TUtf8UpperCase>},
     {6, "Convert to lowercase", "Forces all text to lowercase.", kAnsiAware, "/CL",
-     Convert, build<TConvertToLowerCase>},
+     Convert, buildDesignOr<TConvertToLowerCase, TUtf8LowerCase>},
     {7, "Convert to Title Case",
      "Converts all text to Title Case ie the first letter of every word is capitalized, and all "
      "other letters are forced to lower case.", kAnsiAware, "/CT",
-     Convert, build<TConvertToTitleCase>},
+     Convert, buildDesignOr<TConvertToTitleCase, TUtf8TitleCase>},
     {8, "Convert to Sentence Case",
      "Converts all text to Sentence case ie the first word in every sentence is capitalized, all "
      "other letters are left as is. Sentences are deemed to end after full stops.", kAnsiAware,
-     "/CS", Convert, build<TConvertToSentenceCase>},
+     "/CS", Convert, buildDesignOr<TConvertToSentenceCase, TUtf8SentenceCase>},
     {9, "tOGGLE cASE",
      "tOGGLES tHE cASE of all text ie all UPPERCASE characters are converted to lowercase and "
-     "vice-versa.", kAnsiAware, "/CI", Convert, build<TConvertToToggleCase>},
+     "vice-versa.", kAnsiAware, "/CI", Convert, buildDesignOr<TConvertToToggleCase, TUtf8ToggleCase>},
     {10, "Remove blank lines",
      "Removes blank lines. Note - lines with spaces or tabs on them will not be removed - use the "
      "Remove Blanks From Start Of Line filter to remove them first", "", "/DL",
@@ -128,7 +142,7 @@ constexpr TConversion kConversions[] = {
     {13, "Remove binary characters",
      "Removes binary characters such as those higher than ASCII code 127, and those less than "
      "(ASCII code 32) except for carriage returns (ASCII code 13) and line feeds (ASCII code 10)",
-     "", "/DB", Remove, build<TRemoveBinary>},
+     "", "/DB", Remove, buildDesignOr<TRemoveBinary, TUtf8RemoveBinary>},
     {14, "Remove ANSI codes",
      "Removes ANSI codes. Useful when you have a file with embedded ANSI e.g. a screen capture "
      "from a BBS or terminal program", "", "/DA", Remove, build<TRemoveANSIcolour>},
@@ -146,26 +160,26 @@ constexpr TConversion kConversions[] = {
     {18, "Resolve backspaces",
      "Resolve backspaces ie remove both the backspaces and the characters prior to the "
      "backspaces that would have been deleted had the file been displayed", "", "/DR",
-     Remove, build<TResolveBackspaces>},
+     Remove, buildDesignOr<TResolveBackspaces, TUtf8ResolveBackspaces>},
     {19, "Remove multiple whitespace",
      "Removes sequences of multiple spaces or tabs and replaces them with a single space", "",
      "/DW", Remove, build<TRemoveMultipleWhitespace>},
     {20, "UUEncode",
      "UUEncode text. Usually used for transmitting binary files inside an email.", kUuSample, "",
-     Email, build<TUUEncode, true>},
+     Email, buildForMode<TUUEncode, true>},
     {21, "Hex Encode",
      "To Hex. A very simple encoding of a file. It suits small files only, since it doubles "
      "their size, but it is easy to encode and decode and passes through any mail gateway.",
-     kHexSample, "", Email, build<TEncodeHex>},
+     kHexSample, "", Email, buildForMode<TEncodeHex>},
     {22, "Hex Decode",
      "From Hex. Converts a file from its hex representation back to binary.", kHexSample, "",
      Email, build<TDecodeHex>},
     {23, "MIME Encode (Base 64)", "Encode as Mime:Base 64 format. Used for binary data.",
-     kBase64Sample, "", Email, build<TEncodeBase64>},
+     kBase64Sample, "", Email, buildForMode<TEncodeBase64>},
     {24, "MIME Decode (Base 64)", "Decode from Mime:Base 64 format.", kBase64Sample, "",
      Email, build<TDecodeBase64>},
     {25, "MIME Encode (Quoted printable)", "Encode as Mime:Quoted printable.", kQpSample, "",
-     Email, build<TEncodeQuotedPrintable, false>},
+     Email, buildForMode<TEncodeQuotedPrintable, false>},
     {26, "MIME Decode (Quoted printable)", "Decode from Mime:Quoted printable.", kQpSample, "",
      Email, build<TDecodeQuotedPrintable>},
     {27, "UUDecode",
@@ -174,7 +188,7 @@ constexpr TConversion kConversions[] = {
     {28, "Extract email addresses",
      "Extract email addresses. This filter searches for email addresses of the form "
      "person@server.domain and writes them out one per line, using a DOS line feed (CR/LF)", "",
-     "", Email, build<TExtractEmails>},
+     "", Email, buildForMode<TExtractEmails>},
     {29, "Unscramble (ROT13)",
      "Unscramble (ROT13). A simple, reversible encoding used in email: it affects only the "
      "letters A to Z and a to z, each moved 13 places round the alphabet, so applying it twice "
@@ -187,14 +201,14 @@ constexpr TConversion kConversions[] = {
      "00000000  62 65 67 69  6E 0D 0A 20  20 20 20 20  20 61 64 64  begin..      add\r\n"
      "00000010  72 65 73 73  20 3D 20 30  3B 0D 0A 20  20 20 20 20  ress = 0;..     \r\n"
      "00000020  20 65 6E 64  3B 0D 0A                                end;..", "", "",
-     Special, build<THexDump>},
+     Special, buildForMode<THexDump>},
     // Older lists hold it; it runs as duplicate removal with the default settings.
     {31, "Error: Use new Remove duplicate lines function",
      "Please replace this filter with the new Remove Duplicate Lines filter", "", "",
-     None, build<TRemoveDuplicateLines, false, 0>},
+     None, buildForMode<TRemoveDuplicateLines, false, 0>},
     {32, "XXEncode",
      "XXEncode text. Usually used for transmitting binary files inside an email.", kXxSample, "",
-     Email, build<TUUEncode, false>},
+     Email, buildForMode<TUUEncode, false>},
     {33, "XXDecode",
      "XXDecode text. Mail attachments can be xxencoded, use this filter to convert the file back "
      "to its correct form.", kXxSample, "", Email, build<TUUDecode, false>},
@@ -212,7 +226,7 @@ constexpr TConversion kConversions[] = {
      "0000000000  080 108 101 097 115  101 032 102 101 101  Please fee\r\n"
      "0000000010  108 032 102 114 101  101 032 116 111 032  l free to \r\n"
      "0000000020  097 115 107 046 013  010                  ask...", "", "",
-     Special, build<TDecimalDump>},
+     Special, buildForMode<TDecimalDump>},
     {37, "HTTP Encode", "HTTP Encode text.", kHttpSample, "", Email, build<THTTPEncode>},
     {38, "HTTP Decode", "HTTP Decode text.", kHttpSample, "", Email, build<THTTPDecode>},
     {39, "Randomize lines",
@@ -220,19 +234,19 @@ constexpr TConversion kConversions[] = {
      "output into a sorting program, particularly one which uses QuickSort, which has worst "
      "performance when the input is already sorted", "", "", Special, build<TRandomizeLines>},
     {40, "Create word list", "Puts each word on a line by itself. Useful for creating word lists",
-     "", "", Convert, build<TTextToWordList>},
+     "", "", Convert, buildForMode<TTextToWordList>},
     // The example is the opening sentence reversed.
     {41, "Reverse each line",
      "Reverses each line. The text on each line is output in reverse order e.g.\r\n\r\n"
      ".g.e redro esrever ni tuptuo si enil hcae no txet ehT .enil hcae sesreveR", "", "",
-     Special, build<TReverseEachLine>},
+     Special, buildForMode<TReverseEachLine>},
     {42, "Randomize case",
      "Randomize case. Running randomize again will generate different results e.g.\r\n\r\n"
      "RaNdOmIzE cAsE\r\nrAndOMizE CaSe\r\nrandOmiZe CAsE", "", "",
-     Convert, build<TConvertToRandomCase>},
+     Convert, buildDesignOr<TConvertToRandomCase, TUtf8RandomCase>},
     {43, "Extract URLs",
      "Extract URLs. This filter lists http://, https://, ftp:// and gopher:// URLs one per line "
-     "(using a DOS line feed, CR/LF).", "", "", Email, build<TExtractURLs>},
+     "(using a DOS line feed, CR/LF).", "", "", Email, buildForMode<TExtractURLs>},
 };
 
 using enum TEntryKind;
@@ -254,6 +268,7 @@ constexpr TMenuItem kMenuItems[] = {
     {Convert, "&OEM <=> ANSI (\xE0\xE7\xEB\xF5)", "&OEM => ANSI", Conversion, 4, "", "", false},
     {Convert, "&OEM <=> ANSI (\xE0\xE7\xEB\xF5)", "&ANSI => OEM", Conversion, 3, "", "", false},
     {Convert, "", "&Text to word list", Conversion, 40, "", "", false},
+    {Convert, "", "Character &set...", Charset, 0, "", "", true},
 
     {Add, "", "00010 &Line numbers", LineNumber, 0, "Ctrl+L", "Add line numbers", false},
     {Add, "", "*Text at &start of lines", Text, 0, "", "", false},
@@ -370,40 +385,42 @@ std::string_view menuCaption(TWindowMenu menu) {
   return {};
 }
 
-std::unique_ptr<TListObject> newEntry(const TMenuItem& item) {
+std::unique_ptr<TListObject> newEntry(const TMenuItem& item, TSettingsStore& settings) {
   switch (item.kind) {
   case TEntryKind::Conversion:
     return std::make_unique<TDescriptionObject>(item.tag);
   case TEntryKind::Number:
-    return std::make_unique<TNumberObject>(item.tag);
+    return std::make_unique<TNumberObject>(item.tag, settings);
   case TEntryKind::Text:
-    return std::make_unique<TStringObject>(item.tag);
+    return std::make_unique<TStringObject>(item.tag, settings);
   case TEntryKind::LineNumber:
-    return std::make_unique<TLineNumberObject>();
+    return std::make_unique<TLineNumberObject>(settings);
   case TEntryKind::InsertColumn:
-    return std::make_unique<TInsertColumnObject>();
+    return std::make_unique<TInsertColumnObject>(settings);
   case TEntryKind::HeadTail:
-    return std::make_unique<THeadTailObject>();
+    return std::make_unique<THeadTailObject>(settings);
   case TEntryKind::DeleteColumns:
-    return std::make_unique<TDeleteColumnsObject>();
+    return std::make_unique<TDeleteColumnsObject>(settings);
   case TEntryKind::Duplicate:
-    return std::make_unique<TDuplicateObject>(item.tag);
+    return std::make_unique<TDuplicateObject>(item.tag, settings);
   case TEntryKind::Search:
-    return std::make_unique<TSearchObject>();
+    return std::make_unique<TSearchObject>(settings);
   case TEntryKind::Sort:
-    return std::make_unique<TSortObject>();
+    return std::make_unique<TSortObject>(settings);
   case TEntryKind::EndOfLine:
-    return std::make_unique<TEOLObject>();
+    return std::make_unique<TEOLObject>(settings);
   case TEntryKind::Execute:
-    return std::make_unique<TExecuteObject>();
+    return std::make_unique<TExecuteObject>(settings);
   case TEntryKind::Comment:
-    return std::make_unique<TCommentObject>();
+    return std::make_unique<TCommentObject>(settings);
   case TEntryKind::Split:
-    return std::make_unique<TSplitObject>();
+    return std::make_unique<TSplitObject>(settings);
   case TEntryKind::Merge:
-    return std::make_unique<TMergeObject>(item.tag);
+    return std::make_unique<TMergeObject>(item.tag, settings);
   case TEntryKind::Maths:
-    return std::make_unique<TMathsObject>();
+    return std::make_unique<TMathsObject>(settings);
+  case TEntryKind::Charset:
+    return std::make_unique<TCharsetObject>(settings);
   }
   return nullptr;
 }

@@ -11,6 +11,7 @@
 namespace tessik {
 
 class TListObject;
+class TSettingsStore;
 
 /// The window menus that add entries, in the menu bar's order.
 enum class TWindowMenu { None, Convert, Add, Remove, Email, Special };
@@ -20,7 +21,8 @@ enum class TWindowMenu { None, Convert, Add, Remove, Email, Special };
 /// window menu that holds it and the one filter it builds. Adding a conversion is adding a row
 /// (and, when a menu holds it, its place in `menuItems`).
 struct TConversion {
-  using Builder = std::unique_ptr<TFilter> (*)(std::unique_ptr<TFilter> next);
+  /// Builds for the list's text mode; conversions of bytes ignore it.
+  using Builder = std::unique_ptr<TFilter> (*)(std::unique_ptr<TFilter> next, TTextMode mode);
 
   std::int32_t id;
   std::string_view title;
@@ -64,6 +66,7 @@ enum class TEntryKind {
   Split,         ///< `TSplitObject`
   Merge,         ///< `TMergeObject`, tag = mode 0 to 2
   Maths,         ///< `TMathsObject`
+  Charset,       ///< `TCharsetObject`
 };
 
 /// One item of the window's menus that adds an entry. Captions are Windows-1252 bytes with '&'
@@ -84,8 +87,8 @@ struct TMenuItem {
 std::span<const TMenuItem> menuItems();
 /// The caption of the menu in the menu bar ("&Convert"); empty for None.
 std::string_view menuCaption(TWindowMenu menu);
-/// A new entry of the item's kind, made by the kind's new-entry constructor (so it starts from
-/// the values its kind last had, where the kind remembers values).
-std::unique_ptr<TListObject> newEntry(const TMenuItem& item);
+/// A new entry of the item's kind, made by the kind's new-entry constructor: it starts from the
+/// values its kind last had in `settings`, where the kind remembers values.
+std::unique_ptr<TListObject> newEntry(const TMenuItem& item, TSettingsStore& settings);
 
 } // namespace tessik

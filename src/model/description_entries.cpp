@@ -32,18 +32,17 @@ std::string TDescriptionObject::description() const {
 }
 
 std::unique_ptr<TFilter> TDescriptionObject::add_filter(std::unique_ptr<TFilter> next,
-                                                        const TChainContext&) {
+                                                        const TChainContext& context) {
   const TConversion* conversion = findConversion(id);
-  return conversion ? conversion->build(std::move(next)) : std::move(next);
+  return conversion ? conversion->build(std::move(next), context.textMode) : std::move(next);
 }
 
-void TDescriptionObject::writeData(TStreamWriter& writer) const {
-  writer.writeInteger(id);
+TFieldList TDescriptionObject::fields() {
+  return {{&id}};
 }
 
-void TDescriptionObject::readData(TStreamReader& reader, int fileVersion) {
-  TListObject::readData(reader, fileVersion);
-  id = reader.readInteger();
+TConstFieldList TDescriptionObject::fields() const {
+  return {{&id}};
 }
 
 } // namespace tessik

@@ -23,18 +23,18 @@ public:
   std::string_view propertyName() const override { return "DescriptionObject"; }
   std::string_view pageName() const override { return "desc"; }
 
-  void saveFromEditor(TEditorPage&) override {}
   void showInEditor(TEditorPage& page) override;
   std::string title() const override;
   /// The explanation shown on the page.
   std::string description() const;
   std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
                                       const TChainContext& context) override;
-  void writeData(TStreamWriter& writer) const override;
-  void readData(TStreamReader& reader, int fileVersion) override;
-  bool hasChanged(const TEditorPage&) const override { return false; }
 
   std::int32_t id = 0;
+
+protected:
+  TFieldList fields() override;
+  TConstFieldList fields() const override;
 };
 
 /// The caption of built-in conversion `id`; "<error>" for an undefined one.

@@ -117,7 +117,8 @@ std::vector<PageLayout> buildPages() {
         check("recurse_subs", "&Include subfolders"),
         group("skipBinary", " &Binary Files ", {"Process", "Skip", "Confirm before processing"}),
         radio("fileInputRadio", "&Input from files(s)"),
-        radio("clipInputRadio", "Input from &clipboard")}});
+        radio("clipInputRadio", "Input from &clipboard"),
+        group("textMode", " &Text ", {"Windows", "Unix", "Detect per file"})}});
   pages.push_back({"output",
                    {check("testMode", "&Test mode (add .tSk to output filename)"),
                     check("retainDateTime", "&Keep original file's date and time"),
@@ -134,6 +135,11 @@ std::vector<PageLayout> buildPages() {
   grid.columns = 3;
   grid.rows = 257;
   pages.push_back({"map", {grid}});
+  pages.push_back({"charset",
+                   {edit("fromCharset", "&From character set (BOM: from the byte order mark)"),
+                    edit("toCharset", "&To character set (NAME-BOM: with a byte order mark)"),
+                    group("charsetErrors", " What cannot be converted ",
+                          {"Replace with ?", "Replace with U+FFFD", "Report with its line"})}});
   pages.push_back(
       {"insertcolumn",
        {edit("insertStr"), spin("insertPos", INT_MIN, INT_MAX), button("BitBtn4", "Clear")}});

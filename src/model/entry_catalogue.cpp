@@ -1,6 +1,7 @@
 #include "model/entry_catalogue.h"
 
 #include "model/buffer_byte_entries.h"
+#include "model/charset_entry.h"
 #include "model/component_stream.h"
 #include "model/description_entries.h"
 #include "model/file_program_entries.h"
@@ -48,6 +49,7 @@ const Kind kKinds[] = {
     {"TExecuteObject", makeFromFile<TExecuteObject>},
     {"TCommentObject", makeFromFile<TCommentObject>},
     {"TInsertColumnObject", makeFromFile<TInsertColumnObject>},
+    {"TCharsetObject", makeFromFile<TCharsetObject>}, // from version 14
 };
 
 } // namespace

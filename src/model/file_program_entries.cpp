@@ -39,14 +39,23 @@ const MergeMode* mergeMode(std::int32_t mode) {
 
 // ---- TMergeObject
 
-TMergeObject::TMergeObject(std::int32_t mode) : mode(mode) {
+TMergeObject::TMergeObject(std::int32_t mode, TSettingsStore& settings) : mode(mode) {
   fileName = "merge.txt";
-  recallFromSettings();
+  recall(settings);
 }
 
-std::vector<TListObject::Binding> TMergeObject::bindings() {
-  const MergeMode* m = mergeMode(mode);
-  return {{"mergeFilename", m ? m->registryEntry : "", &fileName}};
+template <class Self> TFieldListOf<Self> mergeFields(Self& self) {
+  const MergeMode* m = mergeMode(self.mode);
+  return {{&self.fileName, "mergeFilename", m ? m->registryEntry : ""},
+          {.value = &self.mode, .sinceVersion = 11}};
+}
+
+TFieldList TMergeObject::fields() {
+  return mergeFields(*this);
+}
+
+TConstFieldList TMergeObject::fields() const {
+  return mergeFields(*this);
 }
 
 void TMergeObject::showInEditor(TEditorPage& page) {
@@ -55,7 +64,7 @@ void TMergeObject::showInEditor(TEditorPage& page) {
   page.setText("Label7", m ? m->labelCaption : "");
   page.setHint("mergeFilename", m ? m->editHint : "");
   page.setHint("mergeBrowseButton", m ? m->browseHint : "");
-  page.setText("mergeFilename", fileName);
+  showFields(page);
   filling = false;
   page.activatePage(pageName());
 }
@@ -75,26 +84,23 @@ Next TMergeObject::add_filter(Next next, const TChainContext&) {
   return std::make_unique<TMergeFiles>(std::move(next), fileName);
 }
 
-void TMergeObject::writeData(TStreamWriter& writer) const {
-  writer.writeText(fileName);
-  writer.writeInteger(mode);
-}
-
-void TMergeObject::readData(TStreamReader& reader, int fileVersion) {
-  TListObject::readData(reader, fileVersion);
-  fileName = reader.readText();
-  mode = fileVersion >= 11 ? reader.readInteger() : 0;
-}
-
 // ---- TSplitObject
 
-TSplitObject::TSplitObject() {
+TSplitObject::TSplitObject(TSettingsStore& settings) {
   splitSize = 1457664;
-  recallFromSettings();
+  recall(settings);
 }
 
-std::vector<TListObject::Binding> TSplitObject::bindings() {
-  return {{"splitSize", "SplitSize", &splitSize}};
+template <class Self> TFieldListOf<Self> splitFields(Self& self) {
+  return {{&self.splitSize, "splitSize", "SplitSize"}};
+}
+
+TFieldList TSplitObject::fields() {
+  return splitFields(*this);
+}
+
+TConstFieldList TSplitObject::fields() const {
+  return splitFields(*this);
 }
 
 std::string TSplitObject::title() const {
@@ -105,34 +111,27 @@ Next TSplitObject::add_filter(Next next, const TChainContext&) {
   return std::make_unique<TSplitFiles>(std::move(next), splitSize);
 }
 
-void TSplitObject::writeData(TStreamWriter& writer) const {
-  writer.writeInteger(splitSize);
-}
-
-void TSplitObject::readData(TStreamReader& reader, int fileVersion) {
-  TListObject::readData(reader, fileVersion);
-  splitSize = reader.readInteger();
-}
-
 // ---- TDuplicateObject
 
-TDuplicateObject::TDuplicateObject(std::int32_t showDuplicates) : showDuplicates(showDuplicates) {
+TDuplicateObject::TDuplicateObject(std::int32_t showDuplicates, TSettingsStore& settings)
+    : showDuplicates(showDuplicates) {
   ignoreCase = true;
   ignoreLeading = 0;
-  recallFromSettings();
+  recall(settings);
 }
 
-std::vector<TListObject::Binding> TDuplicateObject::bindings() {
-  return {{"dupIgnoreCase", "DupIgnoreCase", &ignoreCase},
-          {"dupIgnoreLeadingChars", "IgnoreLeading", &ignoreLeading}};
+template <class Self> TFieldListOf<Self> duplicateFields(Self& self) {
+  return {{&self.ignoreCase, "dupIgnoreCase", "DupIgnoreCase"},
+          {&self.ignoreLeading, "dupIgnoreLeadingChars", "IgnoreLeading"},
+          {.value = &self.showDuplicates, .sinceVersion = 12}};
 }
 
-bool TDuplicateObject::hasChanged(const TEditorPage& page) const {
-  if (filling) {
-    return false;
-  }
-  return page.value("dupIgnoreLeadingChars") != ignoreLeading ||
-         page.checked("dupIgnoreCase") != ignoreCase;
+TFieldList TDuplicateObject::fields() {
+  return duplicateFields(*this);
+}
+
+TConstFieldList TDuplicateObject::fields() const {
+  return duplicateFields(*this);
 }
 
 std::string TDuplicateObject::title() const {
@@ -147,36 +146,36 @@ std::string TDuplicateObject::title() const {
   return text;
 }
 
-Next TDuplicateObject::add_filter(Next next, const TChainContext&) {
-  return buildDuplicateLines(showDuplicates != 0, ignoreCase, ignoreLeading, std::move(next));
-}
-
-void TDuplicateObject::writeData(TStreamWriter& writer) const {
-  writer.writeBool(ignoreCase);
-  writer.writeInteger(ignoreLeading);
-  writer.writeInteger(showDuplicates);
-}
-
-void TDuplicateObject::readData(TStreamReader& reader, int fileVersion) {
-  TListObject::readData(reader, fileVersion);
-  ignoreCase = reader.readBool();
-  ignoreLeading = reader.readInteger();
-  showDuplicates = fileVersion >= 12 ? reader.readInteger() : 0;
+Next TDuplicateObject::add_filter(Next next, const TChainContext& context) {
+  return buildDuplicateLines(showDuplicates != 0, ignoreCase, ignoreLeading, std::move(next),
+                             context.textMode);
 }
 
 // ---- TExecuteObject
 
-TExecuteObject::TExecuteObject() {
+TExecuteObject::TExecuteObject(TSettingsStore& settings) {
   commandLine = "external_grep.bat -i searchstring";
   programInputFilename = "output.txt";
   programOutputFilename = "input.txt";
-  recallFromSettings();
+  recall(settings);
 }
 
-std::vector<TListObject::Binding> TExecuteObject::bindings() {
-  return {{"commandLine", "ProgramCommandLine", &commandLine},
-          {"programInputFilename", "ProgramInputFilename", &programInputFilename},
-          {"programOutputFilename", "ProgramOutputFilename", &programOutputFilename}};
+template <class Self> TFieldListOf<Self> executeFields(Self& self) {
+  // Files before version 13 hold the program and its arguments as two texts.
+  return {{.value = &self.commandLine,
+           .control = "commandLine",
+           .remembered = "ProgramCommandLine",
+           .joinedTextBelow = 13},
+          {&self.programInputFilename, "programInputFilename", "ProgramInputFilename"},
+          {&self.programOutputFilename, "programOutputFilename", "ProgramOutputFilename"}};
+}
+
+TFieldList TExecuteObject::fields() {
+  return executeFields(*this);
+}
+
+TConstFieldList TExecuteObject::fields() const {
+  return executeFields(*this);
 }
 
 std::string TExecuteObject::title() const {
@@ -188,65 +187,52 @@ Next TExecuteObject::add_filter(Next next, const TChainContext&) {
                                            programOutputFilename, commandLine);
 }
 
-void TExecuteObject::writeData(TStreamWriter& writer) const {
-  writer.writeText(commandLine);
-  writer.writeText(programInputFilename);
-  writer.writeText(programOutputFilename);
-}
-
-void TExecuteObject::readData(TStreamReader& reader, int fileVersion) {
-  TListObject::readData(reader, fileVersion);
-  commandLine = reader.readText();
-  if (fileVersion < 13) {
-    commandLine += ' ';
-    commandLine += reader.readText();
-  }
-  programInputFilename = reader.readText();
-  programOutputFilename = reader.readText();
-}
-
 // ---- TCommentObject
 
-TCommentObject::TCommentObject() {
+TCommentObject::TCommentObject(TSettingsStore& settings) {
   listText = "Comment";
   comment = "Enter your comments here";
-  recallFromSettings();
+  recall(settings);
 }
 
-std::vector<TListObject::Binding> TCommentObject::bindings() {
-  return {{"commentFilterListText", "CommentFilterListText", &listText},
-          {"commentFilterComments", "CommentFilterComment", &comment}};
+template <class Self> TFieldListOf<Self> commentFields(Self& self) {
+  return {{&self.listText, "commentFilterListText", "CommentFilterListText"},
+          {&self.comment, "commentFilterComments", "CommentFilterComment"}};
 }
 
-void TCommentObject::writeData(TStreamWriter& writer) const {
-  writer.writeText(listText);
-  writer.writeText(comment);
+TFieldList TCommentObject::fields() {
+  return commentFields(*this);
 }
 
-void TCommentObject::readData(TStreamReader& reader, int fileVersion) {
-  TListObject::readData(reader, fileVersion);
-  listText = reader.readText();
-  comment = reader.readText();
+TConstFieldList TCommentObject::fields() const {
+  return commentFields(*this);
 }
 
 // ---- TInsertColumnObject
 
-TInsertColumnObject::TInsertColumnObject() {
+TInsertColumnObject::TInsertColumnObject(TSettingsStore& settings) {
   insertPos = 0;
   insertStr.clear();
-  recallFromSettings();
+  recall(settings);
 }
 
-std::vector<TListObject::Binding> TInsertColumnObject::bindings() {
-  return {{"insertPos", "insertPos", &insertPos}, {"insertStr", "insertStr", &insertStr}};
+template <class Self> TFieldListOf<Self> insertColumnFields(Self& self) {
+  return {{&self.insertPos, "insertPos", "insertPos"}, {&self.insertStr, "insertStr", "insertStr"}};
+}
+
+TFieldList TInsertColumnObject::fields() {
+  return insertColumnFields(*this);
+}
+
+TConstFieldList TInsertColumnObject::fields() const {
+  return insertColumnFields(*this);
 }
 
 void TInsertColumnObject::showInEditor(TEditorPage& page) {
   filling = true;
-  page.setSpinValue(pageName(), "insertPos", insertPos);
+  showFields(page);
   page.setHint("insertPos", "Where to insert the column. 0 and negative values count from the "
                             "end of the line backwards");
-  page.setText("insertStr", insertStr);
   filling = false;
   page.activatePage(pageName());
 }
@@ -255,22 +241,11 @@ std::string TInsertColumnObject::title() const {
   return "Insert column " + std::to_string(insertPos) + " '" + insertStr + "'";
 }
 
-Next TInsertColumnObject::add_filter(Next next, const TChainContext&) {
+Next TInsertColumnObject::add_filter(Next next, const TChainContext& context) {
   if (insertStr.empty()) {
     return next;
   }
-  return buildInsertColumn(insertPos, insertStr, std::move(next));
-}
-
-void TInsertColumnObject::writeData(TStreamWriter& writer) const {
-  writer.writeInteger(insertPos);
-  writer.writeText(insertStr);
-}
-
-void TInsertColumnObject::readData(TStreamReader& reader, int fileVersion) {
-  TListObject::readData(reader, fileVersion);
-  insertPos = reader.readInteger();
-  insertStr = reader.readText();
+  return buildInsertColumn(insertPos, insertStr, std::move(next), context.textMode);
 }
 
 } // namespace tessik

@@ -11,7 +11,7 @@ namespace tessik {
 /// second file. Each mode remembers its own file name.
 class TMergeObject : public TListObject {
 public:
-  explicit TMergeObject(std::int32_t mode);
+  TMergeObject(std::int32_t mode, TSettingsStore& settings);
   explicit TMergeObject(FromFile) {}
 
   /// A merge into one file joins the inputs; the other modes only read their comparison file.
@@ -25,20 +25,19 @@ public:
   std::string title() const override;
   std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
                                       const TChainContext& context) override;
-  void writeData(TStreamWriter& writer) const override;
-  void readData(TStreamReader& reader, int fileVersion) override;
 
   std::string fileName;
   std::int32_t mode = 0;
 
 protected:
-  std::vector<Binding> bindings() override;
+  TFieldList fields() override;
+  TConstFieldList fields() const override;
 };
 
 /// Splits the output into pieces of `splitSize` bytes.
 class TSplitObject : public TListObject {
 public:
-  TSplitObject();
+  explicit TSplitObject(TSettingsStore& settings);
   explicit TSplitObject(FromFile) {}
 
   /// A piece ("<name>.001") may land on another input of the run.
@@ -51,19 +50,18 @@ public:
   std::string title() const override;
   std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
                                       const TChainContext& context) override;
-  void writeData(TStreamWriter& writer) const override;
-  void readData(TStreamReader& reader, int fileVersion) override;
 
   std::int32_t splitSize = 0;
 
 protected:
-  std::vector<Binding> bindings() override;
+  TFieldList fields() override;
+  TConstFieldList fields() const override;
 };
 
 /// Removes duplicate lines (`showDuplicates` 0) or shows only them (1).
 class TDuplicateObject : public TListObject {
 public:
-  explicit TDuplicateObject(std::int32_t showDuplicates);
+  TDuplicateObject(std::int32_t showDuplicates, TSettingsStore& settings);
   explicit TDuplicateObject(FromFile) {}
 
   std::string_view className() const override { return "TDuplicateObject"; }
@@ -73,22 +71,20 @@ public:
   std::string title() const override;
   std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
                                       const TChainContext& context) override;
-  void writeData(TStreamWriter& writer) const override;
-  void readData(TStreamReader& reader, int fileVersion) override;
-  bool hasChanged(const TEditorPage& page) const override;
 
   bool ignoreCase = false;
   std::int32_t ignoreLeading = 0;
   std::int32_t showDuplicates = 0;
 
 protected:
-  std::vector<Binding> bindings() override;
+  TFieldList fields() override;
+  TConstFieldList fields() const override;
 };
 
 /// Passes the text through an outside program by way of two exchange files.
 class TExecuteObject : public TListObject {
 public:
-  TExecuteObject();
+  explicit TExecuteObject(TSettingsStore& settings);
   explicit TExecuteObject(FromFile) {}
 
   /// The program is fed and read through fixed files, one input at a time.
@@ -101,8 +97,6 @@ public:
   std::string title() const override;
   std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
                                       const TChainContext& context) override;
-  void writeData(TStreamWriter& writer) const override;
-  void readData(TStreamReader& reader, int fileVersion) override;
 
   std::string commandLine;
   /// The file the program writes and this step reads back.
@@ -111,13 +105,14 @@ public:
   std::string programOutputFilename;
 
 protected:
-  std::vector<Binding> bindings() override;
+  TFieldList fields() override;
+  TConstFieldList fields() const override;
 };
 
 /// A note in the list; builds nothing.
 class TCommentObject : public TListObject {
 public:
-  TCommentObject();
+  explicit TCommentObject(TSettingsStore& settings);
   explicit TCommentObject(FromFile) {}
 
   std::string_view className() const override { return "TCommentObject"; }
@@ -125,20 +120,19 @@ public:
   std::string_view pageName() const override { return "comment"; }
 
   std::string title() const override { return listText; }
-  void writeData(TStreamWriter& writer) const override;
-  void readData(TStreamReader& reader, int fileVersion) override;
 
   std::string listText;
   std::string comment;
 
 protected:
-  std::vector<Binding> bindings() override;
+  TFieldList fields() override;
+  TConstFieldList fields() const override;
 };
 
 /// Inserts a text as a column at `insertPos` (0 and below count from the line's end).
 class TInsertColumnObject : public TListObject {
 public:
-  TInsertColumnObject();
+  explicit TInsertColumnObject(TSettingsStore& settings);
   explicit TInsertColumnObject(FromFile) {}
 
   std::string_view className() const override { return "TInsertColumnObject"; }
@@ -149,14 +143,13 @@ public:
   std::string title() const override;
   std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
                                       const TChainContext& context) override;
-  void writeData(TStreamWriter& writer) const override;
-  void readData(TStreamReader& reader, int fileVersion) override;
 
   std::int32_t insertPos = 0;
   std::string insertStr;
 
 protected:
-  std::vector<Binding> bindings() override;
+  TFieldList fields() override;
+  TConstFieldList fields() const override;
 };
 
 } // namespace tessik

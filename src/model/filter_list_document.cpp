@@ -1,12 +1,15 @@
 #include "model/filter_list_document.h"
 
+#include "model/filter_list_file.h"
 #include "model/io_entries.h"
 #include "platform/code_page.h"
 #include "platform/path.h"
 
+#include <algorithm>
+
 namespace tessik {
 
-TFilterListDocument::TFilterListDocument() = default;
+TFilterListDocument::TFilterListDocument(TSettingsStore& settings) : store(settings) {}
 TFilterListDocument::~TFilterListDocument() = default;
 
 void TFilterListDocument::setSelectedIndex(int index) {
@@ -40,8 +43,8 @@ void TFilterListDocument::insertEntry(int index, std::unique_ptr<TListObject> en
 
 void TFilterListDocument::resetFilterList() {
   clearEntries();
-  addFilter(std::make_unique<TInputObject>());
-  addFilter(std::make_unique<TOutputObject>());
+  addFilter(std::make_unique<TInputObject>(store));
+  addFilter(std::make_unique<TOutputObject>(store));
   setSelectedIndex(1);
   filterListFileName.clear();
   setFilterListChanged(false);
@@ -101,14 +104,52 @@ bool TFilterListDocument::moveEntry(int from, int to) {
   return true;
 }
 
-std::unique_ptr<TFilter> TFilterListDocument::createFilters() {
-  commitEditor(*this);
-  TChainContext context{fileList};
-  std::unique_ptr<TFilter> chain;
-  for (int i = count() - 1; i >= 0; --i) {
-    chain = rows[i].entry->add_filter(std::move(chain), context);
+void TFilterListDocument::placeFileContents(TFilterListContents& contents, bool insertMode,
+                                            bool applyListSettings) {
+  if (applyListSettings && contents.version) {
+    comments = std::move(contents.version->comments);
+    fileList = std::move(contents.version->fileList);
   }
-  return chain;
+  for (std::unique_ptr<TListObject>& entry : contents.entries) {
+    const bool isInput = dynamic_cast<TInputObject*>(entry.get()) != nullptr;
+    const bool isOutput = dynamic_cast<TOutputObject*>(entry.get()) != nullptr;
+    if (!insertMode && isInput) {
+      clearEntries();
+    }
+    if (insertMode && (isInput || isOutput)) {
+      continue;
+    }
+    if (insertMode && selected == 0 && count() > 1) {
+      // Nothing goes in front of the input entry.
+      setSelectedIndex(1);
+    }
+    if (selected < 0) {
+      appendEntry(std::move(entry));
+    } else {
+      insertEntry(selected, std::move(entry));
+    }
+  }
+  contents.entries.clear();
+}
+
+TTextMode TFilterListDocument::textMode() const {
+  if (count() > 0)
+    if (const auto* input = dynamic_cast<const TInputObject*>(&entry(0)))
+      return input->mode();
+  return TTextMode::Windows;
+}
+
+void TFilterListDocument::setTextMode(TTextMode mode) {
+  if (count() > 0)
+    if (auto* input = dynamic_cast<TInputObject*>(&entry(0)))
+      input->textMode = static_cast<std::int32_t>(mode);
+}
+
+int TFilterListDocument::fileVersionNeeded() const {
+  int version = 13;
+  for (const Row& row : rows)
+    version = std::max(version, row.entry->fileVersionNeeded());
+  return version;
 }
 
 void TFilterListDocument::setFilterListChanged(bool value) {

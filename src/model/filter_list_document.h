@@ -11,14 +11,18 @@
 namespace tessik {
 
 class TEditorPage;
+class TSettingsStore;
+struct TFilterListContents;
 
 /// A filter list as the window and the command line edit it: the ordered entries (the input
 /// entry first and the output entry last in a complete list), each with the text its row shows,
 /// the selected row, the file list, the comments, the file name and the changed mark. The
-/// editor page, when one is attached, shows the selected entry.
+/// editor page, when one is attached, shows the selected entry. New input and output entries
+/// start from the values remembered in `settings`, and committing the page remembers its values
+/// there.
 class TFilterListDocument {
 public:
-  TFilterListDocument();
+  explicit TFilterListDocument(TSettingsStore& settings);
   ~TFilterListDocument();
 
   TFilterListDocument(const TFilterListDocument&) = delete;
@@ -40,6 +44,9 @@ public:
   void appendEntry(std::unique_ptr<TListObject> entry);
   /// Inserts before `index`; a selection at or after it moves down with its entry.
   void insertEntry(int index, std::unique_ptr<TListObject> entry);
+
+  /// Where the entries remember their values.
+  TSettingsStore& settings() const { return store; }
 
   // The editor page.
   void setEditorPage(TEditorPage* page) { editorPage = page; }
@@ -63,8 +70,18 @@ public:
   /// it. False when the move is refused.
   bool moveEntry(int from, int to);
 
-  /// Commits the page and builds the chain from the last entry to the first.
-  std::unique_ptr<TFilter> createFilters();
+  /// The list's text mode, which its input entry holds ("Windows" without one).
+  TTextMode textMode() const;
+  /// Sets the text mode of the input entry, if there is one.
+  void setTextMode(TTextMode mode);
+  /// The filter list file version the list needs: 13 unless an entry uses something newer.
+  int fileVersionNeeded() const;
+  /// Places what a filter list file held (taking its entries). Open: an input entry empties the
+  /// list first, and the entries go in front of the selected one (at the end when nothing is
+  /// selected). Insert: the input and output entries are left out, and the others go in front of
+  /// the selected entry, never in front of the input entry. With `applyListSettings` a version
+  /// record replaces the comments and the file list. No commit, no changed mark.
+  void placeFileContents(TFilterListContents& contents, bool insertMode, bool applyListSettings);
 
   // The files to process and the comments.
   std::vector<std::string> fileList;
@@ -94,6 +111,7 @@ private:
   int selected = -1;
   bool changed = false;
   TEditorPage* editorPage = nullptr;
+  TSettingsStore& store;
 };
 
 } // namespace tessik

@@ -4,11 +4,13 @@
 #include "model/component_stream.h"
 #include "model/entry_catalogue.h"
 #include "model/filter_list_document.h"
-#include "model/io_entries.h"
+#include "platform/file_system.h"
+#include "platform/list_file.h"
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
 
 namespace tessik {
 
@@ -35,21 +37,14 @@ std::string commentsText(std::string_view comments) {
   return text;
 }
 
-void TFilterList::write(TStreamWriter& writer) const {
-  writer.writeSignature();
-  writer.writeShortName("TFilterList");
-  writer.writeShortName("");
-  writeFilterList(writer);
-  writer.writeEndMarker();
-  writer.writeEndMarker();
-}
+namespace {
 
-void TFilterList::writeFilterList(TStreamWriter& writer) const {
+void writeFilterList(TStreamWriter& writer, const TFilterListDocument& listBox) {
   writer.writeShortName("FilterList");
   writer.writeListBegin();
 
   writeRecordStart(writer, "TVersion", "Version");
-  writer.writeInteger(kFilterListVersion);
+  writer.writeInteger(listBox.fileVersionNeeded());
   writer.writeText(commentsText(listBox.comments));
   writer.writeListBegin();
   for (const std::string& line : listBox.fileList) {
@@ -69,9 +64,26 @@ void TFilterList::writeFilterList(TStreamWriter& writer) const {
   writer.writeEndMarker();
 }
 
-void TFilterList::read(TStreamReader& reader, bool apply) {
-  applyListSettings = apply;
-  fileVersion = 1;
+// Reads the root component, a "TFilterList" whose one property holds the version record and the
+// entries, into `contents`.
+class TFilterListReader {
+public:
+  TFilterListReader(TStreamReader& reader, TFilterListContents& contents)
+      : reader(reader), contents(contents) {}
+
+  void read();
+
+private:
+  void readFilterList();
+  void readVersion(const std::string& component);
+  void skipChildren(int depth);
+
+  TStreamReader& reader;
+  TFilterListContents& contents;
+};
+
+void TFilterListReader::read() {
+  contents.fileVersion = 1;
   reader.readSignature();
   std::string rootClass = reader.readShortName();
   std::string rootName = reader.readShortName();
@@ -82,25 +94,25 @@ void TFilterList::read(TStreamReader& reader, bool apply) {
       if (!sameName(property, "FilterList")) {
         throw TStreamError(kPropertyDoesNotExist);
       }
-      readFilterList(reader);
+      readFilterList();
     } catch (const std::exception& e) {
       throwReadingError(component, property, e);
     }
   }
   reader.readEndMarker();
-  skipChildren(reader, 0);
+  skipChildren(0);
   reader.readEndMarker();
 }
 
-void TFilterList::readFilterList(TStreamReader& reader) {
-  fileVersion = 1;
+void TFilterListReader::readFilterList() {
+  contents.fileVersion = 1;
   reader.readListBegin();
   while (!reader.atEndMarker()) {
     std::string className = reader.readShortName();
     std::string componentName = reader.readShortName(); // empty in files this program writes
     const std::string& component = componentName.empty() ? className : componentName;
     if (sameName(className, "TVersion")) {
-      readVersion(reader, component);
+      readVersion(component);
       continue;
     }
     std::unique_ptr<TListObject> entry = createEntryFromFile(className);
@@ -113,40 +125,24 @@ void TFilterList::readFilterList(TStreamReader& reader) {
         if (!sameName(property, entry->propertyName())) {
           throw TStreamError(kPropertyDoesNotExist);
         }
-        entry->readData(reader, fileVersion);
+        entry->readData(reader, contents.fileVersion);
       } catch (const std::exception& e) {
         throwReadingError(component, property, e);
       }
     }
     reader.readEndMarker();
-    skipChildren(reader, 1);
+    skipChildren(1);
     reader.readEndMarker();
 
-    if (fileVersion <= 5 && entry->title() == "!!error!!") {
+    if (contents.fileVersion <= 5 && entry->title() == "!!error!!") {
       continue;
     }
-    bool isInput = dynamic_cast<TInputObject*>(entry.get()) != nullptr;
-    bool isOutput = dynamic_cast<TOutputObject*>(entry.get()) != nullptr;
-    if (!insertMode && isInput) {
-      listBox.clearEntries();
-    }
-    if (insertMode && (isInput || isOutput)) {
-      continue;
-    }
-    if (insertMode && listBox.selectedIndex() == 0 && listBox.count() > 1) {
-      // Nothing goes in front of the input entry.
-      listBox.setSelectedIndex(1);
-    }
-    if (listBox.selectedIndex() < 0) {
-      listBox.appendEntry(std::move(entry));
-    } else {
-      listBox.insertEntry(listBox.selectedIndex(), std::move(entry));
-    }
+    contents.entries.push_back(std::move(entry));
   }
   reader.readEndMarker();
 }
 
-void TFilterList::readVersion(TStreamReader& reader, const std::string& component) {
+void TFilterListReader::readVersion(const std::string& component) {
   while (!reader.atEndMarker()) {
     std::string property = reader.readShortName();
     try {
@@ -163,21 +159,18 @@ void TFilterList::readVersion(TStreamReader& reader, const std::string& componen
         }
         reader.readEndMarker();
       }
-      fileVersion = version.version;
-      if (applyListSettings) {
-        listBox.comments = std::move(version.comments);
-        listBox.fileList = std::move(version.fileList);
-      }
+      contents.fileVersion = version.version;
+      contents.version = std::move(version);
     } catch (const std::exception& e) {
       throwReadingError(component, property, e);
     }
   }
   reader.readEndMarker();
-  skipChildren(reader, 1);
+  skipChildren(1);
   reader.readEndMarker();
 }
 
-void TFilterList::skipChildren(TStreamReader& reader, int depth) {
+void TFilterListReader::skipChildren(int depth) {
   // Read and drop any child records, so that a file carrying them still loads.
   while (!reader.atEndMarker()) {
     if (depth >= kMaxChildDepth) {
@@ -197,64 +190,106 @@ void TFilterList::skipChildren(TStreamReader& reader, int depth) {
         if (isVersion || !sameName(property, entry->propertyName())) {
           throw TStreamError(kPropertyDoesNotExist);
         }
-        entry->readData(reader, fileVersion);
+        entry->readData(reader, contents.fileVersion);
       } catch (const std::exception& e) {
         throwReadingError(component, property, e);
       }
     }
     reader.readEndMarker();
-    skipChildren(reader, depth + 1);
+    skipChildren(depth + 1);
     reader.readEndMarker();
   }
+}
+
+std::string readWholeFile(const std::string& fileName) {
+  std::string bytes;
+  int systemError = 0;
+  const std::string reason = readListFile(fileName, bytes, &systemError);
+  if (!reason.empty()) {
+    // A device, a named pipe or a huge file is no filter list: say so, as the system's own
+    // "Cannot open" alone would not.
+    throw TStreamError("Cannot open file " + fileName +
+                       (systemError == 0 ? ": " + reason : std::string()));
+  }
+  return bytes;
+}
+
+// What was read is placed whether or not the read ended in an error.
+template <class Read>
+void readAndPlace(const Read& read, bool insertMode, TFilterListDocument& listBox,
+                  bool applyListSettings) {
+  TFilterListContents contents;
+  try {
+    read(contents);
+  } catch (...) {
+    listBox.placeFileContents(contents, insertMode, applyListSettings);
+    throw;
+  }
+  listBox.placeFileContents(contents, insertMode, applyListSettings);
+}
+
+} // namespace
+
+void readFilterList(std::string_view bytes, TFilterListContents& contents) {
+  TStreamReader reader(bytes);
+  TFilterListReader(reader, contents).read();
+}
+
+void readFilterListFile(const std::string& fileName, TFilterListContents& contents) {
+  readFilterList(readWholeFile(fileName), contents);
 }
 
 std::string filterListBytes(const TFilterListDocument& listBox) {
   std::string bytes;
   TStreamWriter writer(bytes);
-  TFilterList root(const_cast<TFilterListDocument&>(listBox), false);
-  root.write(writer);
+  writer.writeSignature();
+  writer.writeShortName("TFilterList");
+  writer.writeShortName("");
+  writeFilterList(writer, listBox);
+  writer.writeEndMarker();
+  writer.writeEndMarker();
   return bytes;
+}
+
+void saveFilterListFile(const std::string& fileName, const TFilterListDocument& listBox) {
+  saveFilterListBytes(fileName, filterListBytes(listBox));
+}
+
+void saveFilterListBytes(const std::string& fileName, std::string_view bytes) {
+  // A save renames a new file over the target: a device or a named pipe would be replaced.
+  if (const std::string problem = saveTargetProblem(fileName); !problem.empty()) {
+    throw TStreamError("Cannot write file " + fileName + ": " + problem + "; nothing was saved");
+  }
+  std::string place = fileName;
+  struct stat link {};
+  if (::lstat(fileName.c_str(), &link) == 0 && S_ISLNK(link.st_mode) &&
+      !resolvedPath(fileName).empty()) {
+    place = resolvedPath(fileName);
+  }
+  TTempFile temp;
+  try {
+    temp.create(folderOf(place));
+  } catch (const TFileError&) {
+    throw TStreamError("Cannot create file " + fileName + ": " + systemReason(temp.error()));
+  }
+  TFileInfo info;
+  const bool replacing = fileInfo(place, info) && !info.isFolder;
+  if (!temp.write(bytes) || !temp.putInPlace(place, replacing ? &info : nullptr, false)) {
+    throw TStreamError("Cannot write file " + fileName + ": " + systemReason(temp.error()));
+  }
 }
 
 void readFilterListBytes(std::string_view bytes, bool insertMode, TFilterListDocument& listBox,
                          bool applyListSettings) {
-  TStreamReader reader(bytes);
-  TFilterList root(listBox, insertMode);
-  root.read(reader, applyListSettings);
+  readAndPlace([bytes](TFilterListContents& contents) { readFilterList(bytes, contents); },
+               insertMode, listBox, applyListSettings);
 }
 
 void readFilterListFile(const std::string& fileName, bool insertMode, TFilterListDocument& listBox,
                         bool applyListSettings) {
-  std::error_code error;
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in || std::filesystem::is_directory(fileName, error)) {
-    throw TStreamError("Cannot open file " + fileName);
-  }
-  std::string bytes;
-  try {
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  } catch (const std::exception&) {
-    // The stream layer throws its own exception for a failed read; callers expect ours.
-    throw TStreamError(kStreamReadError);
-  }
-  if (in.bad()) {
-    throw TStreamError(kStreamReadError);
-  }
-  in.close();
-  readFilterListBytes(bytes, insertMode, listBox, applyListSettings);
-}
-
-void saveFilterListFile(const std::string& fileName, const TFilterListDocument& listBox) {
-  std::string bytes = filterListBytes(listBox);
-  std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    throw TStreamError("Cannot create file " + fileName);
-  }
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) {
-    throw TStreamError(kStreamWriteError);
-  }
+  readAndPlace(
+      [&fileName](TFilterListContents& contents) { readFilterListFile(fileName, contents); },
+      insertMode, listBox, applyListSettings);
 }
 
 } // namespace tessik

@@ -5,39 +5,57 @@
 #include "io/file_output.h"
 #include "model/component_stream.h"
 #include "model/editor_page.h"
-#include "shell/registry.h"
+#include "platform/file_system.h"
 
 namespace tessik {
 
-namespace {
-
-std::string cutShort(std::string text) {
-  if (text.size() > kShortTextLength) {
-    text.resize(kShortTextLength);
-  }
-  return text;
-}
-
-} // namespace
-
-TInputObject::TInputObject() {
+TInputObject::TInputObject(TSettingsStore& settings) {
   promptEachFile = false;
   recursion = true;
   skipBinary = 1; // a binary file converted as text is broken
   inputFromFile = true;
-  recallFromSettings();
+  textMode = static_cast<std::int32_t>(TTextMode::Detect);
+  recall(settings);
+  if (textMode < 0 || textMode > 2)
+    textMode = static_cast<std::int32_t>(TTextMode::Detect);
 }
 
-std::vector<TListObject::Binding> TInputObject::bindings() {
-  return {{"promptEachfile", "promptEachFile", &promptEachFile},
-          {"recurse_subs", "recursion", &recursion},
-          {"skipBinary", "skipBinary", &skipBinary},
-          {"fileInputRadio", "inputFromFile", &inputFromFile}};
+TTextMode TInputObject::mode() const {
+  return textMode == 1 ? TTextMode::Unix : textMode == 2 ? TTextMode::Detect : TTextMode::Windows;
+}
+
+int TInputObject::fileVersionNeeded() const {
+  return mode() == TTextMode::Windows ? 13 : 14;
+}
+
+// The text mode is on the page and remembered; files carry it after the other fields, only where
+// it is not "Windows" (see writeData).
+template <class Self> TFieldListOf<Self> inputFields(Self& self) {
+  return {{&self.promptEachFile, "promptEachfile", "promptEachFile"},
+          {&self.recursion, "recurse_subs", "recursion"},
+          {&self.skipBinary, "skipBinary", "skipBinary"},
+          {.value = &self.inputFromFile,
+           .control = "fileInputRadio",
+           .remembered = "inputFromFile",
+           .sinceVersion = 8,
+           .absent = [] { return TFieldValue(true); }},
+          {.value = &self.textMode,
+           .control = "textMode",
+           .remembered = "textMode",
+           .streamed = false}};
+}
+
+TFieldList TInputObject::fields() {
+  return inputFields(*this);
+}
+
+TConstFieldList TInputObject::fields() const {
+  return inputFields(*this);
 }
 
 void TInputObject::showInEditor(TEditorPage& page) {
   filling = true;
-  showBindings(page);
+  showFields(page);
   page.setChecked("clipInputRadio", !inputFromFile);
   page.runHandler("setInputFileStatus", inputFromFile);
   filling = false;
@@ -73,29 +91,34 @@ std::string TInputObject::title() const {
 
 std::unique_ptr<TFilter> TInputObject::add_filter(std::unique_ptr<TFilter> next,
                                                   const TChainContext& context) {
-  if (!inputFromFile) {
-    return std::make_unique<TClipboardInput>(std::move(next));
-  }
-  return std::make_unique<TFileInput>(std::move(next), context.fileList, promptEachFile, recursion,
-                                      skipBinary);
+  std::unique_ptr<TGenericInput> input;
+  if (!inputFromFile)
+    input = std::make_unique<TClipboardInput>(std::move(next));
+  else
+    input = std::make_unique<TFileInput>(std::move(next), context.fileList, promptEachFile,
+                                         recursion, skipBinary);
+  input->setTextMode(mode());
+  return input;
 }
 
 void TInputObject::writeData(TStreamWriter& writer) const {
-  writer.writeBool(promptEachFile);
-  writer.writeBool(recursion);
-  writer.writeInteger(skipBinary);
-  writer.writeBool(inputFromFile);
+  TListObject::writeData(writer);
+  // The text mode came after the original format: only a list that uses it carries it.
+  if (mode() != TTextMode::Windows)
+    writer.writeInteger(textMode);
 }
 
 void TInputObject::readData(TStreamReader& reader, int fileVersion) {
   TListObject::readData(reader, fileVersion);
-  promptEachFile = reader.readBool();
-  recursion = reader.readBool();
-  skipBinary = reader.readInteger();
-  inputFromFile = fileVersion >= 8 ? reader.readBool() : true;
+  textMode = 0;
+  if (fileVersion >= 14 && !reader.atEndMarker()) {
+    textMode = reader.readInteger();
+    if (textMode < 0 || textMode > 2)
+      textMode = 0;
+  }
 }
 
-TOutputObject::TOutputObject() {
+TOutputObject::TOutputObject(TSettingsStore& settings) {
   testMode = true;
   retainDate = true;
   outputToFile = true;
@@ -103,17 +126,47 @@ TOutputObject::TOutputObject() {
   newExtension = ".txt";
   changeBaseDir = false;
   newBaseDir = defaultNewBaseDir();
-  recallFromSettings();
+  recall(settings);
 }
 
-std::vector<TListObject::Binding> TOutputObject::bindings() {
-  return {{"testMode", "testMode", &testMode},
-          {"retainDateTime", "retainDate", &retainDate},
-          {"outputToFileRadio", "outputToFile", &outputToFile},
-          {"changeExtension", "changeExtension", &changeExtension},
-          {"newExtension", "newExtension", &newExtension, kShortTextLength},
-          {"changeBaseDir", "changeBaseDir", &changeBaseDir},
-          {"newBaseDir", "newBaseDir", &newBaseDir, kShortTextLength}};
+template <class Self> TFieldListOf<Self> outputFields(Self& self) {
+  // Files before version 8 knew only file output, before 9 no new extension, before 10 no new
+  // folder.
+  return {{&self.testMode, "testMode", "testMode"},
+          {&self.retainDate, "retainDateTime", "retainDate"},
+          {.value = &self.outputToFile,
+           .control = "outputToFileRadio",
+           .remembered = "outputToFile",
+           .sinceVersion = 8,
+           .absent = [] { return TFieldValue(true); }},
+          {.value = &self.changeExtension,
+           .control = "changeExtension",
+           .remembered = "changeExtension",
+           .sinceVersion = 9},
+          {.value = &self.newExtension,
+           .control = "newExtension",
+           .remembered = "newExtension",
+           .maxLength = kShortTextLength,
+           .sinceVersion = 9,
+           .absent = [] { return TFieldValue(std::string(".txt")); }},
+          {.value = &self.changeBaseDir,
+           .control = "changeBaseDir",
+           .remembered = "changeBaseDir",
+           .sinceVersion = 10},
+          {.value = &self.newBaseDir,
+           .control = "newBaseDir",
+           .remembered = "newBaseDir",
+           .maxLength = kShortTextLength,
+           .sinceVersion = 10,
+           .absent = [] { return TFieldValue(defaultNewBaseDir()); }}};
+}
+
+TFieldList TOutputObject::fields() {
+  return outputFields(*this);
+}
+
+TConstFieldList TOutputObject::fields() const {
+  return outputFields(*this);
 }
 
 void TOutputObject::showInEditor(TEditorPage& page) {
@@ -161,37 +214,6 @@ std::unique_ptr<TFilter> TOutputObject::add_filter(std::unique_ptr<TFilter> next
   }
   return std::make_unique<TFileOutput>(std::move(next), testMode, retainDate, changeExtension,
                                        newExtension, changeBaseDir, newBaseDir);
-}
-
-void TOutputObject::writeData(TStreamWriter& writer) const {
-  writer.writeBool(testMode);
-  writer.writeBool(retainDate);
-  writer.writeBool(outputToFile);
-  writer.writeBool(changeExtension);
-  writer.writeText(newExtension);
-  writer.writeBool(changeBaseDir);
-  writer.writeText(newBaseDir);
-}
-
-void TOutputObject::readData(TStreamReader& reader, int fileVersion) {
-  TListObject::readData(reader, fileVersion);
-  testMode = reader.readBool();
-  retainDate = reader.readBool();
-  outputToFile = fileVersion >= 8 ? reader.readBool() : true;
-  if (fileVersion >= 9) {
-    changeExtension = reader.readBool();
-    newExtension = cutShort(reader.readText());
-  } else {
-    changeExtension = false;
-    newExtension = ".txt";
-  }
-  if (fileVersion >= 10) {
-    changeBaseDir = reader.readBool();
-    newBaseDir = cutShort(reader.readText());
-  } else {
-    changeBaseDir = false;
-    newBaseDir = defaultNewBaseDir();
-  }
 }
 
 } // namespace tessik

@@ -12,7 +12,7 @@ namespace tessik {
 class TInputObject : public TListObject {
 public:
   /// New entry: starts from the values last committed.
-  TInputObject();
+  explicit TInputObject(TSettingsStore& settings);
   explicit TInputObject(FromFile) {}
 
   std::string_view className() const override { return "TInputObject"; }
@@ -23,24 +23,34 @@ public:
   std::string title() const override;
   std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
                                       const TChainContext& context) override;
+  /// The fields of the original format, then the text mode where it is not "Windows".
   void writeData(TStreamWriter& writer) const override;
   void readData(TStreamReader& reader, int fileVersion) override;
+  /// 14 with a text mode other than "Windows".
+  int fileVersionNeeded() const override;
+
+  /// The list's text mode.
+  TTextMode mode() const;
 
   bool promptEachFile = false;
   bool recursion = false;
   /// 0 process binary files, 1 skip them, 2 ask first.
   std::int32_t skipBinary = 0;
   bool inputFromFile = false;
+  /// The list's text mode (TTextMode): 0 "Windows", 1 "Unix", 2 "Detect per file". Lists of the
+  /// original format are Windows; a new entry starts from the remembered mode.
+  std::int32_t textMode = 0;
 
 protected:
-  std::vector<Binding> bindings() override;
+  TFieldList fields() override;
+  TConstFieldList fields() const override;
 };
 
 /// The tail of every filter list: one output file per input (named and placed by the options) or
 /// the clipboard.
 class TOutputObject : public TListObject {
 public:
-  TOutputObject();
+  explicit TOutputObject(TSettingsStore& settings);
   explicit TOutputObject(FromFile) {}
 
   /// The clipboard gathers every input of the run into one text.
@@ -54,8 +64,6 @@ public:
   std::string title() const override;
   std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
                                       const TChainContext& context) override;
-  void writeData(TStreamWriter& writer) const override;
-  void readData(TStreamReader& reader, int fileVersion) override;
 
   bool testMode = false;
   bool retainDate = false;
@@ -66,7 +74,8 @@ public:
   std::string newBaseDir;
 
 protected:
-  std::vector<Binding> bindings() override;
+  TFieldList fields() override;
+  TConstFieldList fields() const override;
 };
 
 } // namespace tessik

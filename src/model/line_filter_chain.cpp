@@ -8,25 +8,26 @@ namespace tessik {
 
 using Next = std::unique_ptr<TFilter>;
 
-Next buildWidthFilter(std::int32_t id, std::int32_t width, Next next) {
+Next buildWidthFilter(std::int32_t id, std::int32_t width, Next next, TTextMode mode) {
   switch (id) {
   case 3:
-    return std::make_unique<TPadLines>(std::move(next), width);
+    return std::make_unique<TPadLines>(std::move(next), width, mode);
   case 4:
-    return std::make_unique<TCentreLines>(std::move(next), width);
+    return std::make_unique<TCentreLines>(std::move(next), width, mode);
   case 5:
-    return std::make_unique<TRightJustifyLines>(std::move(next), width);
+    return std::make_unique<TRightJustifyLines>(std::move(next), width, mode);
   default:
     return next;
   }
 }
 
-Next buildRemoveColumns(std::int32_t method, std::int32_t param1, std::int32_t param2, Next next) {
-  return std::make_unique<TRemoveColumns>(std::move(next), method, param1, param2);
+Next buildRemoveColumns(std::int32_t method, std::int32_t param1, std::int32_t param2, Next next,
+                        TTextMode mode) {
+  return std::make_unique<TRemoveColumns>(std::move(next), method, param1, param2, mode);
 }
 
-Next buildInsertColumn(std::int32_t position, const std::string& text, Next next) {
-  return std::make_unique<TInsertColumn>(std::move(next), position, text);
+Next buildInsertColumn(std::int32_t position, const std::string& text, Next next, TTextMode mode) {
+  return std::make_unique<TInsertColumn>(std::move(next), position, text, mode);
 }
 
 Next buildLinesFromStart(std::int32_t count, bool include, Next next) {
@@ -37,16 +38,16 @@ Next buildLinesFromEnd(std::int32_t count, bool include, Next next) {
   return std::make_unique<TIncludeExcludeLinesFromEnd>(std::move(next), count, include);
 }
 
-Next buildSortLines(bool reverse, bool removeDuplicates, Next next) {
-  return std::make_unique<TSortLines>(std::move(next), reverse, removeDuplicates);
+Next buildSortLines(bool reverse, bool removeDuplicates, Next next, TTextMode mode) {
+  return std::make_unique<TSortLines>(std::move(next), reverse, removeDuplicates, mode);
 }
 
 Next buildDuplicateLines(bool showDuplicates, bool ignoreCase, std::int32_t ignoreLeading,
-                         Next next) {
+                         Next next, TTextMode mode) {
   if (showDuplicates) {
-    return std::make_unique<TShowDuplicateLines>(std::move(next), ignoreCase, ignoreLeading);
+    return std::make_unique<TShowDuplicateLines>(std::move(next), ignoreCase, ignoreLeading, mode);
   }
-  return std::make_unique<TRemoveDuplicateLines>(std::move(next), ignoreCase, ignoreLeading);
+  return std::make_unique<TRemoveDuplicateLines>(std::move(next), ignoreCase, ignoreLeading, mode);
 }
 
 Next buildLinesFoundIn(std::int32_t mode, const std::string& fileName, Next next) {

@@ -13,20 +13,25 @@ namespace tessik {
 
 /// Number entries 3 to 5: pad, centre and right-justify to `width`.
 std::unique_ptr<TFilter> buildWidthFilter(std::int32_t id, std::int32_t width,
-                                          std::unique_ptr<TFilter> next);
+                                          std::unique_ptr<TFilter> next,
+                                          TTextMode mode = TTextMode::Windows);
 std::unique_ptr<TFilter> buildRemoveColumns(std::int32_t method, std::int32_t param1,
-                                            std::int32_t param2, std::unique_ptr<TFilter> next);
+                                            std::int32_t param2, std::unique_ptr<TFilter> next,
+                                            TTextMode mode = TTextMode::Windows);
 std::unique_ptr<TFilter> buildInsertColumn(std::int32_t position, const std::string& text,
-                                           std::unique_ptr<TFilter> next);
+                                           std::unique_ptr<TFilter> next,
+                                           TTextMode mode = TTextMode::Windows);
 std::unique_ptr<TFilter> buildLinesFromStart(std::int32_t count, bool include,
                                              std::unique_ptr<TFilter> next);
 std::unique_ptr<TFilter> buildLinesFromEnd(std::int32_t count, bool include,
                                            std::unique_ptr<TFilter> next);
 std::unique_ptr<TFilter> buildSortLines(bool reverse, bool removeDuplicates,
-                                        std::unique_ptr<TFilter> next);
+                                        std::unique_ptr<TFilter> next,
+                                        TTextMode mode = TTextMode::Windows);
 std::unique_ptr<TFilter> buildDuplicateLines(bool showDuplicates, bool ignoreCase,
                                              std::int32_t ignoreLeading,
-                                             std::unique_ptr<TFilter> next);
+                                             std::unique_ptr<TFilter> next,
+                                             TTextMode mode = TTextMode::Windows);
 /// Merge modes 1 (only show) and 2 (remove) the lines found in `fileName`.
 std::unique_ptr<TFilter> buildLinesFoundIn(std::int32_t mode, const std::string& fileName,
                                            std::unique_ptr<TFilter> next);

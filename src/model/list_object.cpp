@@ -3,31 +3,101 @@
 #include "model/component_stream.h"
 #include "model/editor_page.h"
 #include "model/filter_list_document.h"
-#include "shell/registry.h"
 
 namespace tessik {
 
 namespace {
 
-std::string cut(std::string text, std::size_t maxLength) {
+// The three value kinds, each operation once per kind; the field lists pick by overload.
+
+void show(TEditorPage& page, std::string_view, const TConstField& f, bool v) {
+  page.setChecked(f.control, v);
+}
+void show(TEditorPage& page, std::string_view pageName, const TConstField& f, std::int32_t v) {
+  page.setSpinValue(pageName, f.control, v);
+}
+void show(TEditorPage& page, std::string_view, const TConstField& f, const std::string& v) {
+  if (f.gridRow > 0) {
+    page.setCell(f.control, 2, f.gridRow, v);
+  } else {
+    page.setText(f.control, v);
+  }
+}
+
+template <bool Const>
+bool shown(const TEditorPage& page, const TBasicField<Const>& f, const bool*) {
+  return page.checked(f.control);
+}
+template <bool Const>
+std::int32_t shown(const TEditorPage& page, const TBasicField<Const>& f, const std::int32_t*) {
+  return page.value(f.control);
+}
+template <bool Const>
+std::string shown(const TEditorPage& page, const TBasicField<Const>& f, const std::string*) {
+  return f.gridRow > 0 ? page.cell(f.control, 2, f.gridRow) : page.text(f.control);
+}
+
+void cut(std::string& text, std::size_t maxLength) {
   if (maxLength > 0 && text.size() > maxLength) {
     text.resize(maxLength);
   }
-  return text;
+}
+void cut(bool&, std::size_t) {}
+void cut(std::int32_t&, std::size_t) {}
+
+void write(TStreamWriter& writer, bool v) {
+  writer.writeBool(v);
+}
+void write(TStreamWriter& writer, std::int32_t v) {
+  writer.writeInteger(v);
+}
+void write(TStreamWriter& writer, const std::string& v) {
+  writer.writeText(v);
+}
+
+void read(TStreamReader& reader, bool& v) {
+  v = reader.readBool();
+}
+void read(TStreamReader& reader, std::int32_t& v) {
+  v = reader.readInteger();
+}
+void read(TStreamReader& reader, std::string& v) {
+  v = reader.readText();
+}
+
+template <class T> void read(TStreamReader& reader, int fileVersion, const TField& f, T& v) {
+  if (fileVersion < f.sinceVersion) {
+    const TFieldValue absent = f.absent ? f.absent() : TFieldValue();
+    const T* given = std::get_if<T>(&absent);
+    v = given ? *given : T{};
+    return;
+  }
+  read(reader, v);
+  if constexpr (std::is_same_v<T, std::string>) {
+    if (fileVersion < f.joinedTextBelow) {
+      v += ' ';
+      v += reader.readText();
+    }
+  }
+  if (fileVersion < f.skippedTextsBelow) {
+    reader.readText();
+    reader.readText();
+  }
+  cut(v, f.maxLength);
 }
 
 } // namespace
 
 TListObject::~TListObject() = default;
 
-void TListObject::saveFromEditor(TEditorPage& page) {
-  saveBindings(page);
-  rememberAll();
+void TListObject::saveFromEditor(TEditorPage& page, TSettingsStore& settings) {
+  takeFields(page);
+  remember(settings);
 }
 
 void TListObject::showInEditor(TEditorPage& page) {
   filling = true;
-  showBindings(page);
+  showFields(page);
   filling = false;
   if (!pageName().empty()) {
     page.activatePage(pageName());
@@ -39,11 +109,22 @@ std::unique_ptr<TFilter> TListObject::add_filter(std::unique_ptr<TFilter> next,
   return next;
 }
 
-void TListObject::writeData(TStreamWriter&) const {}
+void TListObject::writeData(TStreamWriter& writer) const {
+  for (const TConstField& f : fields()) {
+    if (f.streamed) {
+      std::visit([&](const auto* v) { write(writer, *v); }, f.value);
+    }
+  }
+}
 
 void TListObject::readData(TStreamReader& reader, int fileVersion) {
   if (fileVersion < 6) {
     reader.readText();
+  }
+  for (const TField& f : fields()) {
+    if (f.streamed) {
+      std::visit([&](auto* v) { read(reader, fileVersion, f, *v); }, f.value);
+    }
   }
 }
 
@@ -51,117 +132,67 @@ bool TListObject::hasChanged(const TEditorPage& page) const {
   if (filling) {
     return false;
   }
-  return bindingsChanged(page);
-}
-
-bool TListObject::start_reg() {
-  regKey = std::make_unique<TRegistryKey>();
-  if (!regKey->isOpen()) {
-    regKey.reset();
-    return false;
-  }
-  return true;
-}
-
-void TListObject::stop_reg() {
-  regKey.reset();
-}
-
-void TListObject::recallRemembered() {
-  if (!regKey) {
-    return;
-  }
-  for (const Binding& b : bindings()) {
-    if (b.regName.empty()) {
-      continue;
-    }
-    if (auto* flag = std::get_if<bool*>(&b.field)) {
-      **flag = readRegBool(*regKey, b.regName, **flag);
-    } else if (auto* number = std::get_if<std::int32_t*>(&b.field)) {
-      **number = readRegInteger(*regKey, b.regName, **number);
-    } else if (auto* text = std::get_if<std::string*>(&b.field)) {
-      **text = readRegString(*regKey, b.regName, **text);
-    }
-  }
-}
-
-void TListObject::recallFromSettings() {
-  if (start_reg()) {
-    recallRemembered();
-    stop_reg();
-  }
-}
-
-void TListObject::rememberAll() {
-  std::vector<Binding> bound = bindings();
-  if (!start_reg()) {
-    return;
-  }
-  for (const Binding& b : bound) {
-    if (b.regName.empty()) {
-      continue;
-    }
-    if (auto* flag = std::get_if<bool*>(&b.field)) {
-      writeRegBool(*regKey, b.regName, **flag);
-    } else if (auto* number = std::get_if<std::int32_t*>(&b.field)) {
-      writeRegInteger(*regKey, b.regName, **number);
-    } else if (auto* text = std::get_if<std::string*>(&b.field)) {
-      writeRegString(*regKey, b.regName, **text);
-    }
-  }
-  stop_reg();
-}
-
-void TListObject::showBindings(TEditorPage& page) {
-  for (const Binding& b : bindings()) {
-    if (b.control.empty()) {
-      continue;
-    }
-    if (auto* flag = std::get_if<bool*>(&b.field)) {
-      page.setChecked(b.control, **flag);
-    } else if (auto* number = std::get_if<std::int32_t*>(&b.field)) {
-      page.setSpinValue(pageName(), b.control, **number);
-    } else if (auto* text = std::get_if<std::string*>(&b.field)) {
-      page.setText(b.control, **text);
-    }
-  }
-}
-
-void TListObject::saveBindings(TEditorPage& page) {
-  for (const Binding& b : bindings()) {
-    if (b.control.empty()) {
-      continue;
-    }
-    if (auto* flag = std::get_if<bool*>(&b.field)) {
-      **flag = page.checked(b.control);
-    } else if (auto* number = std::get_if<std::int32_t*>(&b.field)) {
-      **number = page.value(b.control);
-    } else if (auto* text = std::get_if<std::string*>(&b.field)) {
-      **text = cut(page.text(b.control), b.maxLength);
-    }
-  }
-}
-
-bool TListObject::bindingsChanged(const TEditorPage& page) const {
-  for (const Binding& b : const_cast<TListObject*>(this)->bindings()) {
-    if (b.control.empty()) {
-      continue;
-    }
-    if (auto* flag = std::get_if<bool*>(&b.field)) {
-      if (page.checked(b.control) != **flag) {
-        return true;
-      }
-    } else if (auto* number = std::get_if<std::int32_t*>(&b.field)) {
-      if (page.value(b.control) != **number) {
-        return true;
-      }
-    } else if (auto* text = std::get_if<std::string*>(&b.field)) {
-      if (page.text(b.control) != **text) {
-        return true;
-      }
+  for (const TConstField& f : fields()) {
+    if (!f.control.empty() &&
+        std::visit([&](const auto* v) { return shown(page, f, v) != *v; }, f.value)) {
+      return true;
     }
   }
   return false;
+}
+
+void TListObject::recall(TSettingsStore& settings) {
+  std::vector<TSettingsValue> values;
+  const TFieldList all = fields();
+  for (const TField& f : all) {
+    if (!f.remembered.empty()) {
+      std::visit([&](const auto* v) { values.push_back({f.remembered, *v}); }, f.value);
+    }
+  }
+  if (values.empty() || !settings.read(values)) {
+    return;
+  }
+  auto value = values.begin();
+  for (const TField& f : all) {
+    if (!f.remembered.empty()) {
+      std::visit([&](auto* v) { *v = std::get<std::remove_pointer_t<decltype(v)>>(value->value); },
+                 f.value);
+      ++value;
+    }
+  }
+}
+
+void TListObject::remember(TSettingsStore& settings) const {
+  std::vector<TSettingsValue> values;
+  for (const TConstField& f : fields()) {
+    if (!f.remembered.empty()) {
+      std::visit([&](const auto* v) { values.push_back({f.remembered, *v}); }, f.value);
+    }
+  }
+  if (!values.empty()) {
+    settings.write(values);
+  }
+}
+
+void TListObject::showFields(TEditorPage& page) const {
+  for (const TConstField& f : fields()) {
+    if (!f.control.empty()) {
+      std::visit([&](const auto* v) { show(page, pageName(), f, *v); }, f.value);
+    }
+  }
+}
+
+void TListObject::takeFields(const TEditorPage& page) {
+  for (const TField& f : fields()) {
+    if (!f.control.empty()) {
+      std::visit(
+          [&](auto* v) {
+            *v = shown(page, f, v);
+            cut(*v, f.maxLength);
+          },
+          f.value);
+    }
+  }
 }
 
 void commitEditor(TFilterListDocument& list) {
@@ -172,7 +203,7 @@ void commitEditor(TFilterListDocument& list) {
     }
     shown.inEditor = false;
     if (list.page()) {
-      shown.saveFromEditor(*list.page());
+      shown.saveFromEditor(*list.page(), list.settings());
     }
     list.setRowText(i, shown.title());
     return;

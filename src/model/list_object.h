@@ -1,12 +1,13 @@
 #pragma once
 
 #include "engine/filter.h"
-#include "shell/registry.h"
+#include "model/settings_store.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -17,9 +18,11 @@ class TStreamReader;
 class TStreamWriter;
 class TFilterListDocument;
 
-/// What a chain needs from the window besides the entries: the file list the input end reads.
+/// What a chain needs from the window besides the entries: the file list the input end reads
+/// and the list's text mode, which every conversion of text follows.
 struct TChainContext {
   std::vector<std::string> fileList;
+  TTextMode textMode = TTextMode::Windows;
 };
 
 /// Tag of the file constructors: every field zero, false or empty, no settings read.
@@ -29,12 +32,39 @@ inline constexpr FromFile fromFile{};
 /// The length of the short texts of the stream and of some edits.
 inline constexpr std::size_t kShortTextLength = 255;
 
+/// A value a field takes when the file it is read from is too old to hold it.
+using TFieldValue = std::variant<bool, std::int32_t, std::string>;
+
+/// One field of an entry kind, listed once: the page control that shows it, the name it is
+/// remembered under, and how files hold it. The list of a kind's fields drives showing, taking
+/// back from the page, comparing, remembering, recalling, writing and reading.
+template <bool Const> struct TBasicField {
+  template <class T> using Ref = std::conditional_t<Const, const T*, T*>;
+
+  std::variant<Ref<bool>, Ref<std::int32_t>, Ref<std::string>> value;
+  std::string_view control = {};    ///< the page control; empty: not on the page
+  std::string_view remembered = {}; ///< the settings name; empty: not remembered
+  int gridRow = 0; ///< above 0: the row of the `control` grid whose replacement cell shows it
+  std::size_t maxLength = 0; ///< texts from the page or a file are cut to this length (0: no cut)
+  bool streamed = true;      ///< written to and read from filter list files
+  int sinceVersion = 0; ///< files of an older version lack it: it takes the value `absent` gives
+  TFieldValue (*absent)() = nullptr; ///< null: zero, false or empty
+  int skippedTextsBelow = 0;         ///< files of an older version hold two texts after it, skipped
+  int joinedTextBelow = 0; ///< files of an older version hold it as two texts, joined by ' '
+};
+using TField = TBasicField<false>;
+using TConstField = TBasicField<true>;
+using TFieldList = std::vector<TField>;
+using TConstFieldList = std::vector<TConstField>;
+/// The field list of `self`, mutable or not as `self` is.
+template <class Self> using TFieldListOf = std::vector<TBasicField<std::is_const_v<Self>>>;
+
 /// One entry of a filter list: a conversion step with its settings. It gives its caption, shows
 /// its settings on its editor page and takes them back, builds its filters in front of a chain,
 /// writes and reads its fields in a filter list file, and remembers the values last committed
 /// from its page so that the next new entry of its kind starts from them. A new entry starts from
-/// its kind's defaults, overlaid with the remembered values when the settings store opens; an
-/// entry read from a file starts from zero values and takes the file's, touching no settings.
+/// its kind's defaults, overlaid with the values remembered in the store it is handed; an entry
+/// read from a file starts from zero values and takes the file's, touching no settings.
 ///
 /// The base itself is the "unknown entry" of old files: its caption is "!!error!!".
 class TListObject {
@@ -52,8 +82,9 @@ public:
   /// The editor page that shows the kind; empty for none.
   virtual std::string_view pageName() const { return {}; }
 
-  /// Copies the page's controls into the fields, then remembers the remembered fields.
-  virtual void saveFromEditor(TEditorPage& page);
+  /// Copies the page's controls into the fields, then remembers the remembered fields in
+  /// `settings`.
+  virtual void saveFromEditor(TEditorPage& page, TSettingsStore& settings);
   /// Writes the fields into the page (with `filling` raised) and brings the page to the front.
   virtual void showInEditor(TEditorPage& page);
   /// The caption in the filter list.
@@ -62,8 +93,10 @@ public:
   /// when the entry builds nothing). Every value is handed over by copy.
   virtual std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
                                               const TChainContext& context);
+  /// Writes the streamed fields in order.
   virtual void writeData(TStreamWriter& writer) const;
-  /// Reads the kind's values; files older than version 6 start with one text that is skipped.
+  /// Reads the streamed fields in order; files older than version 6 start with one text that is
+  /// skipped.
   virtual void readData(TStreamReader& reader, int fileVersion);
   /// True when a control of the page differs from its field; false while `filling`.
   virtual bool hasChanged(const TEditorPage& page) const;
@@ -72,39 +105,27 @@ public:
   /// inputs must go through one chain, one after the other.
   virtual bool carriesAcrossInputs() const { return false; }
 
+  /// The filter list file version that can hold this entry as it is: 13, the version every list
+  /// of the original format is written in, unless the entry uses something that came later.
+  virtual int fileVersionNeeded() const { return 13; }
+
+  /// Sets every remembered field to its value in `settings`, where one is stored.
+  void recall(TSettingsStore& settings);
+  /// Stores every remembered field in `settings`.
+  void remember(TSettingsStore& settings) const;
+
   bool inEditor = false;
   bool filling = false;
 
 protected:
-  /// A field tied to a page control and, when `regName` is not empty, to a remembered value.
-  struct Binding {
-    std::string_view control;
-    std::string_view regName;
-    std::variant<bool*, std::int32_t*, std::string*> field;
-    std::size_t maxLength = 0; ///< texts taken from the page are cut to this length (0: no cut)
-  };
-  /// The kind's bound fields in field order.
-  virtual std::vector<Binding> bindings() { return {}; }
+  /// The kind's fields in the order files hold them; both lists name the same fields.
+  virtual TFieldList fields() { return {}; }
+  virtual TConstFieldList fields() const { return {}; }
 
-  /// Opens the settings key; true when it is open.
-  bool start_reg();
-  /// Closes the settings key.
-  void stop_reg();
-  /// Reads every remembered field, with the field's present value as the default. Call with the
-  /// key open (between start_reg and stop_reg).
-  void recallRemembered();
-  /// Opens the key, reads every remembered field over the defaults already in place, closes it.
-  /// Without a settings store the defaults stay.
-  void recallFromSettings();
-  /// Writes every remembered field; opens and closes the key itself.
-  void rememberAll();
-
-  /// The standard steps of showing, saving and comparing over `bindings()`.
-  void showBindings(TEditorPage& page);
-  void saveBindings(TEditorPage& page);
-  bool bindingsChanged(const TEditorPage& page) const;
-
-  std::unique_ptr<TRegistryKey> regKey;
+  /// Writes every field shown on the page into its control.
+  void showFields(TEditorPage& page) const;
+  /// Takes every field shown on the page from its control.
+  void takeFields(const TEditorPage& page);
 };
 
 /// Writes the page back into the entry that is shown, and updates its row's text.

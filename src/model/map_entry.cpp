@@ -6,7 +6,8 @@
 #include "model/editor_page.h"
 #include "platform/code_page.h"
 #include "platform/path.h"
-#include "shell/registry.h"
+
+#include <array>
 
 namespace tessik {
 
@@ -14,45 +15,45 @@ namespace {
 
 constexpr std::string_view kGrid = "userReplacement";
 
-std::string regName(int code) {
-  return "rUser_" + std::to_string(code);
+// "rUser_0" to "rUser_255", made once.
+const std::array<std::string, 256>& rememberedNames() {
+  static const std::array<std::string, 256> names = [] {
+    std::array<std::string, 256> all;
+    for (int n = 0; n < 256; ++n) {
+      all[n] = "rUser_" + std::to_string(n);
+    }
+    return all;
+  }();
+  return names;
 }
 
-std::string cutShort(std::string text) {
-  if (text.size() > kShortTextLength) {
-    text.resize(kShortTextLength);
+// The map file's name, then the replacement of every code; each replacement is the third cell
+// of its code's row in the grid (row 0 holds the headings).
+template <class Self> TFieldListOf<Self> mapFields(Self& self) {
+  TFieldListOf<Self> all;
+  all.reserve(257);
+  all.push_back({.value = &self.fileName});
+  for (int n = 0; n < 256; ++n) {
+    all.push_back({.value = &self.map[n],
+                   .control = kGrid,
+                   .remembered = rememberedNames()[n],
+                   .gridRow = n + 1,
+                   .maxLength = kShortTextLength});
   }
-  return text;
+  return all;
 }
 
 } // namespace
 
-TUserObject::TUserObject() {
+TUserObject::TUserObject(TSettingsStore& settings) {
   for (int n = 0; n < 256; ++n) {
     map[n] = escapeText(std::string(1, static_cast<char>(n)));
   }
-  if (start_reg()) {
-    for (int n = 0; n < 256; ++n) {
-      map[n] = readRegString(*regKey, regName(n), map[n]);
-    }
-    stop_reg();
-  }
+  recall(settings);
 }
 
 TUserObject::TUserObject(const std::string& mapFileName) {
   loadMessage = loadFromTextFile(mapFileName);
-}
-
-void TUserObject::saveFromEditor(TEditorPage& page) {
-  for (int n = 0; n < 256; ++n) {
-    map[n] = cutShort(page.cell(kGrid, 2, n + 1));
-  }
-  if (start_reg()) {
-    for (int n = 0; n < 256; ++n) {
-      writeRegString(*regKey, regName(n), map[n]);
-    }
-    stop_reg();
-  }
 }
 
 void TUserObject::showInEditor(TEditorPage& page) {
@@ -63,22 +64,10 @@ void TUserObject::showInEditor(TEditorPage& page) {
   for (int n = 0; n < 256; ++n) {
     page.setCell(kGrid, 0, n + 1, std::to_string(n));
     page.setCell(kGrid, 1, n + 1, std::string(1, static_cast<char>(n)));
-    page.setCell(kGrid, 2, n + 1, map[n]);
   }
+  showFields(page);
   filling = false;
   page.activatePage(pageName());
-}
-
-bool TUserObject::hasChanged(const TEditorPage& page) const {
-  if (filling) {
-    return false;
-  }
-  for (int n = 0; n < 256; ++n) {
-    if (page.cell(kGrid, 2, n + 1) != map[n]) {
-      return true;
-    }
-  }
-  return false;
 }
 
 std::string TUserObject::title() const {
@@ -100,21 +89,6 @@ std::unique_ptr<TFilter> TUserObject::add_filter(std::unique_ptr<TFilter> next,
   return std::make_unique<TUserDefined>(std::move(next), map);
 }
 
-void TUserObject::writeData(TStreamWriter& writer) const {
-  writer.writeText(fileName);
-  for (const std::string& entry : map) {
-    writer.writeText(entry);
-  }
-}
-
-void TUserObject::readData(TStreamReader& reader, int fileVersion) {
-  TListObject::readData(reader, fileVersion);
-  fileName = reader.readText();
-  for (std::string& entry : map) {
-    entry = cutShort(reader.readText());
-  }
-}
-
 std::string TUserObject::loadFromTextFile(const std::string& name) {
   fileName = name;
   return loadMapFile(name, map);
@@ -130,6 +104,14 @@ std::string TUserObject::saveToTextFile(const std::string& name, const TEditorPa
     shown[n] = page->cell(kGrid, 2, n + 1);
   }
   return saveMapFile(name, shown);
+}
+
+TFieldList TUserObject::fields() {
+  return mapFields(*this);
+}
+
+TConstFieldList TUserObject::fields() const {
+  return mapFields(*this);
 }
 
 } // namespace tessik

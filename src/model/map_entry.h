@@ -12,7 +12,7 @@ namespace tessik {
 class TUserObject : public TListObject {
 public:
   /// New entry: the map last committed (on a fresh installation every character maps to itself).
-  TUserObject();
+  explicit TUserObject(TSettingsStore& settings);
   /// Command line: every entry empty, then the map file loaded; codes the file does not list
   /// stay empty. `loadError()` tells whether loading failed.
   explicit TUserObject(const std::string& mapFileName);
@@ -22,14 +22,10 @@ public:
   std::string_view propertyName() const override { return "UserObject"; }
   std::string_view pageName() const override { return "map"; }
 
-  void saveFromEditor(TEditorPage& page) override;
   void showInEditor(TEditorPage& page) override;
   std::string title() const override;
   std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
                                       const TChainContext& context) override;
-  void writeData(TStreamWriter& writer) const override;
-  void readData(TStreamReader& reader, int fileVersion) override;
-  bool hasChanged(const TEditorPage& page) const override;
 
   /// Sets `fileName` and reads the map file into `map`; returns "" or the message for the status
   /// bar ("Couldn't open <name>", or the invalid line).
@@ -42,6 +38,10 @@ public:
 
   CharacterMap map;
   std::string fileName;
+
+protected:
+  TFieldList fields() override;
+  TConstFieldList fields() const override;
 
 private:
   std::string loadMessage;

@@ -1,6 +1,7 @@
 #include "model/map_file.h"
 
 #include "engine/escape_text.h"
+#include "platform/list_file.h"
 
 #include <filesystem>
 #include <fstream>
@@ -55,34 +56,41 @@ std::string recordText(const std::string& entry) {
 } // namespace
 
 std::string loadMapFile(const std::string& fileName, CharacterMap& map) {
-  std::error_code error;
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in || std::filesystem::is_directory(fileName, error)) {
-    return "Couldn't open " + fileName;
+  std::string text;
+  int systemError = 0;
+  const std::string reason = readListFile(fileName, text, &systemError);
+  if (!reason.empty()) {
+    // A device or a huge file is no map; say why, as "Couldn't open" alone would not.
+    return "Couldn't open " + fileName + (systemError == 0 ? ": " + reason : std::string());
   }
-  std::string line;
   std::size_t lineNumber = 0;
-  while (std::getline(in, line)) {
+  std::size_t records = 0;
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    const std::size_t end = rest.find('\n');
+    std::string_view line = rest.substr(0, end);
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
     ++lineNumber;
     if (!line.empty() && line.back() == '\r') {
-      line.pop_back();
+      line.remove_suffix(1);
     }
     // An empty line (often the last one of a file edited by hand) is neither a record nor damage.
     if (line.empty() || line.front() == ';') {
       continue;
     }
     const std::size_t blank = line.find(' ');
-    const std::optional<int> code = blank == std::string::npos
-                                        ? std::nullopt
-                                        : recordCode(std::string_view(line).substr(0, blank));
+    const std::optional<int> code =
+        blank == std::string_view::npos ? std::nullopt : recordCode(line.substr(0, blank));
     if (!code) {
       return "Invalid record in map file " + fileName + " at line " + std::to_string(lineNumber) +
              ": expected a code from 0 to 255, a blank and the replacement text";
     }
-    map[static_cast<std::size_t>(*code)] = line.substr(blank + 1, kMaxEntryLength);
+    map[static_cast<std::size_t>(*code)] = std::string(line.substr(blank + 1, kMaxEntryLength));
+    ++records;
   }
-  if (in.bad()) {
-    return "Couldn't read " + fileName;
+  // A map without records would turn every character of the run into nothing.
+  if (records == 0) {
+    return fileName + " holds no character map records";
   }
   return "";
 }

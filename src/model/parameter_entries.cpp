@@ -5,6 +5,7 @@
 #include "filters/search_and_replace.h"
 #include "filters/tab_filters.h"
 #include "filters/text_insertion.h"
+#include "filters/utf8_search_and_replace.h"
 #include "filters/word_wrap.h"
 #include "model/component_stream.h"
 #include "model/editor_page.h"
@@ -71,24 +72,34 @@ using Next = std::unique_ptr<TFilter>;
 
 // ---- TNumberObject
 
-TNumberObject::TNumberObject(std::int32_t id) : TDescriptionObject(id) {
+TNumberObject::TNumberObject(std::int32_t id, TSettingsStore& settings) : TDescriptionObject(id) {
   const NumberKind* kind = numberKind(id);
   if (kind) {
     value = kind->defaultValue;
-    recallFromSettings();
+    recall(settings);
   }
 }
 
-std::vector<TListObject::Binding> TNumberObject::bindings() {
-  const NumberKind* kind = numberKind(id);
-  return {{"numberField", kind ? kind->registryEntry : "", &value}};
+template <class Self> TFieldListOf<Self> numberFields(Self& self) {
+  const NumberKind* kind = numberKind(self.id);
+  // Files of version 1 hold two texts after the id.
+  return {{.value = &self.id, .skippedTextsBelow = 2},
+          {&self.value, "numberField", kind ? kind->registryEntry : ""}};
+}
+
+TFieldList TNumberObject::fields() {
+  return numberFields(*this);
+}
+
+TConstFieldList TNumberObject::fields() const {
+  return numberFields(*this);
 }
 
 void TNumberObject::showInEditor(TEditorPage& page) {
   const NumberKind* kind = numberKind(id);
   filling = true;
   page.setText("numberLabel", kind ? kind->fieldName : "");
-  page.setSpinValue(pageName(), "numberField", value);
+  showFields(page);
   page.setHint("numberField", kind ? kind->fieldHint : "");
   page.setText("numberPanelDescription", description());
   filling = false;
@@ -142,54 +153,49 @@ std::string TNumberObject::description() const {
   }
 }
 
-Next TNumberObject::add_filter(Next next, const TChainContext&) {
+Next TNumberObject::add_filter(Next next, const TChainContext& context) {
   switch (id) {
   case 0:
-    return std::make_unique<TTabsToSpaces>(std::move(next), value);
+    return std::make_unique<TTabsToSpaces>(std::move(next), value, context.textMode);
   case 1:
-    return std::make_unique<TSpacesToTabs>(std::move(next), value);
+    return std::make_unique<TSpacesToTabs>(std::move(next), value, context.textMode);
   case 2:
-    return std::make_unique<TWordWrap>(std::move(next), value);
+    return std::make_unique<TWordWrap>(std::move(next), value, context.textMode);
   default:
-    return buildWidthFilter(id, value, std::move(next));
+    return buildWidthFilter(id, value, std::move(next), context.textMode);
   }
-}
-
-void TNumberObject::writeData(TStreamWriter& writer) const {
-  writer.writeInteger(id);
-  writer.writeInteger(value);
-}
-
-void TNumberObject::readData(TStreamReader& reader, int fileVersion) {
-  TListObject::readData(reader, fileVersion);
-  id = reader.readInteger();
-  if (fileVersion == 1) {
-    reader.readText();
-    reader.readText();
-  }
-  value = reader.readInteger();
 }
 
 // ---- TStringObject
 
-TStringObject::TStringObject(std::int32_t id) : TDescriptionObject(id) {
+TStringObject::TStringObject(std::int32_t id, TSettingsStore& settings) : TDescriptionObject(id) {
   const StringKind* kind = stringKind(id);
   if (kind) {
     text = kind->defaultText;
-    recallFromSettings();
+    recall(settings);
   }
 }
 
-std::vector<TListObject::Binding> TStringObject::bindings() {
-  const StringKind* kind = stringKind(id);
-  return {{"stringField", kind ? kind->registryEntry : "", &text}};
+template <class Self> TFieldListOf<Self> stringFields(Self& self) {
+  const StringKind* kind = stringKind(self.id);
+  // Files of version 1 hold two texts after the id.
+  return {{.value = &self.id, .skippedTextsBelow = 2},
+          {&self.text, "stringField", kind ? kind->registryEntry : ""}};
+}
+
+TFieldList TStringObject::fields() {
+  return stringFields(*this);
+}
+
+TConstFieldList TStringObject::fields() const {
+  return stringFields(*this);
 }
 
 void TStringObject::showInEditor(TEditorPage& page) {
   const StringKind* kind = stringKind(id);
   filling = true;
   page.setText("stringLabel", kind ? kind->fieldName : "");
-  page.setText("stringField", text);
+  showFields(page);
   page.setHint("stringField", kind ? kind->fieldHint : "");
   page.setText("stringPanelDescription", description());
   filling = false;
@@ -226,32 +232,25 @@ Next TStringObject::add_filter(Next next, const TChainContext&) {
   return next;
 }
 
-void TStringObject::writeData(TStreamWriter& writer) const {
-  writer.writeInteger(id);
-  writer.writeText(text);
-}
-
-void TStringObject::readData(TStreamReader& reader, int fileVersion) {
-  TListObject::readData(reader, fileVersion);
-  id = reader.readInteger();
-  if (fileVersion == 1) {
-    reader.readText();
-    reader.readText();
-  }
-  text = reader.readText();
-}
-
 // ---- TLineNumberObject
 
-TLineNumberObject::TLineNumberObject() {
+TLineNumberObject::TLineNumberObject(TSettingsStore& settings) {
   start = 100;
   increment = 10;
-  recallFromSettings();
+  recall(settings);
 }
 
-std::vector<TListObject::Binding> TLineNumberObject::bindings() {
-  return {{"firstLineNumber", "lineNumberStart", &start},
-          {"lineNumberIncrement", "lineNumberInc", &increment}};
+template <class Self> TFieldListOf<Self> lineNumberFields(Self& self) {
+  return {{&self.start, "firstLineNumber", "lineNumberStart"},
+          {&self.increment, "lineNumberIncrement", "lineNumberInc"}};
+}
+
+TFieldList TLineNumberObject::fields() {
+  return lineNumberFields(*this);
+}
+
+TConstFieldList TLineNumberObject::fields() const {
+  return lineNumberFields(*this);
 }
 
 std::string TLineNumberObject::title() const {
@@ -262,38 +261,33 @@ Next TLineNumberObject::add_filter(Next next, const TChainContext&) {
   return std::make_unique<TAddLineNumbers>(std::move(next), start, increment);
 }
 
-void TLineNumberObject::writeData(TStreamWriter& writer) const {
-  writer.writeInteger(start);
-  writer.writeInteger(increment);
-}
-
-void TLineNumberObject::readData(TStreamReader& reader, int fileVersion) {
-  TListObject::readData(reader, fileVersion);
-  start = reader.readInteger();
-  increment = reader.readInteger();
-}
-
 // ---- TDeleteColumnsObject
 
-TDeleteColumnsObject::TDeleteColumnsObject() {
+TDeleteColumnsObject::TDeleteColumnsObject(TSettingsStore& settings) {
   method = 0;
   param1 = 20;
   param2 = 10;
-  recallFromSettings();
+  recall(settings);
 }
 
-std::vector<TListObject::Binding> TDeleteColumnsObject::bindings() {
-  return {{"locateMethod", "RemoveFromEnd", &method},
-          {"param1", "StartColumn", &param1},
-          {"param2", "RemoveColumnWidth", &param2}};
+template <class Self> TFieldListOf<Self> deleteColumnsFields(Self& self) {
+  return {{&self.method, "locateMethod", "RemoveFromEnd"},
+          {&self.param1, "param1", "StartColumn"},
+          {&self.param2, "param2", "RemoveColumnWidth"}};
+}
+
+TFieldList TDeleteColumnsObject::fields() {
+  return deleteColumnsFields(*this);
+}
+
+TConstFieldList TDeleteColumnsObject::fields() const {
+  return deleteColumnsFields(*this);
 }
 
 void TDeleteColumnsObject::showInEditor(TEditorPage& page) {
   filling = true;
-  page.setValue("locateMethod", method);
+  showFields(page);
   page.runHandler("columnSpecChanged", false);
-  page.setSpinValue(pageName(), "param1", param1);
-  page.setSpinValue(pageName(), "param2", param2);
   filling = false;
   page.activatePage(pageName());
 }
@@ -317,43 +311,35 @@ std::string TDeleteColumnsObject::title() const {
   }
 }
 
-Next TDeleteColumnsObject::add_filter(Next next, const TChainContext&) {
-  return buildRemoveColumns(method, param1, param2, std::move(next));
-}
-
-void TDeleteColumnsObject::writeData(TStreamWriter& writer) const {
-  writer.writeInteger(method);
-  writer.writeInteger(param1);
-  writer.writeInteger(param2);
-}
-
-void TDeleteColumnsObject::readData(TStreamReader& reader, int fileVersion) {
-  TListObject::readData(reader, fileVersion);
-  method = reader.readInteger();
-  param1 = reader.readInteger();
-  param2 = reader.readInteger();
+Next TDeleteColumnsObject::add_filter(Next next, const TChainContext& context) {
+  return buildRemoveColumns(method, param1, param2, std::move(next), context.textMode);
 }
 
 // ---- TSearchObject
 
-TSearchObject::TSearchObject() {
-  recallFromSettings();
+TSearchObject::TSearchObject(TSettingsStore& settings) {
+  recall(settings);
 }
 
-std::vector<TListObject::Binding> TSearchObject::bindings() {
-  return {{"searchString", "searchString", &searchString},
-          {"replaceString", "replaceString", &replaceString},
-          {"caseSensitiveMatch", "caseMatch", &caseMatch},
-          {"wholeWord", "wholeWord", &wholeWord}};
+template <class Self> TFieldListOf<Self> searchFields(Self& self) {
+  return {{&self.searchString, "searchString", "searchString"},
+          {&self.replaceString, "replaceString", "replaceString"},
+          {&self.caseMatch, "caseSensitiveMatch", "caseMatch"},
+          {&self.wholeWord, "wholeWord", "wholeWord"}};
+}
+
+TFieldList TSearchObject::fields() {
+  return searchFields(*this);
+}
+
+TConstFieldList TSearchObject::fields() const {
+  return searchFields(*this);
 }
 
 void TSearchObject::showInEditor(TEditorPage& page) {
   filling = true;
-  page.setText("searchString", searchString);
-  page.setText("replaceString", replaceString);
+  showFields(page);
   page.runHandler("searchStringChange", false);
-  page.setChecked("caseSensitiveMatch", caseMatch);
-  page.setChecked("wholeWord", wholeWord);
   filling = false;
   page.activatePage(pageName());
 }
@@ -362,50 +348,48 @@ std::string TSearchObject::title() const {
   return "Replace '" + searchString + "' with '" + replaceString + "'";
 }
 
-Next TSearchObject::add_filter(Next next, const TChainContext&) {
+Next TSearchObject::add_filter(Next next, const TChainContext& context) {
   std::string search = unescapeText(searchString);
   if (search.empty()) {
     return next;
   }
+  // Bytes compare as characters in UTF-8 too, unless case or words come into it.
+  if (context.textMode != TTextMode::Windows && (!caseMatch || wholeWord))
+    return std::make_unique<TUtf8SearchAndReplace>(std::move(next), context.textMode, search,
+                                                   unescapeText(replaceString), caseMatch,
+                                                   wholeWord);
   return std::make_unique<TSearchAndReplace>(std::move(next), search, unescapeText(replaceString),
                                              caseMatch, wholeWord);
 }
 
-void TSearchObject::writeData(TStreamWriter& writer) const {
-  writer.writeText(searchString);
-  writer.writeText(replaceString);
-  writer.writeBool(caseMatch);
-  writer.writeBool(wholeWord);
-}
-
-void TSearchObject::readData(TStreamReader& reader, int fileVersion) {
-  TListObject::readData(reader, fileVersion);
-  searchString = reader.readText();
-  replaceString = reader.readText();
-  caseMatch = reader.readBool();
-  wholeWord = reader.readBool();
-}
-
 // ---- TEOLObject
 
-TEOLObject::TEOLObject() {
+TEOLObject::TEOLObject(TSettingsStore& settings) {
   convertFrom = 0;
   fixedLength = 80;
   removeBad = true;
   convertTo = 2;
-  recallFromSettings();
+  recall(settings);
 }
 
-std::vector<TListObject::Binding> TEOLObject::bindings() {
-  return {{"convertFrom", "convertFrom", &convertFrom},
-          {"fixedLineLength", "fixedLength", &fixedLength},
-          {"removeExtraneous", "removeBad", &removeBad},
-          {"convertTo", "convertTo", &convertTo}};
+template <class Self> TFieldListOf<Self> endOfLineFields(Self& self) {
+  return {{&self.convertFrom, "convertFrom", "convertFrom"},
+          {&self.fixedLength, "fixedLineLength", "fixedLength"},
+          {&self.removeBad, "removeExtraneous", "removeBad"},
+          {&self.convertTo, "convertTo", "convertTo"}};
+}
+
+TFieldList TEOLObject::fields() {
+  return endOfLineFields(*this);
+}
+
+TConstFieldList TEOLObject::fields() const {
+  return endOfLineFields(*this);
 }
 
 void TEOLObject::showInEditor(TEditorPage& page) {
   filling = true;
-  showBindings(page);
+  showFields(page);
   page.runHandler("EOLdimming", false);
   filling = false;
   page.activatePage(pageName());
@@ -427,7 +411,7 @@ std::string TEOLObject::title() const {
   return text;
 }
 
-Next TEOLObject::add_filter(Next next, const TChainContext&) {
+Next TEOLObject::add_filter(Next next, const TChainContext& context) {
   // A line end outside the four choices only comes from a hand-made file: build nothing.
   static const char* const lineEnds[] = {"\n", "\r", "\r\n", ""};
   if (convertTo < 0 || convertTo > 3) {
@@ -444,26 +428,12 @@ Next TEOLObject::add_filter(Next next, const TChainContext&) {
   case 3:
     return std::make_unique<TAutoConversion>(std::move(next), lineEnd);
   case 4:
-    return std::make_unique<TFromFixedLineLengthConversion>(std::move(next), lineEnd, fixedLength);
+    return std::make_unique<TFromFixedLineLengthConversion>(std::move(next), lineEnd, fixedLength,
+                                                            context.textMode);
   default:
     break;
   }
   return next;
-}
-
-void TEOLObject::writeData(TStreamWriter& writer) const {
-  writer.writeInteger(convertFrom);
-  writer.writeInteger(fixedLength);
-  writer.writeBool(removeBad);
-  writer.writeInteger(convertTo);
-}
-
-void TEOLObject::readData(TStreamReader& reader, int fileVersion) {
-  TListObject::readData(reader, fileVersion);
-  convertFrom = reader.readInteger();
-  fixedLength = reader.readInteger();
-  removeBad = reader.readBool();
-  convertTo = reader.readInteger();
 }
 
 } // namespace tessik

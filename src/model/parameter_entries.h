@@ -12,7 +12,7 @@ namespace tessik {
 class TNumberObject : public TDescriptionObject {
 public:
   /// New entry: the number last committed for this id (tabs and spaces share theirs).
-  explicit TNumberObject(std::int32_t id);
+  TNumberObject(std::int32_t id, TSettingsStore& settings);
   /// Command line: the number given, nothing remembered read.
   TNumberObject(std::int32_t id, std::int32_t value) : TDescriptionObject(id), value(value) {}
   explicit TNumberObject(FromFile) : TDescriptionObject(fromFile) {}
@@ -21,20 +21,17 @@ public:
   std::string_view propertyName() const override { return "NumberObject"; }
   std::string_view pageName() const override { return "number"; }
 
-  void saveFromEditor(TEditorPage& page) override { TListObject::saveFromEditor(page); }
   void showInEditor(TEditorPage& page) override;
   std::string title() const override;
   std::string description() const;
   std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
                                       const TChainContext& context) override;
-  void writeData(TStreamWriter& writer) const override;
-  void readData(TStreamReader& reader, int fileVersion) override;
-  bool hasChanged(const TEditorPage& page) const override { return TListObject::hasChanged(page); }
 
   std::int32_t value = 0;
 
 protected:
-  std::vector<Binding> bindings() override;
+  TFieldList fields() override;
+  TConstFieldList fields() const override;
 };
 
 /// A text added at the start or end of every line (`id` 0 and 3) or of every file (1 and 2). The
@@ -42,33 +39,30 @@ protected:
 class TStringObject : public TDescriptionObject {
 public:
   /// New entry (also used by the command line): the text last committed for this id.
-  explicit TStringObject(std::int32_t id);
+  TStringObject(std::int32_t id, TSettingsStore& settings);
   explicit TStringObject(FromFile) : TDescriptionObject(fromFile) {}
 
   std::string_view className() const override { return "TStringObject"; }
   std::string_view propertyName() const override { return "StringObject"; }
   std::string_view pageName() const override { return "string"; }
 
-  void saveFromEditor(TEditorPage& page) override { TListObject::saveFromEditor(page); }
   void showInEditor(TEditorPage& page) override;
   std::string title() const override;
   std::string description() const;
   std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
                                       const TChainContext& context) override;
-  void writeData(TStreamWriter& writer) const override;
-  void readData(TStreamReader& reader, int fileVersion) override;
-  bool hasChanged(const TEditorPage& page) const override { return TListObject::hasChanged(page); }
 
   std::string text;
 
 protected:
-  std::vector<Binding> bindings() override;
+  TFieldList fields() override;
+  TConstFieldList fields() const override;
 };
 
 /// Numbers every line, from `start` by `increment`.
 class TLineNumberObject : public TListObject {
 public:
-  TLineNumberObject();
+  explicit TLineNumberObject(TSettingsStore& settings);
   /// Command line: the values given, nothing remembered read.
   TLineNumberObject(std::int32_t start, std::int32_t increment)
       : start(start), increment(increment) {}
@@ -81,20 +75,19 @@ public:
   std::string title() const override;
   std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
                                       const TChainContext& context) override;
-  void writeData(TStreamWriter& writer) const override;
-  void readData(TStreamReader& reader, int fileVersion) override;
 
   std::int32_t start = 0;
   std::int32_t increment = 0;
 
 protected:
-  std::vector<Binding> bindings() override;
+  TFieldList fields() override;
+  TConstFieldList fields() const override;
 };
 
 /// Deletes a range of columns from every line; `method` says how the two numbers locate it.
 class TDeleteColumnsObject : public TListObject {
 public:
-  TDeleteColumnsObject();
+  explicit TDeleteColumnsObject(TSettingsStore& settings);
   explicit TDeleteColumnsObject(FromFile) {}
 
   std::string_view className() const override { return "TDeleteColumnsObject"; }
@@ -105,21 +98,20 @@ public:
   std::string title() const override;
   std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
                                       const TChainContext& context) override;
-  void writeData(TStreamWriter& writer) const override;
-  void readData(TStreamReader& reader, int fileVersion) override;
 
   std::int32_t method = 0;
   std::int32_t param1 = 0;
   std::int32_t param2 = 0;
 
 protected:
-  std::vector<Binding> bindings() override;
+  TFieldList fields() override;
+  TConstFieldList fields() const override;
 };
 
 /// Search and replace; both texts are held in escape format.
 class TSearchObject : public TListObject {
 public:
-  TSearchObject();
+  explicit TSearchObject(TSettingsStore& settings);
   explicit TSearchObject(FromFile) {}
 
   std::string_view className() const override { return "TSearchObject"; }
@@ -130,8 +122,6 @@ public:
   std::string title() const override;
   std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
                                       const TChainContext& context) override;
-  void writeData(TStreamWriter& writer) const override;
-  void readData(TStreamReader& reader, int fileVersion) override;
 
   std::string searchString;
   std::string replaceString;
@@ -139,14 +129,15 @@ public:
   bool wholeWord = false;
 
 protected:
-  std::vector<Binding> bindings() override;
+  TFieldList fields() override;
+  TConstFieldList fields() const override;
 };
 
 /// End-of-line conversion: from Unix, Mac, DOS, detected or fixed-length lines to Unix, Mac, DOS
 /// line ends or none.
 class TEOLObject : public TListObject {
 public:
-  TEOLObject();
+  explicit TEOLObject(TSettingsStore& settings);
   explicit TEOLObject(FromFile) {}
 
   std::string_view className() const override { return "TEOLObject"; }
@@ -157,8 +148,6 @@ public:
   std::string title() const override;
   std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
                                       const TChainContext& context) override;
-  void writeData(TStreamWriter& writer) const override;
-  void readData(TStreamReader& reader, int fileVersion) override;
 
   std::int32_t convertFrom = 0;
   std::int32_t fixedLength = 0;
@@ -166,7 +155,8 @@ public:
   std::int32_t convertTo = 0;
 
 protected:
-  std::vector<Binding> bindings() override;
+  TFieldList fields() override;
+  TConstFieldList fields() const override;
 };
 
 } // namespace tessik

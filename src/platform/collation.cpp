@@ -4,8 +4,11 @@
 
 #include <array>
 #include <cstdlib>
+#include <unicode/uchar.h>
 #include <unicode/ucol.h>
 #include <unicode/uloc.h>
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
 
 namespace tessik {
 
@@ -87,16 +90,49 @@ TCollation::TCollation(UCollator* collator, bool ignoreCase, std::string locale)
 TCollation::~TCollation() = default;
 
 std::unique_ptr<TCollation> TCollation::clone() const {
-  if (!collator_)
-    return std::make_unique<TCollation>(locale_, ignoreCase_);
+  std::unique_ptr<TCollation> cloned;
   UErrorCode status = U_ZERO_ERROR;
-  UCollator* copy = ucol_clone(collator_.get(), &status);
-  if (U_FAILURE(status) || copy == nullptr)
-    return std::make_unique<TCollation>(locale_, ignoreCase_);
-  return std::unique_ptr<TCollation>(new TCollation(copy, ignoreCase_, locale_));
+  UCollator* copy = collator_ ? ucol_clone(collator_.get(), &status) : nullptr;
+  if (copy != nullptr && U_SUCCESS(status))
+    cloned.reset(new TCollation(copy, ignoreCase_, locale_));
+  else
+    cloned = std::make_unique<TCollation>(locale_, ignoreCase_);
+  cloned->utf8_ = utf8_;
+  return cloned;
+}
+
+void TCollation::convertUtf8(std::string_view text, std::u16string& out) const {
+  out.clear();
+  const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+  const auto length = static_cast<int32_t>(text.size());
+  for (int32_t i = 0; i < length;) {
+    const int32_t start = i;
+    UChar32 c;
+    U8_NEXT(s, i, length, c);
+    if (c < 0) {
+      // Each byte of an invalid sequence as a lone surrogate: distinct, and never equal to text.
+      for (int32_t k = start; k < i; ++k)
+        out.push_back(static_cast<char16_t>(0xDC00 + s[k]));
+      continue;
+    }
+    if (c == '-' || c == '\'')
+      continue;
+    if (ignoreCase_)
+      c = u_foldCase(c, U_FOLD_CASE_DEFAULT);
+    if (c <= 0xFFFF) {
+      out.push_back(static_cast<char16_t>(c));
+    } else {
+      out.push_back(static_cast<char16_t>(U16_LEAD(c)));
+      out.push_back(static_cast<char16_t>(U16_TRAIL(c)));
+    }
+  }
 }
 
 void TCollation::convert(std::string_view text, std::u16string& out) const {
+  if (utf8_) {
+    convertUtf8(text, out);
+    return;
+  }
   out.resize(text.size());
   const ByteTable& lower = ansiCodePage().lowerTable();
   std::size_t n = 0;

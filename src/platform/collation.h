@@ -42,6 +42,10 @@ public:
   void appendSortKey(std::string_view text, std::string& key);
 
   bool ignoresCase() const { return ignoreCase_; }
+  /// Reads the texts as UTF-8 (case folded by Unicode when case is ignored; an invalid byte sorts
+  /// as a character of its own) instead of Windows-1252.
+  void setUtf8(bool utf8) { utf8_ = utf8; }
+  bool utf8() const { return utf8_; }
   /// The locale whose order ICU actually applies.
   const std::string& localeName() const { return locale_; }
 
@@ -54,9 +58,11 @@ private:
 
   // Converts to UTF-16 into `out`, dropping ignored characters and folding case if asked.
   void convert(std::string_view text, std::u16string& out) const;
+  void convertUtf8(std::string_view text, std::u16string& out) const;
 
   std::unique_ptr<UCollator, CloseCollator> collator_;
   bool ignoreCase_;
+  bool utf8_ = false;
   std::string locale_;
   std::u16string first_;
   std::u16string second_;

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -528,6 +529,18 @@ bool syncFolder(const std::string& folder) {
 std::string folderOf(std::string_view path) {
   std::string folder(extractFilePath(path));
   return folder.empty() ? "./" : folder;
+}
+
+std::string defaultNewBaseDir() {
+  std::error_code error;
+  std::string dir = std::filesystem::temp_directory_path(error).string();
+  if (error || dir.empty()) {
+    dir = "/tmp";
+  }
+  if (dir.back() != '/') {
+    dir.push_back('/');
+  }
+  return dir;
 }
 
 } // namespace tessik

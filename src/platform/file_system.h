@@ -3,9 +3,12 @@
 // The POSIX file layer under the file ends: folder listing, wildcard names, the input file, and
 // temporary files that are put in place atomically with the original's attributes.
 
+#include "platform/file_stamp.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -97,6 +100,8 @@ public:
   const TFileInfo& info() const { return info_; }
   /// True when the path opened is a symbolic link (info() describes the file it names).
   bool isLink() const { return isLink_; }
+  /// The open file's stamp now (none when closed).
+  std::optional<TFileStamp> stamp() const { return fd_ >= 0 ? TFileStamp::of(fd_) : std::nullopt; }
   /// Reads until `buffer` is full or the file ends; returns the count. Throws on a read error.
   std::size_t read(char* buffer, std::size_t capacity);
   void close();
@@ -166,5 +171,8 @@ bool syncFolder(const std::string& folder);
 
 /// The folder part of `path` with its trailing '/', or "./" when it has none.
 std::string folderOf(std::string_view path);
+
+/// The output folder default: the system temporary folder with a trailing '/'.
+std::string defaultNewBaseDir();
 
 } // namespace tessik

@@ -22,7 +22,7 @@ std::unique_ptr<TFilter> create_filters(TFilterListDocument& list, TChainMode mo
   if (mode == TChainMode::Clipboard)
     chain = std::make_unique<TClipboardOutput>();
 
-  const TChainContext context{list.fileList};
+  const TChainContext context{list.fileList, list.textMode()};
   bool contributed = false;
   for (int i = last; i >= first; --i) {
     const TFilter* before = chain.get();
@@ -31,8 +31,11 @@ std::unique_ptr<TFilter> create_filters(TFilterListDocument& list, TChainMode mo
       contributed = true;
   }
 
-  if (mode == TChainMode::Clipboard)
-    chain = std::make_unique<TClipboardInput>(std::move(chain));
+  if (mode == TChainMode::Clipboard) {
+    auto input = std::make_unique<TClipboardInput>(std::move(chain));
+    input->setTextMode(context.textMode);
+    chain = std::move(input);
+  }
   if (!contributed)
     return nullptr;
   return chain;

@@ -109,7 +109,12 @@ bool TPlacementGuard::keepBackup(const std::string& place) {
 }
 
 bool TPlacementGuard::endOfFile(bool interrupted) {
-  if (!interrupted && (keep_.journal || !keep_.backupSuffix.empty()) && replacesInPlace()) {
+  if (!interrupted && keep_.journal &&
+      keep_.journal->holds(realPath_.empty() ? inputName_ : realPath_)) {
+    // A run over the home folder meets the journals themselves: converting them would spoil
+    // the undo of this run and of the ones before.
+    interrupted = true;
+  } else if (!interrupted && (keep_.journal || !keep_.backupSuffix.empty()) && replacesInPlace()) {
     const std::string place = realPath_.empty() ? inputName_ : realPath_;
     bool kept = keep_.backupSuffix.empty() || keepBackup(place);
     if (kept && keep_.journal) {

@@ -1,6 +1,7 @@
 #include "run/terminal_status.h"
 
 #include "engine/progress_sink.h"
+#include "io/file_input.h"
 
 #include <cerrno>
 #include <sys/ioctl.h>
@@ -28,6 +29,11 @@ public:
   RunDisplay(TTerminalStatus& owner, int number) : owner(owner), number(number) {}
 
   void showStatus(const std::string& text) override {
+    // A run that stops to wait says so, or it would seem to hang without a reason (the
+    // progress line shows the file, not the status).
+    if (owner.mode_ != Mode::Quiet && text.starts_with(TFileInput::kWaitingForFile) &&
+        text != status)
+      owner.printLine(owner.prefixFor(number) + text);
     status = text;
     owner.redraw(*this);
   }

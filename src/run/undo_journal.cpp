@@ -234,7 +234,15 @@ std::unique_ptr<TUndoJournal> TUndoJournal::start(std::string_view list, const T
     std::filesystem::remove_all(folder, error);
     return nullptr;
   }
-  return std::unique_ptr<TUndoJournal>(new TUndoJournal(folder, fd));
+  std::string resolved = resolvedPath(runs);
+  if (resolved.empty())
+    resolved = runs;
+  return std::unique_ptr<TUndoJournal>(new TUndoJournal(folder, fd, resolved + "/"));
+}
+
+bool TUndoJournal::holds(const std::string& path) const {
+  const std::string resolved = resolvedPath(path);
+  return (resolved.empty() ? absolutePath(path) : resolved).starts_with(runs_);
 }
 
 TUndoJournal::~TUndoJournal() {

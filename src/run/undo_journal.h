@@ -54,12 +54,17 @@ public:
   bool keep(const std::string& place, const TFileInfo& info, const std::string& digest,
             std::string& problem);
 
+  /// True when `path` lies in the folder of the journals.
+  bool holds(const std::string& path) const;
+
 private:
-  TUndoJournal(std::string folder, int fd) : folder_(std::move(folder)), fd_(fd) {}
+  TUndoJournal(std::string folder, int fd, std::string runs)
+      : folder_(std::move(folder)), fd_(fd), runs_(std::move(runs)) {}
 
   std::mutex mutex_;
   std::string folder_;
   int fd_;
+  std::string runs_; // the journals' folder, links resolved, with a trailing '/'
   std::uint64_t kept_ = 0;
 };
 

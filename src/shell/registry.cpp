@@ -2,10 +2,10 @@
 
 #include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QString>
 #include <QVariant>
 #include <cstdlib>
-#include <filesystem>
 #include <optional>
 
 namespace tessik {
@@ -117,12 +117,23 @@ std::optional<std::uint32_t> readNumber(TRegistryKey& key, std::string_view name
 // since this process last saw it, and locks it while writing.
 TRegistryKey::TRegistryKey() {
   const char* path = std::getenv("TESSIK_SETTINGS");
+  QString name;
   if (path != nullptr && *path != '\0') {
-    settings = std::make_unique<QSettings>(QString::fromLocal8Bit(path), QSettings::IniFormat);
+    name = QString::fromLocal8Bit(path);
   } else {
-    settings = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                           QStringLiteral("Fenwold"), QStringLiteral("Tessik"));
+    // Where QSettings keeps a user-scope INI file of this organisation and application.
+    name = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/Fenwold/Tessik.ini");
   }
+  fileName_ = name.toLocal8Bit().toStdString();
+  // A device or a named pipe is no settings file: reading it could hang, and a save (through a
+  // new file renamed over it) would replace it. It is left alone.
+  const QFileInfo target(name);
+  if (target.exists() && !target.isFile()) {
+    problem_ = target.isDir() ? "is a folder" : "not a regular file";
+    return;
+  }
+  settings = std::make_unique<QSettings>(name, QSettings::IniFormat);
   // A file that cannot be read or parsed is left alone: writing would replace what it holds. A
   // file that can be read but not written still gives its values.
   writable = settings->status() == QSettings::NoError && settings->isWritable();
@@ -141,7 +152,7 @@ bool TRegistryKey::isOpen() const {
 }
 
 std::string TRegistryKey::fileName() const {
-  return settings->fileName().toLocal8Bit().toStdString();
+  return fileName_;
 }
 
 QString TRegistryKey::storedName(std::string_view name) const {
@@ -223,18 +234,6 @@ void writeRegBool(TRegistryKey& key, std::string_view name, bool value) {
 
 void writeRegString(TRegistryKey& key, std::string_view name, std::string_view value) {
   key.setRawValue(name, encodeText(value));
-}
-
-std::string defaultNewBaseDir() {
-  std::error_code error;
-  std::string dir = std::filesystem::temp_directory_path(error).string();
-  if (error || dir.empty()) {
-    dir = "/tmp";
-  }
-  if (dir.back() != '/') {
-    dir.push_back('/');
-  }
-  return dir;
 }
 
 } // namespace tessik

@@ -34,6 +34,9 @@ public:
 
   /// The file behind the store.
   std::string fileName() const;
+  /// Why the store's file is refused ("not a regular file": a device or a named pipe, which is
+  /// neither read nor replaced); empty otherwise.
+  const std::string& problem() const { return problem_; }
 
   /// The stored form of a value, for the read and write helpers: false when absent; an empty form
   /// when present but unreadable.
@@ -46,6 +49,8 @@ private:
   std::unique_ptr<QSettings> settings;
   bool open = false;
   bool writable = false;
+  std::string fileName_;
+  std::string problem_;
 };
 
 std::int32_t readRegInteger(TRegistryKey& key, std::string_view name, std::int32_t defaultValue);
@@ -54,8 +59,5 @@ std::string readRegString(TRegistryKey& key, std::string_view name, std::string_
 void writeRegInteger(TRegistryKey& key, std::string_view name, std::int32_t value);
 void writeRegBool(TRegistryKey& key, std::string_view name, bool value);
 void writeRegString(TRegistryKey& key, std::string_view name, std::string_view value);
-
-/// The output folder default: the system temporary folder with a trailing '/'.
-std::string defaultNewBaseDir();
 
 } // namespace tessik

@@ -41,6 +41,17 @@ std::optional<QString> TQtDialogs::chooseFile(const QString& title, const QStrin
   return file;
 }
 
+std::optional<QString> TQtDialogs::chooseSaveFile(const QString& title, const QString& filter,
+                                                  const QString& start, const QString& suffix) {
+  QFileDialog dialog(parent, title, start, filter);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(suffix);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    return std::nullopt;
+  }
+  return dialog.selectedFiles().front();
+}
+
 void TQtDialogs::showAbout() {
   QMessageBox box(parent);
   box.setWindowTitle(QStringLiteral("About Tessik"));

@@ -27,6 +27,10 @@ public:
   virtual std::optional<QString> chooseFolder(const QString& caption, const QString& start) = 0;
   /// An existing file chosen by the user; nothing when cancelled.
   virtual std::optional<QString> chooseFile(const QString& title, const QString& filter) = 0;
+  /// A file name to save under, starting at `start` (a file or a folder); `suffix` is added to a
+  /// name typed without one. Nothing when cancelled.
+  virtual std::optional<QString> chooseSaveFile(const QString& title, const QString& filter,
+                                                const QString& start, const QString& suffix) = 0;
   /// The about box.
   virtual void showAbout() = 0;
 };
@@ -41,6 +45,8 @@ public:
   void showError(const QString& text) override;
   std::optional<QString> chooseFolder(const QString& caption, const QString& start) override;
   std::optional<QString> chooseFile(const QString& title, const QString& filter) override;
+  std::optional<QString> chooseSaveFile(const QString& title, const QString& filter,
+                                        const QString& start, const QString& suffix) override;
   void showAbout() override;
 
 private:

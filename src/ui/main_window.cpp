@@ -76,9 +76,10 @@ TMainWindow::TMainWindow(TRunController& controller, TDialogs& dialogs, QWidget*
   buildWidgets();
   buildMenus();
   buildToolBar();
+  buildTaskAndMapCommands();
 
   doc.setEditorPage(Notebook);
-  doc.onTitleChanged = [this](const std::string& title) { setWindowTitle(titleText(title)); };
+  doc.onTitleChanged = [this](const std::string& title) { titleChanged(title); };
   setWindowTitle(titleText(doc.applicationTitle()));
 
   controller.onStatusLine = [this](std::string_view text) {
@@ -375,7 +376,7 @@ void TMainWindow::buildAddMenus() {
     QAction* a =
         makeAction(QStringLiteral("addEntry%1").arg(i), fromAnsi(item.caption),
                    QStringLiteral("|") + hint, QKeySequence(QString::fromLatin1(item.shortcut)));
-    connect(a, &QAction::triggered, this, [this, &item] { addFilter(newEntry(item)); });
+    connect(a, &QAction::triggered, this, [this, &item] { addFilter(newEntry(item, settings)); });
     target->addAction(a);
   }
 }
@@ -440,6 +441,7 @@ void TMainWindow::afterCreate() {
   showRows();
   statusBarStandardText();
   TabsChange(tabControl->currentIndex());
+  refreshMenusFromFolders();
 }
 
 TWindowTab TMainWindow::currentTab() const {
@@ -628,8 +630,9 @@ void TMainWindow::commentsChange() {
 }
 
 void TMainWindow::beginButtonClick(bool clipboardMode) {
-  std::unique_ptr<TFilter> chain =
-      create_filters(doc, clipboardMode ? TChainMode::Clipboard : TChainMode::Normal);
+  // Files go through as many chains at once as there are processors, when the list allows.
+  std::unique_ptr<TFilter> chain = clipboardMode ? create_filters(doc, TChainMode::Clipboard)
+                                                 : create_run_filters(doc, processorCount());
   showRows();
   if (!chain) {
     controller.logError("No filters have been specified");
@@ -661,7 +664,7 @@ void TMainWindow::New1Click() {
 }
 
 void TMainWindow::addNewMapClick() {
-  addFilter(std::make_unique<TUserObject>());
+  addFilter(std::make_unique<TUserObject>(settings));
 }
 
 void TMainWindow::Clearclipboard1Click() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/filter_list_document.h"
+#include "shell/registry_store.h"
 #include "ui/button_rules.h"
 
 #include <QMainWindow>
@@ -22,6 +23,9 @@ namespace tessik {
 class TDialogs;
 class TEntryList;
 class TListObject;
+class TMapCommands;
+class TTaskMenu;
+class TTrayIcon;
 class TQtEditorPage;
 class TRunController;
 
@@ -47,6 +51,9 @@ public:
   /// The bottom panel's buttons by object name ("removeButton", "goButton"...).
   QPushButton* button(const QString& name) const;
   QString statusText() const;
+  TTaskMenu& taskMenu() { return *tasks; }
+  TTrayIcon& trayIcon() { return *tray; }
+  TMapCommands& mapCommands() { return *maps; }
 
   /// The window's start: the first, empty filter list and the enabled buttons.
   void afterCreate();
@@ -89,8 +96,8 @@ public slots:
   void Printersetup1Click() {}
   // Maps menu.
   void addNewMapClick();
-  void Refreshlist1Click() {}
-  void Createbasedonfilters1Click() {}
+  void Refreshlist1Click();
+  void Createbasedonfilters1Click();
   // Tools and Help menus.
   /// The items that open documents and programs, by tag.
   void Usermanual1Click(int tag) { (void)tag; }
@@ -113,10 +120,15 @@ private:
                       const QKeySequence& shortcut = {});
   TWindowTab currentTab() const;
   void removeSelectedFiles();
+  void buildTaskAndMapCommands();
+  void titleChanged(const std::string& title);
+  void refreshMenusFromFolders();
 
   TRunController& controller;
   TDialogs& dialogs;
-  TFilterListDocument doc;
+  // Where the entries remember their values: the settings file.
+  TRegistryStore settings;
+  TFilterListDocument doc{settings};
 
   QTabWidget* tabControl = nullptr;
   TEntryList* ListBox1 = nullptr;
@@ -129,6 +141,9 @@ private:
   std::map<QString, QPushButton*> buttons;
   std::map<QString, QAction*> actions;
   std::map<std::string, QMenu*> menus;
+  TTaskMenu* tasks = nullptr;
+  TTrayIcon* tray = nullptr;
+  TMapCommands* maps = nullptr;
 };
 
 } // namespace tessik

@@ -2,6 +2,7 @@
 #include "model/file_program_entries.h"
 #include "model/filter_list_document.h"
 #include "model/filter_list_file.h"
+#include "model/settings_store.h"
 #include "program_runner.h"
 
 #include <csignal>
@@ -115,9 +116,10 @@ TEST_F(ParallelRuns, EveryFileIndependentConversionGivesTheSameBytesAndReportsWi
 }
 
 TEST_F(ParallelRuns, AListWithAMergeStaysSequentialAndItsMergedFileIsUnchanged) {
-  TFilterListDocument list;
+  TMemorySettingsStore settings;
+  TFilterListDocument list(settings);
   list.addFilter(std::make_unique<TDescriptionObject>(5)); // upper case
-  auto merge = std::make_unique<TMergeObject>(0);
+  auto merge = std::make_unique<TMergeObject>(0, settings);
   merge->fileName = many.file("merged.txt");
   list.addFilter(std::move(merge));
   std::string expected;

@@ -232,6 +232,19 @@ TEST_F(PreviewAndUndo, ARunWhoseJournalCannotBeKeptReplacesNothingWithoutNoUndo)
   EXPECT_EQ(folder.read("a.txt"), "A\n");
 }
 
+TEST_F(PreviewAndUndo, ARunOverTheStateFolderLeavesTheJournalsAlone) {
+  const std::vector<std::string> environment = {"XDG_STATE_HOME=" + folder.file("work/state")};
+  folder.write("work/a.txt", "Aa\n");
+  ASSERT_EQ(folder.run({"--quiet", "work/a.txt", "/CU", "/G"}, {}, environment).status, 0);
+  const ProgramResult over = folder.run({"--quiet", "work", "/CL", "/G"}, {}, environment);
+  EXPECT_EQ(over.status, 0) << over.err;
+  EXPECT_EQ(folder.read("work/a.txt"), "aa\n");
+  EXPECT_EQ(folder.run({"--undo"}, {}, environment).status, 0);
+  EXPECT_EQ(folder.read("work/a.txt"), "AA\n");
+  EXPECT_EQ(folder.run({"--undo"}, {}, environment).status, 0);
+  EXPECT_EQ(folder.read("work/a.txt"), "Aa\n");
+}
+
 TEST_F(PreviewAndUndo, ARunKilledMidwayCanBeUndone) {
   std::map<std::string, std::string> originals;
   for (int i = 0; i < 3000; ++i) {

@@ -1,7 +1,11 @@
+#include "engine/output_room.h"
 #include "filters/column_filters.h"
+#include "filters/tab_filters.h"
 #include "support/chain_harness.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace tessik {
@@ -153,6 +157,61 @@ TEST(ReverseEachLine, Table) {
       return std::make_unique<TReverseEachLine>(std::move(tail));
     };
     EXPECT_EQ(runEverySplit(build, row.input).text(), row.expected);
+  }
+}
+
+} // namespace
+} // namespace tessik
+
+namespace tessik {
+namespace {
+
+// Records the largest piece it is given and the bytes in all.
+class TLargestWrite : public TFilter {
+public:
+  TLargestWrite(std::size_t& largest, std::size_t& total)
+      : TFilter(nullptr), largest(largest), total(total) {}
+  bool write(std::string_view chunk) override {
+    largest = std::max(largest, chunk.size());
+    total += chunk.size();
+    return true;
+  }
+
+private:
+  std::size_t& largest;
+  std::size_t& total;
+};
+
+TEST(WideOutput, IsPassedOnInBoundedPiecesWhateverTheWidth) {
+  // One chunk of empty lines padded or centred to the widest width, or of tabs expanded to it,
+  // would otherwise be built whole: 16384 × 100000 bytes.
+  const std::string lines(2000, '\n');
+  const std::string tabs(2000, '\t');
+  struct Row {
+    const char* name;
+    std::function<std::unique_ptr<TFilter>(std::unique_ptr<TFilter>)> make;
+    const std::string& input;
+  };
+  const Row rows[] = {
+      {"pad", [](auto next) { return std::make_unique<TPadLines>(std::move(next), 100000); },
+       lines},
+      {"centre", [](auto next) { return std::make_unique<TCentreLines>(std::move(next), 100000); },
+       lines},
+      {"right justify",
+       [](auto next) { return std::make_unique<TRightJustifyLines>(std::move(next), 100000); },
+       lines},
+      {"tabs", [](auto next) { return std::make_unique<TTabsToSpaces>(std::move(next), 100000); },
+       tabs},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::size_t largest = 0, total = 0;
+    std::unique_ptr<TFilter> filter = row.make(std::make_unique<TLargestWrite>(largest, total));
+    filter->beginFile();
+    ASSERT_TRUE(filter->write(row.input));
+    filter->endOfFile(false);
+    EXPECT_GE(total, 2000u * 50000u);
+    EXPECT_LE(largest, kOutputPieceSize + 100001u);
   }
 }
 

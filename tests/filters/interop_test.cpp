@@ -1,6 +1,7 @@
 // Programs nobody here wrote read what the encoders write, and the decoders read what they write.
 
 #include "filters/base64.h"
+#include "filters/charset_conversion.h"
 #include "filters/hex_http_rot13.h"
 #include "filters/quoted_printable.h"
 #include "filters/uu_decoding.h"
@@ -207,6 +208,60 @@ TEST(Interop, DecodeQuotedPrintableReadsQprint) {
     ASSERT_TRUE(encoded);
     const auto decoded = testing::runEverySplit(chain<TDecodeQuotedPrintable>(), *encoded);
     EXPECT_EQ(decoded.text(), payload);
+  }
+}
+
+// Unix text: the line breaks are LF alone, and the standard tools read the output as it is.
+TEST(Interop, StandardToolsReadUnixModeEncoders) {
+  if (!haveTool("uudecode") || !haveTool("base64"))
+    GTEST_SKIP() << "uudecode (sharutils) or base64 (coreutils) is not installed";
+  ToolRunner tools;
+  for (std::size_t size : {std::size_t{0}, std::size_t{45}, std::size_t{57}, std::size_t{4559}}) {
+    SCOPED_TRACE(size);
+    const std::string payload = randomBytes(size, 7 + static_cast<unsigned>(size));
+    const std::string base64 =
+        testing::runWhole(chain<TEncodeBase64>(TTextMode::Unix), payload).text();
+    EXPECT_EQ(base64.find('\r'), std::string::npos);
+    EXPECT_EQ(tools.run("base64 -d", base64), payload);
+    const std::string uu =
+        testing::runWhole(chain<TUUEncode>(true, TTextMode::Unix), payload).text();
+    EXPECT_EQ(uu.find('\r'), std::string::npos);
+    EXPECT_EQ(tools.run("uudecode -o /dev/stdout", uu), payload);
+  }
+}
+
+// iconv reads what the character set conversion writes, and the other way round.
+TEST(Interop, IconvAndTheCharsetConversionAgree) {
+  if (!haveTool("iconv"))
+    GTEST_SKIP() << "iconv is not installed";
+  ToolRunner tools;
+  struct Set {
+    const char* ours;
+    const char* iconvName;
+    std::string text; // UTF-8, every character of it in the set
+  };
+  const Set sets[] = {
+      {"UTF-16LE-BOM", "UTF-16", "h\xC3\xA9llo \xE2\x82\xAC \xF0\x9F\x98\x80\nline 2\n"},
+      {"ISO-8859-1", "ISO-8859-1", "caf\xC3\xA9 \xC3\x9F\xC3\xBF\n"},
+      {"windows-1251", "WINDOWS-1251", "\xD0\x96\xD1\x83\xD0\xBA \xE2\x80\x94\n"},
+      {"Shift_JIS", "SHIFT_JIS", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E \xEF\xBD\xB1\n"},
+  };
+  for (const Set& set : sets) {
+    SCOPED_TRACE(set.ours);
+    const std::string ours =
+        testing::runEverySplit(chain<TConvertCharset>(std::string("UTF-8"), std::string(set.ours),
+                                                      TUnconvertible::Report),
+                               set.text)
+            .text();
+    EXPECT_EQ(tools.run(std::string("iconv -f ") + set.iconvName + " -t UTF-8", ours), set.text);
+    const std::optional<std::string> theirs =
+        tools.run(std::string("iconv -f UTF-8 -t ") + set.iconvName, set.text);
+    ASSERT_TRUE(theirs);
+    const std::string from = std::string(set.ours).ends_with("-BOM") ? "BOM" : set.ours;
+    const testing::ChainOutput back = testing::runEverySplit(
+        chain<TConvertCharset>(from, std::string("UTF-8"), TUnconvertible::Report), *theirs);
+    EXPECT_EQ(back.text(), set.text);
+    EXPECT_TRUE(back.errors.empty());
   }
 }
 

@@ -2,11 +2,15 @@
 // result whatever the chunking, and output bounded by the input.
 
 #include "filters/base64.h"
+#include "filters/charset_conversion.h"
 #include "filters/email_filters.h"
 #include "filters/hex_http_rot13.h"
 #include "filters/quoted_printable.h"
+#include "filters/utf8_case_conversion.h"
+#include "filters/utf8_search_and_replace.h"
 #include "filters/uu_decoding.h"
 #include "filters/uu_encoding.h"
+#include "filters/word_wrap.h"
 #include "support/chain_harness.h"
 
 #include <functional>
@@ -98,6 +102,27 @@ std::vector<Decoder> decoders() {
       {"ExtractEmails", chain<TExtractEmails>(), nullptr, addressBound},
       {"ExtractURLs", chain<TExtractURLs>(), nullptr, addressBound},
       {"RemoveEmailHeaders", chain<TRemoveEmailHeaders>(), nullptr, sameSize},
+      // Character sets and UTF-8 text: an invalid byte is at most one U+FFFD (three bytes), a
+      // character's full case mapping at most three characters.
+      {"CharsetFromBom",
+       chain<TConvertCharset>(std::string("BOM"), std::string("UTF-8"), TUnconvertible::Report),
+       chain<TConvertCharset>(std::string("UTF-8"), std::string("UTF-16LE-BOM"),
+                              TUnconvertible::Report),
+       [](std::size_t n) { return 3 * n + 8; }},
+      {"CharsetShiftJis",
+       chain<TConvertCharset>(std::string("Shift_JIS"), std::string("UTF-16LE"),
+                              TUnconvertible::QuestionMark),
+       chain<TConvertCharset>(std::string("UTF-8"), std::string("Shift_JIS"),
+                              TUnconvertible::QuestionMark),
+       [](std::size_t n) { return 2 * n + 8; }},
+      {"Utf8TitleCase", chain<TUtf8TitleCase>(TTextMode::Unix, std::string("en_US")), nullptr,
+       [](std::size_t n) { return 3 * n; }},
+      {"Utf8WordWrap", chain<TWordWrap>(7, TTextMode::Unix), nullptr,
+       [](std::size_t n) { return 2 * n; }},
+      {"Utf8Search",
+       chain<TUtf8SearchAndReplace>(TTextMode::Unix, std::string("\xC3\x9F"), std::string("ss"),
+                                    false, true),
+       nullptr, [](std::size_t n) { return n; }},
   };
 }
 

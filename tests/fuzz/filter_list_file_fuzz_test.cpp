@@ -17,7 +17,8 @@ using namespace std::string_literals;
 
 // A valid file holding many kinds, short and long texts, and an old-style header to mutate.
 std::string seedFile() {
-  TFilterListDocument doc;
+  TMemorySettingsStore settings;
+  TFilterListDocument doc(settings);
   doc.appendEntry(std::make_unique<TInputObject>(fromFile));
   doc.appendEntry(std::make_unique<TDescriptionObject>(5));
   doc.appendEntry(std::make_unique<TNumberObject>(2, 40000));
@@ -74,7 +75,8 @@ TEST(FilterListFileFuzz, MutatedFilesFailCleanly) {
   for (int round = 0; round < 20000; ++round) {
     std::string bytes = mutate(seed, rng);
     for (bool insert : {false, true}) {
-      TFilterListDocument doc;
+      TMemorySettingsStore settings;
+      TFilterListDocument doc(settings);
       doc.appendEntry(std::make_unique<TInputObject>(fromFile));
       doc.appendEntry(std::make_unique<TOutputObject>(fromFile));
       doc.setSelectedIndex(1);
@@ -101,7 +103,8 @@ TEST(FilterListFileFuzz, HugeLengthInATruncatedFileIsAnError) {
   bytes += std::string("\x0c\xff\xff\xff\x7f"
                        "abc",
                        8);
-  TFilterListDocument doc;
+  TMemorySettingsStore settings;
+  TFilterListDocument doc(settings);
   try {
     readFilterListBytes(bytes, false, doc, true);
     FAIL();
@@ -117,7 +120,8 @@ TEST(FilterListFileFuzz, DeeplyNestedChildrenAreRefused) {
   for (int i = 0; i < 100000; ++i) {
     bytes += "\x0bTSortObject\x00\x00"s;
   }
-  TFilterListDocument doc;
+  TMemorySettingsStore settings;
+  TFilterListDocument doc(settings);
   EXPECT_THROW(readFilterListBytes(bytes, false, doc, true), TStreamError);
 }
 

@@ -92,6 +92,36 @@ TEST(FileInput, SubfoldersComeFirstDepthFirstInNameOrder) {
             (std::vector<std::string>{t / ".h.txt", t / "a.txt", t / "c.doc", t / "z.txt"}));
 }
 
+TEST(FileInput, FoldersDeeperThanTheLimitAreReportedNotSearched) {
+  TempFolder t;
+  std::string deep;
+  for (int depth = 0; depth < 130; ++depth)
+    deep += "d/";
+  t.write(deep + "deepest.txt", "x");
+  t.write("d/d/near.txt", "x");
+  TSilentProgressSink sink;
+  const RunResult result = runInput(sink, {t / "*.txt"}, false, true);
+  EXPECT_EQ(inputsOf(result), std::vector<std::string>{t / "d/d/near.txt"});
+  ASSERT_EQ(sink.errors.size(), 1u);
+  EXPECT_TRUE(sink.errors[0].starts_with("Not searched: " + t.path())) << sink.errors[0];
+  EXPECT_TRUE(sink.errors[0].ends_with(" lies more than 128 folders deep")) << sink.errors[0];
+}
+
+TEST(FileInput, ANameHoldingANulByteIsReportedAndSkipped) {
+  TempFolder t;
+  const std::string a = t.write("a.txt", "x");
+  TSilentProgressSink sink;
+  const RunResult result =
+      runInput(sink, {a + std::string(1, '\0'), t / std::string(".\0x/*.*", 7)});
+  EXPECT_TRUE(inputsOf(result).empty());
+  ASSERT_EQ(sink.errors.size(), 3u);
+  EXPECT_EQ(sink.errors[0], "Skipped " + a + "\\0: a file name cannot hold a NUL byte");
+  EXPECT_EQ(sink.errors[1],
+            "Skipped " + t.path() + ".\\0x/*.*: a file name cannot hold a NUL byte");
+  // The NUL is shown, never written out as it is.
+  EXPECT_TRUE(sink.errors[2].starts_with("No files matched " + a + "\\0 ")) << sink.errors[2];
+}
+
 TEST(FileInput, ExpansionKeepsToTheTree) {
   TempFolder t;
   for (const char* name : {"a.txt", "a.txt.tSk", "TSK0A1B2C.TMP", ".git/config", ".hg/x",
@@ -409,6 +439,60 @@ TEST(PathRoutines, OnPosix) {
   EXPECT_EQ(longFileName("/a/Report.TXT"), "Report.TXT");
   EXPECT_EQ(longFileName("plain"), "plain");
   EXPECT_EQ(longPathName("/data/*/x.txt"), "/data/*/x.txt");
+}
+
+// Records each announced text format as "utf8 LF", "windows CR LF" and so on.
+class TFormatRecorder : public TFilter {
+public:
+  TFormatRecorder(std::unique_ptr<TFilter> next, std::vector<std::string>& formats)
+      : TFilter(std::move(next)), formats_(formats) {}
+  void setTextFormat(const TTextFormat& format) override {
+    std::string name = format.utf8() ? "utf8" : "windows";
+    name += format.lineBreak == "\n" ? " LF" : format.lineBreak == "\r" ? " CR" : " CR LF";
+    formats_.push_back(name);
+    TFilter::setTextFormat(format);
+  }
+
+private:
+  std::vector<std::string>& formats_;
+};
+
+// With "Detect per file" each file's format is announced before it begins, from its first 64 KB,
+// and the file still reaches the chain whole, in the usual chunks.
+TEST(FileInput, DetectPerFileAnnouncesEachFilesFormat) {
+  TempFolder t;
+  std::string big(65535, 'a');
+  big += "\xC3\xA9"; // a character across the 64 KB mark
+  big += std::string(40000, 'b') + "\n";
+  const std::vector<std::string> files = {
+      t.write("a-utf8", "\xC3\xA9t\xC3\xA9\n"), t.write("b-ansi", "\xE9t\xE9\r\n"),
+      t.write("c-empty", ""), t.write("d-big", big), t.write("e-nul", std::string("a\0b", 3))};
+  TScriptedSink sink;
+  RunResult result;
+  std::vector<std::string> formats;
+  auto input = std::make_unique<TFileInput>(
+      std::make_unique<TFormatRecorder>(
+          std::make_unique<TRecordingOutput>(result.output, &result.calls), formats),
+      files, false, false, 0);
+  input->setTextMode(TTextMode::Detect);
+  input->attachProgress(&sink);
+  input->run();
+  // The big file's first line end lies beyond the 64 KB looked at.
+  EXPECT_EQ(formats, (std::vector<std::string>{"utf8 LF", "windows CR LF", "utf8 CR LF",
+                                               "utf8 CR LF", "windows CR LF"}));
+  ASSERT_EQ(result.output.outputs.size(), 5u);
+  EXPECT_EQ(result.output.outputs[3], big);
+  EXPECT_EQ(result.output.outputs[1], "\xE9t\xE9\r\n");
+  std::vector<std::string> bigWrites;
+  bool inBig = false;
+  for (const std::string& call : result.calls) {
+    if (call.starts_with("setInputName:"))
+      inBig = call.ends_with("d-big");
+    else if (inBig && call.starts_with("write:"))
+      bigWrites.push_back(call);
+  }
+  EXPECT_EQ(bigWrites.size(), (big.size() + 16383) / 16384);
+  EXPECT_EQ(bigWrites.front(), "write:16384");
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -261,7 +262,10 @@ TEST(SplitFiles, AFirstPieceThatCannotBePutInPlaceAtTheEndIsReported) {
       sink,
       std::make_unique<TFolderInPlaceOfTheInput>(std::make_unique<TSplitFiles>(output(), 10000), a),
       {a});
-  EXPECT_EQ(sink.errors, std::vector<std::string>{"Cannot write file " + a + ": Is a directory"});
+  // A folder in the input's place is another file than the one read: it is left as it is.
+  EXPECT_EQ(sink.errors,
+            std::vector<std::string>{a + " changed while it was converted; left as it is"});
+  EXPECT_TRUE(std::filesystem::is_directory(a));
   EXPECT_EQ(sink.filesProcessed, 0);
   EXPECT_TRUE(tempFilesIn(t.path()).empty());
 }

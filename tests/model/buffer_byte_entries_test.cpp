@@ -44,18 +44,18 @@ TEST(BufferByteEntries, Captions) {
 }
 
 TEST_F(SettingsTest, HeadTailRemembersItsChoices) {
-  THeadTailObject head;
+  THeadTailObject head{testing::settingsFile()};
   EXPECT_EQ(head.title(), "Include 10 lines from start of file");
   FakeEditorPage page;
   head.showInEditor(page);
   page.values["includeOrExclude"] = 1;
   page.values["StartOrEndOfFile"] = 1;
-  head.saveFromEditor(page);
-  EXPECT_EQ(THeadTailObject().title(), "Exclude 10 lines from end of file");
+  head.saveFromEditor(page, testing::settingsFile());
+  EXPECT_EQ(THeadTailObject(testing::settingsFile()).title(), "Exclude 10 lines from end of file");
 }
 
 TEST_F(SettingsTest, MathsShowCallsItsHandler) {
-  TMathsObject maths;
+  TMathsObject maths{testing::settingsFile()};
   FakeEditorPage page;
   maths.showInEditor(page);
   EXPECT_EQ(page.handlers, std::vector<std::string>{"mathsOperationChange"});

@@ -56,9 +56,10 @@ TEST(ConversionCatalogue, OnlyTheOldDuplicateRemovalIsNotOffered) {
 }
 
 // Every offered conversion has exactly one menu item, in the menu its row names; the menus follow
-// each other in the menu bar's order, and the items are the 68 of the window.
+// each other in the menu bar's order, and the items are the 68 of the window and the character set
+// conversion.
 TEST(ConversionCatalogue, MenuItemsMatchTheConversions) {
-  ASSERT_EQ(menuItems().size(), 68u);
+  ASSERT_EQ(menuItems().size(), 69u);
   std::map<std::int32_t, int> itemsPerConversion;
   TWindowMenu previous = TWindowMenu::Convert;
   for (const TMenuItem& item : menuItems()) {
@@ -128,10 +129,11 @@ TEST_F(SettingsTest, MenuItemsMakeTheirEntries) {
       {TEntryKind::Split, "TSplitObject"},
       {TEntryKind::Merge, "TMergeObject"},
       {TEntryKind::Maths, "TMathsObject"},
+      {TEntryKind::Charset, "TCharsetObject"},
   };
   for (const TMenuItem& item : menuItems()) {
     SCOPED_TRACE(std::string(item.caption));
-    std::unique_ptr<TListObject> entry = newEntry(item);
+    std::unique_ptr<TListObject> entry = newEntry(item, testing::settingsFile());
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->className(), classOf.at(item.kind));
     if (item.kind == TEntryKind::Conversion) {
@@ -151,7 +153,7 @@ TEST_F(SettingsTest, MenuItemsMakeTheirEntries) {
   for (const TMenuItem& item : menuItems()) {
     const auto found = titles.find(std::string(item.caption));
     if (found != titles.end()) {
-      EXPECT_EQ(newEntry(item)->title(), found->second);
+      EXPECT_EQ(newEntry(item, testing::settingsFile())->title(), found->second);
     }
   }
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "model/editor_page.h"
+#include "shell/registry.h"
+#include "shell/registry_store.h"
 
 #include <QTemporaryDir>
 #include <cstdlib>
@@ -57,13 +59,23 @@ public:
   std::vector<std::string> handlers;
 };
 
-/// Points the settings store at a fresh file for the length of one test.
+/// The settings file as the entries see it: the one TESSIK_SETTINGS names while a test runs.
+inline TSettingsStore& settingsFile() {
+  static TRegistryStore store;
+  return store;
+}
+
+/// Points the settings store at a fresh file for the length of one test. New lists start in
+/// "Windows" text, so that every case of the original format holds as it is; the tests of the
+/// other modes choose theirs.
 class SettingsTest : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(folder.isValid());
     settingsPath = folder.filePath("settings.ini").toStdString();
     setenv("TESSIK_SETTINGS", settingsPath.c_str(), 1);
+    TRegistryKey key;
+    writeRegInteger(key, "textMode", 0);
   }
   void TearDown() override { unsetenv("TESSIK_SETTINGS"); }
 

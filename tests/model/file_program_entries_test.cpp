@@ -49,43 +49,43 @@ TEST(FileProgramEntries, Captions) {
 }
 
 TEST_F(SettingsTest, FileProgramDefaults) {
-  EXPECT_EQ(TMergeObject(2).fileName, "merge.txt");
-  EXPECT_EQ(TSplitObject().splitSize, 1457664);
-  TDuplicateObject dup(1);
+  EXPECT_EQ(TMergeObject(2, testing::settingsFile()).fileName, "merge.txt");
+  EXPECT_EQ(TSplitObject(testing::settingsFile()).splitSize, 1457664);
+  TDuplicateObject dup(1, testing::settingsFile());
   EXPECT_TRUE(dup.ignoreCase);
   EXPECT_EQ(dup.showDuplicates, 1);
-  TExecuteObject exec;
+  TExecuteObject exec{testing::settingsFile()};
   EXPECT_EQ(exec.commandLine, "external_grep.bat -i searchstring");
   EXPECT_EQ(exec.programInputFilename, "output.txt");
   EXPECT_EQ(exec.programOutputFilename, "input.txt");
-  TCommentObject comment;
+  TCommentObject comment{testing::settingsFile()};
   EXPECT_EQ(comment.title(), "Comment");
   EXPECT_EQ(comment.comment, "Enter your comments here");
-  EXPECT_EQ(TInsertColumnObject().insertStr, "");
+  EXPECT_EQ(TInsertColumnObject(testing::settingsFile()).insertStr, "");
 }
 
 TEST_F(SettingsTest, EachMergeModeRemembersItsOwnName) {
-  TMergeObject only(1);
+  TMergeObject only(1, testing::settingsFile());
   FakeEditorPage page;
   only.showInEditor(page);
   EXPECT_EQ(page.texts["Label7"], "&Only show lines found in");
   EXPECT_EQ(page.hints["mergeBrowseButton"], "Select the file that defines the required lines");
   page.texts["mergeFilename"] = "wanted.txt";
   EXPECT_TRUE(only.hasChanged(page));
-  only.saveFromEditor(page);
-  EXPECT_EQ(TMergeObject(1).fileName, "wanted.txt");
-  EXPECT_EQ(TMergeObject(0).fileName, "merge.txt");
+  only.saveFromEditor(page, testing::settingsFile());
+  EXPECT_EQ(TMergeObject(1, testing::settingsFile()).fileName, "wanted.txt");
+  EXPECT_EQ(TMergeObject(0, testing::settingsFile()).fileName, "merge.txt");
 }
 
 TEST_F(SettingsTest, InsertColumnTakesNegativePositions) {
-  TInsertColumnObject column;
+  TInsertColumnObject column{testing::settingsFile()};
   FakeEditorPage page;
   column.showInEditor(page);
   page.values["insertPos"] = -7;
   page.texts["insertStr"] = "|";
-  column.saveFromEditor(page);
+  column.saveFromEditor(page, testing::settingsFile());
   EXPECT_EQ(column.insertPos, -7);
-  TInsertColumnObject next;
+  TInsertColumnObject next{testing::settingsFile()};
   EXPECT_EQ(next.title(), "Insert column -7 '|'");
   next.insertPos = -100000;
   next.showInEditor(page);
@@ -97,7 +97,7 @@ TEST_F(SettingsTest, EmptyNamesBuildNothing) {
   EXPECT_EQ(merge.add_filter(nullptr, {}), nullptr);
   TInsertColumnObject column(fromFile);
   EXPECT_EQ(column.add_filter(nullptr, {}), nullptr);
-  TCommentObject comment;
+  TCommentObject comment{testing::settingsFile()};
   EXPECT_EQ(comment.add_filter(nullptr, {}), nullptr);
 }
 

@@ -29,7 +29,7 @@ protected:
   }
 
   FakeEditorPage page;
-  TFilterListDocument doc;
+  TFilterListDocument doc{testing::settingsFile()};
   std::vector<std::string> titles;
 };
 
@@ -141,13 +141,6 @@ TEST_F(DocumentTest, TitleFollowsTheFileName) {
   EXPECT_EQ(doc.applicationTitle(), "Tessik - a (modified)");
   doc.resetFilterList();
   EXPECT_EQ(titles.back(), "Tessik");
-}
-
-TEST_F(DocumentTest, ChainIsBuiltFromTheCommittedPage) {
-  page.checks["outputToFileRadio"] = false;
-  std::unique_ptr<TFilter> chain = doc.createFilters();
-  EXPECT_EQ(doc.rowText(1), "<clipboard output>");
-  ASSERT_NE(chain, nullptr);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "fake_editor_page.h"
 #include "model/buffer_byte_entries.h"
+#include "model/charset_entry.h"
 #include "model/component_stream.h"
 #include "model/description_entries.h"
 #include "model/file_program_entries.h"
@@ -8,7 +9,11 @@
 #include "model/io_entries.h"
 #include "model/map_entry.h"
 #include "model/parameter_entries.h"
+#include "model/settings_store.h"
+#include "platform/file_system.h"
+#include "support/temp_folder.h"
 
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -61,7 +66,7 @@ TEST_F(SettingsTest, WorkedExampleIsByteForByte) {
   ASSERT_EQ(expected.size(), 198u);
 
   // Built through the document as the window builds it: new entries, added before the output.
-  TFilterListDocument doc;
+  TFilterListDocument doc{testing::settingsFile()};
   doc.resetFilterList();
   // The example's list processes binary files; a new list skips them.
   dynamic_cast<TInputObject&>(doc.entry(0)).skipBinary = 0;
@@ -73,7 +78,7 @@ TEST_F(SettingsTest, WorkedExampleIsByteForByte) {
 
   std::string path = tempPath("example.fll");
   saveFilterListFile(path, doc);
-  TFilterListDocument back;
+  TFilterListDocument back{testing::settingsFile()};
   readFilterListFile(path, false, back, true);
   ASSERT_EQ(back.count(), 3);
   EXPECT_EQ(back.rowText(0), "<file input:recurse,include binary>");
@@ -82,6 +87,51 @@ TEST_F(SettingsTest, WorkedExampleIsByteForByte) {
   EXPECT_EQ(back.fileList, std::vector<std::string>{"*.txt"});
   EXPECT_EQ(back.comments, "");
   EXPECT_EQ(filterListBytes(back), expected);
+}
+
+// A list that uses a text mode other than Windows or a character set entry is version 14: the
+// input record carries the mode as a fifth value and the new record its three values. Read back,
+// it gives the same list and the same bytes; a design list read as 14 keeps its form.
+TEST(FilterListFile, NewerListsAreVersion14AndRoundTrip) {
+  TMemorySettingsStore store;
+  TFilterListDocument doc{store};
+  fillWorkedExample(doc);
+  doc.setTextMode(TTextMode::Unix);
+  doc.insertEntry(2, std::make_unique<TCharsetObject>("BOM", "UTF-8", 2));
+  const std::string bytes = filterListBytes(doc);
+  const std::string version14 = shortName("Version") + "\x02\x0e"s;
+  EXPECT_NE(bytes.find(version14), std::string::npos);
+  const std::string input = shortName("InputObject") + "\x08\x09\x02\x00\x09\x02\x01\0\0"s;
+  EXPECT_NE(bytes.find(input), std::string::npos) << hex(bytes);
+  const std::string charset = shortName("TCharsetObject") + '\0' + shortName("CharsetObject") +
+                              "\x06\x03"
+                              "BOM\x06\x05UTF-8\x02\x02\0\0"s;
+  EXPECT_NE(bytes.find(charset), std::string::npos) << hex(bytes);
+
+  TFilterListDocument back{store};
+  readFilterListBytes(bytes, false, back, true);
+  ASSERT_EQ(back.count(), 4);
+  EXPECT_EQ(back.textMode(), TTextMode::Unix);
+  EXPECT_EQ(back.rowText(2), "Convert character set - BOM to UTF-8");
+  EXPECT_EQ(filterListBytes(back), bytes);
+
+  // Only the charset entry is new: the input record stays as in version 13.
+  back.setTextMode(TTextMode::Windows);
+  const std::string windows = filterListBytes(back);
+  EXPECT_NE(windows.find(version14), std::string::npos);
+  EXPECT_NE(windows.find(shortName("InputObject") + "\x08\x09\x02\x00\x09\0\0"s),
+            std::string::npos);
+  TFilterListDocument again{store};
+  readFilterListBytes(windows, false, again, true);
+  EXPECT_EQ(again.textMode(), TTextMode::Windows);
+  EXPECT_EQ(filterListBytes(again), windows);
+
+  // Without the charset entry it is a design list again, version 13.
+  TFilterListDocument design{store};
+  fillWorkedExample(design);
+  design.setTextMode(TTextMode::Detect);
+  design.setTextMode(TTextMode::Windows);
+  EXPECT_NE(filterListBytes(design).find(shortName("Version") + "\x02\x0d"s), std::string::npos);
 }
 
 TEST(FilterListFile, CommentsAreStoredWithLineEnds) {
@@ -177,7 +227,7 @@ std::vector<std::unique_ptr<TListObject>> everyKind() {
 }
 
 TEST_F(SettingsTest, EveryKindRoundTripsFieldForField) {
-  TFilterListDocument doc;
+  TFilterListDocument doc{testing::settingsFile()};
   for (auto& entry : everyKind()) {
     doc.appendEntry(std::move(entry));
   }
@@ -185,7 +235,7 @@ TEST_F(SettingsTest, EveryKindRoundTripsFieldForField) {
   doc.fileList = {"*.txt", "/data/*.log"};
   std::string bytes = filterListBytes(doc);
 
-  TFilterListDocument back;
+  TFilterListDocument back{testing::settingsFile()};
   readFilterListBytes(bytes, false, back, true);
   ASSERT_EQ(back.count(), doc.count());
   for (int i = 0; i < doc.count(); ++i) {
@@ -303,7 +353,7 @@ TEST_F(SettingsTest, VersionOneFileWithoutVersionRecord) {
   f.end();
   std::string bytes = f.finish();
 
-  TFilterListDocument doc;
+  TFilterListDocument doc{testing::settingsFile()};
   doc.comments = "keep me";
   doc.fileList = {"*.keep"};
   readFilterListBytes(bytes, false, doc, true);
@@ -333,7 +383,7 @@ TEST_F(SettingsTest, VersionThreeEmptiesCommentsAndFiles) {
   f.end();
   std::string bytes = f.finish();
 
-  TFilterListDocument doc;
+  TFilterListDocument doc{testing::settingsFile()};
   doc.comments = "old";
   doc.fileList = {"*.a"};
   readFilterListBytes(bytes, false, doc, true);
@@ -344,7 +394,7 @@ TEST_F(SettingsTest, VersionThreeEmptiesCommentsAndFiles) {
   EXPECT_TRUE(doc.fileList.empty());
 
   // Without applying the list settings the window keeps them.
-  TFilterListDocument other;
+  TFilterListDocument other{testing::settingsFile()};
   other.comments = "old";
   readFilterListBytes(bytes, false, other, false);
   EXPECT_EQ(other.comments, "old");
@@ -361,7 +411,7 @@ TEST_F(SettingsTest, VersionFiveDropsBaseRecordsAndSkipsLeadingTexts) {
   f.w.writeBool(false);
   f.end();
   std::string bytes = f.finish();
-  TFilterListDocument doc;
+  TFilterListDocument doc{testing::settingsFile()};
   readFilterListBytes(bytes, false, doc, true);
   ASSERT_EQ(doc.count(), 1);
   EXPECT_EQ(doc.rowText(0), "Replace 'a' with 'b'");
@@ -374,7 +424,7 @@ TEST_F(SettingsTest, VersionSixKeepsBaseRecords) {
   OldFile f(6);
   f.entry("TListObject", "ListObject");
   f.end();
-  TFilterListDocument doc;
+  TFilterListDocument doc{testing::settingsFile()};
   readFilterListBytes(f.finish(), false, doc, true);
   ASSERT_EQ(doc.count(), 1);
   EXPECT_EQ(doc.rowText(0), "!!error!!");
@@ -391,7 +441,7 @@ TEST_F(SettingsTest, VersionSevenInputAndOutputFromFiles) {
   f.w.writeBool(true);
   f.w.writeBool(false);
   f.end();
-  TFilterListDocument doc;
+  TFilterListDocument doc{testing::settingsFile()};
   readFilterListBytes(f.finish(), false, doc, true);
   ASSERT_EQ(doc.count(), 2);
   auto& input = dynamic_cast<TInputObject&>(doc.entry(0));
@@ -423,7 +473,7 @@ TEST_F(SettingsTest, VersionTenMergeIsPlainMerge) {
   f.w.writeBool(false);
   f.w.writeInteger(0);
   f.end();
-  TFilterListDocument doc;
+  TFilterListDocument doc{testing::settingsFile()};
   readFilterListBytes(f.finish(), false, doc, true);
   ASSERT_EQ(doc.count(), 3);
   EXPECT_EQ(doc.rowText(0), "<file output:new extension .new,new base dir d:\\out>");
@@ -445,7 +495,7 @@ TEST_F(SettingsTest, VersionTwelveJoinsTheCommandLine) {
   f.w.writeInteger(3);
   f.w.writeInteger(1);
   f.end();
-  TFilterListDocument doc;
+  TFilterListDocument doc{testing::settingsFile()};
   readFilterListBytes(f.finish(), false, doc, true);
   ASSERT_EQ(doc.count(), 2);
   auto& exec = dynamic_cast<TExecuteObject&>(doc.entry(0));
@@ -505,7 +555,7 @@ TEST_F(SettingsTest, VersionsEightToTwelveAddTheirFields) {
     f.w.writeText("b");
     f.end();
 
-    TFilterListDocument doc;
+    TFilterListDocument doc{testing::settingsFile()};
     readFilterListBytes(f.finish(), false, doc, true);
     ASSERT_EQ(doc.count(), 5);
     auto& input = dynamic_cast<TInputObject&>(doc.entry(0));
@@ -534,7 +584,7 @@ TEST_F(SettingsTest, OutputTextsAreCutOnReading) {
   f.w.writeBool(false);
   f.w.writeText(std::string(256, 'd'));
   f.end();
-  TFilterListDocument doc;
+  TFilterListDocument doc{testing::settingsFile()};
   readFilterListBytes(f.finish(), false, doc, true);
   auto& output = dynamic_cast<TOutputObject&>(doc.entry(0));
   EXPECT_EQ(output.newExtension, std::string(255, 'e'));
@@ -552,12 +602,12 @@ void fillTarget(TFilterListDocument& doc) {
 }
 
 TEST_F(SettingsTest, InsertPutsConversionsBeforeTheSelectedEntry) {
-  TFilterListDocument source;
+  TFilterListDocument source{testing::settingsFile()};
   fillWorkedExample(source);
   source.appendEntry(std::make_unique<TDescriptionObject>(7));
   std::string bytes = filterListBytes(source);
 
-  TFilterListDocument doc;
+  TFilterListDocument doc{testing::settingsFile()};
   fillTarget(doc);
   doc.setSelectedIndex(1);
   readFilterListBytes(bytes, true, doc, false);
@@ -572,9 +622,9 @@ TEST_F(SettingsTest, InsertPutsConversionsBeforeTheSelectedEntry) {
 }
 
 TEST_F(SettingsTest, InsertNeverGoesBeforeTheInputEntry) {
-  TFilterListDocument source;
+  TFilterListDocument source{testing::settingsFile()};
   fillWorkedExample(source);
-  TFilterListDocument doc;
+  TFilterListDocument doc{testing::settingsFile()};
   fillTarget(doc);
   doc.setSelectedIndex(0);
   readFilterListBytes(filterListBytes(source), true, doc, false);
@@ -585,10 +635,10 @@ TEST_F(SettingsTest, InsertNeverGoesBeforeTheInputEntry) {
 }
 
 TEST_F(SettingsTest, OpenReplacesTheList) {
-  TFilterListDocument source;
+  TFilterListDocument source{testing::settingsFile()};
   fillWorkedExample(source);
   std::string bytes = filterListBytes(source);
-  TFilterListDocument doc;
+  TFilterListDocument doc{testing::settingsFile()};
   fillTarget(doc);
   doc.setSelectedIndex(2);
   readFilterListBytes(bytes, false, doc, true);
@@ -599,11 +649,11 @@ TEST_F(SettingsTest, OpenReplacesTheList) {
 }
 
 TEST_F(SettingsTest, SecondInputEntryDropsWhatCameBefore) {
-  TFilterListDocument source;
+  TFilterListDocument source{testing::settingsFile()};
   fillWorkedExample(source);
   source.insertEntry(2, std::make_unique<TInputObject>(fromFile));
   source.insertEntry(3, std::make_unique<TDescriptionObject>(9));
-  TFilterListDocument doc;
+  TFilterListDocument doc{testing::settingsFile()};
   readFilterListBytes(filterListBytes(source), false, doc, true);
   ASSERT_EQ(doc.count(), 3);
   EXPECT_EQ(doc.rowText(0), "<clipboard input>");
@@ -611,11 +661,11 @@ TEST_F(SettingsTest, SecondInputEntryDropsWhatCameBefore) {
 }
 
 TEST_F(SettingsTest, RootClassNameIsNotChecked) {
-  TFilterListDocument source;
+  TFilterListDocument source{testing::settingsFile()};
   fillWorkedExample(source);
   std::string bytes = filterListBytes(source);
   bytes.replace(4, 12, shortName("TSomethingX"));
-  TFilterListDocument doc;
+  TFilterListDocument doc{testing::settingsFile()};
   readFilterListBytes(bytes, false, doc, true);
   EXPECT_EQ(doc.count(), 3);
 }
@@ -627,7 +677,7 @@ TEST_F(SettingsTest, PropertyNamesMatchWithoutCase) {
   f.end();
   std::string bytes = f.finish();
   bytes.replace(17, 11, shortName("FILTERLIST"));
-  TFilterListDocument doc;
+  TFilterListDocument doc{testing::settingsFile()};
   readFilterListBytes(bytes, false, doc, true);
   ASSERT_EQ(doc.count(), 1);
   EXPECT_EQ(doc.rowText(0), "Unscramble (ROT13)");
@@ -636,7 +686,7 @@ TEST_F(SettingsTest, PropertyNamesMatchWithoutCase) {
 TEST_F(SettingsTest, RecordWithoutPropertyHasEmptyFields) {
   OldFile f(13);
   f.record("TSearchObject", "");
-  TFilterListDocument doc;
+  TFilterListDocument doc{testing::settingsFile()};
   std::string bytes = f.bytes;
   bytes.pop_back(); // the empty property name is the end of the properties
   bytes += "\0\0\0\0\0"s;
@@ -655,10 +705,10 @@ std::string readError(const std::string& bytes, TFilterListDocument& doc) {
 }
 
 TEST_F(SettingsTest, ErrorTexts) {
-  TFilterListDocument source;
+  TFilterListDocument source{testing::settingsFile()};
   fillWorkedExample(source);
   std::string good = filterListBytes(source);
-  TFilterListDocument doc;
+  TFilterListDocument doc{testing::settingsFile()};
 
   EXPECT_EQ(readError("TPF1" + good.substr(4), doc), "Invalid stream format");
   EXPECT_EQ(readError("TP", doc), "Stream read error");
@@ -698,7 +748,7 @@ TEST_F(SettingsTest, ErrorTexts) {
 }
 
 TEST_F(SettingsTest, FileErrorsNameTheFile) {
-  TFilterListDocument doc;
+  TFilterListDocument doc{testing::settingsFile()};
   std::string missing = tempPath("missing.fll");
   try {
     readFilterListFile(missing, false, doc, true);
@@ -711,7 +761,8 @@ TEST_F(SettingsTest, FileErrorsNameTheFile) {
     saveFilterListFile(folder, doc);
     FAIL();
   } catch (const TStreamError& e) {
-    EXPECT_EQ(std::string(e.what()), "Cannot create file " + folder);
+    EXPECT_EQ(std::string(e.what()),
+              "Cannot create file " + folder + ": No such file or directory");
   }
 }
 
@@ -724,13 +775,13 @@ TEST_F(SettingsTest, ErrorsNameAComponentByItsNameWhenItHasOne) {
   f.w.writeShortName("DescriptionObject");
   f.w.writeText("not a number");
   f.end();
-  TFilterListDocument doc;
+  TFilterListDocument doc{testing::settingsFile()};
   EXPECT_EQ(readError(f.finish(), doc), "Error reading TFilterList.FilterList: Error reading "
                                         "Upper.DescriptionObject: Invalid property value");
 }
 
 TEST_F(SettingsTest, AFolderIsAFileThatCannotBeOpened) {
-  TFilterListDocument doc;
+  TFilterListDocument doc{testing::settingsFile()};
   std::string folder = tempPath("");
   try {
     readFilterListFile(folder, false, doc, true);
@@ -742,26 +793,79 @@ TEST_F(SettingsTest, AFolderIsAFileThatCannotBeOpened) {
 
 TEST_F(SettingsTest, ReadingTouchesNoRememberedValue) {
   // Commit a search entry, then read a file holding other values.
-  TSearchObject committed;
+  TSearchObject committed{testing::settingsFile()};
   testing::FakeEditorPage page;
   committed.showInEditor(page);
   page.texts["searchString"] = "committed";
-  committed.saveFromEditor(page);
+  committed.saveFromEditor(page, testing::settingsFile());
 
-  TFilterListDocument source;
+  TFilterListDocument source{testing::settingsFile()};
   auto search = std::make_unique<TSearchObject>(fromFile);
   search->searchString = "from file";
   search->caseMatch = true;
   source.appendEntry(std::move(search));
-  TFilterListDocument doc;
+  TFilterListDocument doc{testing::settingsFile()};
   readFilterListBytes(filterListBytes(source), false, doc, true);
   auto& read = dynamic_cast<TSearchObject&>(doc.entry(0));
   EXPECT_EQ(read.searchString, "from file");
   EXPECT_TRUE(read.caseMatch);
 
-  TSearchObject fresh;
+  TSearchObject fresh{testing::settingsFile()};
   EXPECT_EQ(fresh.searchString, "committed");
   EXPECT_FALSE(fresh.caseMatch);
+}
+
+} // namespace
+} // namespace tessik
+
+namespace tessik {
+namespace {
+
+// The reader gives what the file holds and leaves every document alone; the document places it.
+TEST_F(SettingsTest, TheReaderReturnsWhatItRead) {
+  TFilterListDocument source{testing::settingsFile()};
+  fillWorkedExample(source);
+  source.comments = "first\r\nsecond";
+  const std::string bytes = filterListBytes(source);
+
+  TFilterListContents contents;
+  readFilterList(bytes, contents);
+  EXPECT_EQ(contents.fileVersion, 13);
+  ASSERT_TRUE(contents.version.has_value());
+  EXPECT_EQ(contents.version->comments, "first\r\nsecond\r\n");
+  EXPECT_EQ(contents.version->fileList, std::vector<std::string>{"*.txt"});
+  ASSERT_EQ(contents.entries.size(), 3u);
+  EXPECT_EQ(contents.entries[0]->className(), "TInputObject");
+  EXPECT_EQ(contents.entries[1]->title(), "Convert to UPPERCASE");
+  EXPECT_EQ(contents.entries[2]->className(), "TOutputObject");
+
+  // Cut inside the output entry: what came before the error is there, and only that.
+  TFilterListContents cut;
+  EXPECT_THROW(readFilterList(bytes.substr(0, 170), cut), TStreamError);
+  EXPECT_EQ(cut.entries.size(), 2u);
+
+  TFilterListDocument doc{testing::settingsFile()};
+  doc.resetFilterList();
+  doc.placeFileContents(contents, true, false);
+  ASSERT_EQ(doc.count(), 3);
+  EXPECT_EQ(doc.rowText(1), "Convert to UPPERCASE");
+  EXPECT_TRUE(doc.comments.empty());
+  EXPECT_TRUE(contents.entries.empty());
+}
+
+// A save goes through a temporary file: an earlier file is replaced whole, a link stays a link and
+// the file it names is replaced, and no temporary file is left behind.
+TEST_F(SettingsTest, ASaveReplacesTheFileInOneStep) {
+  TFilterListDocument doc{testing::settingsFile()};
+  fillWorkedExample(doc);
+  const std::string target = tempPath("target.fll");
+  const std::string link = tempPath("link.fll");
+  testing::writeFile(target, std::string(5000, 'x'));
+  std::filesystem::create_symlink(target, link);
+  saveFilterListFile(link, doc);
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(testing::readFile(target), filterListBytes(doc));
+  EXPECT_TRUE(testing::tempFilesIn(tempPath("")).empty());
 }
 
 } // namespace

@@ -38,7 +38,7 @@ struct Case {
 };
 
 template <class T, class... Args> std::function<std::unique_ptr<TListObject>()> make(Args... args) {
-  return [=] { return std::make_unique<T>(args...); };
+  return [=] { return std::make_unique<T>(args..., testing::settingsFile()); };
 }
 
 std::string text(const char* t) {
@@ -120,7 +120,7 @@ TEST_F(SettingsTest, EveryControlOfAPageIsCompared) {
       entry->filling = true;
       EXPECT_FALSE(entry->hasChanged(page));
       entry->filling = false;
-      entry->saveFromEditor(page);
+      entry->saveFromEditor(page, testing::settingsFile());
       EXPECT_FALSE(entry->hasChanged(page));
     }
   }

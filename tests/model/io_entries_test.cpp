@@ -3,6 +3,7 @@
 #include "io/file_input.h"
 #include "io/file_output.h"
 #include "model/io_entries.h"
+#include "platform/file_system.h"
 
 #include <gtest/gtest.h>
 
@@ -46,12 +47,12 @@ TEST(OutputObject, Captions) {
 }
 
 TEST_F(SettingsTest, InputAndOutputNewEntryDefaults) {
-  TInputObject input;
+  TInputObject input{testing::settingsFile()};
   EXPECT_FALSE(input.promptEachFile);
   EXPECT_TRUE(input.recursion);
   EXPECT_EQ(input.skipBinary, 1); // skip: converting a binary file as text breaks it
   EXPECT_TRUE(input.inputFromFile);
-  TOutputObject output;
+  TOutputObject output{testing::settingsFile()};
   EXPECT_TRUE(output.testMode);
   EXPECT_TRUE(output.retainDate);
   EXPECT_TRUE(output.outputToFile);
@@ -62,7 +63,7 @@ TEST_F(SettingsTest, InputAndOutputNewEntryDefaults) {
 }
 
 TEST_F(SettingsTest, InputPageShowsSavesAndRemembers) {
-  TInputObject input;
+  TInputObject input{testing::settingsFile()};
   input.skipBinary = 2;
   FakeEditorPage page;
   input.showInEditor(page);
@@ -76,11 +77,11 @@ TEST_F(SettingsTest, InputPageShowsSavesAndRemembers) {
   page.checks["fileInputRadio"] = false;
   page.checks["promptEachfile"] = true;
   EXPECT_TRUE(input.hasChanged(page));
-  input.saveFromEditor(page);
+  input.saveFromEditor(page, testing::settingsFile());
   EXPECT_FALSE(input.inputFromFile);
   EXPECT_TRUE(input.promptEachFile);
 
-  TInputObject next;
+  TInputObject next{testing::settingsFile()};
   EXPECT_FALSE(next.inputFromFile);
   EXPECT_TRUE(next.promptEachFile);
   EXPECT_EQ(next.skipBinary, 2);
@@ -88,15 +89,15 @@ TEST_F(SettingsTest, InputPageShowsSavesAndRemembers) {
 }
 
 TEST_F(SettingsTest, OutputEditsAreCutTo255) {
-  TOutputObject output;
+  TOutputObject output{testing::settingsFile()};
   FakeEditorPage page;
   output.showInEditor(page);
   EXPECT_EQ(page.handlers, (std::vector<std::string>{"setOutputFileStatus", "changeExtensionClick",
                                                      "changeBaseDirClick"}));
   page.texts["newExtension"] = std::string(300, 'x');
-  output.saveFromEditor(page);
+  output.saveFromEditor(page, testing::settingsFile());
   EXPECT_EQ(output.newExtension, std::string(255, 'x'));
-  EXPECT_EQ(TOutputObject().newExtension, std::string(255, 'x'));
+  EXPECT_EQ(TOutputObject(testing::settingsFile()).newExtension, std::string(255, 'x'));
 }
 
 TEST(InputOutputObjects, BuildTheEndsOfTheChain) {

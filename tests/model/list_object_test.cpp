@@ -27,7 +27,8 @@ TEST(ListObject, BaseEntry) {
 }
 
 TEST(ListObject, CatalogueKnowsEveryKindByName) {
-  ASSERT_EQ(entryClassNames().size(), 20u);
+  // The twenty of the original format and the character set conversion.
+  ASSERT_EQ(entryClassNames().size(), 21u);
   for (std::string_view name : entryClassNames()) {
     std::unique_ptr<TListObject> entry = createEntryFromFile(name);
     ASSERT_NE(entry, nullptr) << name;
@@ -66,7 +67,7 @@ TEST(ListObject, EntriesUseTheirOwnPagesControls) {
     }
     EXPECT_FALSE(entry->filling);
   }
-  EXPECT_EQ(editorPages().size(), 19u);
+  EXPECT_EQ(editorPages().size(), 20u); // with the character set conversion's page
 }
 
 class NoSettingsTest : public SettingsTest {
@@ -84,26 +85,26 @@ protected:
 // Without a settings store new entries start from the usual defaults (zero values would make
 // a map that deletes every character, or pieces of no bytes) and commits remember nothing.
 TEST_F(NoSettingsTest, NewEntriesStartFromDefaultsAndRememberNothing) {
-  TEOLObject eol;
+  TEOLObject eol{testing::settingsFile()};
   EXPECT_EQ(eol.fixedLength, 80);
   EXPECT_TRUE(eol.removeBad);
   EXPECT_EQ(eol.convertTo, 2);
-  TMergeObject merge(2);
+  TMergeObject merge(2, testing::settingsFile());
   EXPECT_EQ(merge.mode, 2);
   EXPECT_EQ(merge.fileName, "merge.txt");
-  TNumberObject number(3);
+  TNumberObject number(3, testing::settingsFile());
   EXPECT_EQ(number.id, 3);
   EXPECT_EQ(number.value, 80);
-  EXPECT_EQ(TSplitObject().splitSize, 1457664);
-  TUserObject map;
+  EXPECT_EQ(TSplitObject(testing::settingsFile()).splitSize, 1457664);
+  TUserObject map{testing::settingsFile()};
   EXPECT_EQ(map.map[65], "A");
 
   FakeEditorPage page;
   eol.showInEditor(page);
   page.values["fixedLineLength"] = 40;
-  eol.saveFromEditor(page);
+  eol.saveFromEditor(page, testing::settingsFile());
   EXPECT_EQ(eol.fixedLength, 40);
-  EXPECT_EQ(TEOLObject().fixedLength, 80);
+  EXPECT_EQ(TEOLObject(testing::settingsFile()).fixedLength, 80);
   std::ifstream blocker(tempPath("not-a-folder"));
   std::string content;
   blocker >> content;
@@ -111,26 +112,26 @@ TEST_F(NoSettingsTest, NewEntriesStartFromDefaultsAndRememberNothing) {
 }
 
 TEST_F(SettingsTest, OnlyCommitsWriteRememberedValues) {
-  TFilterListDocument doc;
+  TFilterListDocument doc{testing::settingsFile()};
   FakeEditorPage page;
   doc.setEditorPage(&page);
   doc.resetFilterList();
-  doc.addFilter(std::make_unique<TSortObject>());
+  doc.addFilter(std::make_unique<TSortObject>(testing::settingsFile()));
   doc.setSelectedIndex(1);
   showSelectedEntry(doc);
   page.checks["sortReverseOrder"] = true;
   EXPECT_TRUE(doc.selectedEntry()->hasChanged(page));
-  EXPECT_FALSE(TSortObject().reverseOrder); // not yet committed
+  EXPECT_FALSE(TSortObject(testing::settingsFile()).reverseOrder); // not yet committed
   commitEditor(doc);
   EXPECT_EQ(doc.rowText(1), "Sort in reverse order");
-  EXPECT_TRUE(TSortObject().reverseOrder);
+  EXPECT_TRUE(TSortObject(testing::settingsFile()).reverseOrder);
   // Committing with nothing shown does nothing.
   commitEditor(doc);
   EXPECT_EQ(doc.rowText(1), "Sort in reverse order");
 }
 
 TEST_F(SettingsTest, NoChangeWhileFillingAndTextsCompareExactly) {
-  TCommentObject comment;
+  TCommentObject comment{testing::settingsFile()};
   FakeEditorPage page;
   comment.showInEditor(page);
   EXPECT_FALSE(comment.hasChanged(page));
@@ -141,7 +142,7 @@ TEST_F(SettingsTest, NoChangeWhileFillingAndTextsCompareExactly) {
 }
 
 TEST_F(SettingsTest, CommitWithoutPageKeepsTheFields) {
-  TFilterListDocument doc;
+  TFilterListDocument doc{testing::settingsFile()};
   doc.resetFilterList();
   doc.addFilter(std::make_unique<TLineNumberObject>(5, 5));
   commitEditor(doc);

@@ -30,7 +30,7 @@ TEST(UserObject, Captions) {
 }
 
 TEST_F(SettingsTest, FreshMapLeavesEveryCharacter) {
-  TUserObject map;
+  TUserObject map{testing::settingsFile()};
   for (int n = 0; n < 256; ++n) {
     EXPECT_EQ(map.map[n], escapeText(std::string(1, static_cast<char>(n)))) << n;
   }
@@ -38,7 +38,7 @@ TEST_F(SettingsTest, FreshMapLeavesEveryCharacter) {
 }
 
 TEST_F(SettingsTest, MapGridShowsCommitsAndRemembers) {
-  TUserObject map;
+  TUserObject map{testing::settingsFile()};
   FakeEditorPage page;
   map.showInEditor(page);
   EXPECT_EQ(page.activePage, "map");
@@ -50,10 +50,10 @@ TEST_F(SettingsTest, MapGridShowsCommitsAndRemembers) {
   page.setCell("userReplacement", 2, 66, "alpha");
   page.setCell("userReplacement", 2, 10, std::string(300, 'z'));
   EXPECT_TRUE(map.hasChanged(page));
-  map.saveFromEditor(page);
+  map.saveFromEditor(page, testing::settingsFile());
   EXPECT_EQ(map.map[65], "alpha");
   EXPECT_EQ(map.map[9], std::string(255, 'z'));
-  TUserObject next;
+  TUserObject next{testing::settingsFile()};
   EXPECT_EQ(next.map[65], "alpha");
   EXPECT_EQ(next.map[66], "B");
 }
@@ -67,14 +67,14 @@ TEST_F(SettingsTest, CommandLineMapLeavesUnlistedCodesEmpty) {
   EXPECT_EQ(fromCommandLine.map[66], "");
   EXPECT_EQ(fromCommandLine.title(), "one - Map");
 
-  TUserObject edited;
+  TUserObject edited{testing::settingsFile()};
   EXPECT_EQ(edited.loadFromTextFile(path), "");
   EXPECT_EQ(edited.map[65], "a");
   EXPECT_EQ(edited.map[66], "B");
 }
 
 TEST_F(SettingsTest, MissingMapKeepsTheNewName) {
-  TUserObject map;
+  TUserObject map{testing::settingsFile()};
   std::string path = tempPath("none.map");
   EXPECT_EQ(map.loadFromTextFile(path), "Couldn't open " + path);
   EXPECT_EQ(map.title(), "none - Map");
@@ -82,7 +82,7 @@ TEST_F(SettingsTest, MissingMapKeepsTheNewName) {
 }
 
 TEST_F(SettingsTest, SavingTakesTheGridAsShown) {
-  TUserObject map;
+  TUserObject map{testing::settingsFile()};
   FakeEditorPage page;
   map.showInEditor(page);
   page.setCell("userReplacement", 2, 66, "\\032");

@@ -131,6 +131,17 @@ TEST_F(MapFileTest, CommentsEmptyLinesAndRepeatedCodes) {
   EXPECT_EQ(map[59], ";");
 }
 
+TEST_F(MapFileTest, AFileWithoutRecordsIsRefusedAndTheMapStays) {
+  // Loaded into an empty map it would turn every character into nothing.
+  for (const char* text : {"", ";Tessik map file\r\n", "\r\n\r\n"}) {
+    SCOPED_TRACE(text);
+    CharacterMap map = identity();
+    const std::string name = write(text);
+    EXPECT_EQ(loadMapFile(name, map), name + " holds no character map records");
+    EXPECT_EQ(map, identity());
+  }
+}
+
 TEST_F(MapFileTest, AnInvalidRecordLineStopsReadingAndNamesItsLine) {
   struct Case {
     std::string line;

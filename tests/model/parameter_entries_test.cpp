@@ -59,36 +59,36 @@ TEST(ParameterEntries, Captions) {
 }
 
 TEST_F(SettingsTest, ParameterNewEntryDefaults) {
-  EXPECT_EQ(TNumberObject(0).value, 8);
-  EXPECT_EQ(TNumberObject(1).value, 8);
+  EXPECT_EQ(TNumberObject(0, testing::settingsFile()).value, 8);
+  EXPECT_EQ(TNumberObject(1, testing::settingsFile()).value, 8);
   for (int id = 2; id <= 5; ++id) {
-    EXPECT_EQ(TNumberObject(id).value, 80);
+    EXPECT_EQ(TNumberObject(id, testing::settingsFile()).value, 80);
   }
-  EXPECT_EQ(TStringObject(0).text, "> ");
-  EXPECT_EQ(TStringObject(2).text, "");
-  TLineNumberObject lines;
+  EXPECT_EQ(TStringObject(0, testing::settingsFile()).text, "> ");
+  EXPECT_EQ(TStringObject(2, testing::settingsFile()).text, "");
+  TLineNumberObject lines{testing::settingsFile()};
   EXPECT_EQ(lines.start, 100);
   EXPECT_EQ(lines.increment, 10);
-  TDeleteColumnsObject columns;
+  TDeleteColumnsObject columns{testing::settingsFile()};
   EXPECT_EQ(columns.title(), "Delete from column 20 to column 10");
-  TEOLObject eol;
+  TEOLObject eol{testing::settingsFile()};
   EXPECT_EQ(eol.title(), "Convert End of Lines - Unix to DOS");
   EXPECT_EQ(eol.fixedLength, 80);
   EXPECT_TRUE(eol.removeBad);
 }
 
 TEST_F(SettingsTest, TabsAndSpacesShareTheirNumber) {
-  TNumberObject tabs(0);
+  TNumberObject tabs(0, testing::settingsFile());
   FakeEditorPage page;
   tabs.showInEditor(page);
   EXPECT_EQ(page.texts["numberLabel"], "&Spaces per Tab");
   EXPECT_EQ(page.hints["numberField"], "Use this many spaces per tab");
   page.values["numberField"] = 4;
   EXPECT_TRUE(tabs.hasChanged(page));
-  tabs.saveFromEditor(page);
-  EXPECT_EQ(TNumberObject(1).value, 4);
-  EXPECT_EQ(TNumberObject(0).value, 4);
-  EXPECT_EQ(TNumberObject(2).value, 80);
+  tabs.saveFromEditor(page, testing::settingsFile());
+  EXPECT_EQ(TNumberObject(1, testing::settingsFile()).value, 4);
+  EXPECT_EQ(TNumberObject(0, testing::settingsFile()).value, 4);
+  EXPECT_EQ(TNumberObject(2, testing::settingsFile()).value, 80);
 }
 
 TEST_F(SettingsTest, SpinEditsClampOnShow) {
@@ -96,7 +96,7 @@ TEST_F(SettingsTest, SpinEditsClampOnShow) {
   FakeEditorPage page;
   wide.showInEditor(page);
   EXPECT_EQ(page.values["numberField"], 100000);
-  wide.saveFromEditor(page);
+  wide.saveFromEditor(page, testing::settingsFile());
   EXPECT_EQ(wide.value, 100000);
 
   TLineNumberObject lines(-5, 0);
@@ -106,15 +106,15 @@ TEST_F(SettingsTest, SpinEditsClampOnShow) {
 }
 
 TEST_F(SettingsTest, SearchCommitIsRemembered) {
-  TSearchObject search;
+  TSearchObject search{testing::settingsFile()};
   FakeEditorPage page;
   search.showInEditor(page);
   EXPECT_EQ(page.handlers, std::vector<std::string>{"searchStringChange"});
   page.texts["searchString"] = "old\\009";
   page.texts["replaceString"] = "new";
   page.checks["wholeWord"] = true;
-  search.saveFromEditor(page);
-  TSearchObject next;
+  search.saveFromEditor(page, testing::settingsFile());
+  TSearchObject next{testing::settingsFile()};
   EXPECT_EQ(next.searchString, "old\\009");
   EXPECT_EQ(next.replaceString, "new");
   EXPECT_FALSE(next.caseMatch);
@@ -122,7 +122,7 @@ TEST_F(SettingsTest, SearchCommitIsRemembered) {
 }
 
 TEST_F(SettingsTest, EmptyTextsBuildNothing) {
-  TStringObject text(1);
+  TStringObject text(1, testing::settingsFile());
   EXPECT_EQ(text.add_filter(nullptr, {}), nullptr);
   TSearchObject search(fromFile);
   search.replaceString = "x";
@@ -130,7 +130,7 @@ TEST_F(SettingsTest, EmptyTextsBuildNothing) {
 }
 
 TEST_F(SettingsTest, DeleteColumnsShowsMethodBeforeNumbers) {
-  TDeleteColumnsObject columns;
+  TDeleteColumnsObject columns{testing::settingsFile()};
   FakeEditorPage page;
   columns.showInEditor(page);
   EXPECT_EQ(page.values["locateMethod"], 0);

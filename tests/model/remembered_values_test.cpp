@@ -43,7 +43,7 @@ std::string number(std::uint32_t stored) {
 }
 
 template <class T, class... Args> std::function<std::unique_ptr<TListObject>()> make(Args... args) {
-  return [=] { return std::make_unique<T>(args...); };
+  return [=] { return std::make_unique<T>(args..., testing::settingsFile()); };
 }
 
 std::vector<Case> cases() {
@@ -55,11 +55,13 @@ std::vector<Case> cases() {
                    p.checks["recurse_subs"] = false;
                    p.values["skipBinary"] = 2;
                    p.checks["fileInputRadio"] = false;
+                   p.values["textMode"] = 1;
                  },
                  {{"promptEachFile", true},
                   {"recursion", false},
                   {"skipBinary", 2},
-                  {"inputFromFile", false}}});
+                  {"inputFromFile", false},
+                  {"textMode", 1}}});
   all.push_back({"output",
                  make<TOutputObject>(),
                  [](FakeEditorPage& p) {
@@ -200,7 +202,10 @@ std::vector<Case> cases() {
                    p.texts["insertStr"] = "|";
                  },
                  {{"insertPos", -3}, {"insertStr", std::string("|")}}});
-  all.push_back({"built-in conversion", make<TDescriptionObject>(5), [](FakeEditorPage&) {}, {}});
+  all.push_back({"built-in conversion",
+                 [] { return std::make_unique<TDescriptionObject>(5); },
+                 [](FakeEditorPage&) {},
+                 {}});
   return all;
 }
 
@@ -215,7 +220,7 @@ TEST_F(SettingsTest, CommitsStoreEachFieldUnderItsName) {
     FakeEditorPage page;
     entry->showInEditor(page);
     c.edit(page);
-    entry->saveFromEditor(page);
+    entry->saveFromEditor(page, testing::settingsFile());
 
     TRegistryKey key;
     std::set<std::string> expectedNames;
@@ -242,17 +247,20 @@ TEST_F(SettingsTest, CommitsStoreEachFieldUnderItsName) {
 }
 
 TEST_F(SettingsTest, MapCommitStoresEveryCodeUnderItsNumber) {
-  TUserObject map;
+  TUserObject map{testing::settingsFile()};
   FakeEditorPage page;
   map.showInEditor(page);
   page.setCell("userReplacement", 2, 66, "alpha");
-  map.saveFromEditor(page);
+  map.saveFromEditor(page, testing::settingsFile());
   TRegistryKey key;
   EXPECT_EQ(readRegString(key, "rUser_65", "<absent>"), "alpha");
   EXPECT_EQ(readRegString(key, "rUser_0", "<absent>"), "\\000");
   EXPECT_EQ(readRegString(key, "rUser_255", "<absent>"), "\\255");
-  EXPECT_EQ(QSettings(QString::fromStdString(settingsPath), QSettings::IniFormat).allKeys().size(),
-            256);
+  // The 256 codes and nothing else beside the text mode that the fixture put there.
+  QStringList keys =
+      QSettings(QString::fromStdString(settingsPath), QSettings::IniFormat).allKeys();
+  keys.removeAll(QStringLiteral("textMode"));
+  EXPECT_EQ(keys.size(), 256);
 }
 
 // The command line gives its values directly: only the text entry, which has no such constructor,
@@ -266,12 +274,12 @@ TEST_F(SettingsTest, CommandLineEntriesIgnoreRememberedValues) {
     writeRegString(key, "linePrefix", "# ");
     writeRegString(key, "rUser_66", "beta");
   }
-  EXPECT_EQ(TNumberObject(0).value, 4);
+  EXPECT_EQ(TNumberObject(0, testing::settingsFile()).value, 4);
   EXPECT_EQ(TNumberObject(0, 8).value, 8);
   TLineNumberObject lines(1, 2);
   EXPECT_EQ(lines.start, 1);
   EXPECT_EQ(lines.increment, 2);
-  EXPECT_EQ(TStringObject(0).text, "# ");
+  EXPECT_EQ(TStringObject(0, testing::settingsFile()).text, "# ");
   const std::string path = tempPath("one.map");
   {
     std::ofstream out(path, std::ios::binary);
@@ -280,7 +288,7 @@ TEST_F(SettingsTest, CommandLineEntriesIgnoreRememberedValues) {
   TUserObject map(path);
   EXPECT_EQ(map.map[65], "a");
   EXPECT_EQ(map.map[66], "");
-  EXPECT_EQ(TUserObject().map[66], "beta");
+  EXPECT_EQ(TUserObject(testing::settingsFile()).map[66], "beta");
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "io/clipboard_ends.h"
 #include "model/description_entries.h"
+#include "model/fake_editor_page.h"
 #include "model/filter_list_document.h"
 #include "model/io_entries.h"
 #include "run/create_filters.h"
+#include "shell/registry_store.h"
 
 #include <QCoreApplication>
 #include <cstdlib>
@@ -32,7 +34,8 @@ protected:
   }
 
   std::filesystem::path settings;
-  TFilterListDocument list;
+  TRegistryStore store;
+  TFilterListDocument list{store};
 };
 
 TEST_F(CreateFilters, ClipboardModeWithoutConversionsGivesNoChain) {
@@ -59,6 +62,18 @@ TEST_F(CreateFilters, ClipboardModePutsClipboardEndsAroundTheConversions) {
 TEST_F(CreateFilters, AnEntryThatBuildsNothingDoesNotCount) {
   list.addFilter(std::make_unique<TDescriptionObject>(99));
   EXPECT_EQ(create_filters(list, TChainMode::Clipboard), nullptr);
+}
+
+// The page shown is written back into its entry before the chain is built.
+TEST_F(CreateFilters, TheChainIsBuiltFromTheCommittedPage) {
+  testing::FakeEditorPage page;
+  list.setEditorPage(&page);
+  list.resetFilterList();
+  page.checks["outputToFileRadio"] = false;
+  std::unique_ptr<TFilter> chain = create_filters(list, TChainMode::Normal);
+  EXPECT_EQ(list.rowText(1), "<clipboard output>");
+  ASSERT_NE(chain, nullptr);
+  EXPECT_NE(dynamic_cast<TClipboardOutput*>(chain->lastFilter()), nullptr);
 }
 
 } // namespace

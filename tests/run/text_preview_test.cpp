@@ -1,8 +1,12 @@
 #include "model/description_entries.h"
 #include "model/filter_list_document.h"
 #include "run/text_preview.h"
+#include "shell/registry_store.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace tessik {
 namespace {
@@ -43,7 +47,13 @@ TEST(TextPreview, LinesUpBeforeAndAfterAndMarksTheChangedRows) {
 }
 
 TEST(TextPreview, ConvertsTheFirstMegabyteWithTheListsConversions) {
-  TFilterListDocument list;
+  // The entries read their remembered values from a settings file of this test's own.
+  const std::filesystem::path settings =
+      std::filesystem::temp_directory_path() /
+      ("tessik_text_preview_" + std::to_string(::getpid()) + ".ini");
+  ::setenv("TESSIK_SETTINGS", settings.c_str(), 1);
+  TRegistryStore store;
+  TFilterListDocument list{store};
   list.resetFilterList();
   list.addFilter(std::make_unique<TDescriptionObject>(5)); // upper case
   const TTextPreview preview = previewText(list, "same 1\nabc\n");
@@ -53,6 +63,7 @@ TEST(TextPreview, ConvertsTheFirstMegabyteWithTheListsConversions) {
   EXPECT_TRUE(big.truncated);
   ASSERT_EQ(big.rows.size(), 1u);
   EXPECT_EQ(big.rows[0].after.size(), kPreviewBytes);
+  std::filesystem::remove(settings);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "platform/file_system.h"
 #include "shell/registry.h"
 #include "shell/settings.h"
 

@@ -1,4 +1,5 @@
 #include "model/buffer_byte_entries.h"
+#include "model/charset_entry.h"
 #include "model/component_stream.h"
 #include "model/conversion_catalogue.h"
 #include "model/description_entries.h"
@@ -12,6 +13,7 @@
 #include "ui/editor_notebook.h"
 #include "ui/entry_list.h"
 #include "ui/main_window.h"
+#include "ui/tray_icon.h"
 #include "ui_test_support.h"
 
 #include <QAction>
@@ -101,7 +103,7 @@ TEST_F(MainWindowTest, StartsWithInputAndOutputUnchanged) {
 
 TEST_F(MainWindowTest, NotebookHasEveryPageOfTheModel) {
   ASSERT_EQ(window->notebook().count(), static_cast<int>(editorPages().size()));
-  EXPECT_EQ(window->notebook().count(), 19);
+  EXPECT_EQ(window->notebook().count(), 20); // with the character set conversion's page
   for (const PageLayout& page : editorPages()) {
     for (const ControlLayout& c : page.controls) {
       EXPECT_NE(window->notebook().control(c.name), nullptr) << page.name << " " << c.name;
@@ -143,6 +145,8 @@ const char* classOfKind(TEntryKind kind) {
     return "TMergeObject";
   case TEntryKind::Maths:
     return "TMathsObject";
+  case TEntryKind::Charset:
+    return "TCharsetObject";
   }
   return "";
 }
@@ -175,7 +179,7 @@ QStringList menuPath(QMenuBar* bar, QAction* target) {
 
 TEST_F(MainWindowTest, EveryMenuItemAddsItsKindWithItsCaption) {
   std::span<const TMenuItem> items = menuItems();
-  EXPECT_EQ(items.size(), 68u);
+  EXPECT_EQ(items.size(), 69u); // the 68 of the design and the character set conversion
   int expectedCount = 2;
   for (std::size_t i = 0; i < items.size(); ++i) {
     const TMenuItem& item = items[i];
@@ -197,7 +201,7 @@ TEST_F(MainWindowTest, EveryMenuItemAddsItsKindWithItsCaption) {
     int row = expectedCount - 2;
     const TListObject& added = doc().entry(row);
     EXPECT_EQ(added.className(), classOfKind(item.kind));
-    EXPECT_EQ(doc().rowText(row), newEntry(item)->title());
+    EXPECT_EQ(doc().rowText(row), newEntry(item, testing::settingsFile())->title());
     EXPECT_EQ(window->entryList().item(row)->text(), fromAnsi(doc().rowText(row)));
     EXPECT_EQ(doc().selectedIndex(), expectedCount - 1);
     EXPECT_EQ(window->notebook().currentPageName(), "output");
@@ -239,37 +243,41 @@ std::vector<KindCase> everyKind() {
   return {
       {"TListObject", [] { return std::make_unique<TListObject>(); }},
       {"TDescriptionObject", [] { return std::make_unique<TDescriptionObject>(28); }},
-      {"TNumberObject", [] { return std::make_unique<TNumberObject>(2); }},
+      {"TNumberObject", [] { return std::make_unique<TNumberObject>(2, testing::settingsFile()); }},
       {"TStringObject",
        [all] {
-         auto e = std::make_unique<TStringObject>(0);
+         auto e = std::make_unique<TStringObject>(0, testing::settingsFile());
          e->text = all;
          return e;
        }},
-      {"TLineNumberObject", [] { return std::make_unique<TLineNumberObject>(); }},
-      {"TDeleteColumnsObject", [] { return std::make_unique<TDeleteColumnsObject>(); }},
-      {"THeadTailObject", [] { return std::make_unique<THeadTailObject>(); }},
-      {"TSortObject", [] { return std::make_unique<TSortObject>(); }},
-      {"TMathsObject", [] { return std::make_unique<TMathsObject>(); }},
+      {"TLineNumberObject",
+       [] { return std::make_unique<TLineNumberObject>(testing::settingsFile()); }},
+      {"TDeleteColumnsObject",
+       [] { return std::make_unique<TDeleteColumnsObject>(testing::settingsFile()); }},
+      {"THeadTailObject",
+       [] { return std::make_unique<THeadTailObject>(testing::settingsFile()); }},
+      {"TSortObject", [] { return std::make_unique<TSortObject>(testing::settingsFile()); }},
+      {"TMathsObject", [] { return std::make_unique<TMathsObject>(testing::settingsFile()); }},
       {"TSearchObject",
        [all] {
-         auto e = std::make_unique<TSearchObject>();
+         auto e = std::make_unique<TSearchObject>(testing::settingsFile());
          e->searchString = all;
          e->replaceString = everyByte(256, 128);
          return e;
        }},
-      {"TEOLObject", [] { return std::make_unique<TEOLObject>(); }},
-      {"TDuplicateObject", [] { return std::make_unique<TDuplicateObject>(1); }},
-      {"TSplitObject", [] { return std::make_unique<TSplitObject>(); }},
+      {"TEOLObject", [] { return std::make_unique<TEOLObject>(testing::settingsFile()); }},
+      {"TDuplicateObject",
+       [] { return std::make_unique<TDuplicateObject>(1, testing::settingsFile()); }},
+      {"TSplitObject", [] { return std::make_unique<TSplitObject>(testing::settingsFile()); }},
       {"TMergeObject",
        [all] {
-         auto e = std::make_unique<TMergeObject>(2);
+         auto e = std::make_unique<TMergeObject>(2, testing::settingsFile());
          e->fileName = all;
          return e;
        }},
       {"TExecuteObject",
        [all] {
-         auto e = std::make_unique<TExecuteObject>();
+         auto e = std::make_unique<TExecuteObject>(testing::settingsFile());
          e->commandLine = all;
          e->programInputFilename = everyByte(256, 10);
          e->programOutputFilename = everyByte(256, 13);
@@ -277,29 +285,37 @@ std::vector<KindCase> everyKind() {
        }},
       {"TCommentObject",
        [all] {
-         auto e = std::make_unique<TCommentObject>();
+         auto e = std::make_unique<TCommentObject>(testing::settingsFile());
          e->listText = all;
          e->comment = everyByte(256, 13);
          return e;
        }},
       {"TInsertColumnObject",
        [all] {
-         auto e = std::make_unique<TInsertColumnObject>();
+         auto e = std::make_unique<TInsertColumnObject>(testing::settingsFile());
          e->insertStr = all;
          return e;
        }},
       {"TUserObject",
        [] {
-         auto e = std::make_unique<TUserObject>();
+         auto e = std::make_unique<TUserObject>(testing::settingsFile());
          for (int n = 0; n < 256; ++n) {
            e->map[n] = everyByte(255, n);
          }
          return e;
        }},
-      {"TInputObject", [] { return std::make_unique<TInputObject>(); }},
+      {"TInputObject", [] { return std::make_unique<TInputObject>(testing::settingsFile()); }},
+      {"TCharsetObject",
+       [shortText] {
+         auto e = std::make_unique<TCharsetObject>(testing::settingsFile());
+         e->fromCharset = shortText;
+         e->toCharset = "UTF-16LE-BOM";
+         e->onError = 1;
+         return e;
+       }},
       {"TOutputObject",
        [shortText] {
-         auto e = std::make_unique<TOutputObject>();
+         auto e = std::make_unique<TOutputObject>(testing::settingsFile());
          e->newExtension = shortText;
          e->newBaseDir = everyByte(255, 1);
          e->changeExtension = true;
@@ -338,8 +354,10 @@ TEST_F(MainWindowTest, ShowingThenCommittingLeavesEveryKindByteIdentical) {
       // The list's own ends are replaced in place.
       std::vector<std::unique_ptr<TListObject>> rows;
       doc().clearEntries();
-      doc().appendEntry(row == 0 ? std::move(entry) : std::make_unique<TInputObject>());
-      doc().appendEntry(row == 0 ? std::make_unique<TOutputObject>() : std::move(entry));
+      doc().appendEntry(row == 0 ? std::move(entry)
+                                 : std::make_unique<TInputObject>(testing::settingsFile()));
+      doc().appendEntry(row == 0 ? std::make_unique<TOutputObject>(testing::settingsFile())
+                                 : std::move(entry));
     } else {
       doc().insertEntry(row, std::move(entry));
     }
@@ -362,10 +380,10 @@ TEST_F(MainWindowTest, ShowingThenCommittingLeavesEveryKindByteIdentical) {
 }
 
 TEST_F(MainWindowTest, ItemsOutsideTheirRangeSurviveShowing) {
-  auto entry = std::make_unique<TEOLObject>();
+  auto entry = std::make_unique<TEOLObject>(testing::settingsFile());
   entry->convertFrom = 9;
   entry->convertTo = -3;
-  auto maths = std::make_unique<TMathsObject>();
+  auto maths = std::make_unique<TMathsObject>(testing::settingsFile());
   maths->operation = 40;
   std::string eolBefore = stored(*entry);
   std::string mathsBefore = stored(*maths);
@@ -383,7 +401,7 @@ TEST_F(MainWindowTest, ItemsOutsideTheirRangeSurviveShowing) {
 }
 
 TEST_F(MainWindowTest, TextsShowAsTheirCodePageCharacters) {
-  auto entry = std::make_unique<TStringObject>(0);
+  auto entry = std::make_unique<TStringObject>(0, testing::settingsFile());
   entry->text = "caf\xE9 \x80 \x9D";
   addAndSelect(std::move(entry));
   EXPECT_EQ(control<QLineEdit>("stringField")->text(),
@@ -394,7 +412,7 @@ TEST_F(MainWindowTest, TextsShowAsTheirCodePageCharacters) {
 TEST_F(MainWindowTest, AddingWithTheInputEntrySelectedGoesAfterIt) {
   select(0);
   EXPECT_EQ(window->notebook().currentPageName(), "input");
-  window->addFilter(std::make_unique<TSortObject>());
+  window->addFilter(std::make_unique<TSortObject>(testing::settingsFile()));
   ASSERT_EQ(doc().count(), 3);
   EXPECT_EQ(doc().entry(0).className(), "TInputObject");
   EXPECT_EQ(doc().entry(1).className(), "TSortObject");
@@ -405,8 +423,8 @@ TEST_F(MainWindowTest, AddingWithTheInputEntrySelectedGoesAfterIt) {
 }
 
 TEST_F(MainWindowTest, DragMovesOnlyMiddleRowsToMiddlePlaces) {
-  window->addFilter(std::make_unique<TSortObject>());
-  window->addFilter(std::make_unique<TEOLObject>());
+  window->addFilter(std::make_unique<TSortObject>(testing::settingsFile()));
+  window->addFilter(std::make_unique<TEOLObject>(testing::settingsFile()));
   doc().setFilterListChanged(false);
   TEntryList& list = window->entryList();
   ASSERT_TRUE(list.canMove);
@@ -432,7 +450,7 @@ TEST_F(MainWindowTest, DragMovesOnlyMiddleRowsToMiddlePlaces) {
 }
 
 TEST_F(MainWindowTest, RemoveAndRemoveAllAskFirst) {
-  window->addFilter(std::make_unique<TSortObject>());
+  window->addFilter(std::make_unique<TSortObject>(testing::settingsFile()));
   select(1);
   EXPECT_TRUE(button("removeButton")->isEnabled());
   EXPECT_TRUE(button("removeAllButton")->isEnabled());
@@ -442,7 +460,7 @@ TEST_F(MainWindowTest, RemoveAndRemoveAllAskFirst) {
   EXPECT_EQ(window->notebook().currentPageName(), "output");
   EXPECT_FALSE(button("removeButton")->isEnabled());
 
-  window->addFilter(std::make_unique<TSortObject>());
+  window->addFilter(std::make_unique<TSortObject>(testing::settingsFile()));
   doc().setFilterListFileName("/tmp/Kept.fll");
   dialogs.answers = {TAnswer::No};
   button("removeAllButton")->click();
@@ -516,7 +534,7 @@ TEST_F(MainWindowTest, FilesAreRemovedFromTheFilesTab) {
 TEST_F(MainWindowTest, TitleFollowsTheNameAndTheChangedMark) {
   doc().setFilterListFileName("/home/ann/Report.FLL");
   EXPECT_EQ(window->windowTitle(), "Tessik - Report");
-  auto entry = std::make_unique<TStringObject>(0);
+  auto entry = std::make_unique<TStringObject>(0, testing::settingsFile());
   window->addFilter(std::move(entry));
   EXPECT_EQ(window->windowTitle(), "Tessik - Report (modified)");
   doc().setFilterListFileName("/home/ann/a.fll.bak");
@@ -524,7 +542,7 @@ TEST_F(MainWindowTest, TitleFollowsTheNameAndTheChangedMark) {
 }
 
 TEST_F(MainWindowTest, OnlyUserEditsMarkTheList) {
-  auto entry = std::make_unique<TStringObject>(0);
+  auto entry = std::make_unique<TStringObject>(0, testing::settingsFile());
   entry->text = "x";
   window->addFilter(std::move(entry));
   doc().setFilterListChanged(false);
@@ -540,7 +558,7 @@ TEST_F(MainWindowTest, OnlyUserEditsMarkTheList) {
 }
 
 TEST_F(MainWindowTest, ClearButtonEmptiesTheFieldAsAnEdit) {
-  auto entry = std::make_unique<TStringObject>(1);
+  auto entry = std::make_unique<TStringObject>(1, testing::settingsFile());
   entry->text = "head";
   window->addFilter(std::move(entry));
   doc().setFilterListChanged(false);
@@ -551,7 +569,7 @@ TEST_F(MainWindowTest, ClearButtonEmptiesTheFieldAsAnEdit) {
 }
 
 TEST_F(MainWindowTest, MathsOperandFollowsTheOperation) {
-  addAndSelect(std::make_unique<TMathsObject>());
+  addAndSelect(std::make_unique<TMathsObject>(testing::settingsFile()));
   ASSERT_EQ(window->notebook().currentPageName(), "maths");
   auto* operand = control<QSpinBox>("mathsOperand");
   auto* operation = control<QComboBox>("mathsOperation");
@@ -577,7 +595,7 @@ TEST_F(MainWindowTest, MathsOperandFollowsTheOperation) {
 }
 
 TEST_F(MainWindowTest, SearchTextsShowLengthsAndWarnings) {
-  auto entry = std::make_unique<TSearchObject>();
+  auto entry = std::make_unique<TSearchObject>(testing::settingsFile());
   entry->searchString = "ab";
   entry->replaceString = "xy";
   addAndSelect(std::move(entry));
@@ -597,7 +615,7 @@ TEST_F(MainWindowTest, SearchTextsShowLengthsAndWarnings) {
 }
 
 TEST_F(MainWindowTest, CommonSplitSizeSetsTheSizeAndReturns) {
-  addAndSelect(std::make_unique<TSplitObject>());
+  addAndSelect(std::make_unique<TSplitObject>(testing::settingsFile()));
   auto* common = control<QComboBox>("commonSplitSizes");
   common->setCurrentIndex(4);
   emit common->activated(4);
@@ -608,7 +626,7 @@ TEST_F(MainWindowTest, CommonSplitSizeSetsTheSizeAndReturns) {
 }
 
 TEST_F(MainWindowTest, ColumnCaptionsAndLineEndDimming) {
-  addAndSelect(std::make_unique<TDeleteColumnsObject>());
+  addAndSelect(std::make_unique<TDeleteColumnsObject>(testing::settingsFile()));
   auto* group = window->notebook().control("locateMethod");
   auto buttons = group->findChildren<QAbstractButton*>();
   ASSERT_EQ(buttons.size(), 5);
@@ -617,7 +635,7 @@ TEST_F(MainWindowTest, ColumnCaptionsAndLineEndDimming) {
   EXPECT_FALSE(window->notebook().control("param2")->isVisibleTo(group->parentWidget()));
   EXPECT_TRUE(doc().filterListChanged());
 
-  addAndSelect(std::make_unique<TEOLObject>());
+  addAndSelect(std::make_unique<TEOLObject>(testing::settingsFile()));
   auto from = window->notebook().control("convertFrom")->findChildren<QAbstractButton*>();
   from[4]->click();
   EXPECT_TRUE(window->notebook().control("fixedLineLength")->isEnabled());
@@ -643,7 +661,7 @@ TEST_F(MainWindowTest, OutputAndInputChoicesDimTheirOptions) {
 }
 
 TEST_F(MainWindowTest, BrowseButtonsFillTheirFields) {
-  addAndSelect(std::make_unique<TMergeObject>(0));
+  addAndSelect(std::make_unique<TMergeObject>(0, testing::settingsFile()));
   dialogs.chosen = QStringLiteral("/tmp/lines.txt");
   qobject_cast<QPushButton*>(window->notebook().control("mergeBrowseButton"))->click();
   EXPECT_EQ(dialogs.questions.back(), "Select a file");
@@ -654,7 +672,7 @@ TEST_F(MainWindowTest, BrowseButtonsFillTheirFields) {
 }
 
 TEST_F(MainWindowTest, FileNamesAreInTheFileSystemsEncoding) {
-  auto entry = std::make_unique<TMergeObject>(0);
+  auto entry = std::make_unique<TMergeObject>(0, testing::settingsFile());
   entry->fileName = "/tmp/caf\xC3\xA9.txt";
   addAndSelect(std::move(entry));
   auto* field = control<QLineEdit>("mergeFilename");
@@ -666,7 +684,7 @@ TEST_F(MainWindowTest, FileNamesAreInTheFileSystemsEncoding) {
 }
 
 TEST_F(MainWindowTest, PasteInAnEscapedFieldEscapesTheClipboard) {
-  addAndSelect(std::make_unique<TStringObject>(0));
+  addAndSelect(std::make_unique<TStringObject>(0, testing::settingsFile()));
   auto* field = control<QLineEdit>("stringField");
   field->clear();
   QGuiApplication::clipboard()->setText(QStringLiteral("a\tb\\"));
@@ -701,7 +719,7 @@ TEST_F(MainWindowTest, GoRunsTheListAndAsksThroughTheDialogs) {
   if (!test->isChecked()) {
     test->click();
   }
-  window->addFilter(std::make_unique<TEOLObject>());
+  window->addFilter(std::make_unique<TEOLObject>(testing::settingsFile()));
   doc().fileList.push_back(path.toStdString());
   window->checkButtonsEnableStatus();
   dialogs.answers = {TAnswer::Yes};
@@ -719,7 +737,7 @@ TEST_F(MainWindowTest, GoRunsTheListAndAsksThroughTheDialogs) {
 }
 
 TEST_F(MainWindowTest, NewAsksAndStartsAfresh) {
-  window->addFilter(std::make_unique<TSortObject>());
+  window->addFilter(std::make_unique<TSortObject>(testing::settingsFile()));
   dialogs.answers = {TAnswer::Yes};
   window->action(QStringLiteral("New1"))->trigger();
   EXPECT_EQ(dialogs.questions.back(), "Clear all filters, files and comments - Are you sure?");
@@ -756,8 +774,14 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsAndShortcuts) {
   for (QAction* a : window->menuBar()->actions()) {
     bar << a->text();
   }
-  EXPECT_EQ(bar, QStringList({"&File", "&Convert", "&Add", "&Remove", "&Email", "&Special", "&Maps",
-                              "&Tools", "&Help"}));
+  QStringList expected = {"&File", "&Convert", "&Add", "&Remove", "&Email", "&Special", "&Maps"};
+  if (!window->trayIcon().available()) {
+    // Without a tray the task menu stands on the menu bar.
+    expected << "Tas&ks";
+  }
+  expected << "&Tools"
+           << "&Help";
+  EXPECT_EQ(bar, expected);
   int toolButtons = 0;
   for (QAction* a : window->findChildren<QToolBar*>().front()->actions()) {
     toolButtons += a->isSeparator() ? 0 : 1;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/registry_store.h"
 #include "ui/dialogs.h"
 
 #include <QApplication>
@@ -11,6 +12,12 @@
 #include <vector>
 
 namespace tessik::testing {
+
+/// The settings file as the entries see it: the one TESSIK_SETTINGS names while a test runs.
+inline TSettingsStore& settingsFile() {
+  static TRegistryStore store;
+  return store;
+}
 
 /// Dialogs answered from a queue; every question and error is recorded, and a question with no
 /// answer queued is answered Cancel, so no test ever waits on a dialog.
@@ -35,6 +42,12 @@ public:
     questions.push_back(title);
     return chosen;
   }
+  std::optional<QString> chooseSaveFile(const QString& title, const QString&, const QString& start,
+                                        const QString&) override {
+    questions.push_back(title);
+    saveStarts.push_back(start);
+    return chosen;
+  }
   void showAbout() override { ++aboutShown; }
 
   std::deque<TAnswer> answers;
@@ -42,6 +55,7 @@ public:
   std::vector<QString> questions;
   std::vector<TQuestionIcon> icons;
   std::vector<QString> errors;
+  std::vector<QString> saveStarts;
   int aboutShown = 0;
 };
 
@@ -52,11 +66,22 @@ protected:
     ASSERT_TRUE(folder.isValid());
     settingsPath = folder.filePath("settings.ini").toStdString();
     setenv("TESSIK_SETTINGS", settingsPath.c_str(), 1);
+    // The task and map folders, the user's and the shipped ones.
+    dataHome = folder.filePath("data").toStdString();
+    shareDir = folder.filePath("share").toStdString();
+    setenv("TESSIK_DATA_HOME", dataHome.c_str(), 1);
+    setenv("TESSIK_SHARE_DIR", shareDir.c_str(), 1);
   }
-  void TearDown() override { unsetenv("TESSIK_SETTINGS"); }
+  void TearDown() override {
+    unsetenv("TESSIK_SETTINGS");
+    unsetenv("TESSIK_DATA_HOME");
+    unsetenv("TESSIK_SHARE_DIR");
+  }
 
   QTemporaryDir folder;
   std::string settingsPath;
+  std::string dataHome;
+  std::string shareDir;
 };
 
 } // namespace tessik::testing

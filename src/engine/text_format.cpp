@@ -1,0 +1,79 @@
+#include "engine/text_format.h"
+
+#include "engine/utf8.h"
+
+#include <cstring>
+
+namespace tessik {
+
+TTextFormat formatOf(TTextMode mode) {
+  if (mode == TTextMode::Unix)
+    return {TextEncoding::Utf8, "\n"};
+  return {TextEncoding::Windows1252, "\r\n"};
+}
+
+TTextFormat detectTextFormat(std::string_view head, bool complete) {
+  if (head.size() > kDetectionLength)
+    head = head.substr(0, kDetectionLength);
+  TTextFormat format;
+  const bool noNul = std::memchr(head.data(), 0, head.size()) == nullptr;
+  const std::string_view checked = complete ? head : head.substr(0, utf8::completePrefix(head));
+  if (noNul && utf8::isValid(checked))
+    format.encoding = TextEncoding::Utf8;
+  const std::size_t end = head.find_first_of("\r\n");
+  if (end == std::string_view::npos)
+    format.lineBreak = "\r\n";
+  else if (head[end] == '\n')
+    format.lineBreak = "\n";
+  else if (end + 1 < head.size() && head[end + 1] == '\n')
+    format.lineBreak = "\r\n";
+  else if (end + 1 == head.size() && !complete)
+    format.lineBreak = "\r\n"; // a CR at the very end of the head: most likely CR LF
+  else
+    format.lineBreak = "\r";
+  return format;
+}
+
+std::string_view textModeName(TTextMode mode) {
+  switch (mode) {
+  case TTextMode::Unix:
+    return "unix";
+  case TTextMode::Detect:
+    return "detect";
+  default:
+    return "windows";
+  }
+}
+
+std::string_view textModeCaption(TTextMode mode) {
+  switch (mode) {
+  case TTextMode::Unix:
+    return "Unix";
+  case TTextMode::Detect:
+    return "Detect per file";
+  default:
+    return "Windows";
+  }
+}
+
+bool textModeFromName(std::string_view name, TTextMode& mode) {
+  for (TTextMode m : {TTextMode::Windows, TTextMode::Unix, TTextMode::Detect}) {
+    const std::string_view known = textModeName(m);
+    if (known.size() != name.size())
+      continue;
+    bool same = true;
+    for (std::size_t i = 0; i < name.size() && same; ++i) {
+      char c = name[i];
+      if (c >= 'A' && c <= 'Z')
+        c = static_cast<char>(c - 'A' + 'a');
+      same = c == known[i];
+    }
+    if (same) {
+      mode = m;
+      return true;
+    }
+  }
+  return false;
+}
+
+} // namespace tessik

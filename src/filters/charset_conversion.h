@@ -1,0 +1,91 @@
+#pragma once
+
+#include "engine/filter.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct UConverter;
+
+namespace tessik {
+
+/// What happens to a byte that is no character of the source set, or a character that the
+/// target set does not have.
+enum class TUnconvertible : std::int32_t {
+  /// Each becomes '?'.
+  QuestionMark = 0,
+  /// Each becomes U+FFFD (or '?' where the target set has no U+FFFD).
+  ReplacementCharacter = 1,
+  /// As ReplacementCharacter, and each is reported with its line number.
+  Report = 2,
+};
+
+/// The name of the source set that is read from each input's byte order mark.
+inline constexpr std::string_view kCharsetFromBom = "BOM";
+
+/// False with a reason when ICU knows no such set ("BOM" is a valid source; a target may end in
+/// "-BOM" to start each output with a byte order mark).
+bool charsetIsKnown(std::string_view name, bool asSource, std::string& reason);
+
+/// Converts the text from one character set to another, any that ICU converts (UTF-8, UTF-16LE
+/// and BE, UTF-32, ISO-8859-*, Windows-125*, CP437, KOI8-R, Shift_JIS, GB18030, ...). With the
+/// source "BOM" each input's byte order mark picks UTF-8, UTF-16LE/BE or UTF-32LE/BE (and is
+/// dropped), UTF-8 without one. A target named NAME-BOM writes NAME with a byte order mark first.
+///
+/// Holds across chunks: the converters' state (a character cut by a chunk, a shift state) and
+/// the line number. beginFile resets both; endOfFile converts what the converters hold and
+/// reports a character left incomplete. Errors: "Cannot convert byte 0xE9 at line 3 from UTF-8",
+/// "Cannot convert character U+4E2D at line 5 to ISO-8859-1" (with TUnconvertible::Report; the
+/// first 100 of an input), and
+/// "Unknown character set NAME" once per input when a set cannot be opened (the text then passes
+/// unchanged).
+class TConvertCharset : public TFilter {
+public:
+  TConvertCharset(std::unique_ptr<TFilter> next, std::string from, std::string to,
+                  TUnconvertible unconvertible);
+  ~TConvertCharset() override;
+
+  bool write(std::string_view chunk) override;
+  bool endOfFile(bool interrupted) override;
+  void beginFile() override;
+
+  /// Context of the converters' callbacks: where the current piece starts and what they found.
+  struct Problems {
+    TUnconvertible unconvertible = TUnconvertible::QuestionMark;
+    const char16_t* unicodeStart = nullptr; ///< start of the UTF-16 text of the current piece
+    std::int64_t lineBefore = 1;
+    std::string fromName;
+    std::string toName;
+    std::vector<std::string> messages;
+    std::size_t reported = 0; ///< in this input so far
+  };
+
+private:
+  struct CloseConverter {
+    void operator()(UConverter* converter) const;
+  };
+  using Converter = std::unique_ptr<UConverter, CloseConverter>;
+
+  bool openSource(const std::string& name);
+  bool convert(std::string_view bytes, bool flush);
+  bool convertAfterBom(bool flush);
+  void reportProblems();
+
+  std::string from_;
+  std::string to_;
+  bool writeBom_ = false;
+  Converter source_;
+  Converter target_;
+  bool failed_ = false;
+  bool atStart_ = true;
+  std::string bomProbe_;
+  Problems problems_;
+  std::u16string unicode_;
+  std::string output_;
+};
+
+} // namespace tessik

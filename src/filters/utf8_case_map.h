@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tessik {
+
+/// Full Unicode case mapping of UTF-8 text in one locale (ICU): ß upper-cases to "SS", ǆ
+/// title-cases to ǅ, a final Greek sigma lower-cases to ς, and in a Turkish locale i upper-cases
+/// to İ. Invalid bytes are copied unchanged.
+class TUtf8CaseMap {
+public:
+  /// `locale` empty: the user's locale.
+  explicit TUtf8CaseMap(std::string locale = {});
+
+  void appendUpper(std::string& out, std::string_view text) const;
+  void appendLower(std::string& out, std::string_view text) const;
+  /// One character (cp < 0: an invalid byte, copied as `bytes`).
+  void appendUpper(std::string& out, std::int32_t cp, std::string_view bytes) const;
+  void appendLower(std::string& out, std::int32_t cp, std::string_view bytes) const;
+  void appendTitle(std::string& out, std::int32_t cp, std::string_view bytes) const;
+  /// True when the character has a distinct upper-case form (it is a lower-case letter).
+  static bool changesInUpper(std::int32_t cp);
+  /// True when ASCII letters map as in the design (not in a Turkish or Azeri locale).
+  bool asciiPlain() const { return asciiPlain_; }
+
+private:
+  enum class Mapping { Upper, Lower, Title };
+  void appendOne(std::string& out, std::int32_t cp, std::string_view bytes, Mapping mapping) const;
+
+  std::string locale_;
+  bool asciiPlain_ = true;
+};
+
+} // namespace tessik

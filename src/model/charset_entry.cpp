@@ -1,0 +1,49 @@
+#include "model/charset_entry.h"
+
+#include "filters/charset_conversion.h"
+
+namespace tessik {
+
+TCharsetObject::TCharsetObject(TSettingsStore& settings) {
+  fromCharset = "UTF-8";
+  toCharset = "UTF-8";
+  onError = static_cast<std::int32_t>(TUnconvertible::Report);
+  recall(settings);
+}
+
+TCharsetObject::TCharsetObject(std::string from, std::string to, std::int32_t onError)
+    : fromCharset(std::move(from)), toCharset(std::move(to)), onError(onError) {}
+
+template <class Self> TFieldListOf<Self> charsetFields(Self& self) {
+  return {{.value = &self.fromCharset,
+           .control = "fromCharset",
+           .remembered = "fromCharset",
+           .maxLength = kShortTextLength},
+          {.value = &self.toCharset,
+           .control = "toCharset",
+           .remembered = "toCharset",
+           .maxLength = kShortTextLength},
+          {&self.onError, "charsetErrors", "charsetErrors"}};
+}
+
+TFieldList TCharsetObject::fields() {
+  return charsetFields(*this);
+}
+
+TConstFieldList TCharsetObject::fields() const {
+  return charsetFields(*this);
+}
+
+std::string TCharsetObject::title() const {
+  return "Convert character set - " + fromCharset + " to " + toCharset;
+}
+
+std::unique_ptr<TFilter> TCharsetObject::add_filter(std::unique_ptr<TFilter> next,
+                                                    const TChainContext&) {
+  const TUnconvertible unconvertible = onError == 1   ? TUnconvertible::ReplacementCharacter
+                                       : onError == 2 ? TUnconvertible::Report
+                                                      : TUnconvertible::QuestionMark;
+  return std::make_unique<TConvertCharset>(std::move(next), fromCharset, toCharset, unconvertible);
+}
+
+} // namespace tessik

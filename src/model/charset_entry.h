@@ -1,0 +1,39 @@
+#pragma once
+
+#include "model/list_object.h"
+
+#include <cstdint>
+#include <string>
+
+namespace tessik {
+
+/// Converts the text from one character set to another (TConvertCharset). The source may be
+/// "BOM" (read from each input's byte order mark); `onError` is what happens to what cannot be
+/// converted: 0 '?', 1 U+FFFD, 2 U+FFFD and a report with the line number. A kind that came
+/// after the original format: a list holding one is saved as filter list file version 14.
+class TCharsetObject : public TListObject {
+public:
+  /// New entry: starts from the values last committed (UTF-8 to UTF-8, reported).
+  explicit TCharsetObject(TSettingsStore& settings);
+  explicit TCharsetObject(FromFile) {}
+  TCharsetObject(std::string from, std::string to, std::int32_t onError);
+
+  std::string_view className() const override { return "TCharsetObject"; }
+  std::string_view propertyName() const override { return "CharsetObject"; }
+  std::string_view pageName() const override { return "charset"; }
+
+  std::string title() const override;
+  std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
+                                      const TChainContext& context) override;
+  int fileVersionNeeded() const override { return 14; }
+
+  std::string fromCharset;
+  std::string toCharset;
+  std::int32_t onError = 0;
+
+protected:
+  TFieldList fields() override;
+  TConstFieldList fields() const override;
+};
+
+} // namespace tessik

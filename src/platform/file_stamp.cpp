@@ -1,0 +1,34 @@
+#include "platform/file_stamp.h"
+
+#include <sys/stat.h>
+
+namespace tessik {
+
+namespace {
+
+TFileStamp stampOf(const struct stat& st) {
+  TFileStamp stamp;
+  stamp.device = st.st_dev;
+  stamp.inode = st.st_ino;
+  stamp.size = st.st_size;
+  stamp.modified = st.st_mtim;
+  return stamp;
+}
+
+} // namespace
+
+std::optional<TFileStamp> TFileStamp::of(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0)
+    return std::nullopt;
+  return stampOf(st);
+}
+
+std::optional<TFileStamp> TFileStamp::of(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0)
+    return std::nullopt;
+  return stampOf(st);
+}
+
+} // namespace tessik

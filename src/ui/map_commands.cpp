@@ -1,0 +1,261 @@
+#include "ui/map_commands.h"
+
+#include "model/map_editing.h"
+#include "model/map_entry.h"
+#include "run/base_map.h"
+#include "shell/data_folders.h"
+#include "ui/dialogs.h"
+#include "ui/editor_notebook.h"
+#include "ui/folder_menu.h"
+#include "ui/main_window.h"
+#include "ui/tool_icons.h"
+
+#include <QFile>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <set>
+
+namespace tessik {
+
+namespace {
+
+/// "&New map", "&Refresh map list", "&Base map on filter list", the separator.
+constexpr int kFixedMapItems = 4;
+
+const QString kMapFilter = QStringLiteral("Maps (*.map);;User defined translations (*.udt)");
+
+QString shownPath(const std::string& path) {
+  return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+std::string storedPath(const QString& path) {
+  return QFile::encodeName(path).toStdString();
+}
+
+} // namespace
+
+TMapCommands::TMapCommands(TMainWindow& window, TDialogs& dialogs, TQtEditorPage& notebook,
+                           QMenu& mapsMenu)
+    : QObject(&window), window(window), dialogs(dialogs), notebook(notebook), mapsMenu(mapsMenu) {
+  QTableWidget& table = grid();
+  // The grid of the entry's layout, with the page's own sizes.
+  table.verticalHeader()->setDefaultSectionSize(18);
+  table.setColumnWidth(0, 40);
+  table.setColumnWidth(1, 40);
+
+  auto* column = new QVBoxLayout;
+  auto pair = [&](const char* name, const char* caption, const char* hint, auto handler,
+                  const char* allName, const char* allHint, auto allHandler) {
+    auto* row = new QHBoxLayout;
+    addButton(name, caption, QString::fromLatin1(hint), handler);
+    row->addWidget(buttons.back(), 1);
+    addButton(allName, "&All", QString::fromLatin1(allHint), allHandler);
+    row->addWidget(buttons.back());
+    column->addLayout(row);
+  };
+  pair("resetMapLineButton", "&Reset", "Reset the selected characters to themselves",
+       &TMapCommands::resetMapLineButtonClick, "resetEntireMapButton",
+       "Reset every character to itself", &TMapCommands::resetEntireMapButtonClick);
+  pair("clearMapLineButton", "&Clear", "Remove the selected characters from the text",
+       &TMapCommands::clearMapLineButtonClick, "clearEntireMapButton",
+       "Remove every character from the text", &TMapCommands::clearEntireMapButtonClick);
+  buttons.back()->setText(QStringLiteral("A&ll"));
+  addButton("invertMapButton", "Re&verse",
+            QStringLiteral("Swap each character and its replacement"), &TMapCommands::invertMap);
+  column->addWidget(buttons.back());
+  auto* files = new QHBoxLayout;
+  addButton("loadMapButton", "", QStringLiteral("Open a map"), &TMapCommands::loadMapClick);
+  buttons.back()->setIcon(toolIcon(QStringLiteral("Open")));
+  files->addWidget(buttons.back());
+  addButton("saveMapButton", "", QStringLiteral("Save a map"), &TMapCommands::saveMapClick);
+  buttons.back()->setIcon(toolIcon(QStringLiteral("Save")));
+  files->addWidget(buttons.back());
+  files->addStretch(1);
+  column->addLayout(files);
+  column->addStretch(1);
+
+  QWidget* page = table.parentWidget();
+  if (auto* layout = qobject_cast<QGridLayout*>(page->layout())) {
+    int index = layout->indexOf(&table);
+    int row = 0, col = 0, rowSpan = 1, colSpan = 1;
+    layout->getItemPosition(index, &row, &col, &rowSpan, &colSpan);
+    layout->addLayout(column, row, col + colSpan, rowSpan, 1);
+  }
+}
+
+TMapCommands::~TMapCommands() = default;
+
+void TMapCommands::addButton(const char* name, const char* caption, const QString& hint,
+                             void (TMapCommands::*handler)()) {
+  auto* b = new QPushButton(QString::fromLatin1(caption), grid().parentWidget());
+  b->setObjectName(QString::fromLatin1(name));
+  b->setToolTip(hint);
+  b->setStatusTip(hint);
+  // The grid keeps its selection while a button is pressed.
+  b->setFocusPolicy(Qt::NoFocus);
+  connect(b, &QPushButton::clicked, this, handler);
+  buttons.push_back(b);
+}
+
+QPushButton* TMapCommands::button(const QString& name) const {
+  for (QPushButton* b : buttons) {
+    if (b->objectName() == name) {
+      return b;
+    }
+  }
+  return nullptr;
+}
+
+QList<QAction*> TMapCommands::mapItems() const {
+  return mapsMenu.actions().mid(kFixedMapItems);
+}
+
+QTableWidget& TMapCommands::grid() const {
+  return *static_cast<QTableWidget*>(notebook.control("userReplacement"));
+}
+
+std::vector<int> TMapCommands::selectedRows() const {
+  std::set<int> rows;
+  for (const QModelIndex& index : grid().selectionModel()->selectedIndexes()) {
+    rows.insert(index.row());
+  }
+  if (rows.empty() && grid().currentRow() >= 0) {
+    rows.insert(grid().currentRow());
+  }
+  return {rows.begin(), rows.end()};
+}
+
+TUserObject* TMapCommands::selectedMap() const {
+  auto* entry = dynamic_cast<TUserObject*>(window.document().selectedEntry());
+  return entry && entry->inEditor ? entry : nullptr;
+}
+
+void TMapCommands::resetMapLineButtonClick() {
+  resetMapRows(notebook, selectedRows());
+  window.setFilterListChanged(true);
+}
+
+void TMapCommands::resetEntireMapButtonClick() {
+  if (dialogs.ask(QStringLiteral("Reset all map lines - are you sure?"), TQuestionIcon::Warning) ==
+      TAnswer::Yes) {
+    window.setFilterListChanged(true);
+    resetMapRows(notebook, allMapRows());
+  }
+}
+
+void TMapCommands::clearMapLineButtonClick() {
+  window.setFilterListChanged(true);
+  clearMapRows(notebook, selectedRows());
+}
+
+void TMapCommands::clearEntireMapButtonClick() {
+  if (dialogs.ask(QStringLiteral("Clear all map lines - are you sure?"), TQuestionIcon::Warning) ==
+      TAnswer::Yes) {
+    window.setFilterListChanged(true);
+    clearMapRows(notebook, allMapRows());
+  }
+}
+
+void TMapCommands::invertMap() {
+  TUserObject* entry = selectedMap();
+  if (!entry) {
+    return;
+  }
+  TReversedMap reversed = reverseMap(shownMap(notebook));
+  if (reversed.badCell >= 0) {
+    window.statusBarText(QString::fromStdString(reverseMapError(reversed.badCell)));
+    return;
+  }
+  commitEditor(window.document());
+  entry->map = reversed.map;
+  window.showSelectedEntry();
+  // The list now holds another map: closing must offer to save it.
+  window.setFilterListChanged(true);
+}
+
+void TMapCommands::loadMapClick() {
+  TUserObject* entry = selectedMap();
+  if (!entry) {
+    return;
+  }
+  std::optional<QString> path = dialogs.chooseFile(QStringLiteral("Open Map"), kMapFilter);
+  if (!path) {
+    return;
+  }
+  window.statusBarText(QStringLiteral("Opening ") + *path);
+  std::string problem = entry->loadFromTextFile(storedPath(*path));
+  entry->showInEditor(notebook);
+  TFilterListDocument& doc = window.document();
+  doc.setRowText(doc.selectedIndex(), entry->title());
+  window.showRows();
+  if (!problem.empty()) {
+    window.statusBarText(shownPath(problem));
+    return;
+  }
+  // The list now holds another map: closing must offer to save it.
+  window.setFilterListChanged(true);
+}
+
+void TMapCommands::saveMapClick() {
+  TUserObject* entry = selectedMap();
+  if (!entry) {
+    return;
+  }
+  QString start = shownPath(entry->fileName);
+  if (start.isEmpty()) {
+    std::string problem;
+    start = shownPath(makeUserDataFolder(TDataKind::Maps, problem));
+  }
+  std::optional<QString> path =
+      dialogs.chooseSaveFile(QStringLiteral("Save Map"), kMapFilter, start, QStringLiteral("map"));
+  if (!path) {
+    return;
+  }
+  window.statusBarText(QStringLiteral("Saving to ") + *path);
+  std::string problem = entry->saveToTextFile(storedPath(*path), &notebook);
+  TFilterListDocument& doc = window.document();
+  doc.setRowText(doc.selectedIndex(), entry->title());
+  window.showRows();
+  if (!problem.empty()) {
+    window.statusBarText(shownPath(problem));
+  }
+  refreshMapList();
+}
+
+void TMapCommands::Createbasedonfilters1Click() {
+  std::optional<CharacterMap> map = baseMapOnFilterList(window.document());
+  window.showRows();
+  if (!map) {
+    dialogs.showError(QStringLiteral("The filter list is empty"));
+    return;
+  }
+  auto entry = std::make_unique<TUserObject>(window.document().settings());
+  entry->map = *map;
+  window.addFilter(std::move(entry));
+}
+
+void TMapCommands::refreshMapList() {
+  std::string problem;
+  std::vector<std::string> folders = menuFolders(TDataKind::Maps, problem);
+  if (!problem.empty()) {
+    window.statusBarText(shownPath(problem));
+  }
+  fillFolderItems(mapsMenu, kFixedMapItems, scanDataFolders(folders, ".map"),
+                  [this](const std::string& path) { MapFileClick(path); });
+}
+
+void TMapCommands::MapFileClick(const std::string& path) {
+  auto entry = std::make_unique<TUserObject>(window.document().settings());
+  std::string problem = entry->loadFromTextFile(path);
+  window.addFilter(std::move(entry));
+  if (!problem.empty()) {
+    window.statusBarText(shownPath(problem));
+  }
+}
+
+} // namespace tessik

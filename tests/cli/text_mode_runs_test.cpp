@@ -1,0 +1,87 @@
+// The text modes and the character set conversion, through the real program.
+
+#include "program_runner.h"
+
+#include <gtest/gtest.h>
+
+namespace tessik {
+namespace {
+
+using testing::ProgramFolder;
+using testing::ProgramResult;
+
+class TextModeRuns : public ::testing::Test {
+protected:
+  TextModeRuns() {
+    EXPECT_EQ(folder.run({"--set", "testMode=0", "--set", "retainDate=0"}).status, 0);
+  }
+  ProgramFolder folder;
+};
+
+TEST_F(TextModeRuns, NewListsDetectEachFile) {
+  folder.write("u.txt", "stra\xC3\x9F"
+                        "e \xD0\xB6\xD1\x83\xD0\xBA\n");
+  folder.write("w.txt", "caf\xE9\r\n");
+  const ProgramResult result = folder.run({"u.txt", "w.txt", "/CU", "/G"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(folder.read("u.txt"), "STRASSE \xD0\x96\xD0\xA3\xD0\x9A\n");
+  EXPECT_EQ(folder.read("w.txt"), "CAF\xC9\r\n");
+}
+
+TEST_F(TextModeRuns, TheModeIsChosenShownRememberedAndSaved) {
+  ProgramResult result = folder.run({"--text=unix", "/CU", "--print", "--save=u.fll"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.out.find("Text mode: Unix\n"), std::string::npos) << result.out;
+  result = folder.run({"/F=" + folder.file("u.fll"), "--print"});
+  EXPECT_NE(result.out.find("Text mode: Unix\n"), std::string::npos) << result.out;
+
+  EXPECT_EQ(folder.run({"--set", "textMode=windows"}).status, 0);
+  result = folder.run({"/CU", "--print", "--save=w.fll"});
+  EXPECT_NE(result.out.find("Text mode: Windows\n"), std::string::npos) << result.out;
+  // A Windows list is a list of the original format: version 13.
+  EXPECT_NE(folder.read("w.fll").find(std::string("\x07Version\x02\x0d", 9)), std::string::npos);
+
+  result = folder.run({"--text=mac", "/CU", "--print"});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_NE(result.err.find("--text takes windows, unix or detect"), std::string::npos);
+  EXPECT_EQ(folder.run({"--set", "textMode=dos"}).status, 2);
+}
+
+TEST_F(TextModeRuns, UnixBase64IsReadByBase64) {
+  std::string bytes;
+  for (int i = 0; i < 3000; ++i)
+    bytes += static_cast<char>(i * 7);
+  const ProgramResult result = folder.run({"--stdio", "--text=unix", "--add=23", "/G"}, bytes);
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out.find('\r'), std::string::npos);
+  folder.write("x.b64", result.out);
+  EXPECT_EQ(
+      std::system(
+          ("base64 -d < '" + folder.file("x.b64") + "' > '" + folder.file("x.bin") + "'").c_str()),
+      0);
+  EXPECT_EQ(folder.read("x.bin"), bytes);
+}
+
+TEST_F(TextModeRuns, CharsetConversionOnTheCommandLine) {
+  ProgramResult result =
+      folder.run({"--stdio", "--charset=UTF-16:UTF-8", "/G"}, std::string("\xFF\xFEh\0\xE9\0", 6));
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "h\xC3\xA9");
+
+  folder.write("bad.txt", "a\nb\n\xE9\n");
+  result = folder.run({"bad.txt", "--charset=UTF-8:ISO-8859-1", "/G"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("Cannot convert byte 0xE9 at line 3 from UTF-8"), std::string::npos)
+      << result.err;
+  EXPECT_EQ(folder.read("bad.txt"), "a\nb\n?\n");
+
+  result = folder.run({"bad.txt", "--charset=UTF-8:KLINGON", "/G"});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_NE(result.err.find("Unknown character set KLINGON"), std::string::npos) << result.err;
+  result = folder.run({"bad.txt", "--charset=UTF-8", "/G"});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_NE(result.err.find("--charset takes FROM:TO"), std::string::npos) << result.err;
+}
+
+} // namespace
+} // namespace tessik

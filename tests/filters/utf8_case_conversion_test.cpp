@@ -1,0 +1,105 @@
+#include "filters/utf8_case_conversion.h"
+#include "platform/random.h"
+#include "support/chain_harness.h"
+
+#include <gtest/gtest.h>
+
+namespace tessik {
+namespace {
+
+using namespace std::string_literals;
+using testing::ChainBuilder;
+using testing::runEverySplit;
+
+template <class Filter> ChainBuilder utf8Chain(std::string locale = "en_US") {
+  return [locale](std::unique_ptr<TFilter> tail) {
+    return std::make_unique<Filter>(std::move(tail), TTextMode::Unix, locale);
+  };
+}
+
+struct Utf8CaseCase {
+  const char* name;
+  ChainBuilder chain;
+  std::string input;
+  std::string expected;
+};
+
+// Every row is also run cut at every offset, so no character, word or final sigma is split.
+TEST(Utf8CaseConversion, Table) {
+  const ChainBuilder upper = utf8Chain<TUtf8UpperCase>();
+  const ChainBuilder lower = utf8Chain<TUtf8LowerCase>();
+  const ChainBuilder toggle = utf8Chain<TUtf8ToggleCase>();
+  const ChainBuilder title = utf8Chain<TUtf8TitleCase>();
+  const ChainBuilder sentence = utf8Chain<TUtf8SentenceCase>();
+  const Utf8CaseCase cases[] = {
+      // Full mapping in every script
+      {"upper accented", upper, "é ß Жук ǆ", "É SS ЖУК Ǆ"},
+      {"upper emoji and flag stay", upper, "a😀🇫🇷b", "A😀🇫🇷B"},
+      {"upper combining", upper, "e\u0301a", "E\u0301A"},
+      {"lower", lower, "ÉTÉ ЖУК Ǆ", "été жук ǆ"},
+      {"lower final sigma", lower, "ΟΔΟΣ ΟΔΟΣ.", "οδος οδος."},
+      {"lower sigma inside a word", lower, "ΣΑΣ", "σας"},
+      // Toggle
+      {"toggle", toggle, "aB1 éÉ жЖ", "Ab1 Éé Жж"},
+      {"toggle sharp s", toggle, "ß", "SS"},
+      {"toggle final sigma", toggle, "ΟΔΟΣ", "οδος"},
+      // Title case by Unicode letters
+      {"title real names", title, "ŁUKASZ éVERTON", "Łukasz Éverton"},
+      {"title digraph", title, "ǆungla", "ǅungla"},
+      {"title sharp s first", title, "ßa", "Ssa"},
+      {"title final sigma", title, "ΟΔΟΣ ΑΣ", "Οδος Ας"},
+      {"title apostrophes", title, "it's l’homme", "It's L’homme"},
+      {"title combining mark inside a word", title, "e\u0301TE", "E\u0301te"},
+      {"title ascii as designed", title, "hello WORLD, it's 3rd", "Hello World, It's 3Rd"},
+      // Sentence case
+      {"sentence", sentence, "élan. über? жук", "Élan. Über? Жук"},
+      {"sentence ideographic stop", sentence, "x。y", "X。Y"},
+      {"sentence ascii as designed", sentence, "first. second? (third", "First. Second? (Third"},
+      // Invalid bytes pass through unchanged
+      {"upper invalid", upper, "a\xFF\xC3(b\xE2\x82", "A\xFF\xC3(B\xE2\x82"},
+      {"title invalid", title,
+       "\xFF"
+       "ab \xC3",
+       "\xFF"
+       "Ab \xC3"},
+      {"toggle invalid", toggle, "\x80x\xF5", "\x80X\xF5"},
+  };
+  for (const Utf8CaseCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(runEverySplit(c.chain, c.input).text(), c.expected);
+  }
+}
+
+TEST(Utf8CaseConversion, TurkishLocaleDotsTheI) {
+  EXPECT_EQ(runEverySplit(utf8Chain<TUtf8UpperCase>("tr_TR"), "istanbul ı").text(), "İSTANBUL I");
+  EXPECT_EQ(runEverySplit(utf8Chain<TUtf8LowerCase>("tr_TR"), "İSTANBUL I").text(), "istanbul ı");
+  EXPECT_EQ(runEverySplit(utf8Chain<TUtf8TitleCase>("tr_TR"), "izmir IRMAK").text(), "İzmir Irmak");
+}
+
+TEST(Utf8CaseConversion, WindowsModeIsTheDesign) {
+  const ChainBuilder upper = [](std::unique_ptr<TFilter> tail) {
+    return std::make_unique<TUtf8UpperCase>(std::move(tail), TTextMode::Windows);
+  };
+  EXPECT_EQ(runEverySplit(upper, "\xE9t\xE9 \xDF").text(), "\xC9T\xC9 \xDF");
+}
+
+TEST(Utf8CaseConversion, DetectFollowsEachInput) {
+  const ChainBuilder upper = [](std::unique_ptr<TFilter> tail) {
+    auto filter = std::make_unique<TUtf8UpperCase>(std::move(tail), TTextMode::Detect, "en_US");
+    filter->setTextFormat({TextEncoding::Utf8, "\n"});
+    return filter;
+  };
+  EXPECT_EQ(runEverySplit(upper, "é").text(), "É");
+}
+
+TEST(Utf8CaseConversion, RandomCaseDrawsOncePerCharacter) {
+  const ChainBuilder random = utf8Chain<TUtf8RandomCase>();
+  TProgramRandom::setSeed(7);
+  const std::string once = testing::runWhole(random, "жжжжжжжжжжжжжжжж").text();
+  for (std::size_t i = 0; i < once.size(); i += 2)
+    EXPECT_TRUE(once.substr(i, 2) == "ж" || once.substr(i, 2) == "Ж") << once;
+  EXPECT_NE(once, "жжжжжжжжжжжжжжжж");
+}
+
+} // namespace
+} // namespace tessik
