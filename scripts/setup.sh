@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev libgl-dev libre2-dev
   sharutils qprint xxd dos2unix
   xvfb xauth xdotool poppler-utils desktop-file-utils xdg-utils shared-mime-info trayer
+  libfile-mimeinfo-perl xdg-user-dirs
   fonts-dejavu-core dpkg-dev file
 )
 missing=()

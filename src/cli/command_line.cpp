@@ -8,6 +8,7 @@
 #include "model/component_stream.h"
 #include "model/conversion_catalogue.h"
 #include "model/description_entries.h"
+#include "model/file_list.h"
 #include "model/filter_list_document.h"
 #include "model/filter_list_file.h"
 #include "model/io_entries.h"
@@ -29,6 +30,7 @@
 #include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace tessik {
 
@@ -46,10 +48,6 @@ std::string textFrom(const std::string& argument, std::size_t position) {
 // Paths are taken whole: a longer path would name another file.
 std::string pathFrom(const std::string& argument, std::size_t position) {
   return position >= argument.size() ? std::string() : argument.substr(position);
-}
-
-bool hasWildcard(std::string_view text) {
-  return text.find_first_of("*?") != std::string_view::npos;
 }
 
 // The letter's position in `letters`, or -1.
@@ -111,7 +109,11 @@ std::optional<std::int32_t> readInteger(std::string_view text) {
 }
 
 TCommandLine::TCommandLine(TFilterListDocument& list, TRunController& controller)
-    : list(list), controller(controller) {}
+    : list(list), controller(controller), ownCommands(list) {
+  ownCommands.ask = [this](const std::string& question) {
+    return onSaveQuestion ? onSaveQuestion(question) : std::int16_t{kAnswerNo};
+  };
+}
 
 bool TCommandLine::isSwitch(std::string_view argument) {
   return argumentKind(argument) != TArgumentKind::Path;
@@ -472,13 +474,7 @@ bool TCommandLine::replacesInPlace() const {
 }
 
 void TCommandLine::testThenAdd(const std::string& fileEntry) {
-  std::string added = fileEntry;
-  if (!hasWildcard(added) && isDirectory(added)) {
-    if (added.empty() || added.back() != '/')
-      added += '/';
-    added += "*.*";
-  }
-  list.fileList.push_back(std::move(added));
+  list.fileList.push_back(fileSpecification(fileEntry));
   controller.statusBarStandardText();
 }
 
@@ -502,38 +498,12 @@ void TCommandLine::processFile(const std::string& path) {
 
 void TCommandLine::loadFilterList(const std::string& path, bool insertMode,
                                   bool applyListSettings) {
-  commitEditor(list);
-  bool load = true;
-  if (!insertMode && applyListSettings) {
-    if (list.filterListChanged()) {
-      const std::int16_t answer = onSaveQuestion
-                                      ? onSaveQuestion("Filter list has changed. Save it first?")
-                                      : std::int16_t{kAnswerNo};
-      // Saving needs a name, and the only way to give one here is --save.
-      if (answer != kAnswerNo)
-        load = false;
-    }
-    if (load) {
-      list.resetFilterList();
-      list.setFilterListFileName(path);
-    }
-  }
-  if (load) {
-    errno = 0;
-    try {
-      readFilterListFile(path, insertMode, list, applyListSettings);
-      list.setFilterListChanged(false);
-    } catch (const std::ios_base::failure&) {
-      usageProblem(readErrorText(path, errno));
-    } catch (const std::exception& error) {
-      // "Invalid stream format" alone would not say which file.
-      std::string text = withOpenReason(error.what(), path);
-      if (text.find(path) == std::string::npos)
-        text += " in " + path;
-      usageProblem(text);
-    }
-  }
-  showSelectedEntry(list);
+  TFilterListCommands& commands = listCommands ? *listCommands : ownCommands;
+  // A list that cannot be read keeps the command line from being carried out.
+  auto reported =
+      std::exchange(commands.logError, [this](const std::string& text) { usageProblem(text); });
+  commands.loadFilterList(path, insertMode, applyListSettings);
+  commands.logError = std::move(reported);
 }
 
 std::string filterListSummary(const TFilterListDocument& list) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/filter_list_commands.h"
 #include "run/preview_output.h"
 #include "run/undo_journal.h"
 
@@ -82,6 +83,9 @@ public:
   /// Answers "Filter list has changed. Save it first?" for /F= over unsaved entries (kAnswerYes,
   /// kAnswerNo or kAnswerCancel); without it the answer is No.
   std::function<std::int16_t(const std::string&)> onSaveQuestion;
+  /// The window's filter list commands: /F= then asks and saves as the window's Open does and
+  /// names the window's history. Without them the command line's own are used.
+  TFilterListCommands* listCommands = nullptr;
 
   // What the command line came to.
   int runSwitches = 0; ///< /G switches met
@@ -111,6 +115,7 @@ private:
 
   TFilterListDocument& list;
   TRunController& controller;
+  TFilterListCommands ownCommands;
   std::string pendingSearch;
   std::string pendingSearchSwitch; // the /S switch that gave it
   bool pendingCaseMatch = false;

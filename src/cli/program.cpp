@@ -2,6 +2,7 @@
 
 #include "cli/command_line.h"
 #include "cli/settings_options.h"
+#include "cli/window_arguments.h"
 #include "engine/progress_sink.h"
 #include "filters/charset_conversion.h"
 #include "model/buffer_byte_entries.h"
@@ -16,6 +17,7 @@
 #include "run/run_controller.h"
 #include "run/terminal_status.h"
 #include "run/undo_journal.h"
+#include "shell/program_version.h"
 #include "shell/registry_store.h"
 
 #include <QCoreApplication>
@@ -31,8 +33,6 @@
 namespace tessik {
 
 namespace {
-
-constexpr const char* kVersion = "0.1.0";
 
 std::string helpText() {
   std::string text = R"(Usage: tessik [OPTION | SWITCH | FILE]...
@@ -59,6 +59,9 @@ Examples:
 Running:
   /G            run the list built so far over the files given so far, then start afresh
   /Q            accepted for compatibility: the program always ends after its last run
+  --open FILE   the same as /F=FILE
+  --run FILE    the same as /F=FILE /G: run a filter list file over its stored files
+                (FILE is an argument of its own, as a desktop entry's %f gives it)
   /F=FILE       load a filter list file: it replaces the list built before it, and a second
                 /F= inserts its conversions ahead of the first one's; its stored files
                 replace the files given before it
@@ -223,7 +226,7 @@ Options readOptions(int argc, char** argv, int& exitNow) {
       exitNow = kExitSuccess;
       return options;
     } else if (argument == "--version") {
-      std::cout << "tessik " << kVersion << "\n";
+      std::cout << "tessik " << programVersion() << "\n";
       exitNow = kExitSuccess;
       return options;
     } else if (argument == "--stdio") {
@@ -272,6 +275,15 @@ Options readOptions(int argc, char** argv, int& exitNow) {
         break;
       }
       options.settings.push_back(argument == "--set" ? argv[++i] : argument.substr(6));
+    } else if (argument == "--open" || argument == "--run" || argument.starts_with("--open=") ||
+               argument.starts_with("--run=")) {
+      std::vector<std::string> given{argument};
+      if (argument.find('=') == std::string::npos && i + 1 < argc)
+        given.emplace_back(argv[++i]);
+      for (std::string& expanded : expandOpenAndRun(given)) {
+        runs += expanded == "/G" ? 1 : 0;
+        options.arguments.push_back(std::move(expanded));
+      }
     } else if (argument == "--exclude") {
       options.problem = "--exclude needs a name or pattern: --exclude=PATTERN";
       break;

@@ -4,6 +4,7 @@
 #include "io/file_output.h"
 
 #include <algorithm>
+#include <system_error>
 
 namespace tessik {
 
@@ -96,9 +97,17 @@ void TFileScheduler::run(const std::vector<std::string>& files, const Check& che
                          const Convert& convert) {
   fileCount = files.size();
   runThread = std::this_thread::get_id();
-  if (parallel())
-    for (std::size_t i = 0; i < chains.size(); ++i)
-      workers.emplace_back([this, i, &convert] { worker(i, convert); });
+  if (parallel()) {
+    // A thread that cannot be had (the process is at its limits) leaves its chain idle; with
+    // none, the run's own thread converts.
+    try {
+      for (std::size_t i = 0; i < chains.size(); ++i)
+        workers.emplace_back([this, i, &convert] { worker(i, convert); });
+    } catch (const std::system_error&) {
+    }
+    if (workers.empty())
+      chains.resize(1);
+  }
   // Each file of the window may hold an open temporary file: within the descriptors a process
   // has by default, and within the temporary files a hard stop can find and remove.
   const std::size_t windowLimit = std::min<std::size_t>(kGroupFiles + 4 * chains.size(), 384);
@@ -272,7 +281,11 @@ void TFileScheduler::advance(bool force) {
   if (place) {
     if (placer.joinable())
       placer.join();
-    placer = std::thread([this] { placeGroup(); });
+    try {
+      placer = std::thread([this] { placeGroup(); });
+    } catch (const std::system_error&) {
+      placeGroup();
+    }
     if (force) {
       std::unique_lock lock(mutex);
       placementDone.wait(lock, [this] { return !placing; });
@@ -315,12 +328,13 @@ void TFileScheduler::placeGroup() {
   for (TInputRecord* owner : placementOwners)
     owner->releaseFile();
   {
+    // Cleared before the next group may start gathering into it.
     const std::lock_guard lock(mutex);
     for (TInputRecord* owner : placementOwners)
       owner->inPlacement = false;
+    placementOwners.clear();
     placing = false;
   }
-  placementOwners.clear();
   placementDone.notify_all();
   changed.notify_all();
 }

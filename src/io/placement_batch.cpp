@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cerrno>
 #include <set>
+#include <system_error>
 #include <thread>
 
 namespace tessik {
@@ -24,8 +25,12 @@ template <typename Work> void forEachAtOnce(std::size_t count, const Work& work)
   const std::size_t helpers = count < 2 ? 0 : std::min(kThreads, count) - 1;
   std::vector<std::thread> threads;
   threads.reserve(helpers);
-  for (std::size_t i = 0; i < helpers; ++i)
-    threads.emplace_back(some);
+  // A thread that cannot be had (the process is at its limits) leaves its share to the others.
+  try {
+    for (std::size_t i = 0; i < helpers; ++i)
+      threads.emplace_back(some);
+  } catch (const std::system_error&) {
+  }
   some();
   for (std::thread& thread : threads)
     thread.join();

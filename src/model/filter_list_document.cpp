@@ -164,17 +164,21 @@ void TFilterListDocument::setFilterListFileName(std::string name) {
   setApplicationTitle();
 }
 
+std::string shownFilterListName(std::string_view fileName) {
+  std::string name(extractFileName(fileName));
+  std::string upper;
+  ansiCodePage().appendUpper(name, upper);
+  std::size_t at = upper.find(".FLL");
+  if (at != std::string::npos) {
+    name.resize(at);
+  }
+  return name;
+}
+
 std::string TFilterListDocument::applicationTitle() const {
   std::string title = "Tessik";
   if (!filterListFileName.empty()) {
-    std::string name(extractFileName(filterListFileName));
-    std::string upper;
-    ansiCodePage().appendUpper(name, upper);
-    std::size_t at = upper.find(".FLL");
-    if (at != std::string::npos) {
-      name.resize(at);
-    }
-    title += " - " + name;
+    title += " - " + shownFilterListName(filterListFileName);
   }
   if (changed) {
     title += " (modified)";

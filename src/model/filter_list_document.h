@@ -114,4 +114,8 @@ private:
   TSettingsStore& store;
 };
 
+/// The name a title shows for the filter list file `fileName`: its name without folder and without
+/// everything from the first ".FLL" (in any case) on.
+std::string shownFilterListName(std::string_view fileName);
+
 } // namespace tessik

@@ -7,6 +7,7 @@
 #include "platform/file_system.h"
 #include "platform/list_file.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -265,6 +266,10 @@ void saveFilterListBytes(const std::string& fileName, std::string_view bytes) {
   if (::lstat(fileName.c_str(), &link) == 0 && S_ISLNK(link.st_mode) &&
       !resolvedPath(fileName).empty()) {
     place = resolvedPath(fileName);
+  }
+  // Renaming over a file that may not be written would replace it all the same.
+  if (isNotWritable(place)) {
+    throw TStreamError("Cannot create file " + fileName + ": " + systemReason(EACCES));
   }
   TTempFile temp;
   try {

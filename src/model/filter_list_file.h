@@ -47,7 +47,8 @@ void readFilterListFile(const std::string& fileName, TFilterListContents& conten
 std::string filterListBytes(const TFilterListDocument& listBox);
 /// Saves the document as a filter list file through a temporary file beside it, put in place in
 /// one step, so a save that fails half way (a full disk) leaves the earlier file as it was; a link
-/// stays a link and the file it names is replaced. Errors throw TStreamError ("Cannot create file
+/// stays a link and the file it names is replaced; a file that may not be written is not replaced.
+/// Errors throw TStreamError ("Cannot create file
 /// <name>: <reason>", "Cannot write file <name>: <reason>").
 void saveFilterListFile(const std::string& fileName, const TFilterListDocument& listBox);
 /// The same for bytes made earlier by `filterListBytes`.

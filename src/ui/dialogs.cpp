@@ -1,8 +1,13 @@
 #include "ui/dialogs.h"
 
+#include "shell/program_version.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
 
 namespace tessik {
 
@@ -23,6 +28,11 @@ TAnswer TQtDialogs::ask(const QString& text, TQuestionIcon icon) {
 
 void TQtDialogs::showError(const QString& text) {
   QMessageBox::critical(parent, QStringLiteral("Tessik"), text);
+}
+
+void TQtDialogs::showMessage(const QString& text) {
+  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Tessik"), text, QMessageBox::Ok, parent);
+  box.exec();
 }
 
 std::optional<QString> TQtDialogs::chooseFolder(const QString& caption, const QString& start) {
@@ -56,9 +66,41 @@ void TQtDialogs::showAbout() {
   QMessageBox box(parent);
   box.setWindowTitle(QStringLiteral("About Tessik"));
   box.setIconPixmap(QApplication::windowIcon().pixmap(48, 48));
-  box.setText(QStringLiteral("Tessik v4.3"));
+  box.setText(QString::fromStdString(aboutLine()));
   box.setStandardButtons(QMessageBox::Ok);
   box.exec();
+}
+
+QStringList TQtDialogs::chooseFiles(const QString& title, const QString& filter) {
+  return QFileDialog::getOpenFileNames(parent, title, QString(), filter);
+}
+
+std::optional<QString> TQtDialogs::chooseSaveFile(const QString& title, const QString& filter,
+                                                  const QString& start) {
+  QFileDialog dialog(parent, title, start, filter);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  // The extension of the first filter is added to a name typed without one.
+  const qsizetype star = filter.indexOf(QLatin1String("*."));
+  if (star >= 0) {
+    dialog.setDefaultSuffix(filter.mid(star + 2).section(QLatin1Char(')'), 0, 0));
+  }
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    return std::nullopt;
+  }
+  return dialog.selectedFiles().front();
+}
+
+bool TQtDialogs::choosePrinter(QPrinter& printer) {
+  QPrintDialog dialog(&printer, parent);
+  // Copies and page ranges are not used.
+  dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+  return dialog.exec() == QDialog::Accepted;
+}
+
+void TQtDialogs::pageSetup(QPrinter& printer) {
+  QPageSetupDialog dialog(&printer, parent);
+  dialog.exec();
 }
 
 } // namespace tessik

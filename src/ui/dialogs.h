@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <optional>
 
+class QPrinter;
 class QWidget;
 
 namespace tessik {
@@ -23,6 +24,8 @@ public:
   virtual TAnswer ask(const QString& text, TQuestionIcon icon) = 0;
   /// An error with an OK button.
   virtual void showError(const QString& text) = 0;
+  /// A plain message with an OK button.
+  virtual void showMessage(const QString& text) = 0;
   /// A folder chosen by the user; nothing when cancelled.
   virtual std::optional<QString> chooseFolder(const QString& caption, const QString& start) = 0;
   /// An existing file chosen by the user; nothing when cancelled.
@@ -33,6 +36,19 @@ public:
                                                 const QString& start, const QString& suffix) = 0;
   /// The about box.
   virtual void showAbout() = 0;
+  /// Existing files chosen by the user, in the order the dialog gives them; none when cancelled.
+  virtual QStringList chooseFiles(const QString& /*title*/, const QString& /*filter*/) {
+    return {};
+  }
+  /// A file to save to (the dialog asks before overwriting); nothing when cancelled.
+  virtual std::optional<QString> chooseSaveFile(const QString& /*title*/, const QString& /*filter*/,
+                                                const QString& /*start*/) {
+    return std::nullopt;
+  }
+  /// The print dialog (printer or file); false when cancelled.
+  virtual bool choosePrinter(QPrinter& /*printer*/) { return false; }
+  /// The page setup dialog.
+  virtual void pageSetup(QPrinter& /*printer*/) {}
 };
 
 /// The dialogs as message boxes and file dialogs over `parent`.
@@ -43,11 +59,17 @@ public:
 
   TAnswer ask(const QString& text, TQuestionIcon icon) override;
   void showError(const QString& text) override;
+  void showMessage(const QString& text) override;
   std::optional<QString> chooseFolder(const QString& caption, const QString& start) override;
   std::optional<QString> chooseFile(const QString& title, const QString& filter) override;
   std::optional<QString> chooseSaveFile(const QString& title, const QString& filter,
                                         const QString& start, const QString& suffix) override;
   void showAbout() override;
+  QStringList chooseFiles(const QString& title, const QString& filter) override;
+  std::optional<QString> chooseSaveFile(const QString& title, const QString& filter,
+                                        const QString& start) override;
+  bool choosePrinter(QPrinter& printer) override;
+  void pageSetup(QPrinter& printer) override;
 
 private:
   QWidget* parent;

@@ -1,16 +1,36 @@
+#include "cli/window_arguments.h"
 #include "platform/clipboard.h"
 #include "platform/desktop_clipboard.h"
 #include "run/run_controller.h"
+#include "shell/desktop_integration.h"
+#include "shell/program_version.h"
 #include "ui/dialogs.h"
 #include "ui/main_window.h"
 #include "ui/tool_icons.h"
 
 #include <QApplication>
+#include <QFile>
+#include <iostream>
+#include <string>
+#include <vector>
 
 int main(int argc, char* argv[]) {
+  // --help and --version answer without a display.
+  const tessik::TWindowArguments start =
+      tessik::readWindowArguments(std::vector<std::string>(argv + 1, argv + argc));
+  if (start.showHelp) {
+    std::cout << tessik::windowHelpText();
+    return 0;
+  }
+  if (start.showVersion) {
+    std::cout << "tessik-gui " << tessik::programVersion() << "\n";
+    return 0;
+  }
+
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tessik"));
-  QApplication::setWindowIcon(tessik::applicationIcon());
+  QApplication::setWindowIcon(
+      QIcon::fromTheme(QStringLiteral("tessik"), tessik::applicationIcon()));
   tessik::installSystemClipboard(std::make_unique<tessik::TDesktopClipboard>());
 
   tessik::TRunController controller;
@@ -18,7 +38,36 @@ int main(int argc, char* argv[]) {
   tessik::TQtDialogs dialogs;
   tessik::TMainWindow window(controller, dialogs);
   dialogs.setParent(&window);
+
+  // The launcher follows the program, so moving it and starting it once mends the launcher.
+  const tessik::TDesktopPlaces places = tessik::TDesktopPlaces::current(
+      QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString());
+  window.setDesktopPlaces(places);
+  tessik::writeUninstallEntry(places);
+  if (start.uninstall) {
+    // Whatever the answer, the program ends here, and nothing is saved that would bring the
+    // removed settings back.
+    window.uninstallProgram();
+    return 0;
+  }
+
   window.show();
-  window.afterCreate();
-  return QApplication::exec();
+  // The arguments as given, in the file system's encoding (Qt has taken out its own options).
+  std::vector<std::string> arguments;
+  const QStringList given = QApplication::arguments();
+  for (qsizetype i = 1; i < given.size(); ++i) {
+    arguments.push_back(QFile::encodeName(given[i]).toStdString());
+  }
+  window.afterCreate(tessik::readWindowArguments(arguments).commandLine);
+  const int status = QApplication::exec();
+  if (!controller.quitWhenDone) {
+    return status;
+  }
+  // A script that asked to quit after the runs learns how they went, as from tessik.
+  if (window.commandLineProblems() > 0) {
+    return 2;
+  }
+  const bool failed = controller.errorsReported > 0 || controller.runsWithErrors > 0 ||
+                      controller.runsInterrupted > 0;
+  return failed ? 1 : status;
 }

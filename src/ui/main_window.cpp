@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include "cli/command_line.h"
 #include "model/conversion_catalogue.h"
 #include "model/editor_page.h"
 #include "model/io_entries.h"
@@ -7,19 +8,23 @@
 #include "model/map_entry.h"
 #include "platform/clipboard.h"
 #include "platform/desktop_clipboard.h"
+#include "platform/file_system.h"
 #include "run/create_filters.h"
 #include "run/run_controller.h"
+#include "shell/help_menu.h"
+#include "shell/shell_open.h"
+#include "shell/uninstall.h"
 #include "ui/ansi_text.h"
 #include "ui/dialogs.h"
 #include "ui/editor_notebook.h"
 #include "ui/entry_list.h"
 #include "ui/page_rules.h"
 #include "ui/tool_icons.h"
-#include "ui/window_run_display.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -28,6 +33,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -92,10 +98,10 @@ TMainWindow::TMainWindow(TRunController& controller, TDialogs& dialogs, QWidget*
     QPushButton* clip = button(QStringLiteral("clipboardButton"));
     clip->setEnabled(!clip->isEnabled());
   };
-  controller.newRunDisplay = [this] {
-    return std::make_unique<TWindowRunDisplay>(
-        this->dialogs, [this](const QString& text) { statusBarText(text); });
-  };
+  controller.newRunDisplay = [this] { return statusForms_.newRunDisplay(this->dialogs); };
+  connectListCommands();
+  connectFilesTab();
+  loadWindowSettings();
 
   // The menus' shortcuts win over the edits' own keys (Ctrl+E, Ctrl+U...), as a user expects.
   qApp->installEventFilter(this);
@@ -107,6 +113,7 @@ TMainWindow::TMainWindow(TRunController& controller, TDialogs& dialogs, QWidget*
 }
 
 TMainWindow::~TMainWindow() {
+  saveWindowSettings();
   doc.setEditorPage(nullptr);
   doc.onTitleChanged = nullptr;
   controller.onStatusLine = nullptr;
@@ -436,12 +443,54 @@ QString TMainWindow::statusText() const {
   return statusLabel->text();
 }
 
-void TMainWindow::afterCreate() {
-  doc.resetFilterList();
-  showRows();
+void TMainWindow::afterCreate(const std::vector<std::string>& arguments) {
   statusBarStandardText();
   TabsChange(tabControl->currentIndex());
   refreshMenusFromFolders();
+  rebuildHistoryMenu();
+  processCommandLine(arguments);
+}
+
+const TDesktopPlaces& TMainWindow::desktopPlaces() {
+  if (!desktop) {
+    desktop = TDesktopPlaces::current(
+        QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString());
+  }
+  return *desktop;
+}
+
+namespace {
+
+/// The uninstall procedure's two boxes as the window's dialogs.
+class TWindowUninstallDialogs : public TUninstallDialogs {
+public:
+  explicit TWindowUninstallDialogs(TDialogs& dialogs) : dialogs(dialogs) {}
+  TUninstallAnswer askUninstall(const std::string& question) override {
+    switch (dialogs.ask(QFile::decodeName(QByteArray::fromStdString(question)),
+                        TQuestionIcon::Warning)) {
+    case TAnswer::Yes:
+      return TUninstallAnswer::yes;
+    case TAnswer::No:
+      return TUninstallAnswer::no;
+    default:
+      return TUninstallAnswer::cancel;
+    }
+  }
+  void showFinished(const std::string& message) override {
+    dialogs.showMessage(QFile::decodeName(QByteArray::fromStdString(message)));
+  }
+
+private:
+  TDialogs& dialogs;
+};
+
+} // namespace
+
+bool TMainWindow::uninstallProgram() {
+  const TDesktopPlaces& places = desktopPlaces();
+  TWindowUninstallDialogs boxes(dialogs);
+  return tessik::uninstallProgram(
+      "Tessik", folderOf(places.programPath), [&places] { removeRegistryEntries(places); }, boxes);
 }
 
 TWindowTab TMainWindow::currentTab() const {
@@ -565,6 +614,10 @@ void TMainWindow::removeSelectedFiles() {
   for (QListWidgetItem* item : fileList->selectedItems()) {
     rows.push_back(fileList->row(item));
   }
+  if (rows.empty()) {
+    statusBarText(QStringLiteral("No items selected for deletion"));
+    return;
+  }
   std::sort(rows.rbegin(), rows.rend());
   for (int row : rows) {
     if (row >= 0 && row < static_cast<int>(doc.fileList.size())) {
@@ -573,6 +626,7 @@ void TMainWindow::removeSelectedFiles() {
     delete fileList->takeItem(row);
   }
   checkButtonsEnableStatus();
+  statusBarStandardText();
 }
 
 void TMainWindow::removeButtonClick() {
@@ -676,6 +730,27 @@ void TMainWindow::Clearclipboard1Click() {
   }
 }
 
+void TMainWindow::Usermanual1Click(int tag) {
+  const TDesktopPlaces& places = desktopPlaces();
+  launchHelpItem(tag, places.programPath, places.xdg, [this](const std::string& text) {
+    statusBarText(QFile::decodeName(QByteArray::fromStdString(text)));
+  });
+}
+
+void TMainWindow::Showlogfile1Click() {
+  // The log of the current folder, as the runs of the command line write it.
+  const int code = showLogFile("Tessik.log", desktopPlaces().xdg);
+  if (code <= 32) {
+    statusBarText(QStringLiteral("Error: Tessik.log - ") +
+                  QString::fromStdString(shellErrorText(code)));
+  }
+}
+
+void TMainWindow::Createdesktopshortcut1Click() {
+  statusBarText(
+      QFile::decodeName(QByteArray::fromStdString(createShortcutAndAssociation(desktopPlaces()))));
+}
+
 void TMainWindow::About1Click() {
   dialogs.showAbout();
 }
@@ -716,13 +791,21 @@ bool TMainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TMainWindow::closeEvent(QCloseEvent* event) {
-  commitEditor(doc);
+  if (!commands.closeQuery(controller.quitWhenDone)) {
+    showRows();
+    event->ignore();
+    return;
+  }
   // Runs still going are stopped: each leaves its current file as it was.
   if (controller.threadCount > 0) {
     controller.cancelAll();
     while (controller.threadCount > 0) {
       QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     }
+  }
+  // The program ends with its window, status windows or not.
+  for (TTstatusForm* form : statusForms_.forms()) {
+    form->close();
   }
   event->accept();
 }

@@ -1,15 +1,22 @@
 #pragma once
 
+#include "model/filter_list_commands.h"
 #include "model/filter_list_document.h"
+#include "shell/desktop_integration.h"
 #include "shell/registry_store.h"
 #include "ui/button_rules.h"
+#include "ui/status_form.h"
 
 #include <QMainWindow>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 class QLabel;
+class QPrinter;
 class QListWidget;
 class QLineEdit;
 class QPlainTextEdit;
@@ -55,8 +62,40 @@ public:
   TTrayIcon& trayIcon() { return *tray; }
   TMapCommands& mapCommands() { return *maps; }
 
-  /// The window's start: the first, empty filter list and the enabled buttons.
-  void afterCreate();
+  /// The window's start, once it is shown: the enabled buttons, the history menu, then the
+  /// command line (which also sets up the first, empty filter list).
+  void afterCreate(const std::vector<std::string>& arguments = {});
+  /// Works through the program's arguments as the command-line program does; the runs of its
+  /// /G switches start when the whole command line could be used.
+  void processCommandLine(const std::vector<std::string>& arguments);
+  /// The command line could not be carried out (only counted while /Q asked to quit).
+  int commandLineProblems() const { return commandLineProblems_; }
+
+  // Filter list commands and history.
+  TFilterListCommands& listCommands() { return commands; }
+  void rebuildHistoryMenu();
+  void fileHistoryClick(QAction* item);
+  /// The window's text of the summary that "&Print..." prints.
+  QString printedSummary();
+  /// Prints the summary on `printer` (already set up).
+  bool printSummary(QPrinter& printer);
+  TStatusForms& statusForms() { return statusForms_; }
+
+  // Files to process.
+  void testThenAdd(const std::string& specification);
+  void processFile(const std::string& path);
+  /// Files and folders dropped from the file manager, in the order given.
+  void dropFiles(const QList<QUrl>& urls);
+  /// Opens a document with the desktop's default program; false when there is none.
+  std::function<bool(const QString&)> openDocument;
+
+  /// Where the desktop files are and which program they start; the environment's places for
+  /// this program when none were set.
+  void setDesktopPlaces(TDesktopPlaces places) { desktop = std::move(places); }
+  const TDesktopPlaces& desktopPlaces();
+  /// "/UNINSTALL": asks, and on Yes removes the launcher, the file type and its association and
+  /// the settings, then says so. True when it removed them; the program ends either way.
+  bool uninstallProgram();
 
   // Filter list editing.
   void addFilter(std::unique_ptr<TListObject> entry);
@@ -88,28 +127,38 @@ public slots:
 
   // File menu.
   void New1Click();
-  void Loadfilterlist1Click() {}
-  void Insertfilterlist1Click() {}
-  void Savefilterlist1Click() {}
-  void SaveAs1Click() {}
-  void Print1Click() {}
-  void Printersetup1Click() {}
+  void Loadfilterlist1Click();
+  void Insertfilterlist1Click();
+  void Savefilterlist1Click();
+  void SaveAs1Click();
+  void Print1Click();
+  void Printersetup1Click();
+  // Files to process.
+  void addButtonClick();
+  void addDirectoryButtonClick();
+  void browseButtonClick();
+  void viewButtonClick();
+  void fileListClick();
+  void loadFromFileButtonClick();
+  void saveToFileButtonClick();
   // Maps menu.
   void addNewMapClick();
   void Refreshlist1Click();
   void Createbasedonfilters1Click();
   // Tools and Help menus.
   /// The items that open documents and programs, by tag.
-  void Usermanual1Click(int tag) { (void)tag; }
+  void Usermanual1Click(int tag);
   void Clearclipboard1Click();
-  void Showlogfile1Click() {}
-  void Createdesktopshortcut1Click() {}
+  void Showlogfile1Click();
+  void Createdesktopshortcut1Click();
   void About1Click();
 
 protected:
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
 private:
   void buildWidgets();
@@ -120,6 +169,13 @@ private:
                       const QKeySequence& shortcut = {});
   TWindowTab currentTab() const;
   void removeSelectedFiles();
+  void connectListCommands();
+  void connectFilesTab();
+  void loadWindowSettings();
+  void saveWindowSettings() const;
+  /// Shows the document's file list again (after the list or the document changed).
+  void showFileList();
+  QPrinter& printer();
   void buildTaskAndMapCommands();
   void titleChanged(const std::string& title);
   void refreshMenusFromFolders();
@@ -141,6 +197,12 @@ private:
   std::map<QString, QPushButton*> buttons;
   std::map<QString, QAction*> actions;
   std::map<std::string, QMenu*> menus;
+  TFilterListCommands commands{doc};
+  TStatusForms statusForms_;
+  std::vector<QAction*> historyItems;
+  std::unique_ptr<QPrinter> printer_;
+  int commandLineProblems_ = 0;
+  std::optional<TDesktopPlaces> desktop;
   TTaskMenu* tasks = nullptr;
   TTrayIcon* tray = nullptr;
   TMapCommands* maps = nullptr;

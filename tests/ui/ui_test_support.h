@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <deque>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -34,6 +35,7 @@ public:
     return a;
   }
   void showError(const QString& text) override { errors.push_back(text); }
+  void showMessage(const QString& text) override { messages.push_back(text); }
   std::optional<QString> chooseFolder(const QString& caption, const QString&) override {
     questions.push_back(caption);
     return chosen;
@@ -49,12 +51,27 @@ public:
     return chosen;
   }
   void showAbout() override { ++aboutShown; }
+  QStringList chooseFiles(const QString& title, const QString&) override {
+    questions.push_back(title);
+    return chosenFiles;
+  }
+  std::optional<QString> chooseSaveFile(const QString& title, const QString&,
+                                        const QString&) override {
+    questions.push_back(title);
+    return savePath;
+  }
+  bool choosePrinter(QPrinter& printer) override { return printerChosen && printerChosen(printer); }
 
   std::deque<TAnswer> answers;
   std::optional<QString> chosen;
+  QStringList chosenFiles;
+  std::optional<QString> savePath;
+  /// Sets the printer up as the print dialog would; unset cancels.
+  std::function<bool(QPrinter&)> printerChosen;
   std::vector<QString> questions;
   std::vector<TQuestionIcon> icons;
   std::vector<QString> errors;
+  std::vector<QString> messages;
   std::vector<QString> saveStarts;
   int aboutShown = 0;
 };

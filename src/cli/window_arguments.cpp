@@ -1,0 +1,83 @@
+#include "cli/window_arguments.h"
+
+#include "shell/uninstall.h"
+
+namespace tessik {
+
+namespace {
+
+constexpr std::string_view kOpen = "--open";
+constexpr std::string_view kRun = "--run";
+
+} // namespace
+
+std::vector<std::string> expandOpenAndRun(const std::vector<std::string>& arguments) {
+  std::vector<std::string> out;
+  out.reserve(arguments.size() + 2);
+  bool switchesEnded = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (switchesEnded) {
+      out.push_back(argument);
+      continue;
+    }
+    switchesEnded = argument == "--";
+    const bool open = argument == kOpen || argument.starts_with("--open=");
+    const bool run = argument == kRun || argument.starts_with("--run=");
+    if (!open && !run) {
+      out.push_back(argument);
+      continue;
+    }
+    std::string file;
+    const std::size_t equals = argument.find('=');
+    if (equals != std::string::npos)
+      file = argument.substr(equals + 1);
+    else if (i + 1 < arguments.size())
+      file = arguments[++i];
+    if (file.empty())
+      continue;
+    out.push_back("/F=" + file);
+    if (run) {
+      out.push_back("/G");
+      out.push_back("/Q");
+    }
+  }
+  return out;
+}
+
+TWindowArguments readWindowArguments(const std::vector<std::string>& arguments) {
+  TWindowArguments result;
+  std::vector<std::string> rest = arguments;
+  if (isUninstallRequest(rest)) {
+    result.uninstall = true;
+    rest.erase(rest.begin());
+  }
+  for (const std::string& argument : rest) {
+    if (argument == "--")
+      break;
+    result.showHelp = result.showHelp || argument == "--help";
+    result.showVersion = result.showVersion || argument == "--version";
+  }
+  result.commandLine = expandOpenAndRun(rest);
+  return result;
+}
+
+std::string windowHelpText() {
+  return R"(Usage: tessik-gui [--open FILE | --run FILE] [SWITCH | FILE]...
+Opens the Tessik window. The switches and files are those of the command-line program (see
+tessik --help): they build the filter list and the files to process, and /G starts a run.
+
+  --open FILE   show the filter list file FILE (the same as /F=FILE); what opening a .fll file
+                from the file manager does
+  --run FILE    run the filter list file FILE over its stored files and close the window when
+                the run is over (the same as /F=FILE /G /Q); the file manager's "Run with Tessik"
+  /UNINSTALL    (as the first argument) after asking, remove the program's launcher, the .fll
+                file type and its association, and the settings; then end
+  --help, --version
+
+The file comes as an argument of its own because a desktop entry cannot put the file inside a
+quoted argument such as "/F=%f"; paths with blanks need no further quoting.
+)";
+}
+
+} // namespace tessik

@@ -1,0 +1,32 @@
+#pragma once
+
+// The program's own forms of opening and running a filter list file, as desktop entries pass
+// them: the file as an argument of its own.
+
+#include <string>
+#include <vector>
+
+namespace tessik {
+
+/// `arguments` with "--open FILE" (or "--open=FILE") as /F=FILE, the list shown, and "--run FILE"
+/// (or "--run=FILE") as /F=FILE /G /Q, the list run over its files and the program ended. A desktop
+/// entry's field code cannot stand inside a quoted argument ("/F=%f"), so its Exec line gives the
+/// file on its own (--open %f). A last --open or --run without FILE (a launcher started without a
+/// file) stands for nothing. After "--" nothing is changed.
+std::vector<std::string> expandOpenAndRun(const std::vector<std::string>& arguments);
+
+/// What the window program takes from its arguments before the command line gets them.
+struct TWindowArguments {
+  std::vector<std::string> commandLine; ///< for TCommandLine::processCommandLine
+  bool uninstall = false;               ///< "/UNINSTALL" (any case) came first
+  bool showHelp = false;                ///< --help
+  bool showVersion = false;             ///< --version
+};
+
+/// Reads the window program's arguments (without the program's name).
+TWindowArguments readWindowArguments(const std::vector<std::string>& arguments);
+
+/// The window program's --help.
+std::string windowHelpText();
+
+} // namespace tessik

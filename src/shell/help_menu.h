@@ -1,0 +1,68 @@
+#pragma once
+
+// The Tools and Help items that start the desktop's programs and open the program's documents,
+// with the status bar texts that tell what happened.
+
+#include "platform/xdg_places.h"
+
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessik {
+
+/// The items, by the tag the window's shared handler is given.
+enum THelpTag : int {
+  kHelpUserManual = 0,
+  kHelpWhatsNew = 1,
+  kHelpLicence = 3,
+  kHelpOtherProducts = 4,
+  kHelpHomePage = 6,
+  kHelpMakerPage = 7,
+  kHelpSendMail = 8,
+  kHelpCorporate = 9,
+  kHelpClipboardViewer = 10,
+  kHelpNotePad = 11,
+  kHelpWordPad = 12,
+  kHelpCharacterMap = 13,
+};
+
+/// One item: its caption, the status prefix, and the document (a file name in the document
+/// folder) or address it opens; programs have none.
+struct THelpItem {
+  int tag;
+  std::string_view caption;
+  std::string_view prefix;
+  std::string_view target;
+};
+
+/// The Help items, then the Tools programs, in menu order.
+std::span<const THelpItem> helpItems();
+const THelpItem* findHelpItem(int tag);
+
+/// The folder of the program's shipped data (task lists, maps, documents), with a trailing '/':
+/// $TESSIK_SHARE_DIR when set, else share/tessik beside the program's bin folder when it is there
+/// (an installed program, or the build), else the program's own folder.
+std::string programDataFolder(std::string_view programPath);
+/// Where the manual, the change log and the licence are: programDataFolder + "doc/", or the data
+/// folder itself when it has no such folder (documents beside the program).
+std::string documentFolder(std::string_view programPath);
+
+/// Receives the status bar's texts.
+using TShowStatus = std::function<void(const std::string&)>;
+
+/// Shows `prefix` + `target`, opens `target`, and on failure shows "Error: " + target + " - " and
+/// the failure's text. True when it was opened.
+bool spawnApp(std::string_view prefix, std::string_view target, const TShowStatus& showStatus);
+
+/// Starts or opens what the item `tag` names, for the program at `programPath`. False for the
+/// clipboard viewer, which is the window's own, and for tags without an item.
+bool launchHelpItem(int tag, std::string_view programPath, const TXdgPlaces& places,
+                    const TShowStatus& showStatus);
+
+/// Opens the log file `logPath` in the desktop's text editor; the result code of the start.
+int showLogFile(std::string_view logPath, const TXdgPlaces& places);
+
+} // namespace tessik

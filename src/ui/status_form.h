@@ -1,0 +1,105 @@
+#pragma once
+
+#include "run/run_display.h"
+#include "run/status_error_list.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QStatusBar;
+
+namespace tessik {
+
+class TDialogs;
+class TFileLabel;
+
+/// A run's progress window: the file being processed, the file and task bars, the counts, a
+/// status line, Cancel (OK once the run has ended) and the error list, shown from the first
+/// error on. Closing it only hides it; it outlives its run.
+class TTstatusForm : public QWidget {
+  Q_OBJECT
+
+public:
+  /// The designed size, and the part of its height the error area takes.
+  static constexpr int kWidth = 392;
+  static constexpr int kHeight = 271;
+  static constexpr int kErrorAreaHeight = 114;
+
+  explicit TTstatusForm(QWidget* parent = nullptr);
+
+  /// The run that drives the window; null once the run has finished.
+  TProgressSink* runThread = nullptr;
+
+  void showStatus(const QString& text);
+  void showFile(const QString& file, int taskPercent);
+  void showFileProgress(int percent);
+  void showProcessed(int count);
+  void showSkipped(int count);
+  void addErrorLine(const QString& text);
+  /// The run has ended: Cancel becomes OK.
+  void finished();
+
+  /// How much the first error grows the window: the error area at the window's scale.
+  int errorAreaHeight() const;
+  int errorCount() const { return errorList.errorCount(); }
+  bool cancelIsOk() const { return okKind; }
+  TFileLabel& fileLabel() const { return *filename; }
+  QPlainTextEdit& errorBox() const { return *errors; }
+  QPushButton& button() const { return *cancelButton; }
+  QString statusText() const;
+  int processed() const;
+  int skipped() const;
+  int taskPercent() const;
+
+public slots:
+  void cancelButtonClick();
+
+protected:
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+private:
+  QLabel* label(const QString& text, QRect bounds, Qt::Alignment alignment = Qt::AlignLeft);
+  /// A designed rectangle at the window's scale.
+  QRect designed(QRect bounds) const;
+
+  TFileLabel* filename = nullptr;
+  QLabel* processedCount = nullptr;
+  QLabel* skippedCount = nullptr;
+  QProgressBar* fileProgress = nullptr;
+  QProgressBar* taskProgress = nullptr;
+  QPushButton* cancelButton = nullptr;
+  QLabel* errorsLabel = nullptr;
+  QPlainTextEdit* errors = nullptr;
+  QStatusBar* statusBar = nullptr;
+  TStatusErrorList errorList;
+  bool okKind = false;
+  double scale = 1.0;
+};
+
+/// The status windows of the program's runs. A new run's window closes (deletes) every window
+/// whose run has finished; the others stay.
+class TStatusForms {
+public:
+  TStatusForms() = default;
+  ~TStatusForms();
+  TStatusForms(const TStatusForms&) = delete;
+  TStatusForms& operator=(const TStatusForms&) = delete;
+
+  /// The display of a new run, in a new window shown at once; questions go to `dialogs`.
+  std::unique_ptr<TRunDisplay> newRunDisplay(TDialogs& dialogs);
+  /// The windows still open (shown or hidden), oldest first.
+  std::vector<TTstatusForm*> forms() const;
+  void closeFinished();
+
+private:
+  std::vector<QPointer<TTstatusForm>> forms_;
+};
+
+} // namespace tessik

@@ -1,0 +1,361 @@
+#include "cli/command_line.h"
+#include "engine/progress_sink.h"
+#include "model/description_entries.h"
+#include "model/filter_list_file.h"
+#include "run/run_controller.h"
+#include "shell/registry_store.h"
+#include "shell/settings.h"
+#include "support/temp_folder.h"
+#include "ui/file_label.h"
+#include "ui/main_window.h"
+#include "ui/status_form.h"
+#include "ui_test_support.h"
+
+#include <QAction>
+#include <QDropEvent>
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QUrl>
+
+namespace tessik {
+namespace {
+
+using testing::FakeDialogs;
+
+TEST(StatusFormTest, FirstErrorGrowsTheWindowAndAHundredAreListed) {
+  TTstatusForm form;
+  form.show();
+  const int small = form.height();
+  EXPECT_GE(small, TTstatusForm::kHeight - TTstatusForm::kErrorAreaHeight);
+  EXPECT_GE(form.errorAreaHeight(), TTstatusForm::kErrorAreaHeight);
+  EXPECT_FALSE(form.errorBox().isVisible());
+  for (int i = 1; i <= 100; ++i) {
+    form.addErrorLine(QStringLiteral("error %1").arg(i));
+  }
+  EXPECT_EQ(form.height(), small + form.errorAreaHeight());
+  EXPECT_TRUE(form.errorBox().isVisible());
+  QStringList lines = form.errorBox().toPlainText().split(QLatin1Char('\n'));
+  ASSERT_EQ(lines.size(), 101);
+  EXPECT_EQ(lines[99], QStringLiteral("error 100"));
+  EXPECT_EQ(lines[100], QStringLiteral("100 errors found - limit reached"));
+  // Error 101 is counted, not listed, and the window does not grow again.
+  form.addErrorLine(QStringLiteral("error 101"));
+  EXPECT_EQ(form.errorCount(), 101);
+  EXPECT_EQ(form.errorBox().toPlainText().split(QLatin1Char('\n')).size(), 101);
+  EXPECT_EQ(form.height(), small + form.errorAreaHeight());
+  EXPECT_EQ(form.button().text(), QStringLiteral("&Cancel"));
+  // Cancel while the run lasts cancels it and leaves the window open.
+  struct Run : TProgressSink {
+    void askQuestion() override {}
+  } run;
+  form.runThread = &run;
+  form.button().click();
+  EXPECT_TRUE(run.cancelled.load());
+  EXPECT_TRUE(form.isVisible());
+  form.finished();
+  EXPECT_EQ(form.runThread, nullptr);
+  EXPECT_EQ(form.button().text(), QStringLiteral("&OK"));
+  form.button().click();
+  EXPECT_FALSE(form.isVisible());
+}
+
+TEST(FileLabelTest, LongPathsAreLaidOutInTheLabelsOwnFont) {
+  TFileLabel label;
+  label.show();
+  const QFontMetrics metrics(label.font());
+  const QString path = QStringLiteral("/Program Files/Tools/Data/report.txt");
+  label.setFileName(path);
+  struct Case {
+    const char* fits;
+    const char* shown;
+  };
+  // Each width is a pixel more than that of the caption the label should show (at exactly the
+  // width of the start, "...", and the name the start is left out).
+  const Case cases[] = {
+      {"/Program Files/Tools/Data/report.txt", "/Program Files/Tools/Data/report.txt"},
+      {"/.../Data/report.txt", "/.../Data/report.txt"},
+      {"/.../report.txt", "/.../report.txt"},
+      {".../report.txt", ".../report.txt"},
+      {"report.txt", "report.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fits);
+    label.resize(metrics.horizontalAdvance(QString::fromLatin1(c.fits)) + 1, 20);
+    EXPECT_EQ(label.text(), QString::fromLatin1(c.shown));
+    EXPECT_FALSE(label.wordWrap());
+  }
+  label.setDirection(TDirection::drFromRight);
+  label.resize(metrics.horizontalAdvance(QStringLiteral("/Program Files/.../report.txt")) + 1, 20);
+  EXPECT_EQ(label.text(), QStringLiteral("/Program Files/.../report.txt"));
+}
+
+class WindowCommandsTest : public testing::UiTest {
+protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    window = std::make_unique<TMainWindow>(controller, dialogs);
+    window->show();
+    window->afterCreate();
+  }
+  void TearDown() override {
+    window.reset();
+    UiTest::TearDown();
+  }
+  std::string write(const char* name, const char* text) { return files.write(name, text); }
+  void waitForRuns() { QTRY_VERIFY_WITH_TIMEOUT(controller.threadCount == 0, 20000); }
+
+  testing::TempFolder files;
+  TRunController controller;
+  FakeDialogs dialogs;
+  std::unique_ptr<TMainWindow> window;
+};
+
+TEST_F(WindowCommandsTest, ARunShowsItsStatusWindowAndLeavesItWithOk) {
+  const std::string input = write("a.txt", "one\ntwo\n");
+  window->addFilter(std::make_unique<TDescriptionObject>(5));
+  window->testThenAdd(input);
+  window->beginButtonClick(false);
+  ASSERT_EQ(window->statusForms().forms().size(), 1u);
+  TTstatusForm* form = window->statusForms().forms()[0];
+  EXPECT_EQ(form->windowTitle(), QStringLiteral("Tessik: Processing files..."));
+  waitForRuns();
+  EXPECT_EQ(testing::readFile(input + ".tSk"), "ONE\nTWO\n");
+  EXPECT_EQ(form->statusText(), QStringLiteral("Complete."));
+  EXPECT_EQ(form->button().text(), QStringLiteral("&OK"));
+  EXPECT_EQ(form->processed(), 1);
+  EXPECT_EQ(form->fileLabel().fileName(), QString::fromStdString(input));
+  // Closing only hides; the next run closes every finished window.
+  form->close();
+  ASSERT_EQ(window->statusForms().forms().size(), 1u);
+  window->beginButtonClick(false);
+  waitForRuns();
+  ASSERT_EQ(window->statusForms().forms().size(), 1u);
+  EXPECT_NE(window->statusForms().forms()[0], form);
+}
+
+TEST_F(WindowCommandsTest, AListSavedFromTheWindowIsTheSameAsTheCommandLinesSave) {
+  window->addFilter(std::make_unique<TDescriptionObject>(5));
+  window->testThenAdd("a.txt");
+  dialogs.savePath = QString::fromStdString(files / "window.fll");
+  window->SaveAs1Click();
+  ASSERT_TRUE(dialogs.errors.empty());
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Tessik - window"));
+  QProcess cli;
+  cli.setWorkingDirectory(QString::fromStdString(files.path()));
+  cli.start(QStringLiteral(TESSIK_BINARY_DIR "/bin/tessik"),
+            {QStringLiteral("/CU"), QStringLiteral("a.txt"), QStringLiteral("--save=cli.fll")});
+  ASSERT_TRUE(cli.waitForFinished(20000));
+  ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+  const std::string saved = testing::readFile(files / "window.fll");
+  EXPECT_FALSE(saved.empty());
+  EXPECT_EQ(saved, testing::readFile(files / "cli.fll"));
+  // The history took the file; the menu shows it between the printer items and Exit.
+  QAction* item = window->findChild<QAction*>(QStringLiteral("fileHistory1"));
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->text(), QStringLiteral("&1 ") + *dialogs.savePath);
+}
+
+TEST_F(WindowCommandsTest, DroppedFilesLandOnTheFilesTab) {
+  const std::string a = write("a.txt", "a");
+  const std::string b = write("b.txt", "b");
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(a)),
+                QUrl::fromLocalFile(QString::fromStdString(b))});
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(window.get(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  // What the file manager's drop hands over (text/uri-list).
+  ASSERT_TRUE(data.hasFormat(QStringLiteral("text/uri-list")));
+  window->dropFiles(data.urls());
+  EXPECT_EQ(window->tabs().currentIndex(), 1);
+  EXPECT_EQ(window->document().fileList, (std::vector<std::string>{a, b}));
+  ASSERT_EQ(window->fileListBox().count(), 2);
+  EXPECT_EQ(window->fileListBox().item(1)->text(), QString::fromStdString(b));
+}
+
+TEST_F(WindowCommandsTest, RemoveAndViewWithNothingSelectedSaySo) {
+  window->tabs().setCurrentIndex(1);
+  window->removeButtonClick();
+  EXPECT_EQ(window->statusText(), QStringLiteral("No items selected for deletion"));
+  window->viewButtonClick();
+  EXPECT_EQ(window->statusText(), QStringLiteral("No items selected for viewing"));
+}
+
+TEST_F(WindowCommandsTest, PrintingToPdfGivesTheSummary) {
+  window->addFilter(std::make_unique<TDescriptionObject>(5));
+  window->testThenAdd("/data/*.txt");
+  const QString pdf = QString::fromStdString(files / "summary.pdf");
+  dialogs.printerChosen = [&pdf](QPrinter& printer) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    return true;
+  };
+  window->Print1Click();
+  ASSERT_TRUE(dialogs.errors.empty());
+  QProcess text;
+  text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+  ASSERT_TRUE(text.waitForFinished(20000));
+  // The font's ligatures ("fi") come back as one character.
+  QString printed =
+      QString::fromUtf8(text.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+  printed.remove(QLatin1Char('\f'));
+  QStringList lines = printed.split(QLatin1Char('\n'));
+  for (QString& line : lines) {
+    line = line.trimmed();
+  }
+  while (!lines.isEmpty() && lines.back().isEmpty()) {
+    lines.removeLast();
+  }
+  // A text file holds no trailing blank: "Filter Title: " comes back without it.
+  QString summary = QString::fromStdString(filterListSummary(window->document()));
+  summary.replace(QStringLiteral(" \n"), QStringLiteral("\n"));
+  EXPECT_EQ((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toStdString(),
+            summary.toStdString());
+  // Cancelling the print dialog prints nothing.
+  QFile::remove(pdf);
+  dialogs.printerChosen = nullptr;
+  window->Print1Click();
+  EXPECT_FALSE(QFile::exists(pdf));
+}
+
+TEST_F(WindowCommandsTest, TheProgramRunsItsCommandLineAndQuits) {
+  const std::string input = write("a.txt", "one\r\n");
+  TRegistryStore store;
+  TFilterListDocument list{store};
+  list.resetFilterList();
+  list.addFilter(std::make_unique<TDescriptionObject>(5));
+  saveFilterListFile(files / "x.fll", list);
+  QProcess gui;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  gui.setProcessEnvironment(environment);
+  gui.setWorkingDirectory(QString::fromStdString(files.path()));
+  gui.start(QStringLiteral(TESSIK_BINARY_DIR "/bin/tessik-gui"),
+            {QStringLiteral("/F=x.fll"), QStringLiteral("a.txt"), QStringLiteral("/G"),
+             QStringLiteral("/Q")});
+  ASSERT_TRUE(gui.waitForFinished(30000));
+  EXPECT_EQ(gui.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(gui.exitCode(), 0) << gui.readAllStandardError().toStdString();
+  EXPECT_EQ(testing::readFile(input + ".tSk"), "ONE\r\n");
+}
+
+TEST_F(WindowCommandsTest, TheCommandLineRunsInTheWindowAndNamesTheHistory) {
+  const std::string input = write("a.txt", "one\n");
+  TRegistryStore store;
+  TFilterListDocument list{store};
+  list.resetFilterList();
+  list.addFilter(std::make_unique<TDescriptionObject>(5));
+  const std::string stored = files / "x.fll";
+  saveFilterListFile(stored, list);
+  window->processCommandLine({"/F=" + stored, input, "/G"});
+  ASSERT_EQ(controller.threadCount, 1);
+  ASSERT_EQ(window->statusForms().forms().size(), 1u);
+  waitForRuns();
+  EXPECT_EQ(testing::readFile(input + ".tSk"), "ONE\n");
+  EXPECT_EQ(window->listCommands().history[0], stored);
+  EXPECT_TRUE(controller.windowInteractive);
+  // /G starts afresh: an untitled list with no files.
+  EXPECT_EQ(window->document().filterListFileName, "");
+  EXPECT_EQ(window->fileListBox().count(), 0);
+}
+
+TEST_F(WindowCommandsTest, HistoryItemsStandBeforeExitAndOpenTheirList) {
+  TRegistryStore store;
+  TFilterListDocument list{store};
+  list.resetFilterList();
+  list.addFilter(std::make_unique<TDescriptionObject>(5));
+  list.fileList = {"/data/*.txt"};
+  const std::string stored = files / "x.fll";
+  saveFilterListFile(stored, list);
+  dialogs.chosen = QString::fromStdString(stored);
+  window->Loadfilterlist1Click();
+  window->Loadfilterlist1Click();
+  QMenu* file = window->menuBar()->actions()[0]->menu();
+  QStringList captions;
+  for (QAction* a : file->actions()) {
+    captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
+  }
+  const QStringList expected{QStringLiteral("&New..."),     QStringLiteral("&Open..."),
+                             QStringLiteral("&Insert..."),  QStringLiteral("&Save"),
+                             QStringLiteral("Save &as..."), QStringLiteral("-"),
+                             QStringLiteral("&Print..."),   QStringLiteral("Printer &setup..."),
+                             QStringLiteral("-"),           QStringLiteral("&1 ") + *dialogs.chosen,
+                             QStringLiteral("-"),           QStringLiteral("E&xit")};
+  EXPECT_EQ(captions, expected);
+  EXPECT_EQ(window->fileListBox().count(), 1);
+  // The item opens its list again, replacing what was added since.
+  window->addFilter(std::make_unique<TDescriptionObject>(6));
+  dialogs.answers = {TAnswer::No};
+  file->actions()[9]->trigger();
+  EXPECT_EQ(window->document().count(), 3);
+  EXPECT_FALSE(window->document().filterListChanged());
+  // The history outlives the window.
+  window.reset();
+  TWindowSettings settings;
+  ASSERT_TRUE(loadSettings(settings));
+  EXPECT_EQ(settings.fileHistory[0], stored);
+  EXPECT_EQ(settings.fileHistory[1], "");
+}
+
+TEST_F(WindowCommandsTest, ClosingWithChangesAsksAndCancelKeepsTheWindow) {
+  window->addFilter(std::make_unique<TDescriptionObject>(5));
+  dialogs.answers = {TAnswer::Cancel};
+  EXPECT_FALSE(window->close());
+  EXPECT_TRUE(window->isVisible());
+  ASSERT_EQ(dialogs.questions.size(), 1u);
+  EXPECT_EQ(dialogs.questions[0],
+            QStringLiteral("Filter list has changed. Save it before exiting?"));
+  // Quitting after a command-line run asks nothing.
+  controller.quitWhenDone = true;
+  EXPECT_TRUE(window->close());
+  EXPECT_EQ(dialogs.questions.size(), 1u);
+}
+
+TEST_F(WindowCommandsTest, TheFilesTabAddsListsAndSavesSpecifications) {
+  const std::string sub = files.makeFolder("sub");
+  auto* edit = window->findChild<QLineEdit*>(QStringLiteral("newFile"));
+  edit->setText(QString::fromStdString(sub.substr(0, sub.size() - 1)));
+  window->addButtonClick();
+  const std::string list = write("list.txt", "a.txt\r\n\r\nb*.txt\n");
+  dialogs.chosenFiles = {QString::fromStdString(list)};
+  window->loadFromFileButtonClick();
+  const std::vector<std::string> expected{sub + "*.*", "a.txt", "", "b*.txt"};
+  EXPECT_EQ(window->document().fileList, expected);
+  EXPECT_EQ(window->statusText(), QStringLiteral("Welcome to Tessik!"));
+  // Clicking copies the last selected row into the edit.
+  window->fileListBox().item(1)->setSelected(true);
+  window->fileListBox().item(3)->setSelected(true);
+  window->fileListClick();
+  EXPECT_EQ(edit->text(), QStringLiteral("b*.txt"));
+  // Viewing a row no program opens says so, row by row.
+  window->openDocument = [](const QString&) { return false; };
+  window->viewButtonClick();
+  EXPECT_EQ(dialogs.errors, (std::vector<QString>{QStringLiteral("No association for a.txt"),
+                                                  QStringLiteral("No association for b*.txt")}));
+  // Dragging the first row below the last moves it to the end.
+  QAbstractItemModel* rows = window->fileListBox().model();
+  ASSERT_TRUE(rows->moveRow(QModelIndex(), 0, QModelIndex(), rows->rowCount()));
+  EXPECT_EQ(window->document().fileList,
+            (std::vector<std::string>{"a.txt", "", "b*.txt", sub + "*.*"}));
+  dialogs.savePath = QString::fromStdString(files / "saved.txt");
+  window->saveToFileButtonClick();
+  EXPECT_EQ(testing::readFile(files / "saved.txt"), "a.txt\r\n\r\nb*.txt\r\n" + sub + "*.*\r\n");
+  // A list file that cannot be read is reported, naming it.
+  dialogs.chosenFiles = {QString::fromStdString(files / "missing.txt")};
+  window->loadFromFileButtonClick();
+  ASSERT_EQ(dialogs.errors.size(), 3u);
+  EXPECT_TRUE(dialogs.errors[2].contains(QStringLiteral("missing.txt")));
+}
+
+} // namespace
+} // namespace tessik
