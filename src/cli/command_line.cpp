@@ -120,7 +120,7 @@ bool TCommandLine::isSwitch(std::string_view argument) {
 }
 
 void TCommandLine::usageProblem(std::string_view text) {
-  ++usageProblems_;
+  usageProblems_.emplace_back(text);
   controller.logError(text);
 }
 
@@ -413,6 +413,9 @@ void TCommandLine::runSwitch() {
   // Checked here, whatever brought the entry: a switch or a filter list file.
   for (const std::string& problem : valueRangeProblems(list))
     usageProblem(problem);
+  // A list loaded with a pattern that does not compile is not run at all.
+  if (const std::string problem = list.firstProblem(); !problem.empty())
+    usageProblem(problem + " - the list was not run");
   filesSinceRun_.clear();
   std::shared_ptr<TPreviewReport> report;
   if (preview)

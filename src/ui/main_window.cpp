@@ -6,6 +6,7 @@
 #include "model/io_entries.h"
 #include "model/list_object.h"
 #include "model/map_entry.h"
+#include "model/value_ranges.h"
 #include "platform/clipboard.h"
 #include "platform/desktop_clipboard.h"
 #include "platform/file_system.h"
@@ -15,6 +16,7 @@
 #include "shell/shell_open.h"
 #include "shell/uninstall.h"
 #include "ui/ansi_text.h"
+#include "ui/clipboard_viewer.h"
 #include "ui/dialogs.h"
 #include "ui/editor_notebook.h"
 #include "ui/entry_list.h"
@@ -87,6 +89,7 @@ TMainWindow::TMainWindow(TRunController& controller, TDialogs& dialogs, QWidget*
   doc.setEditorPage(Notebook);
   doc.onTitleChanged = [this](const std::string& title) { titleChanged(title); };
   setWindowTitle(titleText(doc.applicationTitle()));
+  doc.onEntryProblem = [this](const std::string& text) { this->dialogs.showError(fromAnsi(text)); };
 
   controller.onStatusLine = [this](std::string_view text) {
     statusBarText(QFile::decodeName(QByteArray(text.data(), qsizetype(text.size()))));
@@ -113,9 +116,12 @@ TMainWindow::TMainWindow(TRunController& controller, TDialogs& dialogs, QWidget*
 }
 
 TMainWindow::~TMainWindow() {
-  saveWindowSettings();
+  if (!settingsRemoved) {
+    saveWindowSettings();
+  }
   doc.setEditorPage(nullptr);
   doc.onTitleChanged = nullptr;
+  doc.onEntryProblem = nullptr;
   controller.onStatusLine = nullptr;
   controller.onErrorBox = nullptr;
   controller.onToggleClipboardButton = nullptr;
@@ -489,8 +495,10 @@ private:
 bool TMainWindow::uninstallProgram() {
   const TDesktopPlaces& places = desktopPlaces();
   TWindowUninstallDialogs boxes(dialogs);
-  return tessik::uninstallProgram(
+  // Saving on the way out would bring the removed settings back.
+  settingsRemoved = tessik::uninstallProgram(
       "Tessik", folderOf(places.programPath), [&places] { removeRegistryEntries(places); }, boxes);
+  return settingsRemoved;
 }
 
 TWindowTab TMainWindow::currentTab() const {
@@ -684,6 +692,18 @@ void TMainWindow::commentsChange() {
 }
 
 void TMainWindow::beginButtonClick(bool clipboardMode) {
+  // What the page shows is what runs, so it is checked after the commit. A list with a pattern
+  // that does not compile is not run: it was reported when committed.
+  commitEditor(doc);
+  if (const std::string problem = doc.firstProblem(); !problem.empty()) {
+    showSelectedEntry();
+    dialogs.showError(fromAnsi(problem));
+    return;
+  }
+  if (!valuesInRange(doc)) {
+    showRows();
+    return;
+  }
   // Files go through as many chains at once as there are processors, when the list allows.
   std::unique_ptr<TFilter> chain = clipboardMode ? create_filters(doc, TChainMode::Clipboard)
                                                  : create_run_filters(doc, processorCount());
@@ -731,10 +751,25 @@ void TMainWindow::Clearclipboard1Click() {
 }
 
 void TMainWindow::Usermanual1Click(int tag) {
+  if (tag == kHelpClipboardViewer) {
+    showClipboardViewer();
+    return;
+  }
   const TDesktopPlaces& places = desktopPlaces();
   launchHelpItem(tag, places.programPath, places.xdg, [this](const std::string& text) {
     statusBarText(QFile::decodeName(QByteArray::fromStdString(text)));
   });
+}
+
+TClipboardViewer& TMainWindow::showClipboardViewer() {
+  if (!clipboardViewer_) {
+    clipboardViewer_ = new TClipboardViewer(this);
+  }
+  clipboardViewer_->show();
+  clipboardViewer_->raise();
+  clipboardViewer_->activateWindow();
+  clipboardViewer_->refresh();
+  return *clipboardViewer_;
 }
 
 void TMainWindow::Showlogfile1Click() {
@@ -758,6 +793,21 @@ void TMainWindow::About1Click() {
 void TMainWindow::statusBarText(const QString& text) {
   statusLabel->setText(text);
   statusLabel->repaint();
+}
+
+bool TMainWindow::valuesInRange(const TFilterListDocument& list) {
+  const std::vector<std::string> problems = valueRangeProblems(list);
+  if (problems.empty()) {
+    return true;
+  }
+  // Titles are the list's bytes.
+  QStringList lines;
+  for (const std::string& problem : problems) {
+    lines << fromAnsi(problem);
+  }
+  statusBarText(lines.front());
+  dialogs.showError(lines.join(QLatin1Char('\n')));
+  return false;
 }
 
 void TMainWindow::statusBarStandardText() {
