@@ -19,6 +19,8 @@
 #include "platform/list_file.h"
 #include "platform/path.h"
 #include "run/create_filters.h"
+#include "run/placement_guard.h"
+#include "run/preview_output.h"
 #include "run/run_controller.h"
 
 #include <cerrno>
@@ -403,10 +405,44 @@ void TCommandLine::runSwitch() {
   if (const std::string problem = list.firstProblem(); !problem.empty())
     usageProblem(problem + " - the list was not run");
   filesSinceRun_.clear();
+  std::shared_ptr<TPreviewReport> report;
+  if (preview)
+    report = std::make_shared<TPreviewReport>(STDOUT_FILENO, *preview);
+  TKeepOriginals keep;
+  if (!standardStreamRuns && !preview && replacesInPlace()) {
+    keep.backupSuffix = backupSuffix;
+    if (keepUndo && undoLimits.runs > 0) {
+      std::string problem;
+      std::string description = list.filterListFileName;
+      if (description.empty())
+        for (int i = 1; i + 1 < list.count(); ++i)
+          description += (i > 1 ? ", " : "") + list.entry(i).title();
+      keep.journal = TUndoJournal::start(description, undoLimits, problem);
+      if (!keep.journal) {
+        // Nothing is replaced that could not be taken back, unless the user says so.
+        ++runsRefused;
+        usageProblem(problem + " (give --no-undo to run without undo)");
+        setUpStartState();
+        return;
+      }
+    }
+  }
+  const auto adapt = [&](TFilter& head) {
+    if (report)
+      previewInsteadOfOutput(head, report);
+    else if (keep.journal || !keep.backupSuffix.empty())
+      guardPlacement(head, keep);
+  };
   std::unique_ptr<TFilter> chain = standardStreamRuns ? create_filters(list, TChainMode::MiddleOnly)
-                                                      : create_run_filters(list, jobs);
+                                                      : create_run_filters(list, jobs, adapt);
   if (chain && standardStreamRuns) {
-    chain->lastFilter()->setNext(std::make_unique<TStdoutOutput>(1, &outputReaderGone));
+    if (report) {
+      auto original = std::make_shared<TPreviewOutput::StreamOriginal>();
+      chain->lastFilter()->setNext(std::make_unique<TPreviewOutput>(report, original));
+      chain = std::make_unique<TOriginalTee>(std::move(chain), original);
+    } else {
+      chain->lastFilter()->setNext(std::make_unique<TStdoutOutput>(1, &outputReaderGone));
+    }
     auto input = std::make_unique<TStdinInput>(std::move(chain));
     input->setTextMode(list.textMode());
     chain = std::move(input);
@@ -420,6 +456,12 @@ void TCommandLine::runSwitch() {
     runs_.push_back(std::move(chain));
   }
   setUpStartState();
+}
+
+bool TCommandLine::replacesInPlace() const {
+  const TOutputObject* output = outputEntry();
+  return output && output->outputToFile && !output->testMode && !output->changeExtension &&
+         !output->changeBaseDir;
 }
 
 void TCommandLine::testThenAdd(const std::string& fileEntry) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "model/filter_list_commands.h"
+#include "run/preview_output.h"
+#include "run/undo_journal.h"
 
 #include <atomic>
 #include <cstdint>
@@ -68,6 +70,14 @@ public:
   bool standardStreamRuns = false;
   /// How many files a run over files converts at once (when its list allows; --jobs).
   int jobs = 1;
+  /// Set: each run over files writes nothing and shows what it would change (--dry-run,
+  /// --diff); with standardStreamRuns, what it would change of standard input.
+  std::optional<TPreviewMode> preview;
+  /// Non-empty: each file replaced in place keeps its original under its name + this (--backup).
+  std::string backupSuffix;
+  /// Runs that replace files in place record them for undo (off with --no-undo).
+  bool keepUndo = true;
+  TUndoLimits undoLimits;
   /// A "--" option met among the arguments; returns false for one it does not know.
   std::function<bool(const std::string&)> onLongOption;
   /// Answers "Filter list has changed. Save it first?" for /F= over unsaved entries (kAnswerYes,
@@ -96,6 +106,8 @@ private:
   void numberSwitch(const std::string& argument, std::int32_t id);
   void lineNumberSwitch(const std::string& argument);
   void runSwitch();
+  /// The list writes its results over the files it reads.
+  bool replacesInPlace() const;
   void skipSwitch(const std::string& argument, std::string_view text);
   TInputObject* inputEntry() const;
   TOutputObject* outputEntry() const;

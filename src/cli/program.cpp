@@ -13,6 +13,7 @@
 #include "run/create_filters.h"
 #include "run/run_controller.h"
 #include "run/terminal_status.h"
+#include "run/undo_journal.h"
 #include "shell/program_version.h"
 #include "shell/registry_store.h"
 
@@ -121,11 +122,21 @@ Options:
   --quiet       show errors only
   --jobs=N      convert up to N files at once (default: the number of processors); lists with
                 a merge, an external program or a random order or case run one file at a time
+  --dry-run     convert without writing anything: list each file that would change (sizes
+                before and after, lines changed) and count those that would stay the same
+  --diff        like --dry-run, but print the changes as a unified diff (patch -p0 applies it)
+  --backup=SUFFIX  keep each original replaced in place as NAME+SUFFIX (a hard link)
+  --no-undo     do not record the run for undo (needed when the journal cannot be kept)
+  --undo[=N]    restore the files of the last (N-th last) run, except those changed since
+  --runs        list the recorded runs that --undo can take back
   --help, --version
 
 Runs take turns on a file: one that finds a file being converted by another tessik waits for
 it, then converts that result. A file another program changes while it is converted is left as
 that program saved it ("changed while it was converted").
+
+Undo: every run that replaces files in place records their originals under
+$XDG_STATE_HOME/tessik/runs/ (the last undoRuns runs, at most undoMegabytes; see --settings).
 The log file: when Tessik.log exists in the current folder, every error is appended to it.
 Exit status: 0 all runs completed without an error, 1 errors were reported, a run found no
 file or was interrupted (Ctrl-C, or the signals HUP, QUIT and TERM; the current file is left as
@@ -185,6 +196,11 @@ struct Options {
   bool quiet = false;
   int jobs = processorCount();
   bool showSettings = false;
+  std::optional<TPreviewMode> preview;
+  std::string backupSuffix;
+  bool noUndo = false;
+  int undo = 0; // the N-th last run to undo; 0: none
+  bool listRuns = false;
   std::vector<std::string> settings;
   std::vector<std::string> arguments; // what the command line processes, in order
   std::string problem;
@@ -230,6 +246,31 @@ Options readOptions(int argc, char** argv, int& exitNow) {
         break;
       }
       options.jobs = *jobs;
+    } else if (argument == "--dry-run") {
+      if (!options.preview)
+        options.preview = TPreviewMode::List;
+    } else if (argument == "--diff") {
+      options.preview = TPreviewMode::Diff;
+    } else if (argument.starts_with("--backup=")) {
+      options.backupSuffix = argument.substr(9);
+      if (options.backupSuffix.empty() || options.backupSuffix.find('/') != std::string::npos) {
+        options.problem = "--backup takes a suffix to add to each file's name, such as .bak";
+        break;
+      }
+    } else if (argument == "--no-undo") {
+      options.noUndo = true;
+    } else if (argument == "--undo" || argument.starts_with("--undo=")) {
+      const std::optional<std::int32_t> n =
+          argument == "--undo" ? std::optional<std::int32_t>(1) : readInteger(argument.substr(7));
+      if (!n || *n < 1) {
+        options.problem = "--undo=N takes the number of the run to undo, 1 the last (see "
+                          "tessik --runs), not \"" +
+                          argument.substr(7) + "\"";
+        break;
+      }
+      options.undo = *n;
+    } else if (argument == "--runs") {
+      options.listRuns = true;
     } else if (argument == "--settings") {
       options.showSettings = true;
     } else if (argument == "--set" || argument.starts_with("--set=")) {
@@ -287,6 +328,48 @@ void holdClosedStandardStreams() {
   }
 }
 
+std::string sizeText(std::uint64_t bytes) {
+  if (bytes < 10 * 1024)
+    return std::to_string(bytes) + " bytes";
+  if (bytes < 10 * 1024 * 1024)
+    return std::to_string(bytes / 1024) + " KB";
+  return std::to_string(bytes / (1024 * 1024)) + " MB";
+}
+
+std::string runsListing() {
+  const std::vector<TRecordedRun> runs = recordedRuns();
+  if (runs.empty())
+    return "No runs recorded in " + TUndoJournal::runsFolder() + "\n";
+  std::string text;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const TRecordedRun& run = runs[i];
+    text += std::to_string(i + 1) + "  " + run.started + "  " + std::to_string(run.files) +
+            (run.files == 1 ? " file, " : " files, ") + sizeText(run.bytes) + "  " + run.list +
+            "\n";
+  }
+  return text;
+}
+
+int undoRunNumber(int number) {
+  const std::vector<TRecordedRun> runs = recordedRuns();
+  if (static_cast<std::size_t>(number) > runs.size()) {
+    std::cerr << (runs.empty() ? std::string("No run recorded to undo")
+                               : "Only " + std::to_string(runs.size()) +
+                                     " runs are recorded (tessik --runs lists them)")
+              << "\n";
+    return kExitErrors;
+  }
+  const TUndoResult result = undoRun(runs[static_cast<std::size_t>(number) - 1]);
+  for (const std::string& problem : result.problems)
+    std::cerr << problem << "\n";
+  std::cerr << "Restored " << result.restored << (result.restored == 1 ? " file" : " files")
+            << " of the run of " << runs[static_cast<std::size_t>(number) - 1].started;
+  if (!result.problems.empty())
+    std::cerr << "; " << result.problems.size() << " not restored";
+  std::cerr << "\n";
+  return result.problems.empty() ? kExitSuccess : kExitErrors;
+}
+
 } // namespace
 
 int runProgram(int argc, char** argv) {
@@ -299,7 +382,8 @@ int runProgram(int argc, char** argv) {
     std::cerr << options.problem << "\n";
     return kExitUsage;
   }
-  if (options.arguments.empty() && options.settings.empty() && !options.showSettings) {
+  if (options.arguments.empty() && options.settings.empty() && !options.showSettings &&
+      !options.listRuns && options.undo == 0) {
     std::cerr << "Usage: tessik [OPTION | SWITCH | FILE]... /G   (tessik --help tells more)\n";
     return kExitUsage;
   }
@@ -319,6 +403,13 @@ int runProgram(int argc, char** argv) {
   }
   if (options.showSettings)
     std::cout << settingsListing();
+  if (options.listRuns)
+    std::cout << runsListing();
+  if (options.undo > 0) {
+    const int status = undoRunNumber(options.undo);
+    if (status != kExitSuccess || options.arguments.empty())
+      return status;
+  }
   if (options.arguments.empty())
     return kExitSuccess;
 
@@ -356,6 +447,10 @@ int runProgram(int argc, char** argv) {
   TCommandLine commandLine(list, controller);
   commandLine.standardStreamRuns = options.stdio;
   commandLine.jobs = options.jobs;
+  commandLine.preview = options.preview;
+  commandLine.backupSuffix = options.backupSuffix;
+  commandLine.keepUndo = !options.noUndo;
+  commandLine.undoLimits = undoLimits();
   // Nobody can answer here; the entries before the load are given up, and the user is told.
   commandLine.onSaveQuestion = [&terminal](const std::string&) {
     terminal.statusLine("The entries given before /F= are replaced by the filter list file (use "

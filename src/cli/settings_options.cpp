@@ -12,7 +12,7 @@ namespace tessik {
 
 namespace {
 
-enum class Kind { Flag, Number, Text, TextMode };
+enum class Kind { Flag, Number, Text, TextMode, Count };
 
 struct Setting {
   std::string_view name;
@@ -34,6 +34,8 @@ constexpr std::array kSettings = {
     Setting{"newExtension", Kind::Text, "the new extension"},
     Setting{"changeBaseDir", Kind::Flag, "write the output into the folder newBaseDir"},
     Setting{"newBaseDir", Kind::Text, "the output folder"},
+    Setting{"undoRuns", Kind::Count, "runs kept for --undo (0: none)"},
+    Setting{"undoMegabytes", Kind::Count, "megabytes of originals kept for --undo"},
 };
 
 std::string lower(std::string_view text) {
@@ -78,10 +80,25 @@ std::string valueOf(const Setting& setting, const TInputObject& input,
     return output.newExtension;
   if (name == "changeBaseDir")
     return flagText(output.changeBaseDir);
+  if (name == "undoRuns")
+    return std::to_string(undoLimits().runs);
+  if (name == "undoMegabytes")
+    return std::to_string(undoLimits().bytes >> 20);
   return output.newBaseDir;
 }
 
 } // namespace
+
+TUndoLimits undoLimits() {
+  TRegistryKey key;
+  TUndoLimits limits;
+  limits.runs = readRegInteger(key, "undoRuns", limits.runs);
+  limits.bytes =
+      static_cast<std::uint64_t>(std::max(
+          0, readRegInteger(key, "undoMegabytes", static_cast<std::int32_t>(limits.bytes >> 20))))
+      << 20;
+  return limits;
+}
 
 std::string settingsListing() {
   std::string fileName;
@@ -139,6 +156,14 @@ std::string applySetting(std::string_view assignment) {
   case Kind::Text:
     writeRegString(key, setting->name, value);
     break;
+  case Kind::Count: {
+    const std::optional<std::int32_t> number = readInteger(value);
+    if (!number || *number < 0)
+      return std::string(setting->name) + " takes a whole number from 0, not \"" +
+             std::string(value) + "\"";
+    writeRegInteger(key, setting->name, *number);
+    break;
+  }
   case Kind::TextMode: {
     TTextMode mode = TTextMode::Windows;
     const std::optional<std::int32_t> number = readInteger(value);

@@ -52,14 +52,19 @@ bool inputsIndependent(const TFilterListDocument& list) {
   return true;
 }
 
-std::unique_ptr<TFilter> create_run_filters(TFilterListDocument& list, int jobs) {
+std::unique_ptr<TFilter> create_run_filters(TFilterListDocument& list, int jobs,
+                                            const std::function<void(TFilter&)>& adapt) {
   std::unique_ptr<TFilter> head = create_filters(list, TChainMode::Normal);
+  if (head && adapt)
+    adapt(*head);
   auto* input = dynamic_cast<TGenericInput*>(head.get());
   if (!input || jobs <= 1 || !inputsIndependent(list))
     return head;
   for (int i = 1; i < jobs; ++i) {
     // Each chain built afresh from the entries, so that none shares a filter's state.
     std::unique_ptr<TFilter> other = create_filters(list, TChainMode::Normal);
+    if (other && adapt)
+      adapt(*other);
     if (other)
       input->addParallelChain(other->setNext(nullptr));
   }

@@ -2,6 +2,7 @@
 
 #include "engine/filter.h"
 
+#include <functional>
 #include <memory>
 
 namespace tessik {
@@ -31,7 +32,9 @@ bool inputsIndependent(const TFilterListDocument& list);
 /// A chain for a run over files (mode Normal) that converts up to `jobs` files at once: when the
 /// list allows it (inputsIndependent), the head is given jobs - 1 further chains built from the
 /// same list. Null as create_filters.
-std::unique_ptr<TFilter> create_run_filters(TFilterListDocument& list, int jobs);
+/// `adapt`, when given, is applied to each chain (from its input end or head) before it is used.
+std::unique_ptr<TFilter> create_run_filters(TFilterListDocument& list, int jobs,
+                                            const std::function<void(TFilter&)>& adapt = {});
 
 /// The number of processors, the default for `jobs`.
 int processorCount();

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Whole-program runs for what a run keeps to be undone and what a dry run shows:
+#
+#   1. 10 000 files of 10-100 CR LF lines each converted in place with /EDU, recorded for undo
+#      (the default: each original kept by a hard link, a journal line per file) against the
+#      same run with --no-undo;
+#   2. --diff of a 100 MB text with a change on every 50th line against `diff -u` of the same
+#      before and after files (the after file made beforehand by a real run).
+#
+# Each time is the median of ROUNDS runs; the machine may be shared, so the numbers are noisy.
+# Ratios above 1 mean tessik (or its first variant) is faster.
+#
+#   bench/undo_diff_bench.sh [BUILD_DIR] [ROUNDS] [WORK_DIR]
+set -euo pipefail
+
+build=${1:-build}
+rounds=${2:-5}
+base=${3:-/tmp}
+tessik=$(cd "$build" && pwd)/bin/tessik
+[ -x "$tessik" ] || { echo "no program at $tessik (build first)" >&2; exit 2; }
+
+work=$(mktemp -d "$base/tessik_undo_bench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+export TESSIK_SETTINGS=$work/settings.ini HOME=$work XDG_STATE_HOME=$work/state
+"$tessik" --set testMode=0 --set retainDate=0 --set recursion=0 --set outputToFile=1 \
+  --set inputFromFile=1 --set changeExtension=0 --set changeBaseDir=0
+
+python3 - <<'PY'
+import os, random
+random.seed(11)
+words = ("the cat sat on a mat while another cat watched Tessik convert 1234 lines of text "
+         "with tabs and CAPITALS, punctuation; and more words").split(" ")
+def line():
+    return " ".join(random.choice(words) for _ in range(random.randint(0, 14)))
+os.mkdir("files")
+for i in range(10000):
+    with open(f"files/f{i:05d}.txt", "w", newline="") as f:
+        f.write("".join(line() + "\r\n" for _ in range(random.randint(10, 100))))
+lines = []
+for i in range(20000):
+    lines.append(("zebra " if i % 50 == 0 else "") + line() + "\n")
+block = "".join(lines).encode()
+data = (block * ((100 << 20) // len(block) + 1))[: 100 << 20]
+open("big.txt", "wb").write(data)
+PY
+cp big.txt after.txt
+"$tessik" --quiet --no-undo after.txt /S=zebra /R=horse /G
+
+now() { date +%s%N; }
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+time_median() {
+  local prepare=$1
+  shift
+  for ((i = 0; i < rounds; i++)); do
+    eval "$prepare"
+    sync
+    local start end
+    start=$(now)
+    "$@" > /dev/null 2>&1 || true
+    end=$(now)
+    echo $((end - start))
+  done | median
+}
+fresh_copy() { rm -rf copy state && cp -r files copy; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+seconds() { awk -v a="$1" 'BEGIN { printf "%.3f", a / 1e9 }'; }
+
+echo "processors: $(nproc)   rounds: $rounds   folder: $work"
+journal=$(time_median fresh_copy "$tessik" --quiet copy /EDU /G)
+plain=$(time_median fresh_copy "$tessik" --quiet --no-undo copy /EDU /G)
+echo "10 000 files in place: journal $(seconds "$journal") s, --no-undo $(seconds "$plain") s," \
+  "journal costs x$(ratio "$journal" "$plain")"
+
+ours=$(time_median : "$tessik" --diff big.txt /S=zebra /R=horse /G)
+theirs=$(time_median : diff -u big.txt after.txt)
+"$tessik" --diff big.txt /S=zebra /R=horse /G 2>/dev/null > ours.patch || true
+cp big.txt patched.txt
+patch -s patched.txt < ours.patch && cmp -s patched.txt after.txt && check=ok || check=FAILED
+echo "--diff of 100 MB: tessik $(seconds "$ours") s, diff -u $(seconds "$theirs") s," \
+  "ratio $(ratio "$theirs" "$ours") (patch check: $check)"

@@ -1,0 +1,143 @@
+#include "run/placement_guard.h"
+
+#include "io/file_output.h"
+#include "io/opened_input.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tessik {
+
+namespace {
+
+// A copy of `from` at `to`, with its permission bits and times; errno set on failure.
+bool copyWithAttributes(const std::string& from, const std::string& to) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0)
+    return false;
+  struct stat st {};
+  ::fstat(in, &st);
+  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  bool ok = out >= 0;
+  std::string block(1 << 16, '\0');
+  while (ok) {
+    const ssize_t got = ::read(in, block.data(), block.size());
+    if (got < 0 && errno == EINTR)
+      continue;
+    if (got <= 0) {
+      ok = got == 0;
+      break;
+    }
+    ok = ::write(out, block.data(), static_cast<std::size_t>(got)) == got;
+  }
+  if (ok) {
+    ::fchmod(out, st.st_mode & 07777);
+    const timespec times[2] = {st.st_atim, st.st_mtim};
+    ::futimens(out, times);
+  }
+  const int saved = errno;
+  ::close(in);
+  if (out >= 0 && ::close(out) != 0)
+    ok = false;
+  if (!ok) {
+    ::unlink(to.c_str());
+    errno = saved;
+  }
+  return ok;
+}
+
+} // namespace
+
+TPlacementGuard::TPlacementGuard(std::unique_ptr<TFilter> next, TKeepOriginals keep)
+    : TFilter(std::move(next)), keep_(std::move(keep)) {}
+
+void TPlacementGuard::setInputName(std::string_view path) {
+  inputName_ = path;
+  realPath_.clear();
+  haveInfo_ = false;
+  TFilter::setInputName(path);
+}
+
+void TPlacementGuard::setInputFile(const TOpenedInput& input) {
+  realPath_ = input.realPath;
+  info_ = input.info;
+  haveInfo_ = true;
+  TFilter::setInputFile(input);
+}
+
+void TPlacementGuard::openOutput(std::string_view name) {
+  outputName_ = name;
+  digest_.reset();
+  TFilter::openOutput(name);
+}
+
+bool TPlacementGuard::write(std::string_view chunk) {
+  if (keep_.journal)
+    digest_.add(chunk);
+  return TFilter::write(chunk);
+}
+
+bool TPlacementGuard::replacesInPlace() const {
+  const auto* output = dynamic_cast<const TFileOutput*>(nextFilter.get());
+  if (!output || !haveInfo_ || output->targetName(outputName_) != inputName_)
+    return false;
+  // Only the file that was read: a merge writes one new file under another name.
+  TFileInfo now;
+  const std::string place = realPath_.empty() ? inputName_ : realPath_;
+  return fileInfo(place, now) && now.device == info_.device && now.inode == info_.inode;
+}
+
+bool TPlacementGuard::keepBackup(const std::string& place) {
+  const std::string backup = inputName_ + keep_.backupSuffix;
+  // Beside the backup first, then over it in one step: an older backup goes only when the new
+  // one is whole.
+  const std::string temp = backup + ".tsk" + std::to_string(::getpid());
+  ::unlink(temp.c_str());
+  if (::link(place.c_str(), temp.c_str()) != 0 && !copyWithAttributes(place, temp)) {
+    reportError("Cannot keep the backup " + backup + ": " + systemReason(errno));
+    return false;
+  }
+  if (::rename(temp.c_str(), backup.c_str()) != 0) {
+    reportError("Cannot keep the backup " + backup + ": " + systemReason(errno));
+    ::unlink(temp.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool TPlacementGuard::endOfFile(bool interrupted) {
+  if (!interrupted && keep_.journal &&
+      keep_.journal->holds(realPath_.empty() ? inputName_ : realPath_)) {
+    // A run over the home folder meets the journals themselves: converting them would spoil
+    // the undo of this run and of the ones before.
+    interrupted = true;
+  } else if (!interrupted && (keep_.journal || !keep_.backupSuffix.empty()) && replacesInPlace()) {
+    const std::string place = realPath_.empty() ? inputName_ : realPath_;
+    bool kept = keep_.backupSuffix.empty() || keepBackup(place);
+    if (kept && keep_.journal) {
+      std::string problem;
+      kept = keep_.journal->keep(place, info_, digest_.hex(), problem);
+      if (!kept)
+        reportError(problem);
+    }
+    // Without its original kept the file is not replaced.
+    if (!kept)
+      interrupted = true;
+  }
+  return TFilter::endOfFile(interrupted);
+}
+
+void guardPlacement(TFilter& head, const TKeepOriginals& keep) {
+  TFilter* before = &head;
+  while (before->getNext() && before->getNext()->getNext())
+    before = before->getNext();
+  if (!dynamic_cast<TFileOutput*>(before->getNext()))
+    return;
+  std::unique_ptr<TFilter> tail = before->setNext(nullptr);
+  before->setNext(std::make_unique<TPlacementGuard>(std::move(tail), keep));
+}
+
+} // namespace tessik

@@ -1,0 +1,251 @@
+#include "run/preview_output.h"
+
+#include "io/file_output.h"
+#include "io/file_scheduler.h"
+#include "platform/file_system.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace tessik {
+
+namespace {
+
+constexpr std::size_t kReadSize = 65536;
+constexpr std::size_t kEntryBuffer = 65536;
+
+std::string plural(std::uint64_t count, std::string_view one, std::string_view many) {
+  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
+// The name a patch applied in the current folder finds: a path under the current folder relative
+// to it (folder and wildcard arguments are expanded to full paths), any other as it is.
+std::string patchName(const std::string& path) {
+  std::string prefix = absolutePath("x");
+  prefix.pop_back();
+  if (prefix.size() > 1 && path.starts_with(prefix) && path.size() > prefix.size())
+    return path.substr(prefix.size());
+  return path;
+}
+
+} // namespace
+
+TPreviewReport::TPreviewReport(int fd, TPreviewMode mode) : fd_(fd), mode_(mode) {}
+
+TPreviewReport::~TPreviewReport() {
+  // Files that never came (skipped, or not opened) leave gaps: what waits goes out in order.
+  for (auto& [index, spool] : waiting_) {
+    copySpool(spool);
+    std::fclose(spool);
+  }
+  if (mode_ == TPreviewMode::List)
+    writeOut(plural(changed_, "file", "files") + " would change, " +
+             plural(unchanged_, "file", "files") + " would stay the same\n");
+}
+
+std::unique_ptr<TPreviewReport::Entry> TPreviewReport::open(std::size_t index) {
+  return std::make_unique<Entry>(*this, index);
+}
+
+void TPreviewReport::writeOut(std::string_view text) {
+  while (!text.empty() && !failed_) {
+    const ssize_t written = ::write(fd_, text.data(), text.size());
+    if (written < 0 && errno == EINTR)
+      continue;
+    if (written <= 0) {
+      failed_ = true;
+      return;
+    }
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+void TPreviewReport::copySpool(std::FILE* spool) {
+  std::rewind(spool);
+  std::string block(kReadSize, '\0');
+  std::size_t got;
+  while ((got = std::fread(block.data(), 1, block.size(), spool)) > 0)
+    writeOut(std::string_view(block.data(), got));
+}
+
+void TPreviewReport::advance() {
+  for (auto found = waiting_.find(next_); found != waiting_.end(); found = waiting_.find(next_)) {
+    copySpool(found->second);
+    std::fclose(found->second);
+    waiting_.erase(found);
+    ++next_;
+  }
+}
+
+TPreviewReport::Entry::~Entry() {
+  if (!closed_)
+    close(false);
+}
+
+void TPreviewReport::Entry::write(std::string_view text) {
+  buffer_ += text;
+  if (buffer_.size() >= kEntryBuffer)
+    flush();
+}
+
+void TPreviewReport::Entry::flush() {
+  if (buffer_.empty())
+    return;
+  {
+    const std::lock_guard lock(report_.mutex_);
+    if (report_.next_ >= index_) {
+      // The oldest file: straight out.
+      report_.next_ = index_;
+      if (spool_) {
+        report_.copySpool(spool_);
+        std::fclose(spool_);
+        spool_ = nullptr;
+      }
+      report_.writeOut(buffer_);
+      buffer_.clear();
+      return;
+    }
+  }
+  if (!spool_)
+    spool_ = std::tmpfile();
+  if (spool_ && std::fwrite(buffer_.data(), 1, buffer_.size(), spool_) == buffer_.size())
+    buffer_.clear();
+}
+
+void TPreviewReport::Entry::close(bool changed) {
+  closed_ = true;
+  const std::lock_guard lock(report_.mutex_);
+  if (changed)
+    ++report_.changed_;
+  else
+    ++report_.unchanged_;
+  if (report_.next_ >= index_) {
+    report_.next_ = index_;
+    if (spool_) {
+      report_.copySpool(spool_);
+      std::fclose(spool_);
+      spool_ = nullptr;
+    }
+    report_.writeOut(buffer_);
+    buffer_.clear();
+    ++report_.next_;
+    report_.advance();
+    return;
+  }
+  if (!spool_)
+    spool_ = std::tmpfile();
+  if (spool_) {
+    std::fwrite(buffer_.data(), 1, buffer_.size(), spool_);
+    report_.waiting_.emplace(index_, spool_);
+    spool_ = nullptr;
+  }
+}
+
+TPreviewOutput::TPreviewOutput(std::shared_ptr<TPreviewReport> report,
+                               std::shared_ptr<StreamOriginal> before)
+    : report_(std::move(report)), before_(std::move(before)) {}
+
+TPreviewOutput::~TPreviewOutput() {
+  if (fd_ >= 0)
+    ::close(fd_);
+}
+
+void TPreviewOutput::openOutput(std::string_view name) {
+  close();
+  // The file's place in the run: its record's, when the run has records.
+  std::size_t index = sequence_++;
+  if (const auto* record = dynamic_cast<const TInputRecord*>(progress))
+    index = record->index;
+  entry_ = report_->open(index);
+  label_ = before_ ? std::string(name) : patchName(inputName);
+  if (!before_)
+    fd_ = ::open(inputName.c_str(), O_RDONLY | O_CLOEXEC);
+  TStreamDiff::ReadBefore read;
+  if (before_) {
+    read = [this](std::string& buffer) {
+      const std::lock_guard lock(before_->mutex);
+      buffer += before_->pending;
+      const bool added = !before_->pending.empty();
+      before_->pending.clear();
+      return added || !before_->ended;
+    };
+  } else {
+    read = [this](std::string& buffer) {
+      if (fd_ < 0)
+        return false;
+      const std::size_t old = buffer.size();
+      buffer.resize(old + kReadSize);
+      ssize_t got;
+      do
+        got = ::read(fd_, buffer.data() + old, kReadSize);
+      while (got < 0 && errno == EINTR);
+      buffer.resize(old + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+      return got > 0;
+    };
+  }
+  diff_ = std::make_unique<TStreamDiff>(label_, std::move(read),
+                                        [this](std::string_view text) { entry_->write(text); });
+  diff_->writeDiff = report_->mode() == TPreviewMode::Diff;
+  TGenericOutput::openOutput(name);
+}
+
+bool TPreviewOutput::write(std::string_view chunk) {
+  if (diff_)
+    diff_->addAfter(chunk);
+  return true;
+}
+
+bool TPreviewOutput::endOfFile(bool interrupted) {
+  if (diff_ && !interrupted) {
+    diff_->finish();
+    if (report_->mode() == TPreviewMode::List && diff_->differs()) {
+      std::string line = label_ + ": " + std::to_string(diff_->sizeBefore()) + " -> " +
+                         std::to_string(diff_->sizeAfter()) + " bytes, ";
+      line += diff_->binary() ? std::string("binary")
+                              : plural(diff_->changedLines(), "line", "lines") + " changed";
+      entry_->write(line + "\n");
+    }
+    entry_->close(diff_->differs());
+  }
+  close();
+  return TGenericOutput::endOfFile(interrupted);
+}
+
+void TPreviewOutput::close() {
+  diff_.reset();
+  entry_.reset();
+  if (fd_ >= 0)
+    ::close(fd_);
+  fd_ = -1;
+}
+
+TOriginalTee::TOriginalTee(std::unique_ptr<TFilter> next,
+                           std::shared_ptr<TPreviewOutput::StreamOriginal> original)
+    : TFilter(std::move(next)), original_(std::move(original)) {}
+
+bool TOriginalTee::write(std::string_view chunk) {
+  {
+    const std::lock_guard lock(original_->mutex);
+    original_->pending += chunk;
+  }
+  return TFilter::write(chunk);
+}
+
+bool TOriginalTee::endOfFile(bool interrupted) {
+  {
+    const std::lock_guard lock(original_->mutex);
+    original_->ended = true;
+  }
+  return TFilter::endOfFile(interrupted);
+}
+
+void previewInsteadOfOutput(TFilter& head, const std::shared_ptr<TPreviewReport>& report) {
+  TFilter* before = &head;
+  while (before->getNext() && before->getNext()->getNext())
+    before = before->getNext();
+  if (dynamic_cast<TFileOutput*>(before->getNext()))
+    before->setNext(std::make_unique<TPreviewOutput>(report));
+}
+
+} // namespace tessik

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "io/generic_ends.h"
+#include "run/stream_diff.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace tessik {
+
+/// What a dry run shows of each file.
+enum class TPreviewMode {
+  /// One line per file that would change: sizes before and after, lines changed.
+  List,
+  /// The unified difference of each file that would change.
+  Diff,
+};
+
+/// Where the previews of one run's files go: to one descriptor, in file order, however many
+/// chains convert at once. The oldest file still open writes through at once; later ones wait
+/// in temporary files until those before them have ended. At the end a summary line counts
+/// the files that would change and those that would stay the same.
+class TPreviewReport {
+public:
+  TPreviewReport(int fd, TPreviewMode mode);
+  ~TPreviewReport();
+  TPreviewReport(const TPreviewReport&) = delete;
+  TPreviewReport& operator=(const TPreviewReport&) = delete;
+
+  TPreviewMode mode() const { return mode_; }
+
+  /// One file's preview, written in pieces.
+  class Entry {
+  public:
+    Entry(TPreviewReport& report, std::size_t index) : report_(report), index_(index) {}
+    ~Entry();
+    void write(std::string_view text);
+    /// The file has been compared; `changed` counts it as one that would change.
+    void close(bool changed);
+
+  private:
+    friend class TPreviewReport;
+    void flush();
+    TPreviewReport& report_;
+    std::size_t index_;
+    std::string buffer_;
+    std::FILE* spool_ = nullptr;
+    bool closed_ = false;
+  };
+
+  std::unique_ptr<Entry> open(std::size_t index);
+
+private:
+  void writeOut(std::string_view text);
+  void copySpool(std::FILE* spool);
+  /// Under the lock: writes what waits for the files from `next_` on that have ended.
+  void advance();
+
+  int fd_;
+  TPreviewMode mode_;
+  std::mutex mutex_;
+  std::size_t next_ = 0;
+  std::map<std::size_t, std::FILE*> waiting_; // ended files after next_, by index
+  std::uint64_t changed_ = 0;
+  std::uint64_t unchanged_ = 0;
+  bool failed_ = false;
+};
+
+/// The tail of a dry run's chain in place of the file output: compares each result with its
+/// original as it streams and writes the preview, never writing a file. With `before` set (for
+/// standard input) the original comes from there instead of the input's file.
+class TPreviewOutput : public TGenericOutput {
+public:
+  /// The original text of a stream input, fed in as the input end reads it.
+  struct StreamOriginal {
+    std::mutex mutex;
+    std::string pending;
+    bool ended = false;
+  };
+
+  TPreviewOutput(std::shared_ptr<TPreviewReport> report,
+                 std::shared_ptr<StreamOriginal> before = nullptr);
+  ~TPreviewOutput() override;
+
+  void openOutput(std::string_view name) override;
+  bool write(std::string_view chunk) override;
+  bool endOfFile(bool interrupted) override;
+
+private:
+  void close();
+
+  std::shared_ptr<TPreviewReport> report_;
+  std::shared_ptr<StreamOriginal> before_;
+  std::unique_ptr<TPreviewReport::Entry> entry_;
+  std::unique_ptr<TStreamDiff> diff_;
+  std::string label_;
+  int fd_ = -1;
+  std::size_t sequence_ = 0;
+};
+
+/// Sits right behind a stream input and hands each chunk it reads to the dry run's output too.
+class TOriginalTee : public TFilter {
+public:
+  TOriginalTee(std::unique_ptr<TFilter> next,
+               std::shared_ptr<TPreviewOutput::StreamOriginal> original);
+  bool write(std::string_view chunk) override;
+  bool endOfFile(bool interrupted) override;
+
+private:
+  std::shared_ptr<TPreviewOutput::StreamOriginal> original_;
+};
+
+/// Puts a preview output in place of the file output at the tail of the chain from `head`.
+void previewInsteadOfOutput(TFilter& head, const std::shared_ptr<TPreviewReport>& report);
+
+} // namespace tessik

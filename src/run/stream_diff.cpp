@@ -1,0 +1,359 @@
+#include "run/stream_diff.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tessik {
+
+namespace {
+
+constexpr std::size_t kContext = 3;
+constexpr std::size_t kRing = 2 * kContext + 1;
+// How far ahead each side is searched for a line the two share again.
+constexpr std::size_t kWindowLines = 4096;
+constexpr std::size_t kWindowBytes = 1 << 20;
+// A hunk body larger than this waits in a temporary file.
+constexpr std::size_t kSpillBytes = 1 << 20;
+// As diff does: a NUL byte this near the start makes a file binary.
+constexpr std::size_t kBinaryProbe = 32768;
+// The quick search for the next shared line tries pairs up to this distance first.
+constexpr std::size_t kQuickReach = 16;
+constexpr std::string_view kNoNewline = "\n\\ No newline at end of file\n";
+
+std::string range(std::uint64_t start, std::uint64_t count) {
+  if (count == 0)
+    return std::to_string(start - 1) + ",0";
+  if (count == 1)
+    return std::to_string(start);
+  return std::to_string(start) + "," + std::to_string(count);
+}
+
+} // namespace
+
+TStreamDiff::TStreamDiff(std::string label, ReadBefore readBefore, Sink sink)
+    : label_(std::move(label)), readBefore_(std::move(readBefore)), sink_(std::move(sink)),
+      ring_(kRing) {}
+
+TStreamDiff::~TStreamDiff() {
+  if (spill_)
+    std::fclose(spill_);
+}
+
+void TStreamDiff::addAfter(std::string_view chunk) {
+  afterSize_ += chunk.size();
+  after_.buffer.append(chunk);
+  process(false);
+}
+
+void TStreamDiff::finish() {
+  after_.ended = true;
+  process(true);
+}
+
+bool TStreamDiff::fillBefore(std::size_t bytes, bool final) {
+  (void) final;
+  while (!before_.ended && before_.buffer.size() - before_.start < bytes) {
+    const std::size_t old = before_.buffer.size();
+    if (!readBefore_(before_.buffer))
+      before_.ended = true;
+    beforeSize_ += before_.buffer.size() - old;
+    if (before_.buffer.size() == old && !before_.ended)
+      return false; // nothing more yet
+  }
+  return true;
+}
+
+bool TStreamDiff::decideMode(bool final) {
+  if (!final && after_.buffer.size() < kBinaryProbe)
+    return false;
+  if (!fillBefore(kBinaryProbe, final))
+    return false;
+  const auto hasNul = [](const std::string& text) {
+    return std::memchr(text.data(), 0, std::min(text.size(), kBinaryProbe)) != nullptr;
+  };
+  binary_ = hasNul(before_.buffer) || hasNul(after_.buffer);
+  mode_ = binary_ ? Mode::Binary : Mode::Text;
+  return true;
+}
+
+void TStreamDiff::processBinary() {
+  for (;;) {
+    const std::size_t have = after_.buffer.size() - after_.start;
+    if (have == 0 && !after_.ended)
+      return;
+    if (!fillBefore(std::max<std::size_t>(have, 1), after_.ended))
+      return;
+    const std::size_t haveBefore = before_.buffer.size() - before_.start;
+    const std::size_t n = std::min(have, haveBefore);
+    if (n > 0 && std::memcmp(after_.buffer.data() + after_.start,
+                             before_.buffer.data() + before_.start, n) != 0)
+      differs_ = true;
+    after_.start += n;
+    before_.start += n;
+    compact(after_);
+    compact(before_);
+    if (n == 0) {
+      // One side has ended: whatever is left on the other makes them differ.
+      if (have != haveBefore)
+        differs_ = true;
+      if (after_.ended && before_.ended) {
+        if (differs_ && writeDiff)
+          sink_("Binary result differs: " + label_ + "\n");
+        return;
+      }
+      if (after_.ended && haveBefore > 0) {
+        // Only the size of the rest matters now.
+        before_.start = before_.buffer.size();
+        compact(before_);
+        fillBefore(1, true);
+        if (before_.buffer.size() == before_.start && !before_.ended)
+          return;
+      }
+      if (!after_.ended)
+        return;
+    }
+  }
+}
+
+std::size_t TStreamDiff::lineEnd(const Side& side, std::size_t from) {
+  const char* start = side.buffer.data() + from;
+  const void* lf = std::memchr(start, '\n', side.buffer.size() - from);
+  if (!lf)
+    return std::string::npos;
+  return static_cast<std::size_t>(static_cast<const char*>(lf) - side.buffer.data()) + 1;
+}
+
+void TStreamDiff::compact(Side& side) {
+  if (side.start > (1u << 20) && side.start * 2 > side.buffer.size()) {
+    side.buffer.erase(0, side.start);
+    side.start = 0;
+  }
+}
+
+bool TStreamDiff::same(const Span& a, const Span& b) const {
+  return a.size == b.size && std::memcmp(before_.buffer.data() + a.offset,
+                                         after_.buffer.data() + b.offset, a.size) == 0;
+}
+
+bool TStreamDiff::collect(Side& side, std::vector<Span>& lines, bool before, bool final,
+                          std::size_t most) {
+  lines.clear();
+  std::size_t at = side.start;
+  for (;;) {
+    if (lines.size() >= most || at - side.start >= kWindowBytes)
+      return true;
+    std::size_t end = lineEnd(side, at);
+    while (end == std::string::npos && !side.ended) {
+      if (!before)
+        return final;
+      const std::size_t old = side.buffer.size();
+      if (!fillBefore(side.buffer.size() - side.start + 65536, final) && side.buffer.size() == old)
+        return false;
+      end = lineEnd(side, at);
+    }
+    if (end == std::string::npos) {
+      if (at < side.buffer.size())
+        lines.push_back({at, side.buffer.size() - at});
+      return true;
+    }
+    lines.push_back({at, end - at});
+    at = end;
+  }
+}
+
+bool TStreamDiff::findNearSync(std::size_t& i, std::size_t& j) const {
+  const std::vector<Span>& b = windowBefore_;
+  const std::vector<Span>& a = windowAfter_;
+  for (std::size_t d = 1; d <= kQuickReach; ++d)
+    for (std::size_t k = 0; k <= d; ++k)
+      if (k < b.size() && d - k < a.size() && same(b[k], a[d - k])) {
+        i = k;
+        j = d - k;
+        return true;
+      }
+  return false;
+}
+
+bool TStreamDiff::findSync(std::size_t& i, std::size_t& j) {
+  const std::vector<Span>& b = windowBefore_;
+  const std::vector<Span>& a = windowAfter_;
+  if (findNearSync(i, j))
+    return true;
+  firstAfter_.clear();
+  for (std::size_t n = 0; n < a.size(); ++n)
+    firstAfter_.emplace(std::string_view(after_.buffer.data() + a[n].offset, a[n].size), n);
+  std::size_t best = std::string::npos;
+  for (std::size_t n = 0; n < b.size() && (best == std::string::npos || n < best); ++n) {
+    const auto found =
+        firstAfter_.find(std::string_view(before_.buffer.data() + b[n].offset, b[n].size));
+    if (found != firstAfter_.end() && n + found->second < best && n + found->second > 0) {
+      best = n + found->second;
+      i = n;
+      j = found->second;
+    }
+  }
+  return best != std::string::npos;
+}
+
+void TStreamDiff::process(bool final) {
+  if (mode_ == Mode::Unknown && !decideMode(final))
+    return;
+  if (mode_ == Mode::Binary) {
+    processBinary();
+    return;
+  }
+  for (;;) {
+    compact(after_);
+    compact(before_);
+    std::size_t afterEnd = lineEnd(after_, after_.start);
+    if (afterEnd == std::string::npos) {
+      if (!after_.ended)
+        return;
+      afterEnd = after_.buffer.size();
+    }
+    std::size_t beforeEnd = lineEnd(before_, before_.start);
+    while (beforeEnd == std::string::npos && !before_.ended) {
+      const std::size_t old = before_.buffer.size();
+      if (!fillBefore(before_.buffer.size() - before_.start + 65536, final) &&
+          before_.buffer.size() == old)
+        return;
+      beforeEnd = lineEnd(before_, before_.start);
+    }
+    if (beforeEnd == std::string::npos)
+      beforeEnd = before_.buffer.size();
+    const Span afterLine{after_.start, afterEnd - after_.start};
+    const Span beforeLine{before_.start, beforeEnd - before_.start};
+    if (afterLine.size == 0 && beforeLine.size == 0) {
+      if (inHunk_)
+        closeHunk(std::min(kContext, ringSize_));
+      return;
+    }
+    if (afterLine.size > 0 && same(beforeLine, afterLine)) {
+      common(std::string_view(after_.buffer.data() + afterLine.offset, afterLine.size));
+      after_.start = afterEnd;
+      before_.start = beforeEnd;
+      ++after_.lineNumber;
+      ++before_.lineNumber;
+      continue;
+    }
+    // Most changes are small: the next few lines are looked at before the whole window.
+    if (!collect(after_, windowAfter_, false, after_.ended, kQuickReach + 1))
+      return;
+    if (!collect(before_, windowBefore_, true, final, kQuickReach + 1))
+      return;
+    std::size_t i = windowBefore_.size();
+    std::size_t j = windowAfter_.size();
+    if (!findNearSync(i, j)) {
+      if (!collect(after_, windowAfter_, false, after_.ended, kWindowLines))
+        return;
+      if (!collect(before_, windowBefore_, true, final, kWindowLines))
+        return;
+      i = windowBefore_.size();
+      j = windowAfter_.size();
+      findSync(i, j);
+    }
+    change(i, j);
+  }
+}
+
+void TStreamDiff::change(std::size_t removed, std::size_t added) {
+  differs_ = true;
+  changedLines_ += std::max(removed, added);
+  if (!inHunk_) {
+    openHunk();
+  } else {
+    for (std::size_t k = 0; k < ringSize_; ++k) {
+      const Held& held = ring_[(ringStart_ + k) % kRing];
+      body(' ', held.text);
+    }
+    hunkBeforeCount_ += ringSize_;
+    hunkAfterCount_ += ringSize_;
+    ringSize_ = 0;
+  }
+  for (std::size_t k = 0; k < removed; ++k)
+    body('-',
+         std::string_view(before_.buffer.data() + windowBefore_[k].offset, windowBefore_[k].size));
+  for (std::size_t k = 0; k < added; ++k)
+    body('+',
+         std::string_view(after_.buffer.data() + windowAfter_[k].offset, windowAfter_[k].size));
+  hunkBeforeCount_ += removed;
+  hunkAfterCount_ += added;
+  if (removed > 0)
+    before_.start = windowBefore_[removed - 1].offset + windowBefore_[removed - 1].size;
+  if (added > 0)
+    after_.start = windowAfter_[added - 1].offset + windowAfter_[added - 1].size;
+  before_.lineNumber += removed;
+  after_.lineNumber += added;
+}
+
+void TStreamDiff::common(std::string_view line) {
+  Held& slot = ring_[(ringStart_ + ringSize_) % kRing];
+  ++ringSize_;
+  if (writeDiff)
+    slot.text.assign(line);
+  if (!inHunk_ && ringSize_ > kContext) {
+    ringStart_ = (ringStart_ + 1) % kRing;
+    --ringSize_;
+  } else if (inHunk_ && ringSize_ == kRing) {
+    closeHunk(kContext);
+    ringStart_ = (ringStart_ + kRing - kContext) % kRing;
+    ringSize_ = kContext;
+  }
+}
+
+void TStreamDiff::openHunk() {
+  inHunk_ = true;
+  hunkBeforeStart_ = before_.lineNumber - ringSize_ + 1;
+  hunkAfterStart_ = after_.lineNumber - ringSize_ + 1;
+  hunkBeforeCount_ = ringSize_;
+  hunkAfterCount_ = ringSize_;
+  for (std::size_t k = 0; k < ringSize_; ++k)
+    body(' ', ring_[(ringStart_ + k) % kRing].text);
+  ringSize_ = 0;
+}
+
+void TStreamDiff::body(char prefix, std::string_view line) {
+  if (!writeDiff)
+    return;
+  body_ += prefix;
+  body_ += line;
+  if (line.empty() || line.back() != '\n')
+    body_ += kNoNewline;
+  if (body_.size() >= kSpillBytes) {
+    if (!spill_)
+      spill_ = std::tmpfile();
+    if (spill_ && std::fwrite(body_.data(), 1, body_.size(), spill_) == body_.size())
+      body_.clear();
+  }
+}
+
+void TStreamDiff::closeHunk(std::size_t trailing) {
+  for (std::size_t k = 0; k < trailing; ++k)
+    body(' ', ring_[(ringStart_ + k) % kRing].text);
+  hunkBeforeCount_ += trailing;
+  hunkAfterCount_ += trailing;
+  inHunk_ = false;
+  if (!writeDiff)
+    return;
+  std::string header;
+  if (!headerWritten_) {
+    header = "--- " + label_ + "\n+++ " + label_ + "\n";
+    headerWritten_ = true;
+  }
+  header += "@@ -" + range(hunkBeforeStart_, hunkBeforeCount_) + " +" +
+            range(hunkAfterStart_, hunkAfterCount_) + " @@\n";
+  sink_(header);
+  if (spill_) {
+    std::rewind(spill_);
+    std::string block(65536, '\0');
+    std::size_t got;
+    while ((got = std::fread(block.data(), 1, block.size(), spill_)) > 0)
+      sink_(std::string_view(block.data(), got));
+    std::fclose(spill_);
+    spill_ = nullptr;
+  }
+  sink_(body_);
+  body_.clear();
+}
+
+} // namespace tessik

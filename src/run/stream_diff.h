@@ -1,0 +1,109 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace tessik {
+
+/// Compares a text before and after a conversion as both stream in, and writes the difference
+/// in the layout of `diff -u` (three lines of context, file names as given, so `patch -p0`
+/// applies it). Neither text is held whole: lines are compared as they come, and where they
+/// differ the next few thousand lines of each side are searched for the first line they share
+/// again. A hunk larger than fits in memory waits in a temporary file. When either text holds a
+/// NUL byte near its start, both are compared as bytes and only whether they differ is known.
+class TStreamDiff {
+public:
+  /// Fetches more of the text before into `buffer` (appending); returns false when it has ended.
+  /// With `wait` false it may also return true having added nothing: nothing more yet.
+  using ReadBefore = std::function<bool(std::string& buffer)>;
+  using Sink = std::function<void(std::string_view)>;
+
+  TStreamDiff(std::string label, ReadBefore readBefore, Sink sink);
+  ~TStreamDiff();
+  TStreamDiff(const TStreamDiff&) = delete;
+  TStreamDiff& operator=(const TStreamDiff&) = delete;
+
+  /// More of the text after.
+  void addAfter(std::string_view chunk);
+  /// The text after has ended; writes what remains.
+  void finish();
+
+  bool differs() const { return differs_; }
+  bool binary() const { return binary_; }
+  std::uint64_t sizeBefore() const { return beforeSize_; }
+  std::uint64_t sizeAfter() const { return afterSize_; }
+  /// Lines changed: per change, the larger of the lines removed and the lines added.
+  std::uint64_t changedLines() const { return changedLines_; }
+
+  /// With false, nothing is written (only counted).
+  bool writeDiff = true;
+
+private:
+  struct Side {
+    std::string buffer;
+    std::size_t start = 0; // first byte not yet consumed
+    bool ended = false;
+    std::uint64_t lineNumber = 0; // lines consumed
+  };
+  struct Span {
+    std::size_t offset;
+    std::size_t size;
+  };
+  struct Held {
+    std::string text;
+    bool noNewline = false;
+  };
+
+  void process(bool final);
+  bool decideMode(bool final);
+  void processBinary();
+  bool fillBefore(std::size_t bytes, bool final);
+  /// The end (after its LF) of the line starting at `from`, or npos when it is not complete.
+  static std::size_t lineEnd(const Side& side, std::size_t from);
+  /// The next lines of `side`, at most `most`; false when more must arrive first.
+  bool collect(Side& side, std::vector<Span>& lines, bool before, bool final, std::size_t most);
+  /// The nearest pair of equal lines among the first few of each window.
+  bool findNearSync(std::size_t& i, std::size_t& j) const;
+  bool findSync(std::size_t& i, std::size_t& j);
+  bool same(const Span& a, const Span& b) const;
+  void change(std::size_t removed, std::size_t added);
+  void common(std::string_view line);
+  void openHunk();
+  void closeHunk(std::size_t trailing);
+  void body(char prefix, std::string_view line);
+  void compact(Side& side);
+
+  std::string label_;
+  ReadBefore readBefore_;
+  Sink sink_;
+  Side before_;
+  Side after_;
+  enum class Mode { Unknown, Text, Binary } mode_ = Mode::Unknown;
+  bool differs_ = false;
+  bool binary_ = false;
+  std::uint64_t beforeSize_ = 0;
+  std::uint64_t afterSize_ = 0;
+  std::uint64_t changedLines_ = 0;
+  std::uint64_t binaryCompared_ = 0;
+
+  // The hunk being built.
+  bool inHunk_ = false;
+  bool headerWritten_ = false;
+  std::uint64_t hunkBeforeStart_ = 0, hunkAfterStart_ = 0;
+  std::uint64_t hunkBeforeCount_ = 0, hunkAfterCount_ = 0;
+  std::string body_;
+  std::FILE* spill_ = nullptr;
+  // Common lines since the last change (at most 7): context before and after changes.
+  std::vector<Held> ring_;
+  std::size_t ringStart_ = 0, ringSize_ = 0;
+
+  std::vector<Span> windowBefore_, windowAfter_;
+  std::unordered_map<std::string_view, std::size_t> firstAfter_;
+};
+
+} // namespace tessik

@@ -1,0 +1,357 @@
+#include "run/undo_journal.h"
+
+#include "engine/escape_text.h"
+
+#include <QCryptographicHash>
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tessik {
+
+namespace {
+
+constexpr std::string_view kJournalName = "journal";
+constexpr std::string_view kSignature = "tessik-run 1";
+
+struct Record {
+  std::string digest;
+  std::string kept;
+  bool linked = false;
+  std::uint64_t size = 0;
+  std::string place;
+};
+
+std::vector<std::string> split(const std::string& line, char separator) {
+  std::vector<std::string> parts;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t at = line.find(separator, from);
+    parts.push_back(line.substr(from, at - from));
+    if (at == std::string::npos)
+      return parts;
+    from = at + 1;
+  }
+}
+
+// Reads a journal; false when it is not one.
+bool readJournal(const std::string& folder, TRecordedRun& run, std::vector<Record>* records) {
+  std::ifstream in(folder + "/" + std::string(kJournalName), std::ios::binary);
+  std::string line;
+  if (!std::getline(in, line))
+    return false;
+  const std::vector<std::string> head = split(line, '\t');
+  if (head.size() < 3 || head[0] != kSignature)
+    return false;
+  run.folder = folder;
+  const std::time_t started = static_cast<std::time_t>(std::strtoll(head[1].c_str(), nullptr, 10));
+  std::tm local{};
+  localtime_r(&started, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+  run.started = text;
+  run.list = unescapeText(head[2]);
+  // A line cut short by a kill has no end: it never reached its placement.
+  while (std::getline(in, line) && !in.eof()) {
+    const std::vector<std::string> parts = split(line, '\t');
+    if (parts.size() != 5 || parts[0].size() != 1)
+      continue;
+    Record record{parts[1], parts[2], parts[0] == "L", std::strtoull(parts[3].c_str(), nullptr, 10),
+                  unescapeText(parts[4])};
+    ++run.files;
+    run.bytes += record.size;
+    if (records)
+      records->push_back(std::move(record));
+  }
+  return true;
+}
+
+std::vector<std::string> runFolders() {
+  std::vector<std::string> folders;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(TUndoJournal::runsFolder(), error))
+    if (entry.is_directory(error))
+      folders.push_back(entry.path().string());
+  std::sort(folders.begin(), folders.end());
+  return folders;
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR)
+      continue;
+    if (written <= 0)
+      return false;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+// A copy of `from` at `to` with its permission bits and times; errno set on failure.
+bool copyFile(const std::string& from, const std::string& to) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0)
+    return false;
+  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (out < 0) {
+    const int saved = errno;
+    ::close(in);
+    errno = saved;
+    return false;
+  }
+  bool ok = true;
+  std::string block(1 << 16, '\0');
+  for (;;) {
+    const ssize_t got = ::read(in, block.data(), block.size());
+    if (got < 0 && errno == EINTR)
+      continue;
+    if (got < 0 || (got > 0 && !writeAll(out, std::string_view(block.data(), got)))) {
+      ok = false;
+      break;
+    }
+    if (got == 0)
+      break;
+  }
+  struct stat st {};
+  if (ok && ::fstat(in, &st) == 0) {
+    ::fchmod(out, st.st_mode & 07777);
+    const timespec times[2] = {st.st_atim, st.st_mtim};
+    ::futimens(out, times);
+  }
+  const int saved = errno;
+  ::close(in);
+  if (::close(out) != 0)
+    ok = false;
+  if (!ok) {
+    ::unlink(to.c_str());
+    errno = saved;
+  }
+  return ok;
+}
+
+} // namespace
+
+struct TContentDigest::Hash {
+  QCryptographicHash hash{QCryptographicHash::Sha256};
+};
+
+TContentDigest::TContentDigest() : hash_(std::make_unique<Hash>()) {}
+TContentDigest::~TContentDigest() = default;
+
+void TContentDigest::reset() {
+  hash_->hash.reset();
+}
+
+void TContentDigest::add(std::string_view chunk) {
+  hash_->hash.addData(QByteArrayView(chunk.data(), static_cast<qsizetype>(chunk.size())));
+}
+
+std::string TContentDigest::hex() const {
+  return hash_->hash.result().toHex().toStdString();
+}
+
+std::string TContentDigest::ofFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return {};
+  TContentDigest digest;
+  std::string block(1 << 16, '\0');
+  ssize_t got;
+  while ((got = ::read(fd, block.data(), block.size())) > 0)
+    digest.add(std::string_view(block.data(), static_cast<std::size_t>(got)));
+  ::close(fd);
+  return got < 0 ? std::string() : digest.hex();
+}
+
+std::string TUndoJournal::runsFolder() {
+  const char* state = std::getenv("XDG_STATE_HOME");
+  std::string base;
+  if (state && state[0] == '/')
+    base = state;
+  else
+    base = std::string(std::getenv("HOME") ? std::getenv("HOME") : ".") + "/.local/state";
+  return base + "/tessik/runs";
+}
+
+std::unique_ptr<TUndoJournal> TUndoJournal::start(std::string_view list, const TUndoLimits& limits,
+                                                  std::string& problem) {
+  const std::string runs = runsFolder();
+  std::error_code error;
+  std::filesystem::create_directories(runs, error);
+  // The oldest runs go first, leaving room for this one.
+  std::vector<std::string> folders = runFolders();
+  std::vector<TRecordedRun> recorded;
+  std::uint64_t total = 0;
+  for (const std::string& folder : folders) {
+    TRecordedRun run;
+    if (!readJournal(folder, run, nullptr))
+      run.folder = folder;
+    total += run.bytes;
+    recorded.push_back(run);
+  }
+  std::size_t drop = 0;
+  while (drop < recorded.size() &&
+         (static_cast<int>(recorded.size() - drop) >= limits.runs || total > limits.bytes)) {
+    total -= recorded[drop].bytes;
+    std::filesystem::remove_all(recorded[drop].folder, error);
+    ++drop;
+  }
+
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+  const auto nanos =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count() %
+      1000000000;
+  char name[96];
+  std::snprintf(name, sizeof name, "%s.%09lld-%d", stamp, static_cast<long long>(nanos),
+                static_cast<int>(::getpid()));
+  const std::string folder = runs + "/" + name;
+  if (::mkdir(folder.c_str(), 0700) != 0) {
+    problem = "Cannot keep the undo journal in " + runs + ": " + systemReason(errno);
+    return nullptr;
+  }
+  const std::string path = folder + "/" + std::string(kJournalName);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600);
+  const std::string head =
+      std::string(kSignature) + "\t" + std::to_string(seconds) + "\t" + escapeText(list) + "\n";
+  if (fd < 0 || !writeAll(fd, head)) {
+    problem = "Cannot keep the undo journal in " + runs + ": " + systemReason(errno);
+    if (fd >= 0)
+      ::close(fd);
+    std::filesystem::remove_all(folder, error);
+    return nullptr;
+  }
+  std::string resolved = resolvedPath(runs);
+  if (resolved.empty())
+    resolved = runs;
+  return std::unique_ptr<TUndoJournal>(new TUndoJournal(folder, fd, resolved + "/"));
+}
+
+bool TUndoJournal::holds(const std::string& path) const {
+  const std::string resolved = resolvedPath(path);
+  return (resolved.empty() ? absolutePath(path) : resolved).starts_with(runs_);
+}
+
+TUndoJournal::~TUndoJournal() {
+  ::close(fd_);
+  // A run that replaced nothing leaves nothing to undo.
+  if (kept_ == 0) {
+    std::error_code error;
+    std::filesystem::remove_all(folder_, error);
+  }
+}
+
+bool TUndoJournal::keep(const std::string& place, const TFileInfo& info, const std::string& digest,
+                        std::string& problem) {
+  std::uint64_t number;
+  {
+    const std::lock_guard lock(mutex_);
+    number = ++kept_;
+  }
+  const std::string kept = std::to_string(number);
+  const std::string keptPath = folder_ + "/" + kept;
+  bool linked = ::link(place.c_str(), keptPath.c_str()) == 0;
+  if (!linked && !copyFile(place, keptPath)) {
+    problem = "Cannot keep the original of " + place + " for undo: " + systemReason(errno);
+    return false;
+  }
+  struct stat st {};
+  ::stat(keptPath.c_str(), &st);
+  (void)info;
+  const std::string line = std::string(linked ? "L" : "C") + "\t" + digest + "\t" + kept + "\t" +
+                           std::to_string(st.st_size) + "\t" + escapeText(absolutePath(place)) +
+                           "\n";
+  if (!writeAll(fd_, line)) {
+    problem = "Cannot write the undo journal " + folder_ + ": " + systemReason(errno);
+    ::unlink(keptPath.c_str());
+    return false;
+  }
+  return true;
+}
+
+std::vector<TRecordedRun> recordedRuns() {
+  std::vector<TRecordedRun> runs;
+  for (const std::string& folder : runFolders()) {
+    TRecordedRun run;
+    if (readJournal(folder, run, nullptr))
+      runs.push_back(run);
+  }
+  std::reverse(runs.begin(), runs.end());
+  return runs;
+}
+
+TUndoResult undoRun(const TRecordedRun& run) {
+  TUndoResult result;
+  TRecordedRun read;
+  std::vector<Record> records;
+  readJournal(run.folder, read, &records);
+  // The last replaced first, so a file named twice ends as it was before the run.
+  for (auto record = records.rbegin(); record != records.rend(); ++record) {
+    const std::string kept = run.folder + "/" + record->kept;
+    TFileInfo now;
+    TFileInfo original;
+    if (!fileInfo(kept, original)) {
+      result.problems.push_back("Not restored: " + record->place +
+                                " (its original is missing from the journal)");
+      continue;
+    }
+    if (fileInfo(record->place, now) && record->linked && now.device == original.device &&
+        now.inode == original.inode) {
+      ++result.untouched;
+      continue;
+    }
+    const std::string digest = TContentDigest::ofFile(record->place);
+    if (digest.empty() || digest != record->digest) {
+      if (!digest.empty() && digest == TContentDigest::ofFile(kept))
+        ++result.untouched;
+      else
+        result.problems.push_back("Not restored: " + record->place + " changed after the run");
+      continue;
+    }
+    if (record->linked && ::rename(kept.c_str(), record->place.c_str()) == 0) {
+      ++result.restored;
+      continue;
+    }
+    // A copy (or a link that cannot be moved back) goes through a temporary file beside it.
+    bool ok = false;
+    int error = 0;
+    try {
+      TTempFile temp;
+      temp.create(folderOf(record->place));
+      std::ifstream in(kept, std::ios::binary);
+      std::string block(1 << 16, '\0');
+      ok = true;
+      while (ok && in) {
+        in.read(block.data(), static_cast<std::streamsize>(block.size()));
+        ok = temp.write(std::string_view(block.data(), static_cast<std::size_t>(in.gcount())));
+      }
+      ok = ok && temp.putInPlace(record->place, &original, true);
+      error = temp.error();
+    } catch (const std::exception&) {
+      ok = false;
+      error = errno;
+    }
+    if (ok)
+      ++result.restored;
+    else
+      result.problems.push_back("Not restored: " + record->place + ": " + systemReason(error));
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(run.folder, ignored);
+  return result;
+}
+
+} // namespace tessik

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "platform/file_system.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace tessik {
+
+/// The digest of a file's text as it streams.
+class TContentDigest {
+public:
+  TContentDigest();
+  ~TContentDigest();
+  void reset();
+  void add(std::string_view chunk);
+  /// Lower-case hex.
+  std::string hex() const;
+  /// The digest of the file at `path`; empty when it cannot be read.
+  static std::string ofFile(const std::string& path);
+
+private:
+  struct Hash;
+  std::unique_ptr<Hash> hash_;
+};
+
+/// How many runs the journals keep, and how much of the originals.
+struct TUndoLimits {
+  int runs = 10;
+  std::uint64_t bytes = 1ull << 30;
+};
+
+/// One run's journal: a folder under the state folder ($XDG_STATE_HOME/tessik/runs/) holding,
+/// for each file the run replaced in place, the original (a hard link where the file system
+/// allows, else a copy with its permissions and times) and a line naming the file and the digest
+/// of the result written. Each line is written before its result is put in place, in one write,
+/// so a run cut short (even by kill -9) can be undone for the files it placed. The journal's
+/// file is open only while its run lasts.
+class TUndoJournal {
+public:
+  /// The folder the journals live in.
+  static std::string runsFolder();
+  /// Starts the journal of a new run of `list` (its description), dropping the oldest runs
+  /// beyond `limits`. Null with `problem` set when it cannot be written.
+  static std::unique_ptr<TUndoJournal> start(std::string_view list, const TUndoLimits& limits,
+                                             std::string& problem);
+  ~TUndoJournal();
+
+  /// Keeps the original at `place` (the file replaced; `info` its attributes) and records the
+  /// result's digest, before the result replaces it. False with `problem` set when it could not.
+  bool keep(const std::string& place, const TFileInfo& info, const std::string& digest,
+            std::string& problem);
+
+  /// True when `path` lies in the folder of the journals.
+  bool holds(const std::string& path) const;
+
+private:
+  TUndoJournal(std::string folder, int fd, std::string runs)
+      : folder_(std::move(folder)), fd_(fd), runs_(std::move(runs)) {}
+
+  std::mutex mutex_;
+  std::string folder_;
+  int fd_;
+  std::string runs_; // the journals' folder, links resolved, with a trailing '/'
+  std::uint64_t kept_ = 0;
+};
+
+/// A recorded run, as --runs lists it.
+struct TRecordedRun {
+  std::string folder;
+  std::string started; ///< local time, "YYYY-MM-DD HH:MM:SS"
+  std::string list;
+  std::uint64_t files = 0;
+  std::uint64_t bytes = 0; ///< of the originals kept
+};
+
+/// The recorded runs, the last first.
+std::vector<TRecordedRun> recordedRuns();
+
+/// What undoing a run came to.
+struct TUndoResult {
+  std::uint64_t restored = 0;
+  std::uint64_t untouched = 0; ///< files the run never replaced (cut short before)
+  std::vector<std::string> problems;
+};
+
+/// Restores the files of `run` whose text is still what the run wrote, and reports each file
+/// changed since ("Not restored: <path> changed after the run"). The run's journal is removed
+/// afterwards.
+TUndoResult undoRun(const TRecordedRun& run);
+
+} // namespace tessik
