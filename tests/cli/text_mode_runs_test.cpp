@@ -83,5 +83,21 @@ TEST_F(TextModeRuns, CharsetConversionOnTheCommandLine) {
   EXPECT_NE(result.err.find("--charset takes FROM:TO"), std::string::npos) << result.err;
 }
 
+// The conversions after a character set entry see the text it writes, not the file's bytes.
+TEST_F(TextModeRuns, ConversionsAfterACharsetEntryFollowItsTarget) {
+  folder.write("w.txt", "CAF\xC9\n");
+  ProgramResult result = folder.run({"w.txt", "--charset=windows-1252:UTF-8", "/CL", "/G"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(folder.read("w.txt"), "caf\xC3\xA9\n");
+
+  // A UTF-16 file with CR LF: the wrap inserts CR LF, not a lone CR.
+  folder.write("u16.txt", std::string("\xFF\xFE"
+                                      "a\0a\0a\0 \0b\0b\0b\0\r\0\n\0",
+                                      20));
+  result = folder.run({"u16.txt", "--charset=BOM:UTF-8", "/WW4", "/BP", "/G"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(folder.read("u16.txt"), "aaa \r\nbbb\r\n");
+}
+
 } // namespace
 } // namespace tessik
