@@ -174,6 +174,17 @@ void TConvertCharset::setTextFormat(const TTextFormat& format) {
   TFilter::setTextFormat(written);
 }
 
+bool TConvertCharset::readsWideText() const {
+  if (sameAsBom(from_))
+    return true;
+  if (!source_)
+    return false;
+  UErrorCode status = U_ZERO_ERROR;
+  const std::string_view name = ucnv_getName(source_.get(), &status);
+  return name.starts_with("UTF") &&
+         (name.find("16") != std::string_view::npos || name.find("32") != std::string_view::npos);
+}
+
 // Converts through UTF-16 in pieces: each piece's line ends are counted once it is written, so
 // that the callbacks can tell the line of a problem from where they stand in the piece.
 bool TConvertCharset::convert(std::string_view bytes, bool flush) {

@@ -276,7 +276,23 @@ bool TFileInput::askProcessFile(const std::string& path) {
   return ask(path, "Process this file?");
 }
 
+namespace {
+
+bool startsWithWideBom(const std::string& path) {
+  TInputFile file;
+  file.open(path);
+  char start[4] = {};
+  const std::size_t got = file.read(start, sizeof start);
+  const std::string_view bytes(start, got);
+  return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF") ||
+         bytes.starts_with(std::string_view("\0\0\xFE\xFF", 4));
+}
+
+} // namespace
+
 bool TFileInput::passesBinaryTest(const std::string& path) {
+  if (skipBinary != 0 && wideTextRead_ && startsWithWideBom(path))
+    return true;
   switch (skipBinary) {
   case 1:
     if (!isBinaryFile(path))

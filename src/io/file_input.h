@@ -52,6 +52,9 @@ public:
   void run() override;
 
   void setCollectOptions(TCollectOptions options) { collectOptions = std::move(options); }
+  /// The first conversion reads UTF-16 or UTF-32: a file that starts with a byte order mark of
+  /// theirs is text to it, never skipped as binary.
+  void setWideTextRead(bool read) { wideTextRead_ = read; }
 
   /// True when the first 8192 bytes hold a NUL; otherwise false when they are valid UTF-8 (a
   /// sequence cut by their end allowed); otherwise true when at most four fifths of the first
@@ -88,6 +91,7 @@ private:
   bool promptEachFile;
   bool recursion;
   std::int32_t skipBinary;
+  bool wideTextRead_ = false;
   std::string chunk_;
   std::string head_;
 };

@@ -1,5 +1,6 @@
 #include "model/io_entries.h"
 
+#include "filters/charset_conversion.h"
 #include "io/clipboard_ends.h"
 #include "io/file_input.h"
 #include "io/file_output.h"
@@ -94,9 +95,14 @@ std::unique_ptr<TFilter> TInputObject::add_filter(std::unique_ptr<TFilter> next,
   std::unique_ptr<TGenericInput> input;
   if (!inputFromFile)
     input = std::make_unique<TClipboardInput>(std::move(next));
-  else
-    input = std::make_unique<TFileInput>(std::move(next), context.fileList, promptEachFile,
-                                         recursion, skipBinary);
+  else {
+    const auto* charset = dynamic_cast<const TConvertCharset*>(next.get());
+    const bool wideTextRead = charset != nullptr && charset->readsWideText();
+    auto fileInput = std::make_unique<TFileInput>(std::move(next), context.fileList, promptEachFile,
+                                                  recursion, skipBinary);
+    fileInput->setWideTextRead(wideTextRead);
+    input = std::move(fileInput);
+  }
   input->setTextMode(mode());
   return input;
 }

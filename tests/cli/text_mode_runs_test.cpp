@@ -99,5 +99,26 @@ TEST_F(TextModeRuns, ConversionsAfterACharsetEntryFollowItsTarget) {
   EXPECT_EQ(folder.read("u16.txt"), "aaa \r\nbbb\r\n");
 }
 
+// A binary-skipping list whose first conversion reads UTF-16 or UTF-32 converts files with their
+// byte order mark; other lists still skip them (their NUL bytes would be taken for characters).
+TEST_F(TextModeRuns, ACharsetEntryReadsUtf16FilesThatOtherListsSkip) {
+  const std::string utf16("\xFF\xFEh\0\xE9\0\n\0", 8);
+  folder.write("u16.txt", utf16);
+  folder.write("png.bin", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16));
+  ProgramResult result = folder.run({"u16.txt", "png.bin", "--charset=BOM:UTF-8", "/G"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(folder.read("u16.txt"), "h\xC3\xA9\n");
+  EXPECT_EQ(folder.read("png.bin"), std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16));
+
+  folder.write("u16.txt", utf16);
+  result = folder.run({"u16.txt", "--charset=UTF-16:UTF-8", "/G"});
+  EXPECT_EQ(folder.read("u16.txt"), "h\xC3\xA9\n");
+
+  folder.write("u16.txt", utf16);
+  result = folder.run({"u16.txt", "/EDU", "/G"});
+  EXPECT_NE(result.err.find("Skipped binary file"), std::string::npos) << result.err;
+  EXPECT_EQ(folder.read("u16.txt"), utf16);
+}
+
 } // namespace
 } // namespace tessik
