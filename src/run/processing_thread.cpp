@@ -123,6 +123,8 @@ void ProcessingThread::addError(std::string_view text) {
   onDisplayThread([this] {
     ++errors_;
     statusForm->addErrorLine(errorText);
+    if (controller.onErrorReported)
+      controller.onErrorReported(errorText);
     if (!controller.windowInteractive)
       controller.logRunError(errorText);
   });

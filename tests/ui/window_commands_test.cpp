@@ -249,6 +249,29 @@ TEST_F(WindowCommandsTest, TheProgramRunsItsCommandLineAndQuits) {
   EXPECT_EQ(testing::readFile(input + ".tSk"), "ONE\r\n");
 }
 
+// A script that runs the window with /Q sees why it failed on standard error.
+TEST_F(WindowCommandsTest, AnUnattendedWindowNamesItsErrorsOnStandardError) {
+  const auto runGui = [this](const QStringList& arguments, int expectedStatus) {
+    QProcess gui;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    gui.setProcessEnvironment(environment);
+    gui.setWorkingDirectory(QString::fromStdString(files.path()));
+    gui.start(QStringLiteral(TESSIK_BINARY_DIR "/bin/tessik-gui"), arguments);
+    EXPECT_TRUE(gui.waitForFinished(30000));
+    EXPECT_EQ(gui.exitCode(), expectedStatus);
+    return gui.readAllStandardError().toStdString();
+  };
+  std::string err = runGui(
+      {QStringLiteral("a.txt"), QStringLiteral("/CUU"), QStringLiteral("/G"), QStringLiteral("/Q")},
+      2);
+  EXPECT_NE(err.find("/CUU"), std::string::npos) << err;
+  err = runGui({QStringLiteral("nope.txt"), QStringLiteral("/CU"), QStringLiteral("/G"),
+                QStringLiteral("/Q")},
+               1);
+  EXPECT_NE(err.find("Cannot open file nope.txt"), std::string::npos) << err;
+}
+
 TEST_F(WindowCommandsTest, TheCommandLineRunsInTheWindowAndNamesTheHistory) {
   const std::string input = write("a.txt", "one\n");
   TRegistryStore store;
