@@ -415,6 +415,10 @@ TEST(CommandLine, ExitStatusTwoForACommandLineThatCannotBeUsed) {
   EXPECT_EQ(folder.run({"--frobnicate"}).status, 2);
   EXPECT_EQ(folder.run({"a.txt", "/CU"}).status, 2);
   EXPECT_EQ(folder.run({"--add=99", "--print"}).status, 2);
+  // 31 is kept only so that old lists still read: --help does not offer it.
+  const ProgramResult retired = folder.run({"--add=31", "--print"});
+  EXPECT_EQ(retired.status, 2);
+  EXPECT_NE(retired.err.find("not \"31\""), std::string::npos) << retired.err;
   EXPECT_EQ(folder.run({"--help"}).status, 0);
   EXPECT_EQ(folder.run({"--version"}).status, 0);
 }
