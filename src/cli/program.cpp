@@ -80,8 +80,8 @@ symbolic links they meet (each is named; a link given by name is followed), neve
 runs' own NAME.tSk results and TSK*.TMP temporary files, and do not enter .git, .hg or .svn.
 New lists skip binary files (a NUL in the first 8 KB; or text that is not UTF-8 and has more
 than a fifth of its first 100 bytes outside 1..128); a stored list keeps its own choice, and
-/BP processes them (a list that starts with --charset=BOM:..., UTF-16:... or UTF-32:...
-takes files with such a byte order mark for text). Every name of a hard-linked file is converted:
+/BP processes them. A list that starts with --charset=FROM:... tests files by FROM: only a NUL
+makes a file binary, no file is for UTF-16 or UTF-32, and one with their mark is not for BOM. Every name of a hard-linked file is converted:
 each name gets a file of its own. A result is never written over another result of the run or a file still to be read:
 that file is reported instead.
 

@@ -174,10 +174,12 @@ void TConvertCharset::setTextFormat(const TTextFormat& format) {
   TFilter::setTextFormat(written);
 }
 
+bool TConvertCharset::readsSourceFromBom() const {
+  return sameAsBom(from_);
+}
+
 bool TConvertCharset::readsWideText() const {
-  if (sameAsBom(from_))
-    return true;
-  if (!source_)
+  if (!source_ || sameAsBom(from_))
     return false;
   UErrorCode status = U_ZERO_ERROR;
   const std::string_view name = ucnv_getName(source_.get(), &status);

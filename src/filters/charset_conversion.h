@@ -55,8 +55,9 @@ public:
   /// Announces the format of what this entry writes: UTF-8 text when the target is UTF-8,
   /// otherwise bytes, so that the conversions after it treat its text as it is.
   void setTextFormat(const TTextFormat& format) override;
-  /// True when the source is UTF-16 or UTF-32, or read from the byte order mark: text whose
-  /// bytes include NULs.
+  /// True when the source is read from each input's byte order mark.
+  bool readsSourceFromBom() const;
+  /// True when the source is UTF-16 or UTF-32 by name: text whose bytes include NULs.
   bool readsWideText() const;
 
   /// Context of the converters' callbacks: where the current piece starts and what they found.

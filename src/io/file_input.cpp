@@ -290,17 +290,33 @@ bool startsWithWideBom(const std::string& path) {
 
 } // namespace
 
+bool TFileInput::isBinaryInput(const std::string& path) const {
+  switch (declaredText_) {
+  case TDeclaredText::ByteSet: {
+    TInputFile file;
+    file.open(path);
+    char scan[kBinaryScan];
+    const std::size_t scanned = file.read(scan, sizeof scan);
+    return std::memchr(scan, '\0', scanned) != nullptr;
+  }
+  case TDeclaredText::WideSet:
+    return false;
+  case TDeclaredText::FromBom:
+    return !startsWithWideBom(path) && isBinaryFile(path);
+  default:
+    return isBinaryFile(path);
+  }
+}
+
 bool TFileInput::passesBinaryTest(const std::string& path) {
-  if (skipBinary != 0 && wideTextRead_ && startsWithWideBom(path))
-    return true;
   switch (skipBinary) {
   case 1:
-    if (!isBinaryFile(path))
+    if (!isBinaryInput(path))
       return true;
     thread->addNotice("Skipped binary file " + path);
     return false;
   case 2:
-    if (!thread->promptsAllowed || !isBinaryFile(path))
+    if (!thread->promptsAllowed || !isBinaryInput(path))
       return true;
     return ask(path, "appears to be a binary file. Process it?");
   default:

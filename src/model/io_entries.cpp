@@ -93,14 +93,18 @@ std::string TInputObject::title() const {
 std::unique_ptr<TFilter> TInputObject::add_filter(std::unique_ptr<TFilter> next,
                                                   const TChainContext& context) {
   std::unique_ptr<TGenericInput> input;
-  if (!inputFromFile)
+  if (!inputFromFile) {
     input = std::make_unique<TClipboardInput>(std::move(next));
-  else {
-    const auto* charset = dynamic_cast<const TConvertCharset*>(next.get());
-    const bool wideTextRead = charset != nullptr && charset->readsWideText();
+  } else {
+    TDeclaredText declared = TDeclaredText::Nothing;
+    if (const auto* charset = dynamic_cast<const TConvertCharset*>(next.get())) {
+      declared = charset->readsSourceFromBom() ? TDeclaredText::FromBom
+                 : charset->readsWideText()    ? TDeclaredText::WideSet
+                                               : TDeclaredText::ByteSet;
+    }
     auto fileInput = std::make_unique<TFileInput>(std::move(next), context.fileList, promptEachFile,
                                                   recursion, skipBinary);
-    fileInput->setWideTextRead(wideTextRead);
+    fileInput->setDeclaredText(declared);
     input = std::move(fileInput);
   }
   input->setTextMode(mode());

@@ -99,8 +99,8 @@ TEST_F(TextModeRuns, ConversionsAfterACharsetEntryFollowItsTarget) {
   EXPECT_EQ(folder.read("u16.txt"), "aaa \r\nbbb\r\n");
 }
 
-// A binary-skipping list whose first conversion reads UTF-16 or UTF-32 converts files with their
-// byte order mark; other lists still skip them (their NUL bytes would be taken for characters).
+// A binary-skipping list whose first conversion names the inputs' character set tests them by
+// it: UTF-16 files are text to it, and so is Cyrillic Windows-1251; other lists still skip them.
 TEST_F(TextModeRuns, ACharsetEntryReadsUtf16FilesThatOtherListsSkip) {
   const std::string utf16("\xFF\xFEh\0\xE9\0\n\0", 8);
   folder.write("u16.txt", utf16);
@@ -113,6 +113,14 @@ TEST_F(TextModeRuns, ACharsetEntryReadsUtf16FilesThatOtherListsSkip) {
   folder.write("u16.txt", utf16);
   result = folder.run({"u16.txt", "--charset=UTF-16:UTF-8", "/G"});
   EXPECT_EQ(folder.read("u16.txt"), "h\xC3\xA9\n");
+
+  // A named byte set: text in it is mostly above 128, and only NUL bytes make a file binary.
+  folder.write("cyr.txt", "\xCF\xF0\xE8\xE2\xE5\xF2 \xEC\xE8\xF0\n");
+  result = folder.run({"cyr.txt", "png.bin", "--charset=windows-1251:UTF-8", "/G"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(folder.read("cyr.txt"), "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 "
+                                    "\xD0\xBC\xD0\xB8\xD1\x80\n");
+  EXPECT_EQ(folder.read("png.bin"), std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16));
 
   folder.write("u16.txt", utf16);
   result = folder.run({"u16.txt", "/EDU", "/G"});
