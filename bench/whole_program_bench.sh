@@ -5,12 +5,15 @@
 # the disk before putting it in place; the tools do not, so the tool is also timed followed by
 # `sync -d` of its output, the same durability.
 #
-#   bench/whole_program_bench.sh [BUILD_DIR] [ROUNDS] [MEGABYTES]
+#   bench/whole_program_bench.sh [BUILD_DIR] [ROUNDS] [MEGABYTES] [JOBS]
+#
+# JOBS is an extended regular expression: only the jobs whose names it matches are timed.
 set -euo pipefail
 
 build=${1:-build}
 rounds=${2:-3}
 megabytes=${3:-100}
+jobs=${4:-.}
 tessik=$(cd "$build" && pwd)/bin/tessik
 [ -x "$tessik" ] || { echo "no program at $tessik (build first)" >&2; exit 2; }
 
@@ -53,6 +56,7 @@ printf '%-18s %10s %12s %10s %8s %10s\n' "job" "tool s" "tool+sync s" "tessik s"
 run_job() { # name input tool-command tessik-switches...
   local name=$1 input=$2 tool=$3
   shift 3
+  [[ $name =~ $jobs ]] || return 0
   local t_tool=0 t_synced=0 t_tessik=0 t
   for ((i = 0; i < rounds; i++)); do
     rm -f out
@@ -79,3 +83,16 @@ run_job "xxd" unix.txt "xxd unix.txt > out" --add=30
 run_job "expand" unix.txt "expand unix.txt > out" /TS8
 run_job "tac" unix.txt "tac unix.txt > out" --add=34
 run_job "sort" unix.txt "sort unix.txt > out" --add=sort
+# The pattern entries against sed -E and grep -E with the same expressions. The tools' locale
+# decides how they read characters; tessik reads Windows-1252 bytes.
+run_job "sed -E s/cat/dog/g" unix.txt "sed -E 's/cat/dog/g' unix.txt > out" --regex=cat --with=dog
+run_job "sed -E groups" unix.txt "sed -E 's/(cat|mat)s? ([a-z]+)/\\2 \\1/g' unix.txt > out" \
+  '--regex=(cat|mat)s? ([a-z]+)' '--with=\2 \1'
+run_job "grep -E cat" unix.txt "grep -E cat unix.txt > out" --keep-lines=cat
+run_job "grep -vE cat" unix.txt "grep -vE cat unix.txt > out" --drop-lines=cat
+run_job "grep -E anchored" unix.txt "grep -E '^(the|a) [a-z]+ [0-9]' unix.txt > out" \
+  '--keep-lines=^(the|a) [a-z]+ [0-9]'
+run_job "grep -vE anchored" unix.txt "grep -vE '^(the|a) [a-z]+ [0-9]' unix.txt > out" \
+  '--drop-lines=^(the|a) [a-z]+ [0-9]'
+run_job "grep -E classes" unix.txt "grep -E '[0-9]{4} [a-z]+s\\b' unix.txt > out" \
+  '--keep-lines=[0-9]{4} [a-z]+s\b'

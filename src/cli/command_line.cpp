@@ -411,6 +411,9 @@ void TCommandLine::runSwitch() {
   // Checked here, whatever brought the entry: a switch or a filter list file.
   for (const std::string& problem : valueRangeProblems(list))
     usageProblem(problem);
+  // A list loaded with a pattern that does not compile is not run at all.
+  if (const std::string problem = list.firstProblem(); !problem.empty())
+    usageProblem(problem + " - the list was not run");
   filesSinceRun_.clear();
   std::unique_ptr<TFilter> chain =
       create_filters(list, standardStreamRuns ? TChainMode::MiddleOnly : TChainMode::Normal);

@@ -1,6 +1,7 @@
 #include "cli/program.h"
 
 #include "cli/command_line.h"
+#include "cli/pattern_options.h"
 #include "cli/settings_options.h"
 #include "cli/window_arguments.h"
 #include "engine/progress_sink.h"
@@ -94,6 +95,12 @@ Conversions (added in the order given):
   /ALstart,step line numbers
   /TSn /STn /WWn  tabs to spaces / spaces to tabs (tab width n) / word wrap at n
   /M=FILE       character map from a map file
+  --regex=PATTERN --with=NEW   replace what a regular expression matches in each line, as
+                sed -E 's/PATTERN/NEW/g' (the line end is not part of the line); in NEW \1 to
+                \9 or $1 to $9 is a group, \0 the whole match; --regex-i= ignores case
+  --keep-lines=PATTERN   only show the lines a regular expression matches, as grep -E
+  --drop-lines=PATTERN   remove the lines a regular expression matches, as grep -vE
+                (?i) at the start of a pattern ignores case
   /CU /CL /CT /CS /CI /DL ... /HA /HO /PA /PE   built-in conversions (see below)
 
 Options:
@@ -187,6 +194,7 @@ struct Options {
 // The options that act before anything else; the rest keep their place.
 Options readOptions(int argc, char** argv, int& exitNow) {
   Options options;
+  TPatternOptionCheck patterns;
   exitNow = -1;
   bool switchesEnded = false;
   int filesAfterSwitches = 0;
@@ -239,11 +247,18 @@ Options readOptions(int argc, char** argv, int& exitNow) {
                argument == "--follow-links" || argument.starts_with("--exclude=") ||
                argument.starts_with("--text=") || argument.starts_with("--charset=")) {
       options.arguments.push_back(argument);
+    } else if (isPatternOption(argument)) {
+      options.problem = patterns.check(argument);
+      if (!options.problem.empty())
+        break;
+      options.arguments.push_back(argument);
     } else {
       options.problem = "Unknown option " + argument + " (see tessik --help)";
       break;
     }
   }
+  if (options.problem.empty())
+    options.problem = patterns.finish();
   if (options.problem.empty() && options.stdio && runs > 1)
     options.problem = "--stdio reads standard input once: give only one /G";
   return options;
@@ -372,6 +387,7 @@ int runProgram(int argc, char** argv) {
     return std::int16_t{kAnswerNo};
   };
   bool listUsed = false;
+  TPatternOptionEntries patternOptions;
   // Saved once the whole command line is known to be good: path and bytes.
   std::vector<std::pair<std::string, std::string>> saves;
   commandLine.onLongOption = [&](const std::string& option) {
@@ -382,6 +398,9 @@ int runProgram(int argc, char** argv) {
       saves.emplace_back(option.substr(7), filterListBytes(list));
       list.setFilterListChanged(false);
       listUsed = true;
+    } else if (isPatternOption(option)) {
+      if (std::unique_ptr<TListObject> entry = patternOptions.entryFor(option))
+        list.addFilter(std::move(entry));
     } else if (option.starts_with("--text=")) {
       TTextMode mode = TTextMode::Windows;
       if (textModeFromName(option.substr(7), mode)) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -70,6 +72,43 @@ inline const char* findEither(const char* p, const char* end, char a, char b) {
   while (p < end && *p != a && *p != b)
     ++p;
   return p;
+}
+
+/// First position in [p, end) where `text` (not empty) starts, or end. Sixteen candidate places
+/// at a time: only places whose first and last bytes both fit are compared in full, so a short
+/// text of common letters is found at close to the speed of a one-byte search.
+inline const char* findText(const char* p, const char* end, std::string_view text) {
+  assert(!text.empty() && "an empty text is found everywhere");
+  const std::size_t n = text.size();
+  if (static_cast<std::size_t>(end - p) < n)
+    return end;
+  if (n == 1) {
+    const void* found = std::memchr(p, text[0], static_cast<std::size_t>(end - p));
+    return found ? static_cast<const char*>(found) : end;
+  }
+  const char* const lastStart = end - n; // the last place the text can start
+#if defined(__SSE2__)
+  const __m128i first = _mm_set1_epi8(text[0]);
+  const __m128i last = _mm_set1_epi8(text[n - 1]);
+  while (lastStart - p >= 15) {
+    const __m128i heads = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i tails = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 1));
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_and_si128(_mm_cmpeq_epi8(heads, first), _mm_cmpeq_epi8(tails, last))));
+    while (mask != 0) {
+      const char* at = p + __builtin_ctz(mask);
+      if (std::memcmp(at + 1, text.data() + 1, n - 2) == 0)
+        return at;
+      mask &= mask - 1;
+    }
+    p += 16;
+  }
+#endif
+  for (; p <= lastStart; ++p) {
+    if (*p == text[0] && std::memcmp(p, text.data(), n) == 0)
+      return p;
+  }
+  return end;
 }
 
 } // namespace tessik

@@ -21,6 +21,7 @@
 #include "model/description_entries.h"
 #include "model/file_program_entries.h"
 #include "model/parameter_entries.h"
+#include "model/pattern_entries.h"
 
 #include <algorithm>
 
@@ -323,6 +324,9 @@ constexpr TMenuItem kMenuItems[] = {
     {Special, "", "&Only show duplicate lines", Duplicate, 1, "", "", false},
     {Special, "", "Only show lines found in file", Merge, 1, "", "", false},
     {Special, "", "Remove lines found in file", Merge, 2, "", "", false},
+    {Special, "", "Replace &pattern", Pattern, 0, "", "", true},
+    {Special, "", "Only show lines &matching", Pattern, 1, "", "", false},
+    {Special, "", "Remove lines matchin&g", Pattern, 2, "", "", false},
     {Special, "", "&Hex dump (4E EF F0)", Conversion, 30, "", "", true},
     {Special, "", "&Decimal dump (032 163 208)", Conversion, 36, "", "", false},
     {Special, "", "&Character maths (+-*/)", Maths, 0, "", "", false},
@@ -419,6 +423,8 @@ std::unique_ptr<TListObject> newEntry(const TMenuItem& item, TSettingsStore& set
     return std::make_unique<TMergeObject>(item.tag, settings);
   case TEntryKind::Maths:
     return std::make_unique<TMathsObject>(settings);
+  case TEntryKind::Pattern:
+    return std::make_unique<TPatternObject>(static_cast<TPatternMode>(item.tag), settings);
   case TEntryKind::Charset:
     return std::make_unique<TCharsetObject>(settings);
   }

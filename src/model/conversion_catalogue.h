@@ -66,6 +66,7 @@ enum class TEntryKind {
   Split,         ///< `TSplitObject`
   Merge,         ///< `TMergeObject`, tag = mode 0 to 2
   Maths,         ///< `TMathsObject`
+  Pattern,       ///< `TPatternObject`, tag = its mode 0 to 2
   Charset,       ///< `TCharsetObject`
 };
 

@@ -143,6 +143,18 @@ std::vector<PageLayout> buildPages() {
   pages.push_back(
       {"insertcolumn",
        {edit("insertStr"), spin("insertPos", INT_MIN, INT_MAX), button("BitBtn4", "Clear")}});
+  pages.push_back(
+      {"regex",
+       {label("regexLabel"), edit("regexPattern", "&Pattern"),
+        edit("regexReplacement", "Replace &with"), check("regexIgnoreCase", "&Ignore case"),
+        check("regexWholeLine", "The pattern must match the &whole line"),
+        check("regexFirstOnly", "Only the &first match in each line"), label("regexProblem"),
+        memo("regexDescription", true)}});
+  pages.push_back({"linepattern",
+                   {label("linePatternLabel"), edit("linePattern", "&Pattern"),
+                    check("lineIgnoreCase", "&Ignore case"),
+                    check("lineWholeLine", "The pattern must match the &whole line"),
+                    label("linePatternProblem"), memo("linePatternDescription", true)}});
   return pages;
 }
 

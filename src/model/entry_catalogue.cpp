@@ -8,6 +8,7 @@
 #include "model/io_entries.h"
 #include "model/map_entry.h"
 #include "model/parameter_entries.h"
+#include "model/pattern_entries.h"
 
 namespace tessik {
 
@@ -49,6 +50,7 @@ const Kind kKinds[] = {
     {"TExecuteObject", makeFromFile<TExecuteObject>},
     {"TCommentObject", makeFromFile<TCommentObject>},
     {"TInsertColumnObject", makeFromFile<TInsertColumnObject>},
+    {"TPatternObject", makeFromFile<TPatternObject>},
     {"TCharsetObject", makeFromFile<TCharsetObject>}, // from version 14
 };
 

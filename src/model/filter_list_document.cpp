@@ -152,6 +152,15 @@ int TFilterListDocument::fileVersionNeeded() const {
   return version;
 }
 
+std::string TFilterListDocument::firstProblem() const {
+  for (const Row& row : rows) {
+    const std::string problem = row.entry->problem(textMode());
+    if (!problem.empty())
+      return row.entry->title() + ": " + problem;
+  }
+  return {};
+}
+
 void TFilterListDocument::setFilterListChanged(bool value) {
   if (value != changed) {
     changed = value;

@@ -206,6 +206,10 @@ void commitEditor(TFilterListDocument& list) {
       shown.saveFromEditor(*list.page(), list.settings());
     }
     list.setRowText(i, shown.title());
+    if (const std::string problem = shown.problem(list.textMode());
+        !problem.empty() && list.onEntryProblem) {
+      list.onEntryProblem(problem);
+    }
     return;
   }
 }

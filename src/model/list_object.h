@@ -103,6 +103,9 @@ public:
   /// The filter list file version that can hold this entry as it is: 13, the version every list
   /// of the original format is written in, unless the entry uses something that came later.
   virtual int fileVersionNeeded() const { return 13; }
+  /// What keeps the entry from running as the user means it in a list of that text mode (a
+  /// pattern that does not compile), in the user's words; empty when nothing does.
+  virtual std::string problem(TTextMode) const { return {}; }
 
   /// Sets every remembered field to its value in `settings`, where one is stored.
   void recall(TSettingsStore& settings);

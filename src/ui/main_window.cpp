@@ -87,6 +87,7 @@ TMainWindow::TMainWindow(TRunController& controller, TDialogs& dialogs, QWidget*
   doc.setEditorPage(Notebook);
   doc.onTitleChanged = [this](const std::string& title) { titleChanged(title); };
   setWindowTitle(titleText(doc.applicationTitle()));
+  doc.onEntryProblem = [this](const std::string& text) { this->dialogs.showError(fromAnsi(text)); };
 
   controller.onStatusLine = [this](std::string_view text) {
     statusBarText(QFile::decodeName(QByteArray(text.data(), qsizetype(text.size()))));
@@ -116,6 +117,7 @@ TMainWindow::~TMainWindow() {
   saveWindowSettings();
   doc.setEditorPage(nullptr);
   doc.onTitleChanged = nullptr;
+  doc.onEntryProblem = nullptr;
   controller.onStatusLine = nullptr;
   controller.onErrorBox = nullptr;
   controller.onToggleClipboardButton = nullptr;
@@ -684,6 +686,13 @@ void TMainWindow::commentsChange() {
 }
 
 void TMainWindow::beginButtonClick(bool clipboardMode) {
+  // A list with a pattern that does not compile is not run: it was reported when committed.
+  commitEditor(doc);
+  showSelectedEntry();
+  if (const std::string problem = doc.firstProblem(); !problem.empty()) {
+    dialogs.showError(fromAnsi(problem));
+    return;
+  }
   std::unique_ptr<TFilter> chain =
       create_filters(doc, clipboardMode ? TChainMode::Clipboard : TChainMode::Normal);
   showRows();

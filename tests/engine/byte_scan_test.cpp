@@ -88,5 +88,26 @@ TEST(ByteScan, RuntimeBytesWithHighBitAgreeWithPlainScan) {
   }
 }
 
+// Every place and length, against std::string_view::find, with near misses around each place.
+TEST(ByteScan, FindTextAgreesWithAPlainSearch) {
+  std::mt19937 random(31);
+  for (const std::string& needle :
+       {"a"s, "ab"s, "aba"s, "cat"s, "\0\xff\0"s, "abcdefghijklmnopq"s}) {
+    for (int round = 0; round < 300; ++round) {
+      std::string text(random() % 70, 'x');
+      for (char& c : text)
+        c = "abcx\0\xff"[random() % 6];
+      if (round % 3 == 0 && text.size() >= needle.size())
+        text.replace(random() % (text.size() - needle.size() + 1), needle.size(), needle);
+      const std::size_t start = text.empty() ? 0 : random() % text.size();
+      const std::size_t expected = text.find(needle, start);
+      const char* found = findText(text.data() + start, text.data() + text.size(), needle);
+      EXPECT_EQ(found - text.data(),
+                static_cast<std::ptrdiff_t>(expected == std::string::npos ? text.size() : expected))
+          << needle << " in " << text << " from " << start;
+    }
+  }
+}
+
 } // namespace
 } // namespace tessik

@@ -56,10 +56,10 @@ TEST(ConversionCatalogue, OnlyTheOldDuplicateRemovalIsNotOffered) {
 }
 
 // Every offered conversion has exactly one menu item, in the menu its row names; the menus follow
-// each other in the menu bar's order, and the items are the 68 of the window and the character set
-// conversion.
+// each other in the menu bar's order, and the items are the 68 of the window, the character set
+// conversion and the three pattern entries.
 TEST(ConversionCatalogue, MenuItemsMatchTheConversions) {
-  ASSERT_EQ(menuItems().size(), 69u);
+  ASSERT_EQ(menuItems().size(), 72u);
   std::map<std::int32_t, int> itemsPerConversion;
   TWindowMenu previous = TWindowMenu::Convert;
   for (const TMenuItem& item : menuItems()) {
@@ -129,6 +129,7 @@ TEST_F(SettingsTest, MenuItemsMakeTheirEntries) {
       {TEntryKind::Split, "TSplitObject"},
       {TEntryKind::Merge, "TMergeObject"},
       {TEntryKind::Maths, "TMathsObject"},
+      {TEntryKind::Pattern, "TPatternObject"},
       {TEntryKind::Charset, "TCharsetObject"},
   };
   for (const TMenuItem& item : menuItems()) {

@@ -27,8 +27,8 @@ TEST(ListObject, BaseEntry) {
 }
 
 TEST(ListObject, CatalogueKnowsEveryKindByName) {
-  // The twenty of the original format and the character set conversion.
-  ASSERT_EQ(entryClassNames().size(), 21u);
+  // The twenty of the original format, the character set conversion and the pattern entry.
+  ASSERT_EQ(entryClassNames().size(), 22u);
   for (std::string_view name : entryClassNames()) {
     std::unique_ptr<TListObject> entry = createEntryFromFile(name);
     ASSERT_NE(entry, nullptr) << name;
@@ -67,7 +67,7 @@ TEST(ListObject, EntriesUseTheirOwnPagesControls) {
     }
     EXPECT_FALSE(entry->filling);
   }
-  EXPECT_EQ(editorPages().size(), 20u); // with the character set conversion's page
+  EXPECT_EQ(editorPages().size(), 22u); // with the character set and pattern pages
 }
 
 class NoSettingsTest : public SettingsTest {

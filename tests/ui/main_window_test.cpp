@@ -8,6 +8,7 @@
 #include "model/io_entries.h"
 #include "model/map_entry.h"
 #include "model/parameter_entries.h"
+#include "model/pattern_entries.h"
 #include "run/run_controller.h"
 #include "ui/ansi_text.h"
 #include "ui/editor_notebook.h"
@@ -103,7 +104,7 @@ TEST_F(MainWindowTest, StartsWithInputAndOutputUnchanged) {
 
 TEST_F(MainWindowTest, NotebookHasEveryPageOfTheModel) {
   ASSERT_EQ(window->notebook().count(), static_cast<int>(editorPages().size()));
-  EXPECT_EQ(window->notebook().count(), 20); // with the character set conversion's page
+  EXPECT_EQ(window->notebook().count(), 22); // with the character set and pattern pages
   for (const PageLayout& page : editorPages()) {
     for (const ControlLayout& c : page.controls) {
       EXPECT_NE(window->notebook().control(c.name), nullptr) << page.name << " " << c.name;
@@ -145,6 +146,8 @@ const char* classOfKind(TEntryKind kind) {
     return "TMergeObject";
   case TEntryKind::Maths:
     return "TMathsObject";
+  case TEntryKind::Pattern:
+    return "TPatternObject";
   case TEntryKind::Charset:
     return "TCharsetObject";
   }
@@ -179,7 +182,7 @@ QStringList menuPath(QMenuBar* bar, QAction* target) {
 
 TEST_F(MainWindowTest, EveryMenuItemAddsItsKindWithItsCaption) {
   std::span<const TMenuItem> items = menuItems();
-  EXPECT_EQ(items.size(), 69u); // the 68 of the design and the character set conversion
+  EXPECT_EQ(items.size(), 72u); // the 68 of the design, the character set and pattern entries
   int expectedCount = 2;
   for (std::size_t i = 0; i < items.size(); ++i) {
     const TMenuItem& item = items[i];
@@ -288,6 +291,21 @@ std::vector<KindCase> everyKind() {
          auto e = std::make_unique<TCommentObject>(testing::settingsFile());
          e->listText = all;
          e->comment = everyByte(256, 13);
+         return e;
+       }},
+      {"TPatternObject",
+       [all] {
+         auto e = std::make_unique<TPatternObject>(TPatternMode::Replace, testing::settingsFile());
+         e->pattern = all;
+         e->replacement = everyByte(256, 128);
+         e->firstMatchOnly = true;
+         return e;
+       }},
+      {"TPatternObject",
+       [all] {
+         auto e = std::make_unique<TPatternObject>(TPatternMode::Remove, testing::settingsFile());
+         e->pattern = all;
+         e->ignoreCase = true;
          return e;
        }},
       {"TInsertColumnObject",
@@ -697,6 +715,26 @@ TEST_F(MainWindowTest, ClipboardWithoutConversionsIsRefused) {
   button("clipboardButton")->click();
   ASSERT_EQ(dialogs.errors.size(), 1u);
   EXPECT_EQ(dialogs.errors[0], "No filters have been specified");
+  EXPECT_EQ(controller.threadCount, 0);
+}
+
+// A pattern typed wrong is reported with RE2's reason as the page is left, and Go refuses the
+// list until it is mended.
+TEST_F(MainWindowTest, ABadPatternIsReportedOnCommitAndNeverRuns) {
+  addAndSelect(std::make_unique<TPatternObject>(TPatternMode::OnlyShow, testing::settingsFile()));
+  EXPECT_EQ(window->notebook().currentPageName(), "linepattern");
+  auto* field = control<QLineEdit>("linePattern");
+  field->clear();
+  QTest::keyClicks(field, "(a");
+  select(0);
+  ASSERT_EQ(dialogs.errors.size(), 1u);
+  EXPECT_EQ(dialogs.errors[0], "Invalid pattern '(a': missing ): (a");
+  doc().fileList.push_back(folder.filePath("a.txt").toStdString());
+  window->checkButtonsEnableStatus();
+  button("goButton")->click();
+  ASSERT_EQ(dialogs.errors.size(), 2u);
+  EXPECT_EQ(dialogs.errors[1],
+            "Only show lines matching '(a': Invalid pattern '(a': missing ): (a");
   EXPECT_EQ(controller.threadCount, 0);
 }
 

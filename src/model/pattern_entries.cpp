@@ -1,0 +1,185 @@
+#include "model/pattern_entries.h"
+
+#include "filters/regex_filters.h"
+#include "model/editor_page.h"
+#include "model/filter_list_file.h"
+
+namespace tessik {
+
+namespace {
+
+using Next = std::unique_ptr<TFilter>;
+
+constexpr std::string_view kSyntaxHelp =
+    "Patterns are regular expressions as grep -E and sed -E take them: . any character, [abc] "
+    "[^abc] [a-z] [[:digit:]] classes, * + ? {n,m} repetition, | alternatives, ( ) groups, ^ and $ "
+    "the start and end of the line, \\b a word boundary; \\d \\w \\s and (?i) as in Perl. The "
+    "line end is not part of the line matched. Matching takes time in proportion to the text "
+    "whatever the pattern.";
+
+constexpr std::string_view kReplaceHelp =
+    "\r\n\r\nIn the replacement \\0 or $0 is the whole match, \\1 to \\9 or $1 to $9 (${10} and "
+    "on) the text of a group; \\\\ and $$ are a backslash and a dollar, \\n \\r \\t a line feed, "
+    "carriage return and tab.";
+
+bool isLineMode(std::int32_t mode) {
+  return mode == static_cast<std::int32_t>(TPatternMode::OnlyShow) ||
+         mode == static_cast<std::int32_t>(TPatternMode::Remove);
+}
+
+TPatternOptions optionsOf(const TPatternObject& entry, TTextMode mode = TTextMode::Windows) {
+  return {.ignoreCase = entry.ignoreCase,
+          .wholeLine = entry.wholeLine,
+          .encoding = formatOf(mode).encoding};
+}
+
+std::string quoted(std::string_view text) {
+  std::string result;
+  result.reserve(text.size() + 2);
+  result += '\'';
+  result += text;
+  result += '\'';
+  return result;
+}
+
+} // namespace
+
+TPatternObject::TPatternObject(TPatternMode mode, TSettingsStore& settings)
+    : mode(static_cast<std::int32_t>(mode)) {
+  recall(settings);
+}
+
+std::string_view TPatternObject::pageName() const {
+  return isLineMode(mode) ? "linepattern" : "regex";
+}
+
+// Each mode shows its fields on its own page and remembers its own pattern; files hold every
+// field in the same order whatever the mode.
+template <class Self> TFieldListOf<Self> patternFields(Self& self) {
+  switch (static_cast<TPatternMode>(self.mode)) {
+  case TPatternMode::Replace:
+    return {{.value = &self.mode},
+            {&self.pattern, "regexPattern", "replacePattern"},
+            {&self.replacement, "regexReplacement", "replacePatternWith"},
+            {&self.ignoreCase, "regexIgnoreCase", "patternIgnoreCase"},
+            {&self.wholeLine, "regexWholeLine", "patternWholeLine"},
+            {&self.firstMatchOnly, "regexFirstOnly", "replacePatternFirstOnly"}};
+  case TPatternMode::OnlyShow:
+  case TPatternMode::Remove:
+    return {{.value = &self.mode},
+            {&self.pattern, "linePattern",
+             static_cast<TPatternMode>(self.mode) == TPatternMode::OnlyShow
+                 ? "onlyShowLinesMatching"
+                 : "removeLinesMatching"},
+            {.value = &self.replacement},
+            {&self.ignoreCase, "lineIgnoreCase", "patternIgnoreCase"},
+            {&self.wholeLine, "lineWholeLine", "patternWholeLine"},
+            {.value = &self.firstMatchOnly}};
+  }
+  return {{.value = &self.mode},       {.value = &self.pattern},   {.value = &self.replacement},
+          {.value = &self.ignoreCase}, {.value = &self.wholeLine}, {.value = &self.firstMatchOnly}};
+}
+
+TFieldList TPatternObject::fields() {
+  return patternFields(*this);
+}
+
+TConstFieldList TPatternObject::fields() const {
+  return patternFields(*this);
+}
+
+void TPatternObject::showInEditor(TEditorPage& page) {
+  filling = true;
+  showFields(page);
+  const bool lines = isLineMode(mode);
+  page.setText(lines ? "linePatternLabel" : "regexLabel",
+               patternMode() == TPatternMode::Replace    ? "Replace &pattern"
+               : patternMode() == TPatternMode::OnlyShow ? "&Only show lines matching"
+                                                         : "&Remove lines matching");
+  page.setText(lines ? "linePatternProblem" : "regexProblem", problem(TTextMode::Windows));
+  std::string help(kSyntaxHelp);
+  if (!lines)
+    help += kReplaceHelp;
+  page.setText(lines ? "linePatternDescription" : "regexDescription", help);
+  filling = false;
+  page.activatePage(pageName());
+}
+
+std::string TPatternObject::title() const {
+  std::string text;
+  switch (patternMode()) {
+  case TPatternMode::Replace:
+    text = "Replace pattern " + quoted(pattern) + " with " + quoted(replacement);
+    break;
+  case TPatternMode::OnlyShow:
+    text = "Only show lines matching " + quoted(pattern);
+    break;
+  case TPatternMode::Remove:
+    text = "Remove lines matching " + quoted(pattern);
+    break;
+  default:
+    return "<error>";
+  }
+  std::string options;
+  const auto add = [&options](std::string_view option) {
+    options += options.empty() ? " (" : ", ";
+    options += option;
+  };
+  if (ignoreCase)
+    add("ignore case");
+  if (wholeLine)
+    add("whole line");
+  if (firstMatchOnly && patternMode() == TPatternMode::Replace)
+    add("first match");
+  return options.empty() ? text : text + options + ")";
+}
+
+std::string TPatternObject::problem(TTextMode textMode) const {
+  if (pattern.empty())
+    return {};
+  // "Detect per file" meets UTF-8 inputs too: the pattern must be one for them.
+  const TPatternOptions options =
+      optionsOf(*this, textMode == TTextMode::Detect ? TTextMode::Unix : textMode);
+  const std::string error = patternError(pattern, options);
+  if (!error.empty())
+    return "Invalid pattern " + quoted(pattern) + ": " + error;
+  if (patternMode() == TPatternMode::Replace)
+    return replacementError(replacement, TRegexPattern(pattern, options).groupCount());
+  return {};
+}
+
+Next TPatternObject::add_filter(Next next, const TChainContext& context) {
+  if (pattern.empty())
+    return next;
+  // A pattern that does not compile still builds its filter, which reports it and changes
+  // nothing: a run must never seem to have done a step it skipped.
+  const TPatternOptions options = optionsOf(*this, context.textMode);
+  const bool perInput = context.textMode == TTextMode::Detect;
+  switch (patternMode()) {
+  case TPatternMode::Replace: {
+    auto filter = std::make_unique<TReplacePattern>(std::move(next), pattern, replacement, options,
+                                                    firstMatchOnly ? ReplaceScope::FirstMatch
+                                                                   : ReplaceScope::EveryMatch);
+    if (perInput)
+      filter->followInputFormat();
+    return filter;
+  }
+  case TPatternMode::OnlyShow:
+  case TPatternMode::Remove: {
+    auto filter = std::make_unique<TLinesMatching>(std::move(next), pattern, options,
+                                                   patternMode() == TPatternMode::OnlyShow
+                                                       ? TLinesMatching::Keep::Matching
+                                                       : TLinesMatching::Keep::NotMatching);
+    if (perInput)
+      filter->followInputFormat();
+    return filter;
+  }
+  }
+  return next;
+}
+
+int TPatternObject::fileVersionNeeded() const {
+  return kExtendedFilterListVersion;
+}
+
+} // namespace tessik
