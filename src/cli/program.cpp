@@ -24,6 +24,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <iostream>
 #include <sys/stat.h>
@@ -314,7 +315,9 @@ std::unique_ptr<TCharsetObject> charsetEntry(const std::string& value, std::stri
 
 } // namespace
 
-int runProgram(int argc, char** argv) {
+namespace {
+
+int runArguments(int argc, char** argv) {
   holdClosedStandardStreams();
   int exitNow = -1;
   Options options = readOptions(argc, argv, exitNow);
@@ -471,6 +474,25 @@ int runProgram(int argc, char** argv) {
       controller.runsInterrupted > 0)
     return kExitErrors;
   return kExitSuccess;
+}
+
+// What --help, --print and the like wrote is still buffered: a full disk or a closed pipe shows
+// only now, and must not end as success.
+int withStandardOutputFlushed(int status) {
+  std::cout.flush();
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+    return status;
+  const int error = errno;
+  if (error == EPIPE)
+    return status == kExitSuccess ? kExitBrokenPipe : status;
+  std::cerr << "Cannot write standard output: " << std::strerror(error) << "\n";
+  return status == kExitSuccess ? kExitErrors : status;
+}
+
+} // namespace
+
+int runProgram(int argc, char** argv) {
+  return withStandardOutputFlushed(runArguments(argc, argv));
 }
 
 } // namespace tessik

@@ -1,8 +1,10 @@
 #include "program_runner.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 namespace tessik {
 namespace {
@@ -421,6 +423,23 @@ TEST(CommandLine, ExitStatusTwoForACommandLineThatCannotBeUsed) {
   EXPECT_NE(retired.err.find("not \"31\""), std::string::npos) << retired.err;
   EXPECT_EQ(folder.run({"--help"}).status, 0);
   EXPECT_EQ(folder.run({"--version"}).status, 0);
+}
+
+// `tessik --print > summary.txt` on a full disk must not look like success.
+TEST(CommandLine, WhatCannotBeWrittenToStandardOutputIsAnError) {
+  ProgramFolder folder;
+  for (const char* arguments : {"/CU --print", "--help", "--version", "--settings"}) {
+    SCOPED_TRACE(arguments);
+    const std::string command = "TESSIK_SETTINGS='" + folder.file("settings.ini") + "' '" +
+                                TESSIK_BINARY_DIR + "/bin/tessik' " + arguments +
+                                " > /dev/full 2> '" + folder.file("err.txt") + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(folder.read("err.txt").find("Cannot write standard output: No space left on device"),
+              std::string::npos)
+        << folder.read("err.txt");
+  }
 }
 
 TEST(CommandLine, ErrorsAreAppendedToTheLogFileOnlyWhenItExists) {
