@@ -118,7 +118,7 @@ bool TCommandLine::isSwitch(std::string_view argument) {
 }
 
 void TCommandLine::usageProblem(std::string_view text) {
-  ++usageProblems_;
+  usageProblems_.emplace_back(text);
   controller.logError(text);
 }
 

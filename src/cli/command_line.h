@@ -45,7 +45,9 @@ public:
   /// map or list file that cannot be used): shown and logged, and counted.
   void usageProblem(std::string_view text);
   /// Problems found so far.
-  int usageProblems() const { return usageProblems_; }
+  int usageProblems() const { return static_cast<int>(usageProblems_.size()); }
+  /// Their texts, in the order they were found.
+  const std::vector<std::string>& usageProblemTexts() const { return usageProblems_; }
 
   /// Adds a file, folder or wildcard to the file list; a folder becomes the folder followed by
   /// "/*.*".
@@ -117,7 +119,7 @@ private:
   std::vector<std::string> givenExcludes;
 
   std::vector<std::unique_ptr<TFilter>> runs_;
-  int usageProblems_ = 0;
+  std::vector<std::string> usageProblems_;
   // File arguments since the last /G, and whether --print or --save used the list after them.
   std::vector<std::string> filesSinceRun_;
   bool listUsedSinceFiles_ = false;

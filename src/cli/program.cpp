@@ -1,17 +1,13 @@
 #include "cli/program.h"
 
 #include "cli/command_line.h"
+#include "cli/list_options.h"
 #include "cli/pattern_options.h"
 #include "cli/settings_options.h"
 #include "cli/window_arguments.h"
 #include "engine/progress_sink.h"
-#include "filters/charset_conversion.h"
-#include "model/buffer_byte_entries.h"
-#include "model/charset_entry.h"
 #include "model/conversion_catalogue.h"
-#include "model/description_entries.h"
 #include "model/filter_list_document.h"
-#include "model/filter_list_file.h"
 #include "platform/desktop_clipboard.h"
 #include "platform/file_system.h"
 #include "run/run_controller.h"
@@ -280,39 +276,6 @@ void holdClosedStandardStreams() {
   }
 }
 
-// "FROM:TO" or "FROM:TO:WHAT" (WHAT: "?", "fffd" or "report"); null with the problem otherwise.
-std::unique_ptr<TCharsetObject> charsetEntry(const std::string& value, std::string& problem,
-                                             TSettingsStore& settings) {
-  const std::size_t colon = value.find(':');
-  const std::size_t second = colon == std::string::npos ? colon : value.find(':', colon + 1);
-  if (colon == std::string::npos || colon == 0 || colon + 1 == value.size() ||
-      second == colon + 1) {
-    problem = "--charset takes FROM:TO, for example --charset=UTF-16:UTF-8, not \"" + value + "\"";
-    return nullptr;
-  }
-  auto entry = std::make_unique<TCharsetObject>(settings);
-  entry->fromCharset = value.substr(0, colon);
-  entry->toCharset =
-      value.substr(colon + 1, second == std::string::npos ? std::string::npos : second - colon - 1);
-  if (second != std::string::npos) {
-    const std::string what = value.substr(second + 1);
-    if (what == "?")
-      entry->onError = 0;
-    else if (what == "fffd" || what == "FFFD")
-      entry->onError = 1;
-    else if (what == "report")
-      entry->onError = 2;
-    else {
-      problem = "--charset takes ?, fffd or report after FROM:TO, not \"" + what + "\"";
-      return nullptr;
-    }
-  }
-  if (!charsetIsKnown(entry->fromCharset, true, problem) ||
-      !charsetIsKnown(entry->toCharset, false, problem))
-    return nullptr;
-  return entry;
-}
-
 } // namespace
 
 namespace {
@@ -389,57 +352,8 @@ int runArguments(int argc, char** argv) {
                         "--save=FILE before it to keep them)");
     return std::int16_t{kAnswerNo};
   };
-  bool listUsed = false;
-  TPatternOptionEntries patternOptions;
-  // Saved once the whole command line is known to be good: path and bytes.
-  std::vector<std::pair<std::string, std::string>> saves;
-  commandLine.onLongOption = [&](const std::string& option) {
-    if (option == "--print") {
-      std::cout << filterListSummary(list) << std::flush;
-      listUsed = true;
-    } else if (option.starts_with("--save=")) {
-      saves.emplace_back(option.substr(7), filterListBytes(list));
-      list.setFilterListChanged(false);
-      listUsed = true;
-    } else if (isPatternOption(option)) {
-      if (std::unique_ptr<TListObject> entry = patternOptions.entryFor(option))
-        list.addFilter(std::move(entry));
-    } else if (option.starts_with("--text=")) {
-      TTextMode mode = TTextMode::Windows;
-      if (textModeFromName(option.substr(7), mode)) {
-        list.setTextMode(mode);
-        list.setFilterListChanged(true);
-      } else {
-        commandLine.usageProblem(
-            "--text takes windows, unix or detect (see tessik --help), not \"" + option.substr(7) +
-            "\"");
-      }
-    } else if (option.starts_with("--charset=")) {
-      std::string problem;
-      std::unique_ptr<TCharsetObject> entry = charsetEntry(option.substr(10), problem, settings);
-      if (entry) {
-        list.addFilter(std::move(entry));
-      } else {
-        commandLine.usageProblem(problem);
-      }
-    } else if (option.starts_with("--add=")) {
-      const std::string what = option.substr(6);
-      const std::optional<std::int32_t> id = readInteger(what);
-      if (what == "sort") {
-        list.addFilter(std::make_unique<TSortObject>(list.settings()));
-      } else if (const TConversion* conversion = id ? findConversion(*id) : nullptr;
-                 conversion != nullptr && conversion->offered()) {
-        list.addFilter(std::make_unique<TDescriptionObject>(*id));
-      } else {
-        commandLine.usageProblem("--add takes a conversion number from 1 to " +
-                                 std::to_string(lastConversionId()) +
-                                 " listed by tessik --help, or \"sort\", not \"" + what + "\"");
-      }
-    } else {
-      return false;
-    }
-    return true;
-  };
+  TListOptions listOptions(list, commandLine, settings, std::cout);
+  commandLine.onLongOption = [&](const std::string& option) { return listOptions.take(option); };
 
   commandLine.processCommandLine(options.arguments);
   // Without a window nothing can be shown in a box: the runs' errors are logged as well.
@@ -452,18 +366,12 @@ int runArguments(int argc, char** argv) {
               << " (tessik --help tells more)\n";
     return kExitUsage;
   }
-  for (const auto& [path, bytes] : saves) {
-    try {
-      saveFilterListBytes(path, bytes);
-    } catch (const std::exception& error) {
-      controller.logError(error.what());
-    }
-  }
+  listOptions.saveLists(controller);
   commandLine.startRuns();
   if (controller.threadCount > 0)
     app.exec();
 
-  if (commandLine.runSwitches == 0 && !listUsed) {
+  if (commandLine.runSwitches == 0 && !listOptions.listUsed()) {
     std::cerr << "Nothing was run: end the list with /G (tessik --help tells more)\n";
     return kExitUsage;
   }

@@ -62,6 +62,19 @@ TWindowArguments readWindowArguments(const std::vector<std::string>& arguments) 
   return result;
 }
 
+std::string windowOptionProblem(const std::string& option) {
+  const std::string name = option.substr(0, option.find('='));
+  if (name == "--stdio")
+    return "--stdio cannot be used in the window, which has no standard input to convert: use "
+           "tessik --stdio";
+  if (name == "--quiet")
+    return "--quiet cannot be used in the window, which shows its progress in status windows: use "
+           "tessik --quiet";
+  if (name == "--settings" || name == "--set")
+    return option + " cannot be used in the window: use tessik " + option;
+  return "";
+}
+
 std::string windowHelpText() {
   return R"(Usage: tessik-gui [--open FILE | --run FILE] [SWITCH | FILE]...
 Opens the Tessik window. The switches and files are those of the command-line program (see
@@ -74,6 +87,10 @@ tessik --help): they build the filter list and the files to process, and /G star
   /UNINSTALL    (as the first argument) after asking, remove the program's launcher, the .fll
                 file type and its association, and the settings; then end
   --help, --version
+
+The options of tessik that build, print or save the list (--add=, --charset=, --text=,
+--print, --save=) and those of a run (--in-place, --follow-links, --exclude=) work here as
+there; --stdio, --quiet, --settings and --set belong to tessik only.
 
 The file comes as an argument of its own because a desktop entry cannot put the file inside a
 quoted argument such as "/F=%f"; paths with blanks need no further quoting.

@@ -26,6 +26,10 @@ struct TWindowArguments {
 /// Reads the window program's arguments (without the program's name).
 TWindowArguments readWindowArguments(const std::vector<std::string>& arguments);
 
+/// Why the window cannot take `option`, an option of tessik that works on the terminal or the
+/// settings rather than on the list (--stdio, --quiet, --settings, --set); "" for any other.
+std::string windowOptionProblem(const std::string& option);
+
 /// The window program's --help.
 std::string windowHelpText();
 

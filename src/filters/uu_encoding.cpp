@@ -63,8 +63,8 @@ bool TUUEncode::write(std::string_view chunk) {
   output_.resize(start + lines * kMaxLine);
   char* out = output_.data() + start;
 
-  // Complete a line begun in an earlier chunk.
-  if (count_ > 0) {
+  // Complete a line begun in an earlier chunk (an empty chunk may carry no data pointer at all).
+  if (count_ > 0 && !chunk.empty()) {
     const std::size_t take = std::min<std::size_t>(kLineBytes - count_, chunk.size());
     std::memcpy(buffer_.data() + count_, p, take);
     count_ += static_cast<int>(take);

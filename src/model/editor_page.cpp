@@ -194,6 +194,7 @@ void TEditorPage::setSpinValue(std::string_view pageName, std::string_view contr
   const PageLayout* page = findPage(pageName);
   const ControlLayout* layout = page ? page->control(control) : nullptr;
   setValue(control, layout ? clampToRange(*layout, value) : value);
+  keepEntryValue(control, value);
 }
 
 } // namespace tessik

@@ -74,6 +74,10 @@ public:
 
   /// Sets a spin edit, keeping the value inside the control's range.
   void setSpinValue(std::string_view pageName, std::string_view control, int value);
+  /// The entry's own value of a control that shows another (a spin edit's clamped one): a page
+  /// that can tell the user's edits apart returns it from value() until the user changes the
+  /// control, so showing an entry never changes it.
+  virtual void keepEntryValue(std::string_view /*control*/, int /*value*/) {}
 };
 
 /// The value a spin edit of that range shows for `value`.

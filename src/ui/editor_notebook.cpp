@@ -638,10 +638,18 @@ void TQtEditorPage::setValue(std::string_view name, int v) {
   default:
     break;
   }
-  if (c->kind == ControlKind::ComboBox || c->kind == ControlKind::RadioGroup) {
+  if (c->kind == ControlKind::ComboBox || c->kind == ControlKind::RadioGroup ||
+      c->kind == ControlKind::SpinEdit) {
     c->shownValue = v;
     c->shownWidgetValue = widgetValue(*c);
     c->hasShownValue = true;
+  }
+}
+
+void TQtEditorPage::keepEntryValue(std::string_view name, int v) {
+  Control* c = find(name);
+  if (c && c->hasShownValue) {
+    c->shownValue = v;
   }
 }
 

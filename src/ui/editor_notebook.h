@@ -34,6 +34,7 @@ public:
   void setChecked(std::string_view control, bool checked) override;
   int value(std::string_view control) const override;
   void setValue(std::string_view control, int value) override;
+  void keepEntryValue(std::string_view control, int value) override;
   void setHint(std::string_view control, std::string_view hint) override;
   std::string cell(std::string_view control, int column, int row) const override;
   void setCell(std::string_view control, int column, int row, std::string_view text) override;

@@ -6,6 +6,7 @@
 #include "model/io_entries.h"
 #include "model/list_object.h"
 #include "model/map_entry.h"
+#include "model/value_ranges.h"
 #include "platform/clipboard.h"
 #include "platform/desktop_clipboard.h"
 #include "platform/file_system.h"
@@ -15,6 +16,7 @@
 #include "shell/shell_open.h"
 #include "shell/uninstall.h"
 #include "ui/ansi_text.h"
+#include "ui/clipboard_viewer.h"
 #include "ui/dialogs.h"
 #include "ui/editor_notebook.h"
 #include "ui/entry_list.h"
@@ -114,7 +116,9 @@ TMainWindow::TMainWindow(TRunController& controller, TDialogs& dialogs, QWidget*
 }
 
 TMainWindow::~TMainWindow() {
-  saveWindowSettings();
+  if (!settingsRemoved) {
+    saveWindowSettings();
+  }
   doc.setEditorPage(nullptr);
   doc.onTitleChanged = nullptr;
   doc.onEntryProblem = nullptr;
@@ -491,8 +495,10 @@ private:
 bool TMainWindow::uninstallProgram() {
   const TDesktopPlaces& places = desktopPlaces();
   TWindowUninstallDialogs boxes(dialogs);
-  return tessik::uninstallProgram(
+  // Saving on the way out would bring the removed settings back.
+  settingsRemoved = tessik::uninstallProgram(
       "Tessik", folderOf(places.programPath), [&places] { removeRegistryEntries(places); }, boxes);
+  return settingsRemoved;
 }
 
 TWindowTab TMainWindow::currentTab() const {
@@ -686,11 +692,16 @@ void TMainWindow::commentsChange() {
 }
 
 void TMainWindow::beginButtonClick(bool clipboardMode) {
-  // A list with a pattern that does not compile is not run: it was reported when committed.
+  // What the page shows is what runs, so it is checked after the commit. A list with a pattern
+  // that does not compile is not run: it was reported when committed.
   commitEditor(doc);
-  showSelectedEntry();
   if (const std::string problem = doc.firstProblem(); !problem.empty()) {
+    showSelectedEntry();
     dialogs.showError(fromAnsi(problem));
+    return;
+  }
+  if (!valuesInRange(doc)) {
+    showRows();
     return;
   }
   std::unique_ptr<TFilter> chain =
@@ -739,10 +750,25 @@ void TMainWindow::Clearclipboard1Click() {
 }
 
 void TMainWindow::Usermanual1Click(int tag) {
+  if (tag == kHelpClipboardViewer) {
+    showClipboardViewer();
+    return;
+  }
   const TDesktopPlaces& places = desktopPlaces();
   launchHelpItem(tag, places.programPath, places.xdg, [this](const std::string& text) {
     statusBarText(QFile::decodeName(QByteArray::fromStdString(text)));
   });
+}
+
+TClipboardViewer& TMainWindow::showClipboardViewer() {
+  if (!clipboardViewer_) {
+    clipboardViewer_ = new TClipboardViewer(this);
+  }
+  clipboardViewer_->show();
+  clipboardViewer_->raise();
+  clipboardViewer_->activateWindow();
+  clipboardViewer_->refresh();
+  return *clipboardViewer_;
 }
 
 void TMainWindow::Showlogfile1Click() {
@@ -766,6 +792,21 @@ void TMainWindow::About1Click() {
 void TMainWindow::statusBarText(const QString& text) {
   statusLabel->setText(text);
   statusLabel->repaint();
+}
+
+bool TMainWindow::valuesInRange(const TFilterListDocument& list) {
+  const std::vector<std::string> problems = valueRangeProblems(list);
+  if (problems.empty()) {
+    return true;
+  }
+  // Titles are the list's bytes.
+  QStringList lines;
+  for (const std::string& problem : problems) {
+    lines << fromAnsi(problem);
+  }
+  statusBarText(lines.front());
+  dialogs.showError(lines.join(QLatin1Char('\n')));
+  return false;
 }
 
 void TMainWindow::statusBarStandardText() {

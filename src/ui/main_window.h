@@ -27,6 +27,7 @@ class QMenu;
 
 namespace tessik {
 
+class TClipboardViewer;
 class TDialogs;
 class TEntryList;
 class TListObject;
@@ -113,6 +114,11 @@ public:
 
   void statusBarText(const QString& text);
   void statusBarStandardText();
+  /// Tools, "&Clipboard viewer": the program's own viewer, shown, raised and read again.
+  TClipboardViewer& showClipboardViewer();
+  /// True when every width and size of `list` lies in its range, as the command line checks
+  /// before a run; otherwise says which in an error box and on the status bar, and false.
+  bool valuesInRange(const TFilterListDocument& list);
 
 public slots:
   void ListBox1Click();
@@ -200,6 +206,8 @@ private:
   TFilterListCommands commands{doc};
   TStatusForms statusForms_;
   std::vector<QAction*> historyItems;
+  bool settingsRemoved = false; // by "/UNINSTALL"
+  TClipboardViewer* clipboardViewer_ = nullptr;
   std::unique_ptr<QPrinter> printer_;
   int commandLineProblems_ = 0;
   std::optional<TDesktopPlaces> desktop;

@@ -1,6 +1,9 @@
 // The main window's File menu commands, history, printing, files to process and start-up.
 #include "cli/command_line.h"
+#include "cli/list_options.h"
+#include "cli/window_arguments.h"
 #include "engine/progress_sink.h"
+#include "model/editor_page.h"
 #include "model/file_list.h"
 #include "model/list_object.h"
 #include "platform/file_system.h"
@@ -28,6 +31,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QUrl>
+#include <iostream>
 
 namespace tessik {
 
@@ -367,18 +371,49 @@ void TMainWindow::dropEvent(QDropEvent* event) {
 
 void TMainWindow::processCommandLine(const std::vector<std::string>& arguments) {
   controller.windowInteractive = false;
+  // The command line changes entries the page may be showing (--in-place, /N, /BP...): it works
+  // on the entries alone, as in tessik, and the page shows the outcome afterwards.
+  commitEditor(doc);
+  TEditorPage* page = doc.page();
+  doc.setEditorPage(nullptr);
   TCommandLine commandLine(doc, controller);
   commandLine.listCommands = &commands;
+  TListOptions listOptions(doc, commandLine, settings, std::cout);
+  commandLine.onLongOption = [&](const std::string& option) {
+    const std::string problem = windowOptionProblem(option);
+    if (!problem.empty()) {
+      commandLine.usageProblem(problem);
+      return true;
+    }
+    return listOptions.take(option);
+  };
   commandLine.processCommandLine(arguments);
+  doc.setEditorPage(page);
+  tessik::showSelectedEntry(doc);
   showDocument();
   if (commandLine.usageProblems() == 0) {
+    listOptions.saveLists(controller);
     commandLine.startRuns();
   } else if (controller.quitWhenDone && controller.threadCount == 0) {
-    // A script that asked to quit must not wait on a window: nothing was run.
+    // A script that asked to quit must not wait on a window: nothing was run, and it is told why.
     commandLineProblems_ = commandLine.usageProblems();
+    for (const std::string& problem : commandLine.usageProblemTexts()) {
+      std::cerr << problem << "\n";
+    }
+    std::cerr << "Nothing was run or saved: the command line has "
+              << (commandLineProblems_ == 1 ? "an error" : "errors")
+              << " (tessik-gui --help tells more)\n";
     if (controller.onTerminate) {
       QTimer::singleShot(0, this, [this] { controller.onTerminate(); });
     }
+  } else {
+    QStringList lines;
+    for (const std::string& problem : commandLine.usageProblemTexts()) {
+      lines << QFile::decodeName(QByteArray::fromStdString(problem));
+    }
+    lines << QStringLiteral("Nothing was run or saved.");
+    controller.windowInteractive = true;
+    dialogs.showError(lines.join(QLatin1Char('\n')));
   }
   controller.windowInteractive = true;
 }

@@ -91,6 +91,9 @@ void TTaskMenu::TaskMenuClick(const std::string& path) {
     controller.logError(error.what());
     return;
   }
+  if (!window.valuesInRange(hidden)) {
+    return;
+  }
   std::unique_ptr<TFilter> chain =
       create_filters(hidden, forceClipboard() ? TChainMode::Clipboard : TChainMode::Normal);
   if (!chain) {

@@ -65,6 +65,7 @@ TEST_F(DesktopMenusTest, CreateDesktopShortcutMakesTheShortcutAndTheAssociation)
 TEST_F(DesktopMenusTest, UninstallAsksWithAWarningAndRemovesOnlyOnYes) {
   const TDesktopPlaces& places = window->desktopPlaces();
   writeUninstallEntry(places);
+  sandbox.folder().write("settings.ini", "[General]\nfileSpec=sz:/data/*.*\n");
   dialogs.answers = {TAnswer::No, TAnswer::Cancel, TAnswer::Yes};
   EXPECT_FALSE(window->uninstallProgram());
   EXPECT_FALSE(window->uninstallProgram());
@@ -79,6 +80,9 @@ TEST_F(DesktopMenusTest, UninstallAsksWithAWarningAndRemovesOnlyOnYes) {
   EXPECT_TRUE(dialogs.messages.front().startsWith("Tessik Uninstall Complete!\n\n"));
   EXPECT_TRUE(dialogs.messages.front().contains(
       QString::fromStdString("installation folder, " + sandbox.folder() / "app/bin/\n\n")));
+  // The window's end saves nothing that would bring the settings back.
+  window.reset();
+  EXPECT_FALSE(testing::fileExists(sandbox.settingsFile()));
 }
 
 // What a double click on a .fll file in the file manager starts: the list shown and titled.

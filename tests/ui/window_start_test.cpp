@@ -1,0 +1,149 @@
+// What the window takes at its start and leaves at its end: its remembered values and the
+// options of its command line.
+#include "model/description_entries.h"
+#include "model/filter_list_file.h"
+#include "run/run_controller.h"
+#include "shell/settings.h"
+#include "support/temp_folder.h"
+#include "ui/main_window.h"
+#include "ui_test_support.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QTest>
+
+namespace tessik {
+namespace {
+
+class WindowStartTest : public testing::UiTest {
+protected:
+  void TearDown() override {
+    window.reset();
+    UiTest::TearDown();
+  }
+  void openWindow() {
+    window = std::make_unique<TMainWindow>(controller, dialogs);
+    window->show();
+    window->afterCreate();
+  }
+  QLineEdit& fileSpec() { return *window->findChild<QLineEdit*>(QStringLiteral("newFile")); }
+  void waitForRuns() { QTRY_VERIFY_WITH_TIMEOUT(controller.threadCount == 0, 20000); }
+  /// tessik-gui with `arguments` in the test's folder; its exit status.
+  int runProgram(const QStringList& arguments, QByteArray* errors = nullptr) {
+    QProcess gui;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    gui.setProcessEnvironment(environment);
+    gui.setWorkingDirectory(QString::fromStdString(files.path()));
+    gui.start(QStringLiteral(TESSIK_BINARY_DIR "/bin/tessik-gui"), arguments);
+    EXPECT_TRUE(gui.waitForFinished(30000));
+    if (errors) {
+      *errors = gui.readAllStandardError();
+    }
+    return gui.exitStatus() == QProcess::NormalExit ? gui.exitCode() : -1;
+  }
+
+  testing::TempFolder files;
+  TRunController controller;
+  testing::FakeDialogs dialogs;
+  std::unique_ptr<TMainWindow> window;
+};
+
+TEST_F(WindowStartTest, TheFilePatternAndTheHistoryAreReadAtStartAndSavedAtTheEnd) {
+  const std::string first = files.write("first.fll", "");
+  const std::string second = files.write("second.fll", "");
+  TWindowSettings stored;
+  stored.fileSpec = "/data/caf\xc3\xa9/*.txt";
+  stored.fileHistory = {first, second, "", "", ""};
+  saveSettings(stored);
+
+  openWindow();
+  EXPECT_EQ(fileSpec().text(), QString::fromUtf8("/data/caf\u00e9/*.txt"));
+  QAction* place1 = window->findChild<QAction*>(QStringLiteral("fileHistory1"));
+  QAction* place2 = window->findChild<QAction*>(QStringLiteral("fileHistory2"));
+  ASSERT_NE(place1, nullptr);
+  ASSERT_NE(place2, nullptr);
+  EXPECT_EQ(place1->text(), "&1 " + QString::fromStdString(first));
+  EXPECT_EQ(place2->text(), "&2 " + QString::fromStdString(second));
+  EXPECT_EQ(window->findChild<QAction*>(QStringLiteral("fileHistory3")), nullptr);
+
+  // Changes live in memory until the window ends.
+  fileSpec().setText(QStringLiteral("/srv/*.log"));
+  window->listCommands().history.add(second);
+  TWindowSettings meanwhile;
+  ASSERT_TRUE(loadSettings(meanwhile));
+  EXPECT_EQ(meanwhile.fileSpec, stored.fileSpec);
+  window.reset();
+  TWindowSettings saved;
+  ASSERT_TRUE(loadSettings(saved));
+  EXPECT_EQ(saved.fileSpec, "/srv/*.log");
+  EXPECT_EQ(saved.fileHistory, (std::array<std::string, 5>{second, first, "", "", ""}));
+}
+
+TEST_F(WindowStartTest, AFirstStartShowsTheCurrentFolder) {
+  openWindow();
+  EXPECT_EQ(fileSpec().text().toStdString(), currentFolderSpec() + "*.*");
+  EXPECT_EQ(window->findChild<QAction*>(QStringLiteral("fileHistory1")), nullptr);
+}
+
+TEST_F(WindowStartTest, TheListOptionsOfTessikBuildTheWindowsList) {
+  openWindow();
+  const std::string input = files.write("a.txt", "abc\n");
+  const std::string saved = files / "built.fll";
+  window->processCommandLine(
+      {"--add=5", "--text=unix", "--in-place", "--save=" + saved, input, "/G"});
+  EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().toStdString();
+  waitForRuns();
+  // In place, as asked, though the page showed the output entry in test mode.
+  EXPECT_EQ(testing::readFile(input), "ABC\n");
+  EXPECT_FALSE(testing::fileExists(input + ".tSk"));
+  TFilterListContents contents;
+  readFilterListFile(saved, contents);
+  ASSERT_EQ(contents.entries.size(), 3u);
+  EXPECT_EQ(contents.entries[1]->className(), "TDescriptionObject");
+}
+
+TEST_F(WindowStartTest, TheTerminalsOptionsAreRefusedAndNothingRuns) {
+  openWindow();
+  const std::string input = files.write("a.txt", "abc\n");
+  window->processCommandLine({"--stdio", "--add=5", "--save=" + (files / "x.fll"), input, "/G"});
+  EXPECT_EQ(controller.threadCount, 0);
+  ASSERT_EQ(dialogs.errors.size(), 1u);
+  EXPECT_TRUE(dialogs.errors[0].startsWith("--stdio cannot be used in the window"))
+      << dialogs.errors[0].toStdString();
+  EXPECT_TRUE(dialogs.errors[0].endsWith("Nothing was run or saved."));
+  EXPECT_FALSE(testing::fileExists(files / "x.fll"));
+  EXPECT_EQ(testing::readFile(input), "abc\n");
+}
+
+TEST_F(WindowStartTest, AListThatCannotBeReadIsToldOnce) {
+  openWindow();
+  window->processCommandLine({"/F=" + (files / "missing.fll")});
+  ASSERT_EQ(dialogs.errors.size(), 1u);
+  EXPECT_TRUE(dialogs.errors[0].contains("missing.fll")) << dialogs.errors[0].toStdString();
+  EXPECT_EQ(controller.threadCount, 0);
+}
+
+TEST_F(WindowStartTest, TheProgramTakesTessiksListOptionsAndEndsWithStatusTwoOnOthers) {
+  const std::string input = files.write("a.txt", "abc\n");
+  QByteArray errors;
+  EXPECT_EQ(
+      runProgram({"--charset=windows-1252:UTF-8", "--add=5", "--in-place", "a.txt", "/G", "/Q"},
+                 &errors),
+      0)
+      << errors.toStdString();
+  EXPECT_EQ(testing::readFile(input), "ABC\n");
+  for (const char* option : {"--stdio", "--quiet", "--set=testMode=0", "--bogus"}) {
+    EXPECT_EQ(runProgram({QString::fromLatin1(option), "/CU", "a.txt", "/G", "/Q"}, &errors), 2)
+        << option;
+    EXPECT_TRUE(errors.contains(option)) << option << ": " << errors.toStdString();
+    EXPECT_TRUE(errors.contains("Nothing was run or saved")) << option;
+  }
+  EXPECT_EQ(testing::readFile(input), "ABC\n");
+}
+
+} // namespace
+} // namespace tessik
