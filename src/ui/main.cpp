@@ -59,8 +59,8 @@ int main(int argc, char* argv[]) {
   for (qsizetype i = 1; i < given.size(); ++i) {
     arguments.push_back(QFile::encodeName(given[i]).toStdString());
   }
-  // With /Q no one may see the window: its errors go to standard error too. Those of the command
-  // line come before /Q is known, so they wait for it.
+  // With /Q no one may see the window: its errors go to standard error too. Those met while the
+  // command line is read come before /Q is known, so they wait for it.
   auto heldErrors = std::make_shared<std::vector<std::string>>();
   controller.onErrorReported = [&controller, heldErrors](std::string_view text) {
     if (controller.quitWhenDone) {
@@ -70,7 +70,8 @@ int main(int argc, char* argv[]) {
     }
   };
   window.afterCreate(tessik::readWindowArguments(arguments).commandLine);
-  if (controller.quitWhenDone) {
+  // The command line's own problems it has named already.
+  if (controller.quitWhenDone && window.commandLineProblems() == 0) {
     for (const std::string& text : *heldErrors) {
       std::cerr << text << '\n';
     }

@@ -270,6 +270,19 @@ TEST_F(WindowCommandsTest, AnUnattendedWindowNamesItsErrorsOnStandardError) {
                 QStringLiteral("/Q")},
                1);
   EXPECT_NE(err.find("Cannot open file nope.txt"), std::string::npos) << err;
+  EXPECT_EQ(err.find("Cannot open file nope.txt"), err.rfind("Cannot open file nope.txt")) << err;
+  err = runGui({QStringLiteral("/CUU"), QStringLiteral("/Q")}, 2);
+  EXPECT_EQ(err.find("/CUU"), err.rfind("/CUU")) << err;
+
+  // With nothing to run, /Q still ends the program: a list saved from a script.
+  TRegistryStore store;
+  TFilterListDocument list{store};
+  list.resetFilterList();
+  list.addFilter(std::make_unique<TDescriptionObject>(5));
+  saveFilterListFile(files / "x.fll", list);
+  err =
+      runGui({QStringLiteral("/F=x.fll"), QStringLiteral("--save=y.fll"), QStringLiteral("/Q")}, 0);
+  EXPECT_EQ(testing::readFile(files / "y.fll"), testing::readFile(files / "x.fll")) << err;
 }
 
 TEST_F(WindowCommandsTest, TheCommandLineRunsInTheWindowAndNamesTheHistory) {
