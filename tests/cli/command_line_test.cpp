@@ -490,6 +490,20 @@ TEST(Stdio, AListOfConversionsFromAFileWorksInAPipe) {
   EXPECT_EQ(result.out, "a   b\nc\n");
 }
 
+// The README's example runs the bundled list in place over a folder: its images stay whole.
+TEST(CommandLine, TheBundledListInPlaceOverAFolderLeavesBinaryFilesAlone) {
+  ProgramFolder folder;
+  const std::string png("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x30", 20);
+  folder.write("docs/icon.png", png);
+  folder.write("docs/notes.txt", "a\tb  \r\n");
+  const ProgramResult result =
+      folder.run({"--in-place", "/F=" + std::string(TESSIK_SOURCE_DIR) + "/samples/tidy.fll",
+                  folder.file("docs"), "/G"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(folder.read("docs/icon.png"), png);
+  EXPECT_EQ(folder.read("docs/notes.txt"), "a   b\n");
+}
+
 TEST(Stdio, WithoutConversionsNothingRunsAndOnlyOneRunIsAllowed) {
   ProgramFolder folder;
   ProgramResult result = folder.run({"--stdio", "/G"}, "text");
