@@ -13,7 +13,7 @@ namespace tessik {
 TInputObject::TInputObject(TSettingsStore& settings) {
   promptEachFile = false;
   recursion = true;
-  skipBinary = 1; // a binary file converted as text is broken
+  skipBinary = kSkipBinary; // a binary file converted as text is broken
   inputFromFile = true;
   textMode = static_cast<std::int32_t>(TTextMode::Detect);
   recall(settings);
@@ -75,13 +75,13 @@ std::string TInputObject::title() const {
     text += "recurse,";
   }
   switch (skipBinary) {
-  case 0:
+  case kProcessBinary:
     text += "include binary";
     break;
-  case 1:
+  case kSkipBinary:
     text += "skip binary";
     break;
-  case 2:
+  case kAskBeforeBinary:
     text += "confirm binary";
     break;
   default:
@@ -102,8 +102,11 @@ std::unique_ptr<TFilter> TInputObject::add_filter(std::unique_ptr<TFilter> next,
                  : charset->readsWideText()    ? TDeclaredText::WideSet
                                                : TDeclaredText::ByteSet;
     }
-    auto fileInput = std::make_unique<TFileInput>(std::move(next), context.fileList, promptEachFile,
-                                                  recursion, skipBinary);
+    auto fileInput = std::make_unique<TFileInput>(
+        std::move(next), context.fileList,
+        TFileInputOptions{.promptEachFile = promptEachFile,
+                          .recursion = recursion,
+                          .skipBinary = static_cast<TBinaryFiles>(skipBinary)});
     fileInput->setDeclaredText(declared);
     input = std::move(fileInput);
   }
@@ -222,8 +225,13 @@ std::unique_ptr<TFilter> TOutputObject::add_filter(std::unique_ptr<TFilter> next
   if (!outputToFile) {
     return std::make_unique<TClipboardOutput>(std::move(next));
   }
-  return std::make_unique<TFileOutput>(std::move(next), testMode, retainDate, changeExtension,
-                                       newExtension, changeBaseDir, newBaseDir);
+  return std::make_unique<TFileOutput>(std::move(next),
+                                       TFileOutputOptions{.testMode = testMode,
+                                                          .retainDate = retainDate,
+                                                          .changeExtension = changeExtension,
+                                                          .newExtension = newExtension,
+                                                          .changeBaseDir = changeBaseDir,
+                                                          .newBaseDir = newBaseDir});
 }
 
 } // namespace tessik
