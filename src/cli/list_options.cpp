@@ -48,12 +48,13 @@ bool TListOptions::take(const std::string& option) {
     const std::optional<std::int32_t> id = readInteger(what);
     if (what == "sort") {
       list.addFilter(std::make_unique<TSortObject>(list.settings()));
-    } else if (id && findConversion(*id)) {
+    } else if (const TConversion* conversion = id ? findConversion(*id) : nullptr;
+               conversion != nullptr && conversion->offered()) {
       list.addFilter(std::make_unique<TDescriptionObject>(*id));
     } else {
       commandLine.usageProblem("--add takes a conversion number from 1 to " +
                                std::to_string(lastConversionId()) +
-                               " or \"sort\" (see tessik --help), not \"" + what + "\"");
+                               " listed by tessik --help, or \"sort\", not \"" + what + "\"");
     }
   } else {
     return false;

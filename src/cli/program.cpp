@@ -22,6 +22,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <iostream>
 #include <sys/stat.h>
@@ -79,8 +80,9 @@ symbolic links they meet (each is named; a link given by name is followed), neve
 runs' own NAME.tSk results and TSK*.TMP temporary files, and do not enter .git, .hg or .svn.
 New lists skip binary files (a NUL in the first 8 KB; or text that is not UTF-8 and has more
 than a fifth of its first 100 bytes outside 1..128); a stored list keeps its own choice, and
-/BP processes them. Every name of a hard-linked file is converted: each name gets a file of its
-own. A result is never written over another result of the run or a file still to be read:
+/BP processes them. A list that starts with --charset=FROM:... tests files by FROM: only a NUL
+makes a file binary, no file is for UTF-16 or UTF-32, and one with their mark is not for BOM. Every name of a hard-linked file is converted:
+each name gets a file of its own. A result is never written over another result of the run or a file still to be read:
 that file is reported instead.
 
 Conversions (added in the order given):
@@ -372,7 +374,9 @@ int undoRunNumber(int number) {
 
 } // namespace
 
-int runProgram(int argc, char** argv) {
+namespace {
+
+int runArguments(int argc, char** argv) {
   holdClosedStandardStreams();
   int exitNow = -1;
   Options options = readOptions(argc, argv, exitNow);
@@ -487,6 +491,25 @@ int runProgram(int argc, char** argv) {
       controller.runsInterrupted > 0)
     return kExitErrors;
   return kExitSuccess;
+}
+
+// What --help, --print and the like wrote is still buffered: a full disk or a closed pipe shows
+// only now, and must not end as success.
+int withStandardOutputFlushed(int status) {
+  std::cout.flush();
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+    return status;
+  const int error = errno;
+  if (error == EPIPE)
+    return status == kExitSuccess ? kExitBrokenPipe : status;
+  std::cerr << "Cannot write standard output: " << std::strerror(error) << "\n";
+  return status == kExitSuccess ? kExitErrors : status;
+}
+
+} // namespace
+
+int runProgram(int argc, char** argv) {
+  return withStandardOutputFlushed(runArguments(argc, argv));
 }
 
 } // namespace tessik

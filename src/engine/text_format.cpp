@@ -12,6 +12,19 @@ TTextFormat formatOf(TTextMode mode) {
   return {TextEncoding::Windows1252, "\r\n"};
 }
 
+namespace {
+
+// UTF-16 and UTF-32 text has NUL bytes between the CR and the LF of its line ends ("\r\0\n\0");
+// a character set entry turns them into CR LF.
+bool crLfInWideText(std::string_view head, std::size_t cr) {
+  std::size_t at = cr + 1;
+  while (at < head.size() && at <= cr + 3 && head[at] == '\0')
+    ++at;
+  return at > cr + 1 && at < head.size() && head[at] == '\n';
+}
+
+} // namespace
+
 TTextFormat detectTextFormat(std::string_view head, bool complete) {
   if (head.size() > kDetectionLength)
     head = head.substr(0, kDetectionLength);
@@ -26,6 +39,8 @@ TTextFormat detectTextFormat(std::string_view head, bool complete) {
   else if (head[end] == '\n')
     format.lineBreak = "\n";
   else if (end + 1 < head.size() && head[end + 1] == '\n')
+    format.lineBreak = "\r\n";
+  else if (crLfInWideText(head, end))
     format.lineBreak = "\r\n";
   else if (end + 1 == head.size() && !complete)
     format.lineBreak = "\r\n"; // a CR at the very end of the head: most likely CR LF

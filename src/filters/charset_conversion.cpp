@@ -120,6 +120,8 @@ TConvertCharset::TConvertCharset(std::unique_ptr<TFilter> next, std::string from
   problems_.toName = target;
   target_.reset(openConverter(target));
   if (target_) {
+    UErrorCode nameStatus = U_ZERO_ERROR;
+    writesUtf8_ = std::string_view(ucnv_getName(target_.get(), &nameStatus)) == "UTF-8";
     UErrorCode status = U_ZERO_ERROR;
     ucnv_setFromUCallBack(target_.get(), fromUnicodeProblem, &problems_, nullptr, nullptr, &status);
     status = U_ZERO_ERROR;
@@ -164,6 +166,25 @@ void TConvertCharset::beginFile() {
     reportError("Unknown character set " + (target_ ? from_ : to_));
   }
   TFilter::beginFile();
+}
+
+void TConvertCharset::setTextFormat(const TTextFormat& format) {
+  TTextFormat written = format;
+  written.encoding = writesUtf8_ ? TextEncoding::Utf8 : TextEncoding::Windows1252;
+  TFilter::setTextFormat(written);
+}
+
+bool TConvertCharset::readsSourceFromBom() const {
+  return sameAsBom(from_);
+}
+
+bool TConvertCharset::readsWideText() const {
+  if (!source_ || sameAsBom(from_))
+    return false;
+  UErrorCode status = U_ZERO_ERROR;
+  const std::string_view name = ucnv_getName(source_.get(), &status);
+  return name.starts_with("UTF") &&
+         (name.find("16") != std::string_view::npos || name.find("32") != std::string_view::npos);
 }
 
 // Converts through UTF-16 in pieces: each piece's line ends are counted once it is written, so

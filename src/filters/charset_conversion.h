@@ -52,6 +52,13 @@ public:
   bool write(std::string_view chunk) override;
   bool endOfFile(bool interrupted) override;
   void beginFile() override;
+  /// Announces the format of what this entry writes: UTF-8 text when the target is UTF-8,
+  /// otherwise bytes, so that the conversions after it treat its text as it is.
+  void setTextFormat(const TTextFormat& format) override;
+  /// True when the source is read from each input's byte order mark.
+  bool readsSourceFromBom() const;
+  /// True when the source is UTF-16 or UTF-32 by name: text whose bytes include NULs.
+  bool readsWideText() const;
 
   /// Context of the converters' callbacks: where the current piece starts and what they found.
   struct Problems {
@@ -78,6 +85,7 @@ private:
   std::string from_;
   std::string to_;
   bool writeBom_ = false;
+  bool writesUtf8_ = false;
   Converter source_;
   Converter target_;
   bool failed_ = false;

@@ -325,6 +325,36 @@ bool TFileInput::askProcessFile(const std::string& path) {
   return ask(path, "Process this file?");
 }
 
+namespace {
+
+bool startsWithWideBom(std::string_view bytes) {
+  return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF") ||
+         bytes.starts_with(std::string_view("\0\0\xFE\xFF", 4));
+}
+
+} // namespace
+
+bool TFileInput::isBinaryInput(const std::string& path) const {
+  TInputFile file;
+  file.open(path);
+  char scan[kBinaryScan];
+  const std::size_t scanned = file.read(scan, sizeof scan);
+  return isBinaryInputStart(std::string_view(scan, scanned));
+}
+
+bool TFileInput::isBinaryInputStart(std::string_view start) const {
+  switch (declaredText_) {
+  case TDeclaredText::ByteSet:
+    return std::memchr(start.data(), '\0', std::min(start.size(), kBinaryScan)) != nullptr;
+  case TDeclaredText::WideSet:
+    return false;
+  case TDeclaredText::FromBom:
+    return !startsWithWideBom(start) && isBinaryStart(start);
+  default:
+    return isBinaryStart(start);
+  }
+}
+
 bool TFileInput::passesBinaryTest(const std::string& path) {
   switch (skipBinary) {
   case kSkipBinary:
@@ -332,12 +362,12 @@ bool TFileInput::passesBinaryTest(const std::string& path) {
     // first chunk as the file is converted, which opens it once.
     if (!thread->promptsAllowed)
       return true;
-    if (!isBinaryFile(path))
+    if (!isBinaryInput(path))
       return true;
     (scheduler_ ? scheduler_->checkSink() : *thread).addNotice("Skipped binary file " + path);
     return false;
   case kAskBeforeBinary:
-    if (!thread->promptsAllowed || !isBinaryFile(path))
+    if (!thread->promptsAllowed || !isBinaryInput(path))
       return true;
     return ask(path, "appears to be a binary file. Process it?");
   default:
@@ -450,7 +480,7 @@ void TFileInput::convertFile(TFilter& chain, TInputRecord& record, std::string& 
       }
       head.resize(filled);
       atEnd = filled < wanted;
-      if (binaryHere && isBinaryStart(head)) {
+      if (binaryHere && isBinaryInputStart(head)) {
         record.skipped = true;
         record.addNotice("Skipped binary file " + path);
         return;

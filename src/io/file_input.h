@@ -33,6 +33,16 @@ struct TCollectOptions {
   std::vector<std::string> excludePatterns;
 };
 
+/// What a list's first conversion (a character set entry) says of the inputs' characters. The
+/// binary test then follows it: text in a named set is mostly above 128, and UTF-16 is full of
+/// NULs.
+enum class TDeclaredText {
+  Nothing, ///< the whole binary test
+  ByteSet, ///< a set of bytes named: only a NUL byte makes a file binary
+  WideSet, ///< UTF-16 or UTF-32 named: no file is binary
+  FromBom, ///< the set read from the byte order mark: one of UTF-16 or UTF-32 makes a file text
+};
+
 /// The head of a chain that converts files. run() turns the file list (wildcard paths, plain
 /// paths) into files, each at most once, then feeds each file through the chain in 16384-byte
 /// chunks, after the optional questions ("Process this file?", binary, read-only), reporting
@@ -69,6 +79,8 @@ public:
   void run() override;
 
   void setCollectOptions(TCollectOptions options) { collectOptions = std::move(options); }
+  /// What the list's first conversion says of its inputs' characters, for the binary test.
+  void setDeclaredText(TDeclaredText declared) { declaredText_ = declared; }
 
   /// True when the first 8192 bytes hold a NUL; otherwise false when they are valid UTF-8 (a
   /// sequence cut by their end allowed); otherwise true when at most four fifths of the first
@@ -98,6 +110,10 @@ private:
   bool ask(const std::string& path, const char* question);
   bool askProcessFile(const std::string& path);
   bool passesBinaryTest(const std::string& path);
+  /// The binary test as the declared text has it.
+  bool isBinaryInput(const std::string& path) const;
+  /// The same test on the start of the file already read.
+  bool isBinaryInputStart(std::string_view start) const;
   bool askReadOnly(const std::string& path);
   bool cancelled() const;
 
@@ -112,6 +128,7 @@ private:
   bool recursion;
   TBinaryFiles skipBinary;
   TFileScheduler* scheduler_ = nullptr; // while the files are converted
+  TDeclaredText declaredText_ = TDeclaredText::Nothing;
 };
 
 } // namespace tessik

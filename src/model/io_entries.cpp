@@ -1,5 +1,6 @@
 #include "model/io_entries.h"
 
+#include "filters/charset_conversion.h"
 #include "io/clipboard_ends.h"
 #include "io/file_input.h"
 #include "io/file_output.h"
@@ -92,14 +93,23 @@ std::string TInputObject::title() const {
 std::unique_ptr<TFilter> TInputObject::add_filter(std::unique_ptr<TFilter> next,
                                                   const TChainContext& context) {
   std::unique_ptr<TGenericInput> input;
-  if (!inputFromFile)
+  if (!inputFromFile) {
     input = std::make_unique<TClipboardInput>(std::move(next));
-  else
-    input = std::make_unique<TFileInput>(
+  } else {
+    TDeclaredText declared = TDeclaredText::Nothing;
+    if (const auto* charset = dynamic_cast<const TConvertCharset*>(next.get())) {
+      declared = charset->readsSourceFromBom() ? TDeclaredText::FromBom
+                 : charset->readsWideText()    ? TDeclaredText::WideSet
+                                               : TDeclaredText::ByteSet;
+    }
+    auto fileInput = std::make_unique<TFileInput>(
         std::move(next), context.fileList,
         TFileInputOptions{.promptEachFile = promptEachFile,
                           .recursion = recursion,
                           .skipBinary = static_cast<TBinaryFiles>(skipBinary)});
+    fileInput->setDeclaredText(declared);
+    input = std::move(fileInput);
+  }
   input->setTextMode(mode());
   return input;
 }

@@ -183,6 +183,8 @@ void ProcessingThread::showPublished() {
       for (std::uint32_t n = 0; n < event.repeats; ++n) {
         ++errors_;
         statusForm.addErrorLine(text);
+        if (controller.onErrorReported)
+          controller.onErrorReported(text);
         if (toLog) {
           logBatch += text;
           logBatch += "\r\n";

@@ -80,6 +80,8 @@ void TRunController::cancelAll() {
 
 void TRunController::logError(std::string_view text) {
   ++errorsReported;
+  if (onErrorReported)
+    onErrorReported(text);
   if (windowInteractive) {
     if (onErrorBox)
       onErrorBox(text);

@@ -48,6 +48,9 @@ public:
   std::function<void(std::string_view)> onStatusLine;
   std::function<void(std::string_view)> onErrorBox;
   std::function<void()> onToggleClipboardButton;
+  /// Every error reported, by the command line or a run, as well as where it is shown (a window
+  /// that runs unattended names them on standard error).
+  std::function<void(std::string_view)> onErrorReported;
   /// Tells the application to end.
   std::function<void()> onTerminate;
   /// Makes the display of a new run.

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QFile>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,7 +59,26 @@ int main(int argc, char* argv[]) {
   for (qsizetype i = 1; i < given.size(); ++i) {
     arguments.push_back(QFile::encodeName(given[i]).toStdString());
   }
+  // With /Q no one may see the window: its errors go to standard error too. Those met while the
+  // command line is read come before /Q is known, so they wait for it.
+  auto heldErrors = std::make_shared<std::vector<std::string>>();
+  controller.onErrorReported = [&controller, heldErrors](std::string_view text) {
+    if (controller.quitWhenDone) {
+      std::cerr << text << '\n';
+    } else if (heldErrors->size() < 1000) {
+      heldErrors->emplace_back(text);
+    }
+  };
   window.afterCreate(tessik::readWindowArguments(arguments).commandLine);
+  // The command line's own problems it has named already.
+  if (controller.quitWhenDone && window.commandLineProblems() == 0) {
+    for (const std::string& text : *heldErrors) {
+      std::cerr << text << '\n';
+    }
+  } else {
+    controller.onErrorReported = nullptr;
+  }
+  heldErrors->clear();
   const int status = QApplication::exec();
   if (!controller.quitWhenDone) {
     return status;

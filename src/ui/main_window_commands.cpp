@@ -394,6 +394,10 @@ void TMainWindow::processCommandLine(const std::vector<std::string>& arguments) 
   if (commandLine.usageProblems() == 0) {
     listOptions.saveLists(controller);
     commandLine.startRuns();
+    // No run will end to end the program (a list only printed or saved).
+    if (controller.quitWhenDone && controller.threadCount == 0 && controller.onTerminate) {
+      QTimer::singleShot(0, this, [this] { controller.onTerminate(); });
+    }
   } else if (controller.quitWhenDone && controller.threadCount == 0) {
     // A script that asked to quit must not wait on a window: nothing was run, and it is told why.
     commandLineProblems_ = commandLine.usageProblems();

@@ -1,8 +1,10 @@
 #include "program_runner.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 namespace tessik {
 namespace {
@@ -415,8 +417,29 @@ TEST(CommandLine, ExitStatusTwoForACommandLineThatCannotBeUsed) {
   EXPECT_EQ(folder.run({"--frobnicate"}).status, 2);
   EXPECT_EQ(folder.run({"a.txt", "/CU"}).status, 2);
   EXPECT_EQ(folder.run({"--add=99", "--print"}).status, 2);
+  // 31 is kept only so that old lists still read: --help does not offer it.
+  const ProgramResult retired = folder.run({"--add=31", "--print"});
+  EXPECT_EQ(retired.status, 2);
+  EXPECT_NE(retired.err.find("not \"31\""), std::string::npos) << retired.err;
   EXPECT_EQ(folder.run({"--help"}).status, 0);
   EXPECT_EQ(folder.run({"--version"}).status, 0);
+}
+
+// `tessik --print > summary.txt` on a full disk must not look like success.
+TEST(CommandLine, WhatCannotBeWrittenToStandardOutputIsAnError) {
+  ProgramFolder folder;
+  for (const char* arguments : {"/CU --print", "--help", "--version", "--settings"}) {
+    SCOPED_TRACE(arguments);
+    const std::string command = "TESSIK_SETTINGS='" + folder.file("settings.ini") + "' '" +
+                                TESSIK_BINARY_DIR + "/bin/tessik' " + arguments +
+                                " > /dev/full 2> '" + folder.file("err.txt") + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(folder.read("err.txt").find("Cannot write standard output: No space left on device"),
+              std::string::npos)
+        << folder.read("err.txt");
+  }
 }
 
 TEST(CommandLine, ErrorsAreAppendedToTheLogFileOnlyWhenItExists) {
@@ -465,6 +488,20 @@ TEST(Stdio, AListOfConversionsFromAFileWorksInAPipe) {
   const ProgramResult result = folder.run({"--stdio", "/F=tidy.fll", "/G"}, "a\tb\r\nc\r\n");
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out, "a   b\nc\n");
+}
+
+// The README's example runs the bundled list in place over a folder: its images stay whole.
+TEST(CommandLine, TheBundledListInPlaceOverAFolderLeavesBinaryFilesAlone) {
+  ProgramFolder folder;
+  const std::string png("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x30", 20);
+  folder.write("docs/icon.png", png);
+  folder.write("docs/notes.txt", "a\tb  \r\n");
+  const ProgramResult result =
+      folder.run({"--in-place", "/F=" + std::string(TESSIK_SOURCE_DIR) + "/samples/tidy.fll",
+                  folder.file("docs"), "/G"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(folder.read("docs/icon.png"), png);
+  EXPECT_EQ(folder.read("docs/notes.txt"), "a   b\n");
 }
 
 TEST(Stdio, WithoutConversionsNothingRunsAndOnlyOneRunIsAllowed) {

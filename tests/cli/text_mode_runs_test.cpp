@@ -83,5 +83,50 @@ TEST_F(TextModeRuns, CharsetConversionOnTheCommandLine) {
   EXPECT_NE(result.err.find("--charset takes FROM:TO"), std::string::npos) << result.err;
 }
 
+// The conversions after a character set entry see the text it writes, not the file's bytes.
+TEST_F(TextModeRuns, ConversionsAfterACharsetEntryFollowItsTarget) {
+  folder.write("w.txt", "CAF\xC9\n");
+  ProgramResult result = folder.run({"w.txt", "--charset=windows-1252:UTF-8", "/CL", "/G"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(folder.read("w.txt"), "caf\xC3\xA9\n");
+
+  // A UTF-16 file with CR LF: the wrap inserts CR LF, not a lone CR.
+  folder.write("u16.txt", std::string("\xFF\xFE"
+                                      "a\0a\0a\0 \0b\0b\0b\0\r\0\n\0",
+                                      20));
+  result = folder.run({"u16.txt", "--charset=BOM:UTF-8", "/WW4", "/BP", "/G"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(folder.read("u16.txt"), "aaa \r\nbbb\r\n");
+}
+
+// A binary-skipping list whose first conversion names the inputs' character set tests them by
+// it: UTF-16 files are text to it, and so is Cyrillic Windows-1251; other lists still skip them.
+TEST_F(TextModeRuns, ACharsetEntryReadsUtf16FilesThatOtherListsSkip) {
+  const std::string utf16("\xFF\xFEh\0\xE9\0\n\0", 8);
+  folder.write("u16.txt", utf16);
+  folder.write("png.bin", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16));
+  ProgramResult result = folder.run({"u16.txt", "png.bin", "--charset=BOM:UTF-8", "/G"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(folder.read("u16.txt"), "h\xC3\xA9\n");
+  EXPECT_EQ(folder.read("png.bin"), std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16));
+
+  folder.write("u16.txt", utf16);
+  result = folder.run({"u16.txt", "--charset=UTF-16:UTF-8", "/G"});
+  EXPECT_EQ(folder.read("u16.txt"), "h\xC3\xA9\n");
+
+  // A named byte set: text in it is mostly above 128, and only NUL bytes make a file binary.
+  folder.write("cyr.txt", "\xCF\xF0\xE8\xE2\xE5\xF2 \xEC\xE8\xF0\n");
+  result = folder.run({"cyr.txt", "png.bin", "--charset=windows-1251:UTF-8", "/G"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(folder.read("cyr.txt"), "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 "
+                                    "\xD0\xBC\xD0\xB8\xD1\x80\n");
+  EXPECT_EQ(folder.read("png.bin"), std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16));
+
+  folder.write("u16.txt", utf16);
+  result = folder.run({"u16.txt", "/EDU", "/G"});
+  EXPECT_NE(result.err.find("Skipped binary file"), std::string::npos) << result.err;
+  EXPECT_EQ(folder.read("u16.txt"), utf16);
+}
+
 } // namespace
 } // namespace tessik

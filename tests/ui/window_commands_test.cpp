@@ -249,6 +249,42 @@ TEST_F(WindowCommandsTest, TheProgramRunsItsCommandLineAndQuits) {
   EXPECT_EQ(testing::readFile(input + ".tSk"), "ONE\r\n");
 }
 
+// A script that runs the window with /Q sees why it failed on standard error.
+TEST_F(WindowCommandsTest, AnUnattendedWindowNamesItsErrorsOnStandardError) {
+  const auto runGui = [this](const QStringList& arguments, int expectedStatus) {
+    QProcess gui;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    gui.setProcessEnvironment(environment);
+    gui.setWorkingDirectory(QString::fromStdString(files.path()));
+    gui.start(QStringLiteral(TESSIK_BINARY_DIR "/bin/tessik-gui"), arguments);
+    EXPECT_TRUE(gui.waitForFinished(30000));
+    EXPECT_EQ(gui.exitCode(), expectedStatus);
+    return gui.readAllStandardError().toStdString();
+  };
+  std::string err = runGui(
+      {QStringLiteral("a.txt"), QStringLiteral("/CUU"), QStringLiteral("/G"), QStringLiteral("/Q")},
+      2);
+  EXPECT_NE(err.find("/CUU"), std::string::npos) << err;
+  err = runGui({QStringLiteral("nope.txt"), QStringLiteral("/CU"), QStringLiteral("/G"),
+                QStringLiteral("/Q")},
+               1);
+  EXPECT_NE(err.find("Cannot open file nope.txt"), std::string::npos) << err;
+  EXPECT_EQ(err.find("Cannot open file nope.txt"), err.rfind("Cannot open file nope.txt")) << err;
+  err = runGui({QStringLiteral("/CUU"), QStringLiteral("/Q")}, 2);
+  EXPECT_EQ(err.find("/CUU"), err.rfind("/CUU")) << err;
+
+  // With nothing to run, /Q still ends the program: a list saved from a script.
+  TRegistryStore store;
+  TFilterListDocument list{store};
+  list.resetFilterList();
+  list.addFilter(std::make_unique<TDescriptionObject>(5));
+  saveFilterListFile(files / "x.fll", list);
+  err =
+      runGui({QStringLiteral("/F=x.fll"), QStringLiteral("--save=y.fll"), QStringLiteral("/Q")}, 0);
+  EXPECT_EQ(testing::readFile(files / "y.fll"), testing::readFile(files / "x.fll")) << err;
+}
+
 TEST_F(WindowCommandsTest, TheCommandLineRunsInTheWindowAndNamesTheHistory) {
   const std::string input = write("a.txt", "one\n");
   TRegistryStore store;
