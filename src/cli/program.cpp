@@ -123,6 +123,9 @@ Options:
 Runs take turns on a file: one that finds a file being converted by another tessik waits for
 it, then converts that result. A file another program changes while it is converted is left as
 that program saved it ("changed while it was converted").
+The clipboard: a list whose input or output is the clipboard reaches the desktop's clipboard
+through xclip or xsel (X11), or wl-paste and wl-copy of the package wl-clipboard (Wayland);
+without them such a run reports what is missing. The window tessik-gui needs none of them.
 The log file: when Tessik.log exists in the current folder, every error is appended to it.
 Exit status: 0 all runs completed without an error, 1 errors were reported, a run found no
 file or was interrupted (Ctrl-C, or the signals HUP, QUIT and TERM; the current file is left as
