@@ -4,6 +4,7 @@
 
 #include "engine/escape_text.h"
 #include "filters/byte_filters.h"
+#include "filters/hex_dump.h"
 #include "filters/user_defined.h"
 #include "support/chain_bench.h"
 

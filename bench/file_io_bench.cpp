@@ -48,9 +48,9 @@ std::string lineText(std::size_t size, unsigned seed) {
 
 // Input, a filter that passes everything on, output in place.
 void convertInPlace(std::vector<std::string> entries, TSilentProgressSink& sink) {
-  TFileInput input(std::make_unique<TFilter>(
-                       std::make_unique<TFileOutput>(nullptr, false, false, false, "", false, "")),
-                   std::move(entries), false, false, 0);
+  TFileInput input(
+      std::make_unique<TFilter>(std::make_unique<TFileOutput>(nullptr, TFileOutputOptions{})),
+      std::move(entries), TFileInputOptions{});
   input.attachProgress(&sink);
   input.run();
 }

@@ -1,5 +1,6 @@
 #include "support/chain_bench.h"
 
+#include "engine/chunk_size.h"
 #include "support/alloc_counter.h"
 
 #include <map>
@@ -9,7 +10,6 @@ namespace tessik::bench {
 
 namespace {
 
-constexpr std::size_t kChunkSize = 16384;
 constexpr std::size_t kWarmUpChunks = 64;
 
 // Discards what it receives, but keeps the compiler from dropping the work.

@@ -17,6 +17,7 @@
 #include "model/value_ranges.h"
 #include "platform/code_page.h"
 #include "platform/list_file.h"
+#include "platform/path.h"
 #include "run/create_filters.h"
 #include "run/run_controller.h"
 
@@ -61,19 +62,6 @@ std::string readErrorText(const std::string& path, int cause) {
   if (cause != 0)
     text += std::string(": ") + std::strerror(cause);
   return text;
-}
-
-// The system's reason why `path` cannot be opened for reading, found without opening it (a named
-// pipe would wait for a writer); empty when none shows.
-std::string openReason(const std::string& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0)
-    return std::strerror(errno);
-  if (S_ISDIR(info.st_mode))
-    return std::strerror(EISDIR);
-  if (::access(path.c_str(), R_OK) != 0)
-    return std::strerror(errno);
-  return {};
 }
 
 // "Cannot open file x.fll" or "Couldn't open x.map" alone says what failed but not why.
@@ -437,11 +425,6 @@ void TCommandLine::runSwitch() {
 void TCommandLine::testThenAdd(const std::string& fileEntry) {
   list.fileList.push_back(fileSpecification(fileEntry));
   controller.statusBarStandardText();
-}
-
-bool TCommandLine::isDirectory(const std::string& path) {
-  struct stat info {};
-  return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 void TCommandLine::processFile(const std::string& path) {

@@ -58,8 +58,6 @@ public:
   /// selected entry, otherwise it replaces the list; with `applyListSettings` its comments and file
   /// list replace the list's. Read errors go to logError.
   void loadFilterList(const std::string& path, bool insertMode, bool applyListSettings);
-  /// True when `path` names an existing folder.
-  static bool isDirectory(const std::string& path);
 
   /// True when `argument` is taken for a switch, well-formed or not (see the class comment); "--"
   /// and the long options are not switches.

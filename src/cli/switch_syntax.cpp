@@ -3,8 +3,7 @@
 #include "cli/command_line.h"
 #include "model/conversion_catalogue.h"
 #include "platform/code_page.h"
-
-#include <sys/stat.h>
+#include "platform/path.h"
 
 namespace tessik {
 
@@ -17,11 +16,6 @@ bool isDigits(std::string_view text, std::size_t most) {
     if (c < '0' || c > '9')
       return false;
   return true;
-}
-
-bool pathExists(std::string_view path) {
-  struct stat info {};
-  return ::stat(std::string(path).c_str(), &info) == 0;
 }
 
 std::string bad(std::string_view argument, std::string_view expected) {
@@ -75,8 +69,7 @@ TArgumentKind argumentKind(std::string_view argument) {
       argument.starts_with("--"))
     return TArgumentKind::Path;
   const std::string_view head = argument.substr(0, argument.find('='));
-  if (head.find('/', 1) != std::string_view::npos ||
-      head.find_first_of("*?") != std::string_view::npos)
+  if (head.find('/', 1) != std::string_view::npos || hasWildcards(head))
     return TArgumentKind::Path;
   std::string u;
   ansiCodePage().appendUpper(argument, u);
@@ -84,7 +77,7 @@ TArgumentKind argumentKind(std::string_view argument) {
   if (switchProblem(argument, u).empty())
     return TArgumentKind::Switch;
   // "/etc", or "-notes.txt" in the current folder.
-  return pathExists(argument) ? TArgumentKind::Path : TArgumentKind::BadSwitch;
+  return pathExists(std::string(argument)) ? TArgumentKind::Path : TArgumentKind::BadSwitch;
 }
 
 std::string switchProblem(std::string_view argument, std::string_view u) {

@@ -11,6 +11,9 @@ constexpr std::string_view kLF = "\n";
 constexpr std::string_view kCR = "\r";
 constexpr std::string_view kCRLF = "\r\n";
 
+// The values of `state`.
+enum TLineState : std::int32_t { kInLine = 0, kCRPending = 1 };
+
 } // namespace
 
 void TProcessLines::beginFile() {
@@ -40,11 +43,11 @@ bool TProcessLines::write(std::string_view chunk) {
         return false;
       output_.clear();
     }
-    if (state == 1) {
+    if (state == kCRPending) {
       // A CR is pending: this byte tells a CR LF pair from a lone CR.
       if (*p == '\n') {
         endLine(kCRLF);
-        state = 0;
+        state = kInLine;
         ++p;
         continue;
       }
@@ -53,7 +56,7 @@ bool TProcessLines::write(std::string_view chunk) {
         ++p;
         continue;
       }
-      state = 0;
+      state = kInLine;
     }
     const char* brk = findAny<'\n', '\r'>(p, end);
     lineText.append(p, brk);
@@ -62,7 +65,7 @@ bool TProcessLines::write(std::string_view chunk) {
     if (*brk == '\n')
       endLine(kLF);
     else
-      state = 1;
+      state = kCRPending;
     p = brk + 1;
   }
   return writeNext(output_);
@@ -70,9 +73,9 @@ bool TProcessLines::write(std::string_view chunk) {
 
 bool TProcessLines::endOfFile(bool interrupted) {
   bool flushed = true;
-  if (!lineText.empty() || state == 1) {
+  if (!lineText.empty() || state == kCRPending) {
     output_.clear();
-    endLine(state == 1 ? kCR : std::string_view());
+    endLine(state == kCRPending ? kCR : std::string_view());
     flushed = writeNext(output_);
   }
   // Forwarded even after a failed flush: the output end must still close and clean up its file.

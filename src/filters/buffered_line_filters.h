@@ -1,6 +1,6 @@
 #pragma once
 
-#include "filters/string_list.h"
+#include "engine/string_list.h"
 
 #include <cstdint>
 #include <string>
@@ -55,29 +55,6 @@ public:
 
   bool write(std::string_view chunk) override;
   bool endOfFile(bool interrupted) override;
-};
-
-/// Keeps (include) or drops (exclude) the last `amount` lines of each input, each with its own
-/// terminator. Holds at most `amount` lines in a ring; with exclude every older line leaves as soon
-/// as it is known not to be among the last. beginFile empties the ring.
-class TIncludeExcludeLinesFromEnd : public TLinesWithBuffer {
-public:
-  TIncludeExcludeLinesFromEnd(std::unique_ptr<TFilter> next, std::int32_t amount, bool include);
-
-  bool endOfFile(bool interrupted) override;
-  void beginFile() override;
-
-protected:
-  void processLine(std::string& output, std::string_view terminator) override;
-
-private:
-  std::size_t amount_;
-  bool include_;
-  // Slots are reused, so a warm ring copies lines without allocating.
-  std::vector<std::string> ring_;
-  std::size_t oldest_ = 0;
-  std::size_t held_ = 0;
-  std::string piece_;
 };
 
 /// The base of the filters that keep or drop the lines found in a comparison file. The file is

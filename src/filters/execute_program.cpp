@@ -1,8 +1,10 @@
 #include "filters/execute_program.h"
 
+#include "engine/chunk_size.h"
 #include "engine/progress_sink.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
+#include "platform/write_all.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -15,8 +17,6 @@
 namespace tessik {
 
 namespace {
-
-constexpr std::size_t kChunkSize = 16384;
 
 bool sameFile(const std::string& a, const std::string& b) {
   struct stat sa, sb;
@@ -102,19 +102,12 @@ void TExecuteProgram::beginFile() {
 bool TExecuteProgram::write(std::string_view chunk) {
   if (feedFailed_ || feedStream < 0)
     return false;
-  while (!chunk.empty()) {
-    const ssize_t written = ::write(feedStream, chunk.data(), chunk.size());
-    if (written < 0 && errno == EINTR)
-      continue;
-    if (written <= 0) {
-      feedFailed_ = true;
-      reportError("Cannot write file " + feedFile + ": " +
-                  systemReason(written < 0 ? errno : ENOSPC));
-      return false;
-    }
-    chunk.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
+  int error = 0;
+  if (writeAll(feedStream, chunk, error))
+    return true;
+  feedFailed_ = true;
+  reportError("Cannot write file " + feedFile + ": " + systemReason(error));
+  return false;
 }
 
 bool TExecuteProgram::endOfFile(bool interrupted) {

@@ -56,6 +56,13 @@ std::string invalidHexDigit(char c) {
   return std::string("Invalid hex digit '") + c + "'";
 }
 
+// TDecodeHex's `state`: between pairs, just after a CR (an LF next is its pair), or holding the
+// first digit of a pair.
+enum THexDecodeState : std::int32_t { kBetweenPairs = 0, kAfterCR = 1, kFirstDigitHeld = 2 };
+
+// THTTPDecode's `state`: plain text, just after a '%', or holding the first digit after it.
+enum THTTPDecodeState : std::int32_t { kPlainText = 0, kAfterPercent = 1, kEscapeDigitHeld = 2 };
+
 } // namespace
 
 bool isHexDigit(char c) {
@@ -116,36 +123,36 @@ bool TDecodeHex::write(std::string_view chunk) {
   for (const char c : chunk) {
     const bool digit = isHexDigit(c);
     switch (state) {
-    case 0:
-    case 1:
+    case kBetweenPairs:
+    case kAfterCR:
       if (c == '\r') {
         ++hexLineNumber_;
-        state = 1;
+        state = kAfterCR;
       } else if (c == '\n') {
-        if (state == 0)
+        if (state == kBetweenPairs)
           ++hexLineNumber_;
-        state = 0;
+        state = kBetweenPairs;
       } else if (digit) {
         firstDigit_ = c;
-        state = 2;
+        state = kFirstDigitHeld;
       } else {
         reportInvalid(c);
         // The character stands between a lone CR and whatever follows, so a later LF is a line
         // break of its own, not the second half of a CR LF.
-        state = 0;
+        state = kBetweenPairs;
       }
       break;
-    default: // one digit held
+    default: // kFirstDigitHeld
       if (digit) {
         output_ += hexPairToChar(firstDigit_, c);
-        state = 0;
+        state = kBetweenPairs;
       } else if (c == '\n' || c == '\r') {
         reportError("Hex digit pair incomplete");
         ++hexLineNumber_;
-        state = c == '\r' ? 1 : 0;
+        state = c == '\r' ? kAfterCR : kBetweenPairs;
       } else {
         reportInvalid(c);
-        state = 0;
+        state = kBetweenPairs;
       }
       break;
     }
@@ -179,33 +186,33 @@ bool THTTPDecode::write(std::string_view chunk) {
   output_.clear();
   for (const char c : chunk) {
     switch (state) {
-    case 0:
+    case kPlainText:
       if (c == '+')
         output_ += ' ';
       else if (c == '%')
-        state = 1;
+        state = kAfterPercent;
       else
         output_ += c;
       break;
-    case 1:
+    case kAfterPercent:
       if (c == '%') {
         output_ += '%';
-        state = 0;
+        state = kPlainText;
       } else if (isHexDigit(c)) {
         firstDigit_ = c;
-        state = 2;
+        state = kEscapeDigitHeld;
       } else {
         reportError(invalidHexDigit(c));
-        state = 0;
+        state = kPlainText;
       }
       break;
-    default:
+    default: // kEscapeDigitHeld
       if (isHexDigit(c)) {
         output_ += hexPairToChar(firstDigit_, c);
       } else {
         reportError(invalidHexDigit(c));
       }
-      state = 0;
+      state = kPlainText;
       break;
     }
   }

@@ -76,15 +76,4 @@ void TShowDuplicateLines::processLine(std::string& output, std::string_view term
   previousLine.swap(lineText); // lineText is cleared once the line is done
 }
 
-TIncludeExcludeLinesFromStart::TIncludeExcludeLinesFromStart(std::unique_ptr<TFilter> next,
-                                                             std::int32_t amount, bool include)
-    : TProcessLines(std::move(next)), amount_(amount), include_(include) {}
-
-void TIncludeExcludeLinesFromStart::processLine(std::string& output, std::string_view terminator) {
-  if ((lineNumber <= amount_) != include_)
-    return;
-  output += lineText;
-  output += terminator;
-}
-
 } // namespace tessik

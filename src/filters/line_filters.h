@@ -50,18 +50,4 @@ private:
   std::int32_t runCount = 0;
 };
 
-/// Keeps (include) or drops (exclude) the first `amount` lines of each input. Uses the line number
-/// of the base, which beginFile resets.
-class TIncludeExcludeLinesFromStart : public TProcessLines {
-public:
-  TIncludeExcludeLinesFromStart(std::unique_ptr<TFilter> next, std::int32_t amount, bool include);
-
-protected:
-  void processLine(std::string& output, std::string_view terminator) override;
-
-private:
-  std::int32_t amount_;
-  bool include_;
-};
-
 } // namespace tessik

@@ -99,9 +99,10 @@ bool isUtf8(const unsigned char* p, const unsigned char* end) {
 } // namespace
 
 TFileInput::TFileInput(std::unique_ptr<TFilter> next, std::vector<std::string> fileSpecs,
-                       bool promptEachFile, bool recursion, std::int32_t skipBinary)
+                       const TFileInputOptions& options)
     : TGenericInput(std::move(next)), fileSpecs(std::move(fileSpecs)),
-      promptEachFile(promptEachFile), recursion(recursion), skipBinary(skipBinary) {}
+      promptEachFile(options.promptEachFile), recursion(options.recursion),
+      skipBinary(options.skipBinary) {}
 
 bool TFileInput::cancelled() const {
   return thread->cancelled.load();
@@ -198,7 +199,7 @@ void TFileInput::collectFiles(const std::string& entry) {
 
 void TFileInput::collectFiles(const std::string& entry, int depth) {
   const std::string full = absolutePath(entry);
-  const std::string folder = withTrailingBackslash(extractFilePath(full));
+  const std::string folder = withTrailingSlash(extractFilePath(full));
   const std::string pattern(extractFileName(full));
   if (depth > kMaxFolderDepth) {
     reportError("Not searched: " + folder + " lies more than " + std::to_string(kMaxFolderDepth) +
@@ -278,12 +279,12 @@ bool TFileInput::askProcessFile(const std::string& path) {
 
 bool TFileInput::passesBinaryTest(const std::string& path) {
   switch (skipBinary) {
-  case 1:
+  case kSkipBinary:
     if (!isBinaryFile(path))
       return true;
     thread->addNotice("Skipped binary file " + path);
     return false;
-  case 2:
+  case kAskBeforeBinary:
     if (!thread->promptsAllowed || !isBinaryFile(path))
       return true;
     return ask(path, "appears to be a binary file. Process it?");

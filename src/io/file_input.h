@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/chunk_size.h"
 #include "io/generic_ends.h"
 
 #include <cstdint>
@@ -11,6 +12,16 @@
 namespace tessik {
 
 class TFileOutput;
+
+/// What a file input does with a binary file. The numbers are those a filter list file stores.
+enum TBinaryFiles : std::int32_t { kProcessBinary = 0, kSkipBinary = 1, kAskBeforeBinary = 2 };
+
+/// The choices of a filter list's file input.
+struct TFileInputOptions {
+  bool promptEachFile = false; ///< ask before each file ("Process this file?")
+  bool recursion = false;      ///< wildcards and folders take in subfolders
+  TBinaryFiles skipBinary = kProcessBinary;
+};
 
 /// How one run expands wildcards and folders; given for a run, never kept in a filter list.
 struct TCollectOptions {
@@ -37,7 +48,7 @@ struct TCollectOptions {
 /// symbolic link is the same name, a hard-linked name is a name of its own.
 class TFileInput : public TGenericInput {
 public:
-  static constexpr std::size_t kChunkSize = 16384;
+  static constexpr std::size_t kChunkSize = tessik::kChunkSize;
   static constexpr std::size_t kBinarySample = 100;
   /// The start of a file searched for NUL bytes and checked as UTF-8 by the binary test.
   static constexpr std::size_t kBinaryScan = 8192;
@@ -45,9 +56,8 @@ public:
   /// for it, as long as it is not cancelled, then converts the other's result.
   static constexpr std::string_view kWaitingForFile = "Waiting for another run to finish with ";
 
-  /// `skipBinary`: 0 process binary files, 1 skip them, 2 ask before each one.
-  TFileInput(std::unique_ptr<TFilter> next, std::vector<std::string> fileSpecs, bool promptEachFile,
-             bool recursion, std::int32_t skipBinary);
+  TFileInput(std::unique_ptr<TFilter> next, std::vector<std::string> fileSpecs,
+             const TFileInputOptions& options);
 
   void run() override;
 
@@ -87,7 +97,7 @@ private:
   TFileOutput* fileOutput_ = nullptr; // the chain's file output, when it ends in one
   bool promptEachFile;
   bool recursion;
-  std::int32_t skipBinary;
+  TBinaryFiles skipBinary;
   std::string chunk_;
   std::string head_;
 };

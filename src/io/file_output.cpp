@@ -49,12 +49,11 @@ std::string placeKey(const std::string& path) {
 
 } // namespace
 
-TFileOutput::TFileOutput(std::unique_ptr<TFilter> next, bool testMode, bool retainDate,
-                         bool changeExtension, std::string_view newExtension, bool changeBaseDir,
-                         std::string_view newBaseDir)
-    : TGenericOutput(std::move(next)), testMode(testMode), retainDate(retainDate),
-      changeExtension(changeExtension), newExtension(newExtension.substr(0, kMaxExtension)),
-      changeBaseDir(changeBaseDir), newBaseDir(withTrailingBackslash(newBaseDir)) {
+TFileOutput::TFileOutput(std::unique_ptr<TFilter> next, const TFileOutputOptions& options)
+    : TGenericOutput(std::move(next)), testMode(options.testMode), retainDate(options.retainDate),
+      changeExtension(options.changeExtension),
+      newExtension(options.newExtension.substr(0, kMaxExtension)),
+      changeBaseDir(options.changeBaseDir), newBaseDir(withTrailingSlash(options.newBaseDir)) {
   if (this->newExtension.find('.') == std::string::npos)
     this->newExtension.insert(0, 1, '.');
 }

@@ -12,6 +12,16 @@
 
 namespace tessik {
 
+/// Where and how a file output puts each result.
+struct TFileOutputOptions {
+  bool testMode = false;   ///< the result goes beside the input as "NAME.tSk"
+  bool retainDate = false; ///< the result keeps the input's modification time
+  bool changeExtension = false;
+  std::string newExtension; ///< with changeExtension; a leading '.' is added when it has none
+  bool changeBaseDir = false;
+  std::string newBaseDir; ///< with changeBaseDir: the folder the results go to
+};
+
 /// The tail of a chain that writes files. For each input it writes the converted text into a new
 /// temporary file "TSK….TMP" in the input's folder and at endOfFile puts it in place in one
 /// atomic rename: over the original, or under the name that test mode (".tSk" appended), a new
@@ -38,8 +48,7 @@ namespace tessik {
 /// and not placed, and the run goes on.
 class TFileOutput : public TGenericOutput {
 public:
-  TFileOutput(std::unique_ptr<TFilter> next, bool testMode, bool retainDate, bool changeExtension,
-              std::string_view newExtension, bool changeBaseDir, std::string_view newBaseDir);
+  TFileOutput(std::unique_ptr<TFilter> next, const TFileOutputOptions& options);
 
   void setInputName(std::string_view path) override;
   void openOutput(std::string_view name) override;

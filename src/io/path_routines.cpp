@@ -4,11 +4,7 @@
 
 namespace tessik {
 
-bool hasWildcards(std::string_view text) {
-  return text.find_first_of("*?") != std::string_view::npos;
-}
-
-std::string withTrailingBackslash(std::string_view folder) {
+std::string withTrailingSlash(std::string_view folder) {
   std::string result(folder);
   if (result.empty() || result.back() != kPathSeparator)
     result += kPathSeparator;

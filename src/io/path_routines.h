@@ -2,17 +2,21 @@
 
 // Path helpers shared by the file input and the file list of the main window.
 
+#include "platform/path.h"
+
 #include <string>
 #include <string_view>
 
 namespace tessik {
 
-/// True when the text contains '*' or '?'.
-bool hasWildcards(std::string_view text);
+/// The folder text with a trailing '/': an empty text becomes "/", a text without one gets it
+/// appended.
+std::string withTrailingSlash(std::string_view folder);
 
-/// The folder text with a trailing separator ('/'): an empty text becomes "/", a text without
-/// one gets it appended. (The name is kept from the platform where the separator is '\'.)
-std::string withTrailingBackslash(std::string_view folder);
+/// The older name of withTrailingSlash, from the platform where the separator is '\'.
+inline std::string withTrailingBackslash(std::string_view folder) {
+  return withTrailingSlash(folder);
+}
 
 /// The name the file system has for the last component of `path`: on POSIX names have one form
 /// only, so this is the text after the last '/'.

@@ -1,6 +1,7 @@
 #include "io/stdio_ends.h"
 
 #include "engine/progress_sink.h"
+#include "platform/write_all.h"
 
 #include <cerrno>
 #include <cstring>
@@ -96,23 +97,16 @@ void TStdoutOutput::beginFile() {
 bool TStdoutOutput::write(std::string_view chunk) {
   if (failed_)
     return false;
-  while (!chunk.empty()) {
-    const ssize_t written = ::write(fd_, chunk.data(), chunk.size());
-    if (written < 0 && errno == EINTR)
-      continue;
-    if (written <= 0) {
-      failed_ = true;
-      if (written < 0 && errno == EPIPE && readerGone_) {
-        readerGone_->store(true);
-        return false;
-      }
-      reportError(std::string("Cannot write standard output: ") +
-                  std::strerror(written < 0 ? errno : EIO));
-      return false;
-    }
-    chunk.remove_prefix(static_cast<std::size_t>(written));
+  int error = 0;
+  if (writeAll(fd_, chunk, error))
+    return true;
+  failed_ = true;
+  if (error == EPIPE && readerGone_) {
+    readerGone_->store(true);
+    return false;
   }
-  return true;
+  reportError(std::string("Cannot write standard output: ") + std::strerror(error));
+  return false;
 }
 
 } // namespace tessik

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/chunk_size.h"
 #include "io/generic_ends.h"
 
 #include <atomic>
@@ -12,7 +13,7 @@ namespace tessik {
 /// NUL included, streams through. Cancelling ends the input after the current chunk.
 class TStdinInput : public TGenericInput {
 public:
-  static constexpr std::size_t kChunkSize = 16384;
+  static constexpr std::size_t kChunkSize = tessik::kChunkSize;
 
   explicit TStdinInput(std::unique_ptr<TFilter> next, int fd = 0);
 

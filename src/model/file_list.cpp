@@ -4,16 +4,11 @@
 #include "model/component_stream.h"
 #include "model/filter_list_file.h"
 #include "platform/list_file.h"
+#include "platform/path.h"
 
 #include <cerrno>
-#include <sys/stat.h>
 
 namespace tessik {
-
-bool isDirectory(const std::string& path) {
-  struct stat info {};
-  return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
 
 std::string folderSpecification(const std::string& folder) {
   std::string spec = folder;
@@ -24,7 +19,7 @@ std::string folderSpecification(const std::string& folder) {
 }
 
 std::string fileSpecification(const std::string& specification) {
-  if (specification.find_first_of("*?") == std::string::npos && isDirectory(specification)) {
+  if (!hasWildcards(specification) && isFolder(specification)) {
     return folderSpecification(specification);
   }
   return specification;

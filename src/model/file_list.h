@@ -6,9 +6,6 @@
 
 namespace tessik {
 
-/// True when `path` names an existing folder (links followed).
-bool isDirectory(const std::string& path);
-
 /// What the file list stores for a typed, dropped, browsed, listed or command-line
 /// specification: a folder becomes the folder, '/' and "*.*" (no doubled '/'); anything else,
 /// wildcards included, stays as given.

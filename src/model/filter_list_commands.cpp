@@ -4,6 +4,7 @@
 #include "model/filter_list_document.h"
 #include "model/filter_list_file.h"
 #include "model/list_object.h"
+#include "platform/list_file.h"
 
 #include <cerrno>
 #include <cstring>
@@ -14,19 +15,6 @@
 namespace tessik {
 
 namespace {
-
-// The system's reason why `path` cannot be opened for reading, found without opening it (a named
-// pipe would wait for a writer); empty when none shows.
-std::string openReason(const std::string& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0)
-    return std::strerror(errno);
-  if (S_ISDIR(info.st_mode))
-    return std::strerror(EISDIR);
-  if (::access(path.c_str(), R_OK) != 0)
-    return std::strerror(errno);
-  return {};
-}
 
 constexpr const char* kSaveFirst = "Filter list has changed. Save it first?";
 constexpr const char* kSaveBeforeExit = "Filter list has changed. Save it before exiting?";

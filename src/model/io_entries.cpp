@@ -12,7 +12,7 @@ namespace tessik {
 TInputObject::TInputObject(TSettingsStore& settings) {
   promptEachFile = false;
   recursion = true;
-  skipBinary = 1; // a binary file converted as text is broken
+  skipBinary = kSkipBinary; // a binary file converted as text is broken
   inputFromFile = true;
   textMode = static_cast<std::int32_t>(TTextMode::Detect);
   recall(settings);
@@ -74,13 +74,13 @@ std::string TInputObject::title() const {
     text += "recurse,";
   }
   switch (skipBinary) {
-  case 0:
+  case kProcessBinary:
     text += "include binary";
     break;
-  case 1:
+  case kSkipBinary:
     text += "skip binary";
     break;
-  case 2:
+  case kAskBeforeBinary:
     text += "confirm binary";
     break;
   default:
@@ -95,8 +95,11 @@ std::unique_ptr<TFilter> TInputObject::add_filter(std::unique_ptr<TFilter> next,
   if (!inputFromFile)
     input = std::make_unique<TClipboardInput>(std::move(next));
   else
-    input = std::make_unique<TFileInput>(std::move(next), context.fileList, promptEachFile,
-                                         recursion, skipBinary);
+    input = std::make_unique<TFileInput>(
+        std::move(next), context.fileList,
+        TFileInputOptions{.promptEachFile = promptEachFile,
+                          .recursion = recursion,
+                          .skipBinary = static_cast<TBinaryFiles>(skipBinary)});
   input->setTextMode(mode());
   return input;
 }
@@ -212,8 +215,13 @@ std::unique_ptr<TFilter> TOutputObject::add_filter(std::unique_ptr<TFilter> next
   if (!outputToFile) {
     return std::make_unique<TClipboardOutput>(std::move(next));
   }
-  return std::make_unique<TFileOutput>(std::move(next), testMode, retainDate, changeExtension,
-                                       newExtension, changeBaseDir, newBaseDir);
+  return std::make_unique<TFileOutput>(std::move(next),
+                                       TFileOutputOptions{.testMode = testMode,
+                                                          .retainDate = retainDate,
+                                                          .changeExtension = changeExtension,
+                                                          .newExtension = newExtension,
+                                                          .changeBaseDir = changeBaseDir,
+                                                          .newBaseDir = newBaseDir});
 }
 
 } // namespace tessik

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "io/file_input.h"
 #include "model/list_object.h"
 
 #include <cstdint>
@@ -34,8 +35,8 @@ public:
 
   bool promptEachFile = false;
   bool recursion = false;
-  /// 0 process binary files, 1 skip them, 2 ask first.
-  std::int32_t skipBinary = 0;
+  /// A TBinaryFiles value, stored as its number.
+  std::int32_t skipBinary = kProcessBinary;
   bool inputFromFile = false;
   /// The list's text mode (TTextMode): 0 "Windows", 1 "Unix", 2 "Detect per file". Lists of the
   /// original format are Windows; a new entry starts from the remembered mode.

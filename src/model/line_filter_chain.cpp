@@ -2,6 +2,7 @@
 
 #include "filters/buffered_line_filters.h"
 #include "filters/column_filters.h"
+#include "filters/include_exclude_lines.h"
 #include "filters/line_filters.h"
 
 namespace tessik {

@@ -1,5 +1,7 @@
 #include "platform/desktop_clipboard.h"
 
+#include "platform/write_all.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -200,16 +202,7 @@ void TDesktopClipboard::putText(std::string_view text) {
   TToolProcess tool(argv, true);
   text = upToFirstNul(text);
   int writeError = 0;
-  while (!text.empty()) {
-    const ssize_t done = ::write(tool.fd(), text.data(), text.size());
-    if (done < 0 && errno == EINTR)
-      continue;
-    if (done <= 0) {
-      writeError = done < 0 ? errno : EIO;
-      break;
-    }
-    text.remove_prefix(static_cast<std::size_t>(done));
-  }
+  writeAll(tool.fd(), text, writeError);
   tool.closePipe();
   const int status = tool.wait();
   if (status != 0)

@@ -1,6 +1,7 @@
 #include "platform/file_system.h"
 
 #include "platform/path.h"
+#include "platform/write_all.h"
 
 #include <algorithm>
 #include <atomic>
@@ -153,24 +154,6 @@ mode_t newFileMode() {
     if (line.starts_with("Umask:"))
       return 0666 & ~static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
   return 0644;
-}
-
-bool writeAll(int fd, std::string_view data, int& error) {
-  while (!data.empty()) {
-    const ssize_t written = ::write(fd, data.data(), data.size());
-    if (written < 0) {
-      if (errno == EINTR)
-        continue;
-      error = errno;
-      return false;
-    }
-    if (written == 0) {
-      error = ENOSPC;
-      return false;
-    }
-    data.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
 }
 
 // The temporary files that exist, where a signal handler can find them: plain slots, each

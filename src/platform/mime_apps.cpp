@@ -2,6 +2,7 @@
 
 #include "platform/file_system.h"
 #include "platform/key_file.h"
+#include "platform/path.h"
 #include "platform/small_files.h"
 
 #include <algorithm>
@@ -12,11 +13,6 @@ namespace tessik {
 namespace {
 
 constexpr std::string_view kEntryGroup = "Desktop Entry";
-
-bool isFolder(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
 
 bool isRegularFile(const std::string& path) {
   struct stat info {};

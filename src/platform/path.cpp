@@ -1,5 +1,7 @@
 #include "platform/path.h"
 
+#include <sys/stat.h>
+
 namespace tessik {
 
 bool isPathDelimiter(char c) {
@@ -27,6 +29,20 @@ std::string_view extractFileName(std::string_view path) {
 
 std::string_view extractFilePath(std::string_view path) {
   return path.substr(0, afterLastDelimiter(path));
+}
+
+bool hasWildcards(std::string_view text) {
+  return text.find_first_of("*?") != std::string_view::npos;
+}
+
+bool pathExists(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0;
+}
+
+bool isFolder(const std::string& path) {
+  struct stat info {};
+  return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 } // namespace tessik

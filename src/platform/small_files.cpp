@@ -1,5 +1,8 @@
 #include "platform/small_files.h"
 
+#include "platform/list_file.h"
+#include "platform/write_all.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -8,47 +11,12 @@
 
 namespace tessik {
 
-namespace {
-
-bool writeAll(int fd, std::string_view data, int& error) {
-  while (!data.empty()) {
-    const ssize_t done = ::write(fd, data.data(), data.size());
-    if (done < 0) {
-      if (errno == EINTR)
-        continue;
-      error = errno;
-      return false;
-    }
-    data.remove_prefix(static_cast<std::size_t>(done));
-  }
-  return true;
-}
-
-} // namespace
-
 bool readWholeFile(const std::string& path, std::string& out, int& error) {
-  out.clear();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = errno;
-    return false;
-  }
-  char buffer[16384];
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0) {
-      if (errno == EINTR)
-        continue;
-      error = errno;
-      ::close(fd);
-      return false;
-    }
-    if (got == 0)
-      break;
-    out.append(buffer, static_cast<std::size_t>(got));
-  }
-  ::close(fd);
-  return true;
+  TWholeFileProblem problem;
+  if (readWholeFile(path, out, TWholeFileOptions{}, problem))
+    return true;
+  error = problem.systemError;
+  return false;
 }
 
 bool makeFolders(const std::string& path, int& error) {

@@ -9,7 +9,7 @@
 namespace tessik {
 
 /// The whole content of the file `path` into `out`; false with `error` (an errno value) set when
-/// it cannot be read.
+/// it cannot be read. The short form of the reader in list_file.h, for files of any kind and size.
 bool readWholeFile(const std::string& path, std::string& out, int& error);
 
 /// Puts `content` in the file `path` in one step (a file beside it, then a rename), so a reader

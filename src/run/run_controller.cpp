@@ -1,5 +1,6 @@
 #include "run/run_controller.h"
 
+#include "platform/write_all.h"
 #include "run/processing_thread.h"
 
 #include <algorithm>
@@ -93,19 +94,10 @@ bool TRunController::appendToLog(std::string_view text) const {
   }
   std::string line(text);
   line += "\r\n";
-  std::string_view rest = line;
-  bool ok = true;
-  while (!rest.empty()) {
-    const ssize_t written = ::write(fd, rest.data(), rest.size());
-    if (written < 0 && errno == EINTR)
-      continue;
-    if (written <= 0) {
-      reportLogFailure(written < 0 ? errno : ENOSPC);
-      ok = false;
-      break;
-    }
-    rest.remove_prefix(static_cast<std::size_t>(written));
-  }
+  int error = 0;
+  const bool ok = writeAll(fd, line, error);
+  if (!ok)
+    reportLogFailure(error);
   ::close(fd);
   return ok;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/progress_sink.h"
 #include "io/file_input.h"
+#include "platform/write_all.h"
 
 #include <cerrno>
 #include <sys/ioctl.h>
@@ -134,14 +135,8 @@ std::string TTerminalStatus::prefixFor(int number) const {
 }
 
 void TTerminalStatus::emit(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR)
-      continue;
-    if (written <= 0)
-      return;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
+  int ignored = 0; // a status line that cannot be shown is not worth stopping for
+  writeAll(fd_, bytes, ignored);
 }
 
 void TTerminalStatus::clearProgress() {

@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cstdlib>
-#include <sys/stat.h>
 
 namespace tessik {
 
@@ -33,11 +32,6 @@ constexpr std::array<THelpItem, 12> kItems{{
     {kHelpWordPad, "&WordPad", kProgramPrefix, ""},
     {kHelpCharacterMap, "C&haracter map", kProgramPrefix, ""},
 }};
-
-bool isFolder(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
 
 std::string withoutAccelerator(std::string_view caption) {
   std::string out;

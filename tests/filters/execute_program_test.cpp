@@ -155,9 +155,9 @@ TEST(ExecuteProgram, FailuresNeverReplaceTheUsersFile) {
     const std::string b = x.folder.write("data/b.txt", "other");
     TSilentProgressSink sink;
     TFileInput input(std::make_unique<TExecuteProgram>(
-                         std::make_unique<TFileOutput>(nullptr, false, false, false, "", false, ""),
-                         x.result, x.feed, x.command(script)),
-                     {a, b}, false, false, 0);
+                         std::make_unique<TFileOutput>(nullptr, TFileOutputOptions{}), x.result,
+                         x.feed, x.command(script)),
+                     {a, b}, TFileInputOptions{});
     input.attachProgress(&sink);
     input.run();
     EXPECT_EQ(readFile(a), "precious");
@@ -172,9 +172,9 @@ TEST(ExecuteProgram, FailuresNeverReplaceTheUsersFile) {
 void convertFiles(TSilentProgressSink& sink, const Exchange& x, const std::string& commandText,
                   std::vector<std::string> files) {
   TFileInput input(std::make_unique<TExecuteProgram>(
-                       std::make_unique<TFileOutput>(nullptr, false, false, false, "", false, ""),
-                       x.result, x.feed, commandText),
-                   std::move(files), false, false, 0);
+                       std::make_unique<TFileOutput>(nullptr, TFileOutputOptions{}), x.result,
+                       x.feed, commandText),
+                   std::move(files), TFileInputOptions{});
   input.attachProgress(&sink);
   input.run();
 }
@@ -227,9 +227,9 @@ TEST(ExecuteProgram, ConvertsFilesInPlace) {
   const std::string b = x.folder.write("data/b.txt", std::string(40000, 'b'));
   TSilentProgressSink sink;
   TFileInput input(std::make_unique<TExecuteProgram>(
-                       std::make_unique<TFileOutput>(nullptr, false, false, false, "", false, ""),
-                       x.result, x.feed, x.command("tr a-z A-Z < \"$1\" > \"$2\"")),
-                   {a, b}, false, false, 0);
+                       std::make_unique<TFileOutput>(nullptr, TFileOutputOptions{}), x.result,
+                       x.feed, x.command("tr a-z A-Z < \"$1\" > \"$2\"")),
+                   {a, b}, TFileInputOptions{});
   input.attachProgress(&sink);
   input.run();
   EXPECT_EQ(readFile(a), "HELLO");

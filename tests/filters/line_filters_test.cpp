@@ -92,39 +92,5 @@ TEST_F(DuplicateLinesTest, NothingCarriesOverBetweenInputs) {
   EXPECT_EQ(shown.outputs, (std::vector<std::string>{"a\n", "b\n"}));
 }
 
-TEST(IncludeExcludeLinesFromStart, Table) {
-  struct Row {
-    const char* name;
-    std::int32_t amount;
-    bool include;
-    std::string input;
-    std::string expected;
-  };
-  const Row rows[] = {
-      {"first two", 2, true, "a\nb\r\nc\n", "a\nb\r\n"},
-      {"all but the first two", 2, false, "a\nb\r\nc", "c"},
-      {"none kept", 0, true, "a\nb\n", ""},
-      {"none dropped", 0, false, "a\nb\n", "a\nb\n"},
-      {"more than there are", 9, true, "a\nb", "a\nb"},
-      {"more than there are dropped", 9, false, "a\nb", ""},
-      {"negative", -1, false, "a\n", "a\n"},
-      {"lone CRs", 1, false, "a\rb\r", "b\r"},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    const ChainBuilder build = [&](std::unique_ptr<TFilter> tail) {
-      return std::make_unique<TIncludeExcludeLinesFromStart>(std::move(tail), row.amount,
-                                                             row.include);
-    };
-    EXPECT_EQ(runEverySplit(build, row.input).text(), row.expected);
-  }
-  const auto result = testing::runInputs(
-      [](auto tail) {
-        return std::make_unique<TIncludeExcludeLinesFromStart>(std::move(tail), 1, true);
-      },
-      {"a\nb\n", "c\nd\n"});
-  EXPECT_EQ(result.outputs, (std::vector<std::string>{"a\n", "c\n"}));
-}
-
 } // namespace
 } // namespace tessik

@@ -55,9 +55,9 @@ struct RunResult {
 RunResult runInput(TProgressSink& sink, std::vector<std::string> entries, bool prompt = false,
                    bool recursion = false, std::int32_t skipBinary = 0) {
   RunResult result;
-  auto input =
-      std::make_unique<TFileInput>(std::make_unique<TRecordingOutput>(result.output, &result.calls),
-                                   std::move(entries), prompt, recursion, skipBinary);
+  auto input = std::make_unique<TFileInput>(
+      std::make_unique<TRecordingOutput>(result.output, &result.calls), std::move(entries),
+      TFileInputOptions{prompt, recursion, static_cast<TBinaryFiles>(skipBinary)});
   input->attachProgress(&sink);
   input->run();
   return result;
@@ -132,9 +132,9 @@ TEST(FileInput, ExpansionKeepsToTheTree) {
   ASSERT_EQ(symlink((t / "nowhere").c_str(), (t / "dangling").c_str()), 0);
   RunResult result;
   TSilentProgressSink sink;
-  auto input =
-      std::make_unique<TFileInput>(std::make_unique<TRecordingOutput>(result.output, &result.calls),
-                                   std::vector<std::string>{t / "*.*"}, false, true, 0);
+  auto input = std::make_unique<TFileInput>(
+      std::make_unique<TRecordingOutput>(result.output, &result.calls),
+      std::vector<std::string>{t / "*.*"}, TFileInputOptions{.recursion = true});
   input->setCollectOptions({false, {"build", "*.l?g"}});
   input->attachProgress(&sink);
   input->run();
@@ -421,7 +421,7 @@ TEST(FileInput, AFailedWriteStopsTheFileAndItIsNotCounted) {
   auto tail = std::make_unique<TRecordingOutput>(output, &calls);
   tail->failWritesAfter = 20000;
   TSilentProgressSink sink;
-  TFileInput input(std::move(tail), {a, b}, false, false, 0);
+  TFileInput input(std::move(tail), {a, b}, TFileInputOptions{});
   input.attachProgress(&sink);
   input.run();
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "write:16384"), 2);
@@ -436,6 +436,7 @@ TEST(PathRoutines, OnPosix) {
   EXPECT_EQ(withTrailingBackslash(""), "/");
   EXPECT_EQ(withTrailingBackslash("/out"), "/out/");
   EXPECT_EQ(withTrailingBackslash("/out/"), "/out/");
+  EXPECT_EQ(withTrailingSlash("/out"), "/out/");
   EXPECT_EQ(longFileName("/a/Report.TXT"), "Report.TXT");
   EXPECT_EQ(longFileName("plain"), "plain");
   EXPECT_EQ(longPathName("/data/*/x.txt"), "/data/*/x.txt");
@@ -473,7 +474,7 @@ TEST(FileInput, DetectPerFileAnnouncesEachFilesFormat) {
   auto input = std::make_unique<TFileInput>(
       std::make_unique<TFormatRecorder>(
           std::make_unique<TRecordingOutput>(result.output, &result.calls), formats),
-      files, false, false, 0);
+      files, TFileInputOptions{});
   input->setTextMode(TTextMode::Detect);
   input->attachProgress(&sink);
   input->run();

@@ -23,14 +23,7 @@ using testing::readFile;
 using testing::tempFilesIn;
 using testing::TempFolder;
 
-struct OutputOptions {
-  bool testMode = false;
-  bool retainDate = false;
-  bool changeExtension = false;
-  std::string newExtension;
-  bool changeBaseDir = false;
-  std::string newBaseDir;
-};
+using OutputOptions = TFileOutputOptions;
 
 // Upper-cases ASCII letters, so a converted file differs from its original.
 class TUpper : public TFilter {
@@ -73,12 +66,12 @@ public:
 };
 
 std::unique_ptr<TFilter> fileOutput(const OutputOptions& o) {
-  return std::make_unique<TFileOutput>(nullptr, o.testMode, o.retainDate, o.changeExtension,
-                                       o.newExtension, o.changeBaseDir, o.newBaseDir);
+  return std::make_unique<TFileOutput>(nullptr, o);
 }
 
 void convert(TProgressSink& sink, std::vector<std::string> entries, const OutputOptions& o = {}) {
-  TFileInput input(std::make_unique<TUpper>(fileOutput(o)), std::move(entries), false, false, 0);
+  TFileInput input(std::make_unique<TUpper>(fileOutput(o)), std::move(entries),
+                   TFileInputOptions{});
   input.attachProgress(&sink);
   input.run();
 }
@@ -213,8 +206,7 @@ TEST(FileOutput, TargetNames) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TFileOutput output(nullptr, c.options.testMode, c.options.retainDate, c.options.changeExtension,
-                       c.options.newExtension, c.options.changeBaseDir, c.options.newBaseDir);
+    TFileOutput output(nullptr, c.options);
     output.setInputName(c.input);
     EXPECT_EQ(output.targetName(c.output), c.target);
   }
@@ -231,7 +223,7 @@ TEST(FileOutput, NewExtensionAndNewFolderLeaveTheOriginal) {
                                                             .changeBaseDir = true,
                                                             .newBaseDir = t / "out"}),
                                                 t / "sub", tempsSeen),
-                   {a}, false, false, 0);
+                   {a}, TFileInputOptions{});
   input.attachProgress(&sink);
   input.run();
   EXPECT_EQ(readFile(a), "text");
@@ -300,8 +292,8 @@ TEST(FileOutput, AFailedFlushAtTheEndOfAnInputLeavesNothingBehind) {
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
       return 10;
     TSilentProgressSink sink;
-    TFileInput input(std::make_unique<TProcessLines>(fileOutput({})), {oneLine, next}, false, false,
-                     0);
+    TFileInput input(std::make_unique<TProcessLines>(fileOutput({})), {oneLine, next},
+                     TFileInputOptions{});
     input.attachProgress(&sink);
     input.run();
     if (sink.errors !=

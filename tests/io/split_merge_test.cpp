@@ -34,13 +34,17 @@ std::string numbered(std::size_t size) {
 }
 
 void runFiles(TProgressSink& sink, std::unique_ptr<TFilter> chain, std::vector<std::string> files) {
-  TFileInput input(std::move(chain), std::move(files), false, false, 0);
+  TFileInput input(std::move(chain), std::move(files), TFileInputOptions{});
   input.attachProgress(&sink);
   input.run();
 }
 
 std::unique_ptr<TFilter> output(bool testMode = false, bool changeExtension = false) {
-  return std::make_unique<TFileOutput>(nullptr, testMode, false, changeExtension, "htm", false, "");
+  TFileOutputOptions options;
+  options.testMode = testMode;
+  options.changeExtension = changeExtension;
+  options.newExtension = "htm";
+  return std::make_unique<TFileOutput>(nullptr, options);
 }
 
 TEST(SplitFiles, PiecesInEveryChunking) {

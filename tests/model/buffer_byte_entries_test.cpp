@@ -1,6 +1,7 @@
 #include "fake_editor_page.h"
 #include "filters/buffered_line_filters.h"
 #include "filters/byte_filters.h"
+#include "filters/include_exclude_lines.h"
 #include "filters/line_filters.h"
 #include "model/buffer_byte_entries.h"
 #include "support/chain_harness.h"

@@ -1,4 +1,5 @@
 #include "platform/list_file.h"
+#include "platform/write_all.h"
 #include "support/temp_folder.h"
 
 #include <cerrno>
@@ -6,6 +7,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace tessik {
@@ -50,6 +52,44 @@ TEST(ListFile, DevicesPipesFoldersAndHugeFilesAreRefusedAtOnce) {
     EXPECT_EQ(error, row.systemError);
     EXPECT_EQ(text, "");
   }
+}
+
+// Without the regular-file rule a pipe is read to its end, and /dev/zero ends at its first NUL.
+TEST(WholeFile, PipesAndDevicesAreReadWhenAllowed) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const std::string sent(100000, 'p');
+  std::thread writer([&] {
+    int error = 0;
+    EXPECT_TRUE(writeAll(fds[1], sent, error));
+    close(fds[1]);
+  });
+  std::string text;
+  TWholeFileProblem problem;
+  EXPECT_TRUE(readWholeFile("/dev/fd/" + std::to_string(fds[0]), text, {}, problem));
+  writer.join();
+  close(fds[0]);
+  EXPECT_EQ(text, sent);
+  EXPECT_TRUE(readWholeFile("/dev/zero", text, {.upToNul = true}, problem));
+  EXPECT_EQ(text, "");
+}
+
+TEST(WholeFile, UpToNulAndTheLimit) {
+  TempFolder t;
+  const std::string path = t.write("bytes", std::string("abc\0def", 7));
+  std::string text;
+  TWholeFileProblem problem;
+  EXPECT_TRUE(readWholeFile(path, text, {.upToNul = true}, problem));
+  EXPECT_EQ(text, "abc");
+  EXPECT_TRUE(readWholeFile(path, text, {.maxSize = 7}, problem));
+  EXPECT_EQ(text.size(), 7u);
+  EXPECT_FALSE(readWholeFile(path, text, {.maxSize = 6}, problem));
+  EXPECT_TRUE(problem.tooLarge);
+  EXPECT_TRUE(problem.opened);
+  EXPECT_EQ(text, "");
+  EXPECT_FALSE(readWholeFile(t / "missing", text, {}, problem));
+  EXPECT_FALSE(problem.opened);
+  EXPECT_EQ(problem.systemError, ENOENT);
 }
 
 TEST(ListFile, OnlyAbsentNamesAndRegularFilesTakeASave) {

@@ -26,5 +26,18 @@ TEST(Path, FileAndFolderParts) {
   }
 }
 
+TEST(Path, WildcardsExistenceAndFolders) {
+  EXPECT_TRUE(hasWildcards("/a/*.txt"));
+  EXPECT_TRUE(hasWildcards("a?"));
+  EXPECT_FALSE(hasWildcards("/a/b.txt"));
+  EXPECT_TRUE(pathExists("/dev/null"));
+  EXPECT_TRUE(pathExists("/"));
+  EXPECT_FALSE(pathExists("/no/such/path"));
+  EXPECT_TRUE(isFolder("/"));
+  EXPECT_FALSE(isFolder("/dev/null"));
+  EXPECT_FALSE(isFolder(""));
+  EXPECT_FALSE(isFolder("/no/such/path"));
+}
+
 } // namespace
 } // namespace tessik

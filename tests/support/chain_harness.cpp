@@ -157,4 +157,11 @@ ChainBuilder noFilter() {
   return [](std::unique_ptr<TFilter> tail) { return tail; };
 }
 
+std::string randomText(std::mt19937& random, std::size_t length) {
+  std::string text(length, '\0');
+  for (char& c : text)
+    c = static_cast<char>(random() % 256);
+  return text;
+}
+
 } // namespace tessik::testing

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,5 +76,8 @@ ChainOutput runEverySplit(const ChainBuilder& build, std::string_view input);
 
 /// A builder for no filter at all: the tail alone.
 ChainBuilder noFilter();
+
+/// `length` bytes of any value, drawn from `random`.
+std::string randomText(std::mt19937& random, std::size_t length);
 
 } // namespace tessik::testing

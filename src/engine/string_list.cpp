@@ -1,7 +1,9 @@
-#include "filters/string_list.h"
+#include "engine/string_list.h"
 
 #include "engine/byte_scan.h"
+#include "engine/chunk_size.h"
 #include "engine/text_lines.h"
+#include "platform/list_file.h"
 
 #include <algorithm>
 #include <cassert>
@@ -21,7 +23,6 @@ namespace tessik {
 namespace {
 
 constexpr std::size_t kBlockSize = 1 << 20;
-constexpr std::size_t kPieceSize = 1 << 16;
 
 constexpr std::string_view kLF = "\n";
 constexpr std::string_view kCR = "\r";
@@ -412,32 +413,13 @@ void TMyStringList::Sort() {
 
 bool TMyStringList::LoadFromFile(const std::string& path, std::string& error) {
   Clear();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = "Cannot open file " + path + ": " + std::strerror(errno);
+  std::string content;
+  TWholeFileProblem problem;
+  if (!readWholeFile(path, content, {.upToNul = true}, problem)) {
+    error =
+        (problem.opened ? "Cannot read file " : "Cannot open file ") + path + ": " + problem.reason;
     return false;
   }
-  std::string content;
-  std::string block(kPieceSize, '\0');
-  for (;;) {
-    const ssize_t got = ::read(fd, block.data(), block.size());
-    if (got < 0) {
-      if (errno == EINTR)
-        continue;
-      error = "Cannot read file " + path + ": " + std::strerror(errno);
-      ::close(fd);
-      return false;
-    }
-    if (got == 0)
-      break;
-    const std::string_view piece(block.data(), static_cast<std::size_t>(got));
-    const std::size_t nul = piece.find('\0');
-    content.append(piece.substr(0, nul));
-    if (nul != std::string_view::npos)
-      break;
-  }
-  ::close(fd);
-
   forEachLine(content, [this](std::string_view line) { Add(line); });
   return true;
 }

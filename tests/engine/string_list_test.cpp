@@ -1,4 +1,4 @@
-#include "filters/string_list.h"
+#include "engine/string_list.h"
 
 #include <cerrno>
 #include <cstring>
