@@ -52,7 +52,9 @@ function(tessik_install_rules)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION text)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, shared-mime-info, desktop-file-utils")
+  # tessik reaches the clipboard through xclip, xsel or wl-clipboard; tessik-gui needs none.
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+      "xdg-utils, shared-mime-info, desktop-file-utils, xclip | xsel | wl-clipboard")
   set(CPACK_STRIP_FILES ON)
   include(CPack)
 endfunction()

@@ -139,6 +139,11 @@ that program saved it ("changed while it was converted").
 
 Undo: every run that replaces files in place records their originals under
 $XDG_STATE_HOME/tessik/runs/ (the last undoRuns runs, at most undoMegabytes; see --settings).
+
+The clipboard: a list whose input or output is the clipboard reaches the desktop's clipboard
+through xclip or xsel (X11), or wl-paste and wl-copy of the package wl-clipboard (Wayland);
+without them such a run reports what is missing. The window tessik-gui needs none of them.
+
 The log file: when Tessik.log exists in the current folder, every error is appended to it.
 Exit status: 0 all runs completed without an error, 1 errors were reported, a run found no
 file or was interrupted (Ctrl-C, or the signals HUP, QUIT and TERM; the current file is left as

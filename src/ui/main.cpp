@@ -1,11 +1,11 @@
 #include "cli/window_arguments.h"
 #include "platform/clipboard.h"
-#include "platform/desktop_clipboard.h"
 #include "run/run_controller.h"
 #include "shell/desktop_integration.h"
 #include "shell/program_version.h"
 #include "ui/dialogs.h"
 #include "ui/main_window.h"
+#include "ui/qt_clipboard.h"
 #include "ui/tool_icons.h"
 
 #include <QApplication>
@@ -32,7 +32,9 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName(QStringLiteral("Tessik"));
   QApplication::setWindowIcon(
       QIcon::fromTheme(QStringLiteral("tessik"), tessik::applicationIcon()));
-  tessik::installSystemClipboard(std::make_unique<tessik::TDesktopClipboard>());
+  // Through Qt, the window needs no clipboard tools; on X11 Qt hands what we put on the
+  // clipboard to a running clipboard manager as the program ends.
+  tessik::installSystemClipboard(std::make_unique<tessik::TQtClipboard>());
 
   tessik::TRunController controller;
   controller.onTerminate = [] { QApplication::quit(); };

@@ -442,6 +442,12 @@ TEST(CommandLine, WhatCannotBeWrittenToStandardOutputIsAnError) {
   }
 }
 
+TEST(CommandLine, HelpNamesTheClipboardTools) {
+  const std::string help = ProgramFolder().run({"--help"}).out;
+  for (const char* tool : {"xclip", "xsel", "wl-paste", "wl-copy", "wl-clipboard"})
+    EXPECT_NE(help.find(tool), std::string::npos) << tool;
+}
+
 TEST(CommandLine, ErrorsAreAppendedToTheLogFileOnlyWhenItExists) {
   ProgramFolder folder;
   folder.run({"/TSx", "--print"});
@@ -551,6 +557,37 @@ TEST(DesktopClipboard, AMissingClipboardIsNamedAndAToolOnThePathIsUsedWithoutASh
                       {"DISPLAY=:77", "WAYLAND_DISPLAY=", "PATH=" + bin + ":/usr/bin:/bin"});
   EXPECT_EQ(result.status, 1);
   EXPECT_NE(result.err.find("Cannot read the clipboard: xclip: Error: Can't open display: :77"),
+            std::string::npos)
+      << result.err;
+}
+
+TEST(DesktopClipboard, WaylandSessionsUseWlPasteAndWlCopy) {
+  ProgramFolder folder;
+  ASSERT_EQ(folder.run({"--set", "inputFromFile=0", "--set", "outputToFile=0"}).status, 0);
+  // Stand-ins keeping the clipboard in a file; only their folder is searched, so tools installed
+  // on the machine play no part.
+  const std::string bin = folder.file("bin");
+  const std::string path = "PATH=" + bin;
+  folder.write("bin/clip.txt", "wayland text");
+  folder.write("bin/wl-paste", "#!/bin/sh\n[ \"$1\" = --no-newline ] || exit 3\n/bin/cat \"" + bin +
+                                   "/clip.txt\"\n");
+  folder.write("bin/wl-copy",
+               "#!/bin/sh\n[ $# -eq 0 ] || exit 3\n/bin/cat > \"" + bin + "/clip.txt\"\n");
+  // xclip is there too, and must not be the one used.
+  folder.write("bin/xclip", "#!/bin/sh\nexit 4\n");
+  for (const char* tool : {"bin/wl-paste", "bin/wl-copy", "bin/xclip"})
+    std::filesystem::permissions(folder.path() / tool, std::filesystem::perms::owner_all);
+
+  ProgramResult result =
+      folder.run({"/CU", "/G"}, "", {"DISPLAY=:77", "WAYLAND_DISPLAY=wayland-0", path});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(folder.read("bin/clip.txt"), "WAYLAND TEXT");
+
+  // Without wl-copy, a Wayland session without X11 is told which package it needs.
+  std::filesystem::remove(folder.path() / "bin/wl-copy");
+  result = folder.run({"/CU", "/G"}, "", {"DISPLAY=", "WAYLAND_DISPLAY=wayland-0", path});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("The clipboard needs wl-paste and wl-copy (package wl-clipboard)"),
             std::string::npos)
       << result.err;
 }

@@ -77,11 +77,14 @@ TEST_F(TreeRuns, LinksMetInAFolderAreSkippedAndNamedUnlessFollowed) {
 }
 
 TEST_F(TreeRuns, FollowedLinksThatLeadBackUpTheTreeEnd) {
-  folder.write("tree/a.txt", "a\r\n");
-  ASSERT_EQ(::symlink("..", folder.file("tree/up").c_str()), 0);
-  const ProgramResult result = folder.run({"--in-place", "--follow-links", "tree", "/EDU", "/G"});
+  // The link leads to a folder of its own, not to the one holding the program's own output
+  // files, which a run that follows it would find changing under it.
+  folder.write("outer/tree/a.txt", "a\r\n");
+  ASSERT_EQ(::symlink("..", folder.file("outer/tree/up").c_str()), 0);
+  const ProgramResult result =
+      folder.run({"--in-place", "--follow-links", "outer/tree", "/EDU", "/G"});
   EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(folder.read("tree/a.txt"), "a\n");
+  EXPECT_EQ(folder.read("outer/tree/a.txt"), "a\n");
 }
 
 TEST_F(TreeRuns, OnlyTheTextOfARepositoryIsConverted) {

@@ -1,0 +1,107 @@
+// The window's clipboard goes through QClipboard, from the GUI thread and from runs' workers.
+#include "model/description_entries.h"
+#include "platform/clipboard.h"
+#include "run/run_controller.h"
+#include "ui/main_window.h"
+#include "ui/qt_clipboard.h"
+#include "ui/status_form.h"
+#include "ui_test_support.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QTest>
+#include <atomic>
+#include <thread>
+
+namespace tessik {
+namespace {
+
+class QtClipboardTest : public testing::UiTest {
+protected:
+  void TearDown() override {
+    installSystemClipboard(std::make_unique<TMemoryClipboard>());
+    UiTest::TearDown();
+  }
+  TQtClipboard clipboard;
+};
+
+TEST_F(QtClipboardTest, EveryByteValueSurvivesTheTripAndNulEndsTheText) {
+  std::string bytes;
+  for (int b = 1; b < 256; ++b)
+    bytes.push_back(static_cast<char>(b));
+  clipboard.putText(bytes + '\0' + "after the end");
+  EXPECT_EQ(clipboard.readText(), bytes);
+  // Other programs see the Windows-1252 characters the bytes stand for.
+  clipboard.putText("caf\xe9 \x80");
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral(u"caf\u00e9 \u20ac"));
+}
+
+TEST_F(QtClipboardTest, ReadsWhatOtherProgramsPutAndEmptiesOnEmptyText) {
+  QGuiApplication::clipboard()->setText(QStringLiteral(u"\u20ac\u4e2d\nx"));
+  EXPECT_EQ(clipboard.readText(), "\x80?\nx");
+  clipboard.putText({});
+  EXPECT_EQ(clipboard.readText(), "");
+  EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
+}
+
+TEST_F(QtClipboardTest, AWorkerThreadIsServedWhileTheGuiThreadRunsItsLoop) {
+  QGuiApplication::clipboard()->setText(QStringLiteral("from the desktop"));
+  std::atomic<bool> done = false;
+  std::string read;
+  std::thread worker([&] {
+    read = clipboard.readText();
+    clipboard.putText("from the worker \xe9");
+    done = true;
+  });
+  QTRY_VERIFY_WITH_TIMEOUT(done.load(), 10000);
+  worker.join();
+  EXPECT_EQ(read, "from the desktop");
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral(u"from the worker \u00e9"));
+}
+
+class QtClipboardRunTest : public testing::UiTest {
+protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    installSystemClipboard(std::make_unique<TQtClipboard>());
+    window = std::make_unique<TMainWindow>(controller, dialogs);
+    window->show();
+    window->afterCreate();
+  }
+  void TearDown() override {
+    window.reset();
+    installSystemClipboard(std::make_unique<TMemoryClipboard>());
+    UiTest::TearDown();
+  }
+
+  TRunController controller;
+  testing::FakeDialogs dialogs;
+  std::unique_ptr<TMainWindow> window;
+};
+
+TEST_F(QtClipboardRunTest, TheClipboardButtonConvertsTheDesktopClipboard) {
+  QGuiApplication::clipboard()->setText(QStringLiteral(u"caf\u00e9 one\ntwo\n"));
+  window->addFilter(std::make_unique<TDescriptionObject>(5));
+  window->button(QStringLiteral("clipboardButton"))->click();
+  QTRY_VERIFY_WITH_TIMEOUT(controller.threadCount == 0, 20000);
+  EXPECT_TRUE(dialogs.errors.empty());
+  ASSERT_EQ(window->statusForms().forms().size(), 1u);
+  EXPECT_EQ(window->statusForms().forms()[0]->statusText(), QStringLiteral("Complete."));
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral(u"CAF\u00c9 ONE\nTWO\n"));
+}
+
+// Closing cancels the runs and waits for them; the wait keeps serving their clipboard calls.
+TEST_F(QtClipboardRunTest, ClosingTheWindowDuringAClipboardRunDoesNotHang) {
+  QGuiApplication::clipboard()->setText(QStringLiteral("one"));
+  window->addFilter(std::make_unique<TDescriptionObject>(5));
+  dialogs.answers.push_back(TAnswer::No); // not saving the changed list
+  window->button(QStringLiteral("clipboardButton"))->click();
+  EXPECT_TRUE(window->close());
+  EXPECT_EQ(controller.threadCount, 0);
+  const QString left = QGuiApplication::clipboard()->text();
+  EXPECT_TRUE(left == "one" || left == "ONE") << left.toStdString();
+}
+
+} // namespace
+} // namespace tessik
