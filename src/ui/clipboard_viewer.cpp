@@ -3,6 +3,7 @@
 #include "platform/clipboard.h"
 #include "platform/desktop_clipboard.h"
 #include "ui/ansi_text.h"
+#include "ui/qt_clipboard.h"
 
 #include <QClipboard>
 #include <QFontDatabase>
@@ -91,7 +92,7 @@ void TClipboardViewer::refresh() {
 }
 
 void TClipboardViewer::showRead(const std::string& bytes, const QString& problem) {
-  text->setPlainText(fromAnsi(bytes));
+  text->setPlainText(clipboardTextFromBytes(bytes));
   if (!problem.isEmpty()) {
     state->setText(problem);
   } else if (bytes.empty()) {

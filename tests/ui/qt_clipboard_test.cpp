@@ -32,14 +32,19 @@ TEST_F(QtClipboardTest, EveryByteValueSurvivesTheTripAndNulEndsTheText) {
     bytes.push_back(static_cast<char>(b));
   clipboard.putText(bytes + '\0' + "after the end");
   EXPECT_EQ(clipboard.readText(), bytes);
-  // Other programs see the Windows-1252 characters the bytes stand for.
+  // Other programs see UTF-8 as the characters it encodes, other bytes as the Windows-1252
+  // characters they stand for.
   clipboard.putText("caf\xe9 \x80");
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral(u"caf\u00e9 \u20ac"));
+  clipboard.putText("caf\xc3\xa9 \xe4\xb8\xad");
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral(u"caf\u00e9 \u4e2d"));
+  EXPECT_EQ(clipboard.readText(), "caf\xc3\xa9 \xe4\xb8\xad");
 }
 
 TEST_F(QtClipboardTest, ReadsWhatOtherProgramsPutAndEmptiesOnEmptyText) {
   QGuiApplication::clipboard()->setText(QStringLiteral(u"\u20ac\u4e2d\nx"));
-  EXPECT_EQ(clipboard.readText(), "\x80?\nx");
+  // As UTF-8, as the command line's clipboard tools give it: nothing is lost.
+  EXPECT_EQ(clipboard.readText(), "\xe2\x82\xac\xe4\xb8\xad\nx");
   clipboard.putText({});
   EXPECT_EQ(clipboard.readText(), "");
   EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
@@ -82,6 +87,7 @@ protected:
 
 TEST_F(QtClipboardRunTest, TheClipboardButtonConvertsTheDesktopClipboard) {
   QGuiApplication::clipboard()->setText(QStringLiteral(u"caf\u00e9 one\ntwo\n"));
+  window->document().setTextMode(TTextMode::Detect);
   window->addFilter(std::make_unique<TDescriptionObject>(5));
   window->button(QStringLiteral("clipboardButton"))->click();
   QTRY_VERIFY_WITH_TIMEOUT(controller.threadCount == 0, 20000);
