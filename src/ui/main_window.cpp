@@ -613,6 +613,8 @@ void TMainWindow::TabsChange(int index) {
   button(QStringLiteral("backButton"))->setEnabled(index != int(TWindowTab::FilterList));
   button(QStringLiteral("nextButton"))->setEnabled(index != int(TWindowTab::Comments));
   checkButtonsEnableStatus();
+  if (index == int(TWindowTab::Files) && preview_)
+    preview_->schedule();
 }
 
 void TMainWindow::backButtonClick() {

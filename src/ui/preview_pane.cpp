@@ -33,6 +33,25 @@ QString sourceName(const std::optional<std::string>& path) {
               : QStringLiteral("the clipboard");
 }
 
+QString endName(const std::string& end) {
+  if (end == "\r\n")
+    return QStringLiteral("CR LF");
+  if (end == "\n")
+    return QStringLiteral("LF");
+  if (end == "\r")
+    return QStringLiteral("CR");
+  return QStringLiteral("no line end");
+}
+
+// A row whose texts are the same changed its line end: named, or the row would look unchanged.
+QString shownText(const TPreviewRow& row, bool before) {
+  QString text = clipboardTextFromBytes(before ? row.before : row.after);
+  if (row.changed && row.hasBefore && row.hasAfter && row.before == row.after &&
+      row.beforeEnd != row.afterEnd)
+    text += QStringLiteral("  [%1]").arg(endName(before ? row.beforeEnd : row.afterEnd));
+  return text;
+}
+
 } // namespace
 
 TPreviewPane::TPreviewPane(TFilterListDocument& list, QWidget* parent)
@@ -139,10 +158,8 @@ void TPreviewPane::showRows(const TTextPreview& preview) {
   const QBrush marked(palette().color(QPalette::Highlight).lighter(170));
   int row = 0;
   for (const TPreviewRow& line : preview.rows) {
-    auto* before =
-        new QTableWidgetItem(line.hasBefore ? clipboardTextFromBytes(line.before) : QString());
-    auto* after =
-        new QTableWidgetItem(line.hasAfter ? clipboardTextFromBytes(line.after) : QString());
+    auto* before = new QTableWidgetItem(line.hasBefore ? shownText(line, true) : QString());
+    auto* after = new QTableWidgetItem(line.hasAfter ? shownText(line, false) : QString());
     if (line.changed) {
       before->setBackground(marked);
       after->setBackground(marked);

@@ -58,8 +58,10 @@ TEST_F(PreviewPaneTest, ShowsTheSelectedFileBeforeAndAfterWithTheChangedLinesMar
   pane.refresh();
   QTableWidget& rows = pane.rows();
   ASSERT_EQ(rows.rowCount(), 3);
-  EXPECT_EQ(rows.item(1, 0)->text(), QStringLiteral("line one"));
-  EXPECT_EQ(rows.item(1, 1)->text(), QStringLiteral("line one"));
+  // Only the line end changed: it is named on both sides.
+  EXPECT_EQ(rows.item(0, 1)->text(), QStringLiteral("same"));
+  EXPECT_EQ(rows.item(1, 0)->text(), QStringLiteral("line one  [CR LF]"));
+  EXPECT_EQ(rows.item(1, 1)->text(), QStringLiteral("line one  [LF]"));
   EXPECT_EQ(rows.item(0, 0)->background().style(), Qt::NoBrush);
   EXPECT_NE(rows.item(1, 0)->background().style(), Qt::NoBrush);
   EXPECT_NE(rows.item(2, 1)->background().style(), Qt::NoBrush);
