@@ -544,6 +544,8 @@ void TMainWindow::showDocument() {
     comments->setPlainText(fromAnsi(doc.comments));
   }
   checkButtonsEnableStatus();
+  if (preview_)
+    previewSelectedFile();
 }
 
 void TMainWindow::addFilter(std::unique_ptr<TListObject> entry) {

@@ -3,6 +3,7 @@
 #include "model/io_entries.h"
 #include "model/list_object.h"
 #include "run/placement_guard.h"
+#include "run/run_controller.h"
 #include "ui/dialogs.h"
 #include "ui/main_window.h"
 #include "ui/preview_pane.h"
@@ -64,6 +65,13 @@ bool TMainWindow::keepOriginalsForRun(TKeepOriginals& keep) {
 }
 
 void TMainWindow::Undolastrun1Click() {
+  // A run in progress may still be replacing the files its journal names.
+  if (controller.threadCount > 0) {
+    const QString text = QStringLiteral("Wait for the runs in progress to end before undoing");
+    dialogs.showError(text);
+    statusBarText(text);
+    return;
+  }
   const TUndoReport report = undoRecordedRun(1);
   QString text;
   for (const std::string& problem : report.problems)
