@@ -4,6 +4,7 @@
 #include "cli/list_options.h"
 #include "cli/pattern_options.h"
 #include "cli/settings_options.h"
+#include "cli/undo_command.h"
 #include "cli/window_arguments.h"
 #include "engine/progress_sink.h"
 #include "model/conversion_catalogue.h"
@@ -358,23 +359,12 @@ std::string runsListing() {
 }
 
 int undoRunNumber(int number) {
-  const std::vector<TRecordedRun> runs = recordedRuns();
-  if (static_cast<std::size_t>(number) > runs.size()) {
-    std::cerr << (runs.empty() ? std::string("No run recorded to undo")
-                               : "Only " + std::to_string(runs.size()) +
-                                     " runs are recorded (tessik --runs lists them)")
-              << "\n";
-    return kExitErrors;
-  }
-  const TUndoResult result = undoRun(runs[static_cast<std::size_t>(number) - 1]);
-  for (const std::string& problem : result.problems)
+  const TUndoReport report = undoRecordedRun(number);
+  for (const std::string& problem : report.problems)
     std::cerr << problem << "\n";
-  std::cerr << "Restored " << result.restored << (result.restored == 1 ? " file" : " files")
-            << " of the run of " << runs[static_cast<std::size_t>(number) - 1].started;
-  if (!result.problems.empty())
-    std::cerr << "; " << result.problems.size() << " not restored";
-  std::cerr << "\n";
-  return result.problems.empty() ? kExitSuccess : kExitErrors;
+  if (!report.summary.empty())
+    std::cerr << report.summary << "\n";
+  return report.succeeded ? kExitSuccess : kExitErrors;
 }
 
 } // namespace

@@ -42,6 +42,16 @@ std::string withoutLineEnd(std::string_view line) {
 }
 
 // Splits after each LF; a last line without one counts too.
+std::string lineEnd(std::string_view line) {
+  if (line.ends_with("\r\n"))
+    return "\r\n";
+  if (line.ends_with('\n'))
+    return "\n";
+  if (line.ends_with('\r'))
+    return "\r";
+  return {};
+}
+
 std::vector<std::string_view> linesOf(std::string_view text) {
   std::vector<std::string_view> lines;
   std::size_t from = 0;
@@ -88,10 +98,17 @@ TTextPreview lineUp(std::string_view before, std::string_view after) {
       row.changed = true;
       row.hasBefore = k < removed.size();
       row.hasAfter = k < added.size();
-      if (row.hasBefore)
+      if (row.hasBefore) {
         row.before = withoutLineEnd(removed[k]);
-      if (row.hasAfter)
+        // From the text itself: the diff ends a last line without one with its own.
+        const std::size_t at = i - removed.size() + k;
+        row.beforeEnd = lineEnd(at < old.size() ? old[at] : removed[k]);
+      }
+      if (row.hasAfter) {
         row.after = withoutLineEnd(added[k]);
+        const std::size_t at = j - added.size() + k;
+        row.afterEnd = lineEnd(at < now.size() ? now[at] : added[k]);
+      }
       preview.rows.push_back(std::move(row));
     }
     removed.clear();

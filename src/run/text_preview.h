@@ -16,6 +16,10 @@ struct TPreviewRow {
   bool hasBefore = true;
   bool hasAfter = true;
   bool changed = false;
+  /// The line ends ("\r\n", "\n", "\r" or none), kept on changed rows only, where they can be
+  /// all that changed.
+  std::string beforeEnd;
+  std::string afterEnd;
 };
 
 /// What the current list makes of a text, row by row, for the window's Preview pane.

@@ -11,6 +11,7 @@
 #include "platform/desktop_clipboard.h"
 #include "platform/file_system.h"
 #include "run/create_filters.h"
+#include "run/placement_guard.h"
 #include "run/run_controller.h"
 #include "shell/help_menu.h"
 #include "shell/shell_open.h"
@@ -21,6 +22,7 @@
 #include "ui/editor_notebook.h"
 #include "ui/entry_list.h"
 #include "ui/page_rules.h"
+#include "ui/preview_pane.h"
 #include "ui/tool_icons.h"
 
 #include <QAction>
@@ -165,7 +167,7 @@ void TMainWindow::buildWidgets() {
   fileList->setObjectName(QStringLiteral("fileList"));
   fileList->setSelectionMode(QAbstractItemView::ExtendedSelection);
   fileList->installEventFilter(new TDeleteKeyFilter(this, [this] { removeButtonClick(); }));
-  filesLayout->addWidget(fileList, 1);
+  filesLayout->addWidget(buildFilesAndPreview(filesPage), 1);
   auto* listFileRow = new QHBoxLayout;
   for (auto [name, hint, icon] :
        {std::tuple{"loadFromFileButton", "Load a file list from a file", "Open"},
@@ -280,6 +282,10 @@ void TMainWindow::buildMenus() {
            &TMainWindow::Print1Click);
   fileItem("Printersetup1", "Printer &setup...", "Choose and set up the printer", {},
            &TMainWindow::Printersetup1Click);
+  file->addSeparator();
+  fileItem("Undolastrun1", "&Undo last run",
+           "Restore the files of the last run, except those changed since", {},
+           &TMainWindow::Undolastrun1Click);
   file->addSeparator();
   fileItem("Exit1", "E&xit", "Close Tessik", QKeySequence(Qt::ALT | Qt::Key_F4), &QWidget::close);
 
@@ -538,6 +544,8 @@ void TMainWindow::showDocument() {
     comments->setPlainText(fromAnsi(doc.comments));
   }
   checkButtonsEnableStatus();
+  if (preview_)
+    previewSelectedFile();
 }
 
 void TMainWindow::addFilter(std::unique_ptr<TListObject> entry) {
@@ -571,10 +579,14 @@ void TMainWindow::fieldChanged() {
   if (entry && entry->hasChanged(*Notebook)) {
     setFilterListChanged(true);
   }
+  if (preview_)
+    preview_->schedule();
 }
 
 void TMainWindow::setFilterListChanged(bool changed) {
   doc.setFilterListChanged(changed);
+  if (changed && preview_)
+    preview_->schedule();
 }
 
 void TMainWindow::checkButtonsEnableStatus() {
@@ -603,6 +615,8 @@ void TMainWindow::TabsChange(int index) {
   button(QStringLiteral("backButton"))->setEnabled(index != int(TWindowTab::FilterList));
   button(QStringLiteral("nextButton"))->setEnabled(index != int(TWindowTab::Comments));
   checkButtonsEnableStatus();
+  if (index == int(TWindowTab::Files) && preview_)
+    preview_->schedule();
 }
 
 void TMainWindow::backButtonClick() {
@@ -705,8 +719,15 @@ void TMainWindow::beginButtonClick(bool clipboardMode) {
     return;
   }
   // Files go through as many chains at once as there are processors, when the list allows.
+  TKeepOriginals keep;
+  if (!clipboardMode && !keepOriginalsForRun(keep))
+    return;
+  const auto adapt = [&keep](TFilter& head) {
+    if (keep.journal)
+      guardPlacement(head, keep);
+  };
   std::unique_ptr<TFilter> chain = clipboardMode ? create_filters(doc, TChainMode::Clipboard)
-                                                 : create_run_filters(doc, processorCount());
+                                                 : create_run_filters(doc, processorCount(), adapt);
   showRows();
   if (!chain) {
     controller.logError("No filters have been specified");

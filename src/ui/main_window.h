@@ -28,6 +28,8 @@ class QMenu;
 namespace tessik {
 
 class TClipboardViewer;
+class TPreviewPane;
+struct TKeepOriginals;
 class TDialogs;
 class TEntryList;
 class TListObject;
@@ -54,6 +56,7 @@ public:
   QPlainTextEdit& commentsMemo() { return *comments; }
   QListWidget& fileListBox() { return *fileList; }
   QTabWidget& tabs() { return *tabControl; }
+  TPreviewPane& previewPane() { return *preview_; }
   /// A menu item or tool button by its object name; null when there is none.
   QAction* action(const QString& name) const;
   /// The bottom panel's buttons by object name ("removeButton", "goButton"...).
@@ -139,6 +142,8 @@ public slots:
   void SaveAs1Click();
   void Print1Click();
   void Printersetup1Click();
+  /// "&Undo last run": restores the files of the last recorded run, as `tessik --undo` does.
+  void Undolastrun1Click();
   // Files to process.
   void addButtonClick();
   void addDirectoryButtonClick();
@@ -185,6 +190,12 @@ private:
   void buildTaskAndMapCommands();
   void titleChanged(const std::string& title);
   void refreshMenusFromFolders();
+  /// The file list above the Preview pane.
+  QWidget* buildFilesAndPreview(QWidget* filesPage);
+  void previewSelectedFile();
+  /// What a run of the Go button keeps of the files it replaces (the undo journal); false when
+  /// the journal cannot be started, which the user has been told.
+  bool keepOriginalsForRun(TKeepOriginals& keep);
 
   TRunController& controller;
   TDialogs& dialogs;
@@ -208,6 +219,7 @@ private:
   std::vector<QAction*> historyItems;
   bool settingsRemoved = false; // by "/UNINSTALL"
   TClipboardViewer* clipboardViewer_ = nullptr;
+  TPreviewPane* preview_ = nullptr;
   std::unique_ptr<QPrinter> printer_;
   int commandLineProblems_ = 0;
   std::optional<TDesktopPlaces> desktop;

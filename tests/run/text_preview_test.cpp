@@ -43,6 +43,11 @@ TEST(TextPreview, LinesUpBeforeAndAfterAndMarksTheChangedRows) {
                                              "  line 10 | line 10\n"
                                              "  line 11 | line 11\n");
   EXPECT_EQ(rowsText(lineUp("--x\r\n", "++x\r\n")), "* --x | ++x\n");
+  // A changed row keeps its ends, which may be all that changed.
+  const TTextPreview ends = lineUp("a\r\nb", "a\nb\n");
+  ASSERT_EQ(ends.rows.size(), 2u);
+  EXPECT_EQ(ends.rows[0].beforeEnd + "|" + ends.rows[0].afterEnd, "\r\n|\n");
+  EXPECT_EQ(ends.rows[1].beforeEnd + "|" + ends.rows[1].afterEnd, "|\n");
   EXPECT_TRUE(lineUp(std::string("a\0", 2), "a").binary);
 }
 

@@ -325,6 +325,7 @@ TEST_F(WindowCommandsTest, HistoryItemsStandBeforeExitAndOpenTheirList) {
                              QStringLiteral("&Insert..."),  QStringLiteral("&Save"),
                              QStringLiteral("Save &as..."), QStringLiteral("-"),
                              QStringLiteral("&Print..."),   QStringLiteral("Printer &setup..."),
+                             QStringLiteral("-"),           QStringLiteral("&Undo last run"),
                              QStringLiteral("-"),           QStringLiteral("&1 ") + *dialogs.chosen,
                              QStringLiteral("-"),           QStringLiteral("E&xit")};
   EXPECT_EQ(captions, expected);
@@ -332,7 +333,7 @@ TEST_F(WindowCommandsTest, HistoryItemsStandBeforeExitAndOpenTheirList) {
   // The item opens its list again, replacing what was added since.
   window->addFilter(std::make_unique<TDescriptionObject>(6));
   dialogs.answers = {TAnswer::No};
-  file->actions()[9]->trigger();
+  file->actions()[11]->trigger();
   EXPECT_EQ(window->document().count(), 3);
   EXPECT_FALSE(window->document().filterListChanged());
   // The history outlives the window.

@@ -1,0 +1,116 @@
+// The Files tab's Preview pane and "&Undo last run" of the File menu.
+#include "model/file_program_entries.h"
+#include "model/io_entries.h"
+#include "model/list_object.h"
+#include "model/parameter_entries.h"
+#include "run/run_controller.h"
+#include "support/temp_folder.h"
+#include "ui/entry_list.h"
+#include "ui/main_window.h"
+#include "ui/preview_pane.h"
+#include "ui_test_support.h"
+
+#include <QAction>
+#include <QListWidget>
+#include <QTableWidget>
+#include <QTest>
+
+namespace tessik {
+namespace {
+
+class PreviewPaneTest : public testing::UiTest {
+protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    // The undo journals go to this test's own state folder.
+    setenv("HOME", (files / "home").c_str(), 1);
+    setenv("XDG_STATE_HOME", (files / "state").c_str(), 1);
+    window = std::make_unique<TMainWindow>(controller, dialogs);
+    window->show();
+    window->afterCreate();
+    auto eol = std::make_unique<TEOLObject>(testing::settingsFile());
+    eol->convertFrom = 2; // DOS
+    eol->convertTo = 0;   // Unix
+    window->addFilter(std::move(eol));
+  }
+  void TearDown() override {
+    window.reset();
+    if (home)
+      setenv("HOME", home->c_str(), 1);
+    unsetenv("XDG_STATE_HOME");
+    UiTest::TearDown();
+  }
+  void waitForRuns() { QTRY_VERIFY_WITH_TIMEOUT(controller.threadCount == 0, 20000); }
+
+  testing::TempFolder files;
+  std::optional<std::string> home =
+      std::getenv("HOME") ? std::optional<std::string>(std::getenv("HOME")) : std::nullopt;
+  TRunController controller;
+  testing::FakeDialogs dialogs;
+  std::unique_ptr<TMainWindow> window;
+};
+
+TEST_F(PreviewPaneTest, ShowsTheSelectedFileBeforeAndAfterWithTheChangedLinesMarked) {
+  const std::string path = files.write("dos.txt", "same\nline one\r\nline two\r\n");
+  window->testThenAdd(path);
+  window->fileListBox().item(0)->setSelected(true);
+  TPreviewPane& pane = window->previewPane();
+  pane.refresh();
+  QTableWidget& rows = pane.rows();
+  ASSERT_EQ(rows.rowCount(), 3);
+  // Only the line end changed: it is named on both sides.
+  EXPECT_EQ(rows.item(0, 1)->text(), QStringLiteral("same"));
+  EXPECT_EQ(rows.item(1, 0)->text(), QStringLiteral("line one  [CR LF]"));
+  EXPECT_EQ(rows.item(1, 1)->text(), QStringLiteral("line one  [LF]"));
+  EXPECT_EQ(rows.item(0, 0)->background().style(), Qt::NoBrush);
+  EXPECT_NE(rows.item(1, 0)->background().style(), Qt::NoBrush);
+  EXPECT_NE(rows.item(2, 1)->background().style(), Qt::NoBrush);
+  EXPECT_TRUE(pane.statusText().contains(QStringLiteral("dos.txt")))
+      << pane.statusText().toStdString();
+  // Nothing was written: the preview works in memory.
+  EXPECT_EQ(testing::readFile(path), "same\nline one\r\nline two\r\n");
+}
+
+TEST_F(PreviewPaneTest, AListThatStartsAProgramWaitsForRefresh) {
+  window->testThenAdd(files.write("a.txt", "a\r\n"));
+  window->fileListBox().item(0)->setSelected(true);
+  window->addFilter(std::make_unique<TExecuteObject>(testing::settingsFile()));
+  TPreviewPane& pane = window->previewPane();
+  pane.refresh();
+  EXPECT_EQ(pane.rows().rowCount(), 0);
+  EXPECT_TRUE(pane.statusText().startsWith(QStringLiteral("The list starts an external program")))
+      << pane.statusText().toStdString();
+}
+
+TEST_F(PreviewPaneTest, UndoLastRunRestoresAFileConvertedInPlaceFromTheWindow) {
+  const std::string path = files.write("code.c", "int a;\r\nint b;\r\n");
+  window->testThenAdd(path);
+  // The conversion is shown, so that the output entry keeps the values set here.
+  window->entryList().setCurrentRow(1);
+  ASSERT_FALSE(window->document().entry(2).inEditor);
+  auto& output =
+      dynamic_cast<TOutputObject&>(window->document().entry(window->document().count() - 1));
+  output.outputToFile = true;
+  output.testMode = false;
+  output.changeExtension = false;
+  output.changeBaseDir = false;
+  window->beginButtonClick(false);
+  waitForRuns();
+  ASSERT_EQ(testing::readFile(path), "int a;\nint b;\n");
+  ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().toStdString();
+
+  window->action(QStringLiteral("Undolastrun1"))->trigger();
+  EXPECT_EQ(testing::readFile(path), "int a;\r\nint b;\r\n");
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_TRUE(dialogs.messages[0].startsWith(QStringLiteral("Restored 1 file of the run of ")))
+      << dialogs.messages[0].toStdString();
+  EXPECT_EQ(window->statusText(), dialogs.messages[0]);
+
+  // The run is taken back once: a second undo finds nothing.
+  window->action(QStringLiteral("Undolastrun1"))->trigger();
+  ASSERT_EQ(dialogs.errors.size(), 1u);
+  EXPECT_EQ(dialogs.errors[0], QStringLiteral("No run recorded to undo"));
+}
+
+} // namespace
+} // namespace tessik
