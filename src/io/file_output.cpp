@@ -78,11 +78,21 @@ void TFileOutput::setInputName(std::string_view path) {
   opened_ = false;
   deferred_ = nullptr;
   TGenericOutput::setInputName(path);
-  // The input is open by now: this is the file being read.
+  // The input is open by now; a file input hands over its stamp next, other inputs have it
+  // taken from the name before the first output.
+  inputStamp_.reset();
+  stampPending_ = true;
+}
+
+void TFileOutput::takeInputStamp() {
+  if (!stampPending_)
+    return;
+  stampPending_ = false;
   inputStamp_ = TFileStamp::of(inputName);
 }
 
 bool TFileOutput::inputChanged() {
+  takeInputStamp();
   if (!inputStamp_ || TFileStamp::of(inputName) == inputStamp_)
     return false;
   reportError(inputName + " changed while it was converted; left as it is");
@@ -94,12 +104,17 @@ void TFileOutput::setInputFile(const TOpenedInput& input) {
   inputInfo_ = input.info;
   inputRealPath_ = input.realPath;
   deferred_ = input.placements;
+  if (input.stamp) {
+    inputStamp_ = input.stamp;
+    stampPending_ = false;
+  }
   TGenericOutput::setInputFile(input);
 }
 
 void TFileOutput::openOutput(std::string_view name) {
   // A temporary file still open belongs to an input that never ended; it is not a result.
   tempFile->discard();
+  takeInputStamp();
   outputName = name;
   writeFailed_ = false;
   if (opened_) {
@@ -116,6 +131,7 @@ void TFileOutput::openOutput(std::string_view name) {
 }
 
 bool TFileOutput::write(std::string_view chunk) {
+  takeInputStamp();
   if (!tempFile->isOpen() || writeFailed_ || inputFailed_)
     return false;
   if (!tempFile->write(chunk)) {
@@ -163,6 +179,7 @@ bool TFileOutput::endOfFile(bool interrupted) {
       if (haveInputInfo_)
         pending.like = inputInfo_;
       pending.inputName = inputName;
+      takeInputStamp();
       pending.inputStamp = inputStamp_;
       deferred_->placeLater(std::move(pending));
       tempFile = std::make_unique<TTempFile>();

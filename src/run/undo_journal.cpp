@@ -1,6 +1,7 @@
 #include "run/undo_journal.h"
 
 #include "engine/escape_text.h"
+#include "platform/path.h"
 
 #include <QCryptographicHash>
 #include <algorithm>
@@ -241,8 +242,20 @@ std::unique_ptr<TUndoJournal> TUndoJournal::start(std::string_view list, const T
 }
 
 bool TUndoJournal::holds(const std::string& path) const {
-  const std::string resolved = resolvedPath(path);
-  return (resolved.empty() ? absolutePath(path) : resolved).starts_with(runs_);
+  const std::string folder = folderOf(path);
+  std::string resolved;
+  {
+    const std::lock_guard lock(foldersMutex_);
+    auto known = resolvedFolders_.find(folder);
+    if (known == resolvedFolders_.end())
+      known = resolvedFolders_.emplace(folder, resolvedPath(folder)).first;
+    resolved = known->second;
+  }
+  if (resolved.empty())
+    return absolutePath(path).starts_with(runs_);
+  if (resolved.back() != '/')
+    resolved += '/';
+  return (resolved + std::string(extractFileName(path))).starts_with(runs_);
 }
 
 TUndoJournal::~TUndoJournal() {
