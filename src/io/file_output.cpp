@@ -154,7 +154,8 @@ bool TFileOutput::endOfFile(bool interrupted) {
     tempFile->discard();
     failInput();
     complete = true;
-  } else if (inputChanged()) {
+  } else if (!(deferred_ && !holding_) && inputChanged()) {
+    // (A result placed later with others is checked just before its rename.)
     // Another program saved the file meanwhile: its version wins over a conversion of the old.
     tempFile->discard();
     failInput();
@@ -235,9 +236,12 @@ bool TFileOutput::replacesInput(const std::string& place) const {
 
 std::string TFileOutput::placeKey(const std::string& path) {
   // Where a name lands, one text however the name is written: the folder with its links
-  // resolved, then the name (itself followed when it is a link, as a result is placed). A run's
-  // files share few folders: each is resolved once.
-  const std::string place = followLink(path);
+  // resolved, then the name (itself followed when it is a link, as a result is placed).
+  return keyOfPlace(followLink(path));
+}
+
+std::string TFileOutput::keyOfPlace(const std::string& place) {
+  // A run's files share few folders: each is resolved once.
   const std::string folderPath = folderOf(place);
   auto known = folderKeys_.find(folderPath);
   if (known == folderKeys_.end()) {
@@ -280,7 +284,8 @@ void TFileOutput::inputReached(const std::string& path) {
 }
 
 bool TFileOutput::claimPlace(const std::string& target, const std::string& place) {
-  const std::string key = placeKey(place);
+  // The place is where the target's link leads already.
+  const std::string key = keyOfPlace(place);
   const std::string* other = nullptr;
   if (const auto result = resultsPlaced_.find(key);
       result != resultsPlaced_.end() && result->second != inputName)

@@ -126,6 +126,7 @@ private:
   std::unordered_map<std::string, std::string> folderKeys_; // folder as named -> resolved
 
   std::string placeKey(const std::string& path);
+  std::string keyOfPlace(const std::string& place); // `place`: links already followed
 };
 
 } // namespace tessik

@@ -276,14 +276,18 @@ bool TUndoJournal::keep(const std::string& place, const TFileInfo& info, const s
   }
   const std::string kept = std::to_string(number);
   const std::string keptPath = folder_ + "/" + kept;
-  bool linked = ::link(place.c_str(), keptPath.c_str()) == 0;
+  // Every link from a file system other than the journal's fails alike: after the first, the
+  // originals there are copied straight away.
+  const auto device = static_cast<std::uint64_t>(info.device);
+  bool linked = crossDevice_ != device && ::link(place.c_str(), keptPath.c_str()) == 0;
+  if (!linked && errno == EXDEV)
+    crossDevice_ = device;
   if (!linked && !copyFile(place, keptPath)) {
     problem = "Cannot keep the original of " + place + " for undo: " + systemReason(errno);
     return false;
   }
   struct stat st {};
   ::stat(keptPath.c_str(), &st);
-  (void)info;
   const std::string line = std::string(linked ? "L" : "C") + "\t" + digest + "\t" + kept + "\t" +
                            std::to_string(st.st_size) + "\t" + escapeText(absolutePath(place)) +
                            "\n";

@@ -2,6 +2,7 @@
 
 #include "platform/file_system.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -68,6 +69,7 @@ private:
   int fd_;
   std::string runs_; // the journals' folder, links resolved, with a trailing '/'
   std::uint64_t kept_ = 0;
+  std::atomic<std::uint64_t> crossDevice_ = ~0ull; // a device whose files cannot be linked here
   // A run's files share few folders: each is resolved once.
   mutable std::mutex foldersMutex_;
   mutable std::unordered_map<std::string, std::string> resolvedFolders_;
