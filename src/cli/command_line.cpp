@@ -57,15 +57,6 @@ int letterIndex(char letter, std::string_view letters) {
   return at == std::string_view::npos ? -1 : static_cast<int>(at);
 }
 
-// The library's own words for a failed read name neither the file nor the cause plainly; the
-// cause is the system's, left in errno by the read that failed.
-std::string readErrorText(const std::string& path, int cause) {
-  std::string text = "Cannot read file " + path;
-  if (cause != 0)
-    text += std::string(": ") + std::strerror(cause);
-  return text;
-}
-
 // "Cannot open file x.fll" or "Couldn't open x.map" alone says what failed but not why.
 std::string withOpenReason(std::string text, const std::string& path) {
   if (text.ends_with(path) && text.find("open") != std::string::npos) {

@@ -2,6 +2,7 @@
 
 #include "io/file_output.h"
 #include "io/opened_input.h"
+#include "platform/file_copy.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -10,46 +11,6 @@
 #include <unistd.h>
 
 namespace tessik {
-
-namespace {
-
-// A copy of `from` at `to`, with its permission bits and times; errno set on failure.
-bool copyWithAttributes(const std::string& from, const std::string& to) {
-  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0)
-    return false;
-  struct stat st {};
-  ::fstat(in, &st);
-  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  bool ok = out >= 0;
-  std::string block(1 << 16, '\0');
-  while (ok) {
-    const ssize_t got = ::read(in, block.data(), block.size());
-    if (got < 0 && errno == EINTR)
-      continue;
-    if (got <= 0) {
-      ok = got == 0;
-      break;
-    }
-    ok = ::write(out, block.data(), static_cast<std::size_t>(got)) == got;
-  }
-  if (ok) {
-    ::fchmod(out, st.st_mode & 07777);
-    const timespec times[2] = {st.st_atim, st.st_mtim};
-    ::futimens(out, times);
-  }
-  const int saved = errno;
-  ::close(in);
-  if (out >= 0 && ::close(out) != 0)
-    ok = false;
-  if (!ok) {
-    ::unlink(to.c_str());
-    errno = saved;
-  }
-  return ok;
-}
-
-} // namespace
 
 TPlacementGuard::TPlacementGuard(std::unique_ptr<TFilter> next, TKeepOriginals keep)
     : TFilter(std::move(next)), keep_(std::move(keep)) {}
@@ -96,7 +57,8 @@ bool TPlacementGuard::keepBackup(const std::string& place) {
   // one is whole.
   const std::string temp = backup + ".tsk" + std::to_string(::getpid());
   ::unlink(temp.c_str());
-  if (::link(place.c_str(), temp.c_str()) != 0 && !copyWithAttributes(place, temp)) {
+  if (::link(place.c_str(), temp.c_str()) != 0 &&
+      !copyWithAttributes(place, temp, TCopyTarget::Replace)) {
     reportError("Cannot keep the backup " + backup + ": " + systemReason(errno));
     return false;
   }

@@ -1,6 +1,7 @@
 #include "run/undo_journal.h"
 
 #include "engine/escape_text.h"
+#include "platform/file_copy.h"
 #include "platform/path.h"
 
 #include <QCryptographicHash>
@@ -95,48 +96,6 @@ bool writeAll(int fd, std::string_view bytes) {
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
   return true;
-}
-
-// A copy of `from` at `to` with its permission bits and times; errno set on failure.
-bool copyFile(const std::string& from, const std::string& to) {
-  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0)
-    return false;
-  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (out < 0) {
-    const int saved = errno;
-    ::close(in);
-    errno = saved;
-    return false;
-  }
-  bool ok = true;
-  std::string block(1 << 16, '\0');
-  for (;;) {
-    const ssize_t got = ::read(in, block.data(), block.size());
-    if (got < 0 && errno == EINTR)
-      continue;
-    if (got < 0 || (got > 0 && !writeAll(out, std::string_view(block.data(), got)))) {
-      ok = false;
-      break;
-    }
-    if (got == 0)
-      break;
-  }
-  struct stat st {};
-  if (ok && ::fstat(in, &st) == 0) {
-    ::fchmod(out, st.st_mode & 07777);
-    const timespec times[2] = {st.st_atim, st.st_mtim};
-    ::futimens(out, times);
-  }
-  const int saved = errno;
-  ::close(in);
-  if (::close(out) != 0)
-    ok = false;
-  if (!ok) {
-    ::unlink(to.c_str());
-    errno = saved;
-  }
-  return ok;
 }
 
 } // namespace
@@ -282,7 +241,7 @@ bool TUndoJournal::keep(const std::string& place, const TFileInfo& info, const s
   bool linked = crossDevice_ != device && ::link(place.c_str(), keptPath.c_str()) == 0;
   if (!linked && errno == EXDEV)
     crossDevice_ = device;
-  if (!linked && !copyFile(place, keptPath)) {
+  if (!linked && !copyWithAttributes(place, keptPath, TCopyTarget::MustBeNew)) {
     problem = "Cannot keep the original of " + place + " for undo: " + systemReason(errno);
     return false;
   }

@@ -97,7 +97,7 @@ TEST_F(PreviewAndUndo, ADryRunWritesNothingAndListsExactlyTheFilesARealRunChange
     const ProgramResult real = run(with({"--quiet", "--no-undo", jobs}));
     ASSERT_EQ(real.status, 0) << real.err;
     const std::set<std::string> changed = changedFiles(before, snapshot(folder.path() / "tree"));
-    for (const std::string& name : {"a.txt", "crlf.txt", "long.txt", "sub/b.txt"})
+    for (const char* name : {"a.txt", "crlf.txt", "long.txt", "sub/b.txt"})
       ASSERT_TRUE(changed.count(name)) << name;
     EXPECT_EQ(changed.size(), 4u);
     // In the run's file order (a folder's subfolders first), each with its sizes and changed

@@ -44,8 +44,9 @@ TEST(MapFileFuzz, MutatedMapFilesReadCleanly) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
     CharacterMap map;
     const std::string result = loadMapFile(path, map);
-    if (!result.empty())
+    if (!result.empty()) {
       EXPECT_NE(result.find(path), std::string::npos) << result;
+    }
     for (const std::string& entry : map)
       EXPECT_LE(entry.size(), 255u);
   }

@@ -45,12 +45,14 @@ TEST(ValueRanges, WidthsSizesAndLineLengthsAtAndBeyondTheirEnds) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     const std::string problem = valueRangeProblem(*row.entry);
-    if (row.expected.empty())
+    if (row.expected.empty()) {
       EXPECT_EQ(problem, "");
-    else
+    } else {
       EXPECT_TRUE(problem.ends_with(row.expected)) << problem;
-    if (!problem.empty())
+    }
+    if (!problem.empty()) {
       EXPECT_TRUE(problem.starts_with(row.entry->title() + ": ")) << problem;
+    }
   }
 }
 

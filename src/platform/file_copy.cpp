@@ -1,0 +1,62 @@
+#include "platform/file_copy.h"
+
+#include "platform/write_all.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tessik {
+
+bool copyWithAttributes(const std::string& from, const std::string& to, TCopyTarget target) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0)
+    return false;
+  const int create = target == TCopyTarget::MustBeNew ? O_EXCL : O_TRUNC;
+  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | create | O_CLOEXEC, 0600);
+  if (out < 0) {
+    const int saved = errno;
+    ::close(in);
+    errno = saved;
+    return false;
+  }
+  int error = 0;
+  bool ok = true;
+  std::string block(1 << 16, '\0');
+  for (;;) {
+    const ssize_t got = ::read(in, block.data(), block.size());
+    if (got < 0 && errno == EINTR)
+      continue;
+    if (got < 0) {
+      error = errno;
+      ok = false;
+      break;
+    }
+    if (got == 0)
+      break;
+    if (!writeAll(out, std::string_view(block.data(), static_cast<std::size_t>(got)), error)) {
+      ok = false;
+      break;
+    }
+  }
+  struct stat st {};
+  if (ok && ::fstat(in, &st) == 0) {
+    ::fchmod(out, st.st_mode & 07777);
+    const timespec times[2] = {st.st_atim, st.st_mtim};
+    ::futimens(out, times);
+  }
+  ::close(in);
+  if (::close(out) != 0 && ok) {
+    error = errno;
+    ok = false;
+  }
+  if (!ok) {
+    ::unlink(to.c_str());
+    errno = error;
+  }
+  return ok;
+}
+
+} // namespace tessik

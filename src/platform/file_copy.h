@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+namespace tessik {
+
+/// Whether a copy may replace a file already at its target.
+enum class TCopyTarget { Replace, MustBeNew };
+
+/// Copies `from` to `to` with its permission bits and times (for backups and kept originals
+/// where a hard link cannot be made). On failure the partial copy is removed and errno tells why.
+bool copyWithAttributes(const std::string& from, const std::string& to, TCopyTarget target);
+
+} // namespace tessik
