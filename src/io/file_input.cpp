@@ -434,30 +434,42 @@ void TFileInput::convertFile(TFilter& chain, TInputRecord& record, std::string& 
       return;
     auto lock = std::make_unique<TFileLock>();
     bool waited = claim->waited();
-    if (claim->firstHolder()) {
-      const auto waiting = [&] {
-        record.statusText = std::string(kWaitingForFile) + path;
-        record.showStatus();
-        waited = true;
-      };
-      const auto stop = [&] {
-        // Results this run holds may be what the other run waits for.
-        scheduler_->whileWaiting(record);
-        return cancelled();
-      };
-      const TFileLock::Outcome outcome = lock->lock(path, waiting, stop);
-      record.stoppedWaiting();
-      if (outcome == TFileLock::Outcome::Stopped)
-        return;
-    }
-    if (waited)
+    std::optional<TFileStamp> stamp;
+    for (;;) {
+      bool waitedForLock = false;
+      if (claim->firstHolder()) {
+        const auto waiting = [&] {
+          record.statusText = std::string(kWaitingForFile) + path;
+          record.showStatus();
+          waitedForLock = true;
+        };
+        const auto stop = [&] {
+          // Results this run holds may be what the other run waits for.
+          scheduler_->whileWaiting(record);
+          return cancelled();
+        };
+        // On the open file itself: the lock needs no second open of the name.
+        const TFileLock::Outcome outcome = lock->lock(input.descriptor(), waiting, stop);
+        record.stoppedWaiting();
+        if (outcome == TFileLock::Outcome::Stopped)
+          return;
+      }
+      waited = waited || waitedForLock;
+      // The holder before us may have renamed its result over the name: that file is the one
+      // to convert now, under a lock of its own.
+      stamp = input.stampWhileNamed(waited);
+      if (stamp)
+        break;
+      lock->unlock();
       input.open(path);
+      waited = false;
+    }
     // Results wait to be placed in groups only while no other run of this process could be
     // waiting for the same file: the claim and the lock are then held until the result is in
     // place.
     const bool grouped = claim->onlyRun();
     const TOpenedInput opened{input.info(), input.isLink() ? resolvedPath(path) : std::string(),
-                              grouped ? &record : nullptr};
+                              grouped ? &record : nullptr, stamp};
     if (grouped)
       record.holdUntilPlaced(std::move(claim), std::move(lock));
 
@@ -493,10 +505,6 @@ void TFileInput::convertFile(TFilter& chain, TInputRecord& record, std::string& 
 
     chain.attachProgress(&record);
     chain.setInputName(path);
-    // The output end has taken the name's stamp; it must be the file being read, not one put in
-    // its place since it was opened.
-    if (TFileStamp::of(path) != input.stamp())
-      throw TFileError(path + " changed while it was converted; left as it is");
     chain.setInputFile(opened);
     if (detect)
       chain.setTextFormat(detectTextFormat(head, atEnd));

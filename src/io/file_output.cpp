@@ -78,11 +78,21 @@ void TFileOutput::setInputName(std::string_view path) {
   opened_ = false;
   deferred_ = nullptr;
   TGenericOutput::setInputName(path);
-  // The input is open by now: this is the file being read.
+  // The input is open by now; a file input hands over its stamp next, other inputs have it
+  // taken from the name before the first output.
+  inputStamp_.reset();
+  stampPending_ = true;
+}
+
+void TFileOutput::takeInputStamp() {
+  if (!stampPending_)
+    return;
+  stampPending_ = false;
   inputStamp_ = TFileStamp::of(inputName);
 }
 
 bool TFileOutput::inputChanged() {
+  takeInputStamp();
   if (!inputStamp_ || TFileStamp::of(inputName) == inputStamp_)
     return false;
   reportError(inputName + " changed while it was converted; left as it is");
@@ -94,12 +104,17 @@ void TFileOutput::setInputFile(const TOpenedInput& input) {
   inputInfo_ = input.info;
   inputRealPath_ = input.realPath;
   deferred_ = input.placements;
+  if (input.stamp) {
+    inputStamp_ = input.stamp;
+    stampPending_ = false;
+  }
   TGenericOutput::setInputFile(input);
 }
 
 void TFileOutput::openOutput(std::string_view name) {
   // A temporary file still open belongs to an input that never ended; it is not a result.
   tempFile->discard();
+  takeInputStamp();
   outputName = name;
   writeFailed_ = false;
   if (opened_) {
@@ -116,6 +131,7 @@ void TFileOutput::openOutput(std::string_view name) {
 }
 
 bool TFileOutput::write(std::string_view chunk) {
+  takeInputStamp();
   if (!tempFile->isOpen() || writeFailed_ || inputFailed_)
     return false;
   if (!tempFile->write(chunk)) {
@@ -138,7 +154,8 @@ bool TFileOutput::endOfFile(bool interrupted) {
     tempFile->discard();
     failInput();
     complete = true;
-  } else if (inputChanged()) {
+  } else if (!(deferred_ && !holding_) && inputChanged()) {
+    // (A result placed later with others is checked just before its rename.)
     // Another program saved the file meanwhile: its version wins over a conversion of the old.
     tempFile->discard();
     failInput();
@@ -163,6 +180,7 @@ bool TFileOutput::endOfFile(bool interrupted) {
       if (haveInputInfo_)
         pending.like = inputInfo_;
       pending.inputName = inputName;
+      takeInputStamp();
       pending.inputStamp = inputStamp_;
       deferred_->placeLater(std::move(pending));
       tempFile = std::make_unique<TTempFile>();
@@ -218,9 +236,12 @@ bool TFileOutput::replacesInput(const std::string& place) const {
 
 std::string TFileOutput::placeKey(const std::string& path) {
   // Where a name lands, one text however the name is written: the folder with its links
-  // resolved, then the name (itself followed when it is a link, as a result is placed). A run's
-  // files share few folders: each is resolved once.
-  const std::string place = followLink(path);
+  // resolved, then the name (itself followed when it is a link, as a result is placed).
+  return keyOfPlace(followLink(path));
+}
+
+std::string TFileOutput::keyOfPlace(const std::string& place) {
+  // A run's files share few folders: each is resolved once.
   const std::string folderPath = folderOf(place);
   auto known = folderKeys_.find(folderPath);
   if (known == folderKeys_.end()) {
@@ -263,7 +284,8 @@ void TFileOutput::inputReached(const std::string& path) {
 }
 
 bool TFileOutput::claimPlace(const std::string& target, const std::string& place) {
-  const std::string key = placeKey(place);
+  // The place is where the target's link leads already.
+  const std::string key = keyOfPlace(place);
   const std::string* other = nullptr;
   if (const auto result = resultsPlaced_.find(key);
       result != resultsPlaced_.end() && result->second != inputName)

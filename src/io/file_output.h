@@ -93,6 +93,7 @@ private:
   bool replacesInput(const std::string& place) const;
   // True (and reported) when the input is no longer the file that was read.
   bool inputChanged();
+  void takeInputStamp();
 
   std::unique_ptr<TTempFile> tempFile = std::make_unique<TTempFile>();
   std::string outputName;
@@ -104,6 +105,7 @@ private:
   std::string newBaseDir;
 
   std::optional<TFileStamp> inputStamp_; // the input as it was when its reading began
+  bool stampPending_ = false;            // to be taken from the name before the first output
   bool writeFailed_ = false;
   bool haveInputInfo_ = false;
   TFileInfo inputInfo_;
@@ -124,6 +126,7 @@ private:
   std::unordered_map<std::string, std::string> folderKeys_; // folder as named -> resolved
 
   std::string placeKey(const std::string& path);
+  std::string keyOfPlace(const std::string& place); // `place`: links already followed
 };
 
 } // namespace tessik

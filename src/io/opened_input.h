@@ -1,8 +1,10 @@
 #pragma once
 
 #include "io/placement_batch.h"
+#include "platform/file_stamp.h"
 #include "platform/file_system.h"
 
+#include <optional>
 #include <string>
 
 namespace tessik {
@@ -21,6 +23,8 @@ struct TOpenedInput {
   std::string realPath; ///< the file that the input's path names when it is a link, else empty
   /// Where results may be left to be put in place with others'; null: each at once.
   TDeferredPlacements* placements = nullptr;
+  /// The stamp of the file read, taken from its descriptor once it was locked.
+  std::optional<TFileStamp> stamp;
 };
 
 } // namespace tessik

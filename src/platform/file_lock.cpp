@@ -50,6 +50,35 @@ TFileLock::Outcome TFileLock::lock(const std::string& path, const std::function<
   }
 }
 
+TFileLock::Outcome TFileLock::lock(int fd, const std::function<void()>& onWait,
+                                   const std::function<bool()>& stop) {
+  unlock();
+  const int held = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (held < 0)
+    return Outcome::NotLocked;
+  bool told = false;
+  for (;;) {
+    if (::flock(held, LOCK_EX | LOCK_NB) == 0) {
+      fd_ = held;
+      return Outcome::Locked;
+    }
+    const int error = errno;
+    if (error != EWOULDBLOCK && error != EINTR) {
+      ::close(held);
+      return Outcome::NotLocked; // a file system without locks
+    }
+    if (!told && onWait) {
+      onWait();
+      told = true;
+    }
+    if (stop && stop()) {
+      ::close(held);
+      return Outcome::Stopped;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
 void TFileLock::unlock() {
   if (fd_ >= 0)
     ::close(fd_); // closing the last descriptor of the open file releases the lock

@@ -28,6 +28,10 @@ public:
   /// locked.
   Outcome lock(const std::string& path, const std::function<void()>& onWait,
                const std::function<bool()>& stop);
+  /// Locks the regular file open as `fd` without looking at its name again, waiting as above.
+  /// The lock is held through a descriptor of its own, so it outlives `fd`. Whether the name
+  /// still names this file after a wait is the caller's to check.
+  Outcome lock(int fd, const std::function<void()>& onWait, const std::function<bool()>& stop);
   void unlock();
   bool isLocked() const { return fd_ >= 0; }
 

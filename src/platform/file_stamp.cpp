@@ -4,9 +4,7 @@
 
 namespace tessik {
 
-namespace {
-
-TFileStamp stampOf(const struct stat& st) {
+TFileStamp TFileStamp::of(const struct stat& st) {
   TFileStamp stamp;
   stamp.device = st.st_dev;
   stamp.inode = st.st_ino;
@@ -15,20 +13,18 @@ TFileStamp stampOf(const struct stat& st) {
   return stamp;
 }
 
-} // namespace
-
 std::optional<TFileStamp> TFileStamp::of(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0)
     return std::nullopt;
-  return stampOf(st);
+  return of(st);
 }
 
 std::optional<TFileStamp> TFileStamp::of(int fd) {
   struct stat st {};
   if (::fstat(fd, &st) != 0)
     return std::nullopt;
-  return stampOf(st);
+  return of(st);
 }
 
 } // namespace tessik

@@ -3,6 +3,7 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace tessik {
@@ -20,6 +21,8 @@ struct TFileStamp {
   static std::optional<TFileStamp> of(const std::string& path);
   /// The stamp of an open file.
   static std::optional<TFileStamp> of(int fd);
+  /// The stamp of what `st` describes.
+  static TFileStamp of(const struct stat& st);
 
   friend bool operator==(const TFileStamp& a, const TFileStamp& b) {
     return a.device == b.device && a.inode == b.inode && a.size == b.size &&

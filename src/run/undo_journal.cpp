@@ -2,6 +2,7 @@
 
 #include "engine/escape_text.h"
 #include "platform/file_copy.h"
+#include "platform/path.h"
 
 #include <QCryptographicHash>
 #include <algorithm>
@@ -200,8 +201,20 @@ std::unique_ptr<TUndoJournal> TUndoJournal::start(std::string_view list, const T
 }
 
 bool TUndoJournal::holds(const std::string& path) const {
-  const std::string resolved = resolvedPath(path);
-  return (resolved.empty() ? absolutePath(path) : resolved).starts_with(runs_);
+  const std::string folder = folderOf(path);
+  std::string resolved;
+  {
+    const std::lock_guard lock(foldersMutex_);
+    auto known = resolvedFolders_.find(folder);
+    if (known == resolvedFolders_.end())
+      known = resolvedFolders_.emplace(folder, resolvedPath(folder)).first;
+    resolved = known->second;
+  }
+  if (resolved.empty())
+    return absolutePath(path).starts_with(runs_);
+  if (resolved.back() != '/')
+    resolved += '/';
+  return (resolved + std::string(extractFileName(path))).starts_with(runs_);
 }
 
 TUndoJournal::~TUndoJournal() {
@@ -222,14 +235,18 @@ bool TUndoJournal::keep(const std::string& place, const TFileInfo& info, const s
   }
   const std::string kept = std::to_string(number);
   const std::string keptPath = folder_ + "/" + kept;
-  bool linked = ::link(place.c_str(), keptPath.c_str()) == 0;
+  // Every link from a file system other than the journal's fails alike: after the first, the
+  // originals there are copied straight away.
+  const auto device = static_cast<std::uint64_t>(info.device);
+  bool linked = crossDevice_ != device && ::link(place.c_str(), keptPath.c_str()) == 0;
+  if (!linked && errno == EXDEV)
+    crossDevice_ = device;
   if (!linked && !copyWithAttributes(place, keptPath, TCopyTarget::MustBeNew)) {
     problem = "Cannot keep the original of " + place + " for undo: " + systemReason(errno);
     return false;
   }
   struct stat st {};
   ::stat(keptPath.c_str(), &st);
-  (void)info;
   const std::string line = std::string(linked ? "L" : "C") + "\t" + digest + "\t" + kept + "\t" +
                            std::to_string(st.st_size) + "\t" + escapeText(absolutePath(place)) +
                            "\n";

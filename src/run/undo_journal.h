@@ -2,10 +2,12 @@
 
 #include "platform/file_system.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace tessik {
@@ -54,7 +56,8 @@ public:
   bool keep(const std::string& place, const TFileInfo& info, const std::string& digest,
             std::string& problem);
 
-  /// True when `path` lies in the folder of the journals.
+  /// True when `path`, which names no link itself (its folders may be links), lies in the
+  /// folder of the journals.
   bool holds(const std::string& path) const;
 
 private:
@@ -66,6 +69,10 @@ private:
   int fd_;
   std::string runs_; // the journals' folder, links resolved, with a trailing '/'
   std::uint64_t kept_ = 0;
+  std::atomic<std::uint64_t> crossDevice_ = ~0ull; // a device whose files cannot be linked here
+  // A run's files share few folders: each is resolved once.
+  mutable std::mutex foldersMutex_;
+  mutable std::unordered_map<std::string, std::string> resolvedFolders_;
 };
 
 /// A recorded run, as --runs lists it.

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace tessik {
 namespace {
@@ -55,6 +56,26 @@ TEST(FileLock, AfterTheHolderReplacedTheFileTheNewFileIsLocked) {
   // The lock is on the file the name now names: a third locker must wait for it.
   TFileLock third;
   EXPECT_EQ(third.lock(path, {}, [] { return true; }), TFileLock::Outcome::Stopped);
+}
+
+TEST(FileLock, ALockOnAnOpenFileOutlivesItsDescriptor) {
+  TempFolder t;
+  const std::string path = t.write("a.txt", "a");
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  TFileLock first;
+  ASSERT_EQ(first.lock(fd, {}, {}), TFileLock::Outcome::Locked);
+  ::close(fd);
+  // The input may be closed before its result is placed: the lock still holds.
+  TFileLock second;
+  int told = 0;
+  EXPECT_EQ(second.lock(
+                path, [&] { ++told; }, [] { return true; }),
+            TFileLock::Outcome::Stopped);
+  EXPECT_EQ(told, 1);
+  first.unlock();
+  EXPECT_EQ(second.lock(path, {}, [] { return true; }), TFileLock::Outcome::Locked);
+  EXPECT_EQ(first.lock(-1, {}, {}), TFileLock::Outcome::NotLocked);
 }
 
 TEST(FileLock, NothingToLockForMissingFilesAndPipes) {
