@@ -176,7 +176,8 @@ bool TFileOutput::endOfFile(bool interrupted) {
       complete = true;
     } else if (deferred_ && !holding_) {
       tempFile->startWriteback();
-      TPendingPlacement pending{std::move(tempFile), place, std::nullopt, retainDate, target};
+      TPendingPlacement pending{std::move(tempFile), place, std::nullopt, retainDate, target, {},
+                                std::nullopt};
       if (haveInputInfo_)
         pending.like = inputInfo_;
       pending.inputName = inputName;

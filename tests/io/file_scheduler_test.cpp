@@ -136,11 +136,11 @@ TEST(PlacementBatch, RenamesInTheOrderAddedAndAFailureTouchesOnlyItsFile) {
   const std::string a = t.write("a", "old a");
   const std::string b = t.write("b", "old b");
   TPlacementBatch batch;
-  batch.add({tempWith(t.path(), "first a"), a, std::nullopt, false, a});
-  batch.add({tempWith(t.path(), "new b"), b, std::nullopt, false, b});
+  batch.add({tempWith(t.path(), "first a"), a, std::nullopt, false, a, {}, std::nullopt});
+  batch.add({tempWith(t.path(), "new b"), b, std::nullopt, false, b, {}, std::nullopt});
   // Its folder is gone: this one fails, the others are placed.
-  batch.add({tempWith(t.path(), "lost"), t / "gone/c", std::nullopt, false, "c"});
-  batch.add({tempWith(t.path(), "second a"), a, std::nullopt, false, a});
+  batch.add({tempWith(t.path(), "lost"), t / "gone/c", std::nullopt, false, "c", {}, std::nullopt});
+  batch.add({tempWith(t.path(), "second a"), a, std::nullopt, false, a, {}, std::nullopt});
   batch.commit();
   const std::vector<TPendingPlacement>& results = batch.results();
   EXPECT_EQ(results[0].error, 0);
