@@ -117,7 +117,8 @@ TTextPreview lineUp(std::string_view before, std::string_view after) {
   const auto same = [&](std::size_t untilBefore) {
     flushChange();
     for (; i < untilBefore && i < old.size() && j < now.size(); ++i, ++j)
-      preview.rows.push_back({withoutLineEnd(old[i]), withoutLineEnd(now[j]), true, true, false});
+      preview.rows.push_back(
+          {withoutLineEnd(old[i]), withoutLineEnd(now[j]), true, true, false, {}, {}});
   };
   std::string_view body = diffText;
   constexpr std::string_view kHeader = "--- preview\n+++ preview\n";
@@ -139,8 +140,13 @@ TTextPreview lineUp(std::string_view before, std::string_view after) {
       ++j;
     } else if (!line.empty() && line[0] == ' ') {
       flushChange();
-      preview.rows.push_back(
-          {withoutLineEnd(line.substr(1)), withoutLineEnd(line.substr(1)), true, true, false});
+      preview.rows.push_back({withoutLineEnd(line.substr(1)),
+                              withoutLineEnd(line.substr(1)),
+                              true,
+                              true,
+                              false,
+                              {},
+                              {}});
       ++i;
       ++j;
     }
