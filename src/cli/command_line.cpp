@@ -456,7 +456,7 @@ bool TCommandLine::replacesInPlace() const {
 }
 
 void TCommandLine::testThenAdd(const std::string& fileEntry) {
-  list.fileList.push_back(fileSpecification(fileEntry));
+  list.fileList.push_back(fileListEntry(fileEntry));
   controller.statusBarStandardText();
 }
 

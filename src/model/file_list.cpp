@@ -10,19 +10,19 @@
 
 namespace tessik {
 
-std::string folderSpecification(const std::string& folder) {
-  std::string spec = folder;
-  if (spec.empty() || spec.back() != '/') {
-    spec += '/';
+std::string folderPattern(const std::string& folder) {
+  std::string pattern = folder;
+  if (pattern.empty() || pattern.back() != '/') {
+    pattern += '/';
   }
-  return spec + "*.*";
+  return pattern + "*.*";
 }
 
-std::string fileSpecification(const std::string& specification) {
-  if (!hasWildcards(specification) && isFolder(specification)) {
-    return folderSpecification(specification);
+std::string fileListEntry(const std::string& entry) {
+  if (!hasWildcards(entry) && isFolder(entry)) {
+    return folderPattern(entry);
   }
-  return specification;
+  return entry;
 }
 
 std::vector<std::string> readFileListFile(const std::string& path) {

@@ -7,11 +7,11 @@
 namespace tessik {
 
 /// What the file list stores for a typed, dropped, browsed, listed or command-line
-/// specification: a folder becomes the folder, '/' and "*.*" (no doubled '/'); anything else,
+/// name: a folder becomes the folder, '/' and "*.*" (no doubled '/'); anything else,
 /// wildcards included, stays as given.
-std::string fileSpecification(const std::string& specification);
+std::string fileListEntry(const std::string& entry);
 /// A folder as the file list stores it: with '/' appended when missing, then "*.*".
-std::string folderSpecification(const std::string& folder);
+std::string folderPattern(const std::string& folder);
 
 /// The lines of a list file, blank ones included (CR LF, LF or CR ends a line). Throws
 /// TStreamError naming the file and the reason when it cannot be read.

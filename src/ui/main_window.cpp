@@ -532,13 +532,7 @@ void TMainWindow::showRows() {
 
 void TMainWindow::showDocument() {
   showRows();
-  {
-    QSignalBlocker block(fileList);
-    fileList->clear();
-    for (const std::string& spec : doc.fileList) {
-      fileList->addItem(QFile::decodeName(QByteArray::fromStdString(spec)));
-    }
-  }
+  showFileList();
   {
     QSignalBlocker block(comments);
     comments->setPlainText(fromAnsi(doc.comments));

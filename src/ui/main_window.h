@@ -86,7 +86,7 @@ public:
   TStatusForms& statusForms() { return statusForms_; }
 
   // Files to process.
-  void testThenAdd(const std::string& specification);
+  void testThenAdd(const std::string& entry);
   void processFile(const std::string& path);
   /// Files and folders dropped from the file manager, in the order given.
   void dropFiles(const QList<QUrl>& urls);

@@ -242,13 +242,13 @@ void TMainWindow::connectFilesTab() {
 void TMainWindow::showFileList() {
   QSignalBlocker block(fileList);
   fileList->clear();
-  for (const std::string& spec : doc.fileList) {
-    fileList->addItem(fromFileName(spec));
+  for (const std::string& entry : doc.fileList) {
+    fileList->addItem(fromFileName(entry));
   }
 }
 
-void TMainWindow::testThenAdd(const std::string& specification) {
-  doc.fileList.push_back(fileSpecification(specification));
+void TMainWindow::testThenAdd(const std::string& entry) {
+  doc.fileList.push_back(fileListEntry(entry));
   fileList->addItem(fromFileName(doc.fileList.back()));
   checkButtonsEnableStatus();
   statusBarStandardText();
@@ -275,7 +275,7 @@ void TMainWindow::addDirectoryButtonClick() {
   if (!folder) {
     return;
   }
-  doc.fileList.push_back(folderSpecification(toFileName(*folder)));
+  doc.fileList.push_back(folderPattern(toFileName(*folder)));
   fileList->addItem(fromFileName(doc.fileList.back()));
   checkButtonsEnableStatus();
   statusBarStandardText();
@@ -316,9 +316,9 @@ void TMainWindow::viewButtonClick() {
       continue;
     }
     any = true;
-    const QString spec = fileList->item(row)->text();
-    if (!openDocument || !openDocument(spec)) {
-      dialogs.showError(QStringLiteral("No association for ") + spec);
+    const QString file = fileList->item(row)->text();
+    if (!openDocument || !openDocument(file)) {
+      dialogs.showError(QStringLiteral("No association for ") + file);
     }
   }
   if (any) {

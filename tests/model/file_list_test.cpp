@@ -8,15 +8,15 @@ namespace {
 
 using testing::TempFolder;
 
-TEST(FileListTest, FoldersGetTheirPatternAndOtherSpecificationsStay) {
+TEST(FileListTest, FoldersGetTheirPatternAndOtherEntriesStay) {
   TempFolder folder;
   const std::string sub = folder.makeFolder("sub");
   const std::string plain = sub.substr(0, sub.size() - 1);
-  EXPECT_EQ(fileSpecification(plain), plain + "/*.*");
-  EXPECT_EQ(fileSpecification(sub), sub + "*.*");
-  EXPECT_EQ(fileSpecification(folder / "nothing.txt"), folder / "nothing.txt");
-  EXPECT_EQ(fileSpecification(folder / "s*"), folder / "s*");
-  EXPECT_EQ(folderSpecification("/data/"), "/data/*.*");
+  EXPECT_EQ(fileListEntry(plain), plain + "/*.*");
+  EXPECT_EQ(fileListEntry(sub), sub + "*.*");
+  EXPECT_EQ(fileListEntry(folder / "nothing.txt"), folder / "nothing.txt");
+  EXPECT_EQ(fileListEntry(folder / "s*"), folder / "s*");
+  EXPECT_EQ(folderPattern("/data/"), "/data/*.*");
 }
 
 TEST(FileListTest, ListFilesKeepBlankLinesAndAreWrittenWithCrLf) {
