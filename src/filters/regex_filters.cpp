@@ -17,10 +17,45 @@ TPatternOptions inEncoding(TPatternOptions options, TextEncoding encoding) {
 
 } // namespace
 
+// ---- TPatternLines
+
+TPatternLines::~TPatternLines() = default;
+
+void TPatternLines::reportProblem(Compiled& compiled) {
+  if (compiled.reported)
+    return;
+  const std::string problem = compiled.problem();
+  if (problem.empty())
+    return;
+  compiled.reported = true;
+  reportError(problem);
+}
+
+void TPatternLines::beginRun() {
+  runStarted_ = true;
+  reportProblem(*current_);
+  TBoundedLines::beginRun();
+}
+
+void TPatternLines::setTextFormat(const TTextFormat& format) {
+  if (followsInput_)
+    useEncoding(format.encoding);
+  TBoundedLines::setTextFormat(format);
+}
+
+void TPatternLines::useEncoding(TextEncoding encoding) {
+  std::unique_ptr<Compiled>& slot = slots_[slotOf(encoding)];
+  if (!slot)
+    slot = compile(encoding);
+  current_ = slot.get();
+  if (runStarted_)
+    reportProblem(*current_);
+}
+
 // ---- TReplacePattern
 
 /// The pattern and the replacement compiled for one encoding.
-struct TReplacePattern::Matcher {
+struct TReplacePattern::Matcher : Compiled {
   Matcher(std::string_view patternText, std::string_view replacementText,
           const TPatternOptions& options, ReplaceScope scope)
       : pattern(patternText, options), searcher(patternText, options),
@@ -34,7 +69,7 @@ struct TReplacePattern::Matcher {
     }
   }
 
-  std::string problem() const {
+  std::string problem() const override {
     if (!pattern.ok())
       return "Invalid pattern: " + pattern.error();
     return replacement.error();
@@ -46,55 +81,29 @@ struct TReplacePattern::Matcher {
   std::vector<std::string_view> groups;
   /// Plain text replaced everywhere: every match gives this same text, wherever it is.
   std::optional<std::string> fixedReplacement;
-  bool reported = false;
 };
 
 TReplacePattern::TReplacePattern(std::unique_ptr<TFilter> next, std::string_view pattern,
                                  std::string_view replacement, const TPatternOptions& options,
                                  ReplaceScope scope, std::size_t lineLimit)
-    : TBoundedLines(std::move(next), lineLimit), pattern_(pattern), replacement_(replacement),
+    : TPatternLines(std::move(next), lineLimit), pattern_(pattern), replacement_(replacement),
       options_(options), scope_(scope) {
-  matcher_ = &matcherFor(options.encoding);
+  useEncoding(options.encoding);
 }
 
 TReplacePattern::~TReplacePattern() = default;
 
-TReplacePattern::Matcher& TReplacePattern::matcherFor(TextEncoding encoding) {
-  std::unique_ptr<Matcher>& slot = matchers_[slotOf(encoding)];
-  if (!slot)
-    slot =
-        std::make_unique<Matcher>(pattern_, replacement_, inEncoding(options_, encoding), scope_);
-  return *slot;
+std::unique_ptr<TPatternLines::Compiled> TReplacePattern::compile(TextEncoding encoding) {
+  return std::make_unique<Matcher>(pattern_, replacement_, inEncoding(options_, encoding), scope_);
 }
 
-void TReplacePattern::reportProblem(Matcher& matcher) {
-  if (matcher.reported || matcher.problem().empty())
-    return;
-  matcher.reported = true;
-  reportError(matcher.problem());
-}
-
-void TReplacePattern::beginRun() {
-  runStarted_ = true;
-  reportProblem(*matcher_);
-  TBoundedLines::beginRun();
-}
-
-void TReplacePattern::setTextFormat(const TTextFormat& format) {
-  if (followsInput_)
-    useEncoding(format.encoding);
-  TBoundedLines::setTextFormat(format);
-}
-
-void TReplacePattern::useEncoding(TextEncoding encoding) {
-  matcher_ = &matcherFor(encoding);
-  if (runStarted_)
-    reportProblem(*matcher_);
+TReplacePattern::Matcher& TReplacePattern::matcher() {
+  return static_cast<Matcher&>(compiled());
 }
 
 void TReplacePattern::processLine(std::string& output, std::string_view line,
                                   std::string_view terminator) {
-  Matcher& m = *matcher_;
+  Matcher& m = matcher();
   if (!m.replacement.error().empty() ||
       !m.pattern.find(line, 0, m.groups.data(), static_cast<int>(m.groups.size()))) {
     output += line;
@@ -106,7 +115,7 @@ void TReplacePattern::processLine(std::string& output, std::string_view line,
 
 void TReplacePattern::replaceInLine(std::string& output, std::string_view line,
                                     std::string_view terminator) {
-  Matcher& m = *matcher_;
+  Matcher& m = matcher();
   const int count = static_cast<int>(m.groups.size());
   // The loop of a global substitution: copy up to each match, write its replacement, and never
   // take an empty match at the place where the previous match ended.
@@ -137,7 +146,7 @@ void TReplacePattern::replaceInLine(std::string& output, std::string_view line,
 }
 
 void TReplacePattern::processLines(std::string& output, std::string_view lines) {
-  Matcher& m = *matcher_;
+  Matcher& m = matcher();
   if (!m.searcher.usable()) {
     TBoundedLines::processLines(output, lines);
     return;
@@ -180,60 +189,39 @@ void TReplacePattern::processLines(std::string& output, std::string_view lines) 
 // ---- TLinesMatching
 
 /// The pattern compiled for one encoding.
-struct TLinesMatching::Matcher {
+struct TLinesMatching::Matcher : Compiled {
   Matcher(std::string_view patternText, const TPatternOptions& options)
       : pattern(patternText, options), searcher(patternText, options) {}
 
+  std::string problem() const override {
+    return pattern.ok() ? std::string() : "Invalid pattern: " + pattern.error();
+  }
+
   TRegexPattern pattern;
   TLineSearcher searcher;
-  bool reported = false;
 };
 
 TLinesMatching::TLinesMatching(std::unique_ptr<TFilter> next, std::string_view pattern,
                                const TPatternOptions& options, Keep keep, std::size_t lineLimit)
-    : TBoundedLines(std::move(next), lineLimit), pattern_(pattern), options_(options),
+    : TPatternLines(std::move(next), lineLimit), pattern_(pattern), options_(options),
       keepMatching_(keep == Keep::Matching) {
-  matcher_ = &matcherFor(options.encoding);
+  useEncoding(options.encoding);
 }
 
 TLinesMatching::~TLinesMatching() = default;
 
-TLinesMatching::Matcher& TLinesMatching::matcherFor(TextEncoding encoding) {
-  std::unique_ptr<Matcher>& slot = matchers_[slotOf(encoding)];
-  if (!slot)
-    slot = std::make_unique<Matcher>(pattern_, inEncoding(options_, encoding));
-  return *slot;
+std::unique_ptr<TPatternLines::Compiled> TLinesMatching::compile(TextEncoding encoding) {
+  return std::make_unique<Matcher>(pattern_, inEncoding(options_, encoding));
 }
 
-void TLinesMatching::reportProblem(Matcher& matcher) {
-  if (matcher.reported || matcher.pattern.ok())
-    return;
-  matcher.reported = true;
-  reportError("Invalid pattern: " + matcher.pattern.error());
-}
-
-void TLinesMatching::beginRun() {
-  runStarted_ = true;
-  reportProblem(*matcher_);
-  TBoundedLines::beginRun();
-}
-
-void TLinesMatching::setTextFormat(const TTextFormat& format) {
-  if (followsInput_)
-    useEncoding(format.encoding);
-  TBoundedLines::setTextFormat(format);
-}
-
-void TLinesMatching::useEncoding(TextEncoding encoding) {
-  matcher_ = &matcherFor(encoding);
-  if (runStarted_)
-    reportProblem(*matcher_);
+TLinesMatching::Matcher& TLinesMatching::matcher() {
+  return static_cast<Matcher&>(compiled());
 }
 
 void TLinesMatching::processLine(std::string& output, std::string_view line,
                                  std::string_view terminator) {
   // A pattern that does not compile changes nothing, whichever lines it was to keep.
-  const TRegexPattern& pattern = matcher_->pattern;
+  const TRegexPattern& pattern = matcher().pattern;
   if (pattern.ok() && pattern.matchesLine(line) != keepMatching_)
     return;
   output += line;
@@ -241,7 +229,7 @@ void TLinesMatching::processLine(std::string& output, std::string_view line,
 }
 
 void TLinesMatching::processLines(std::string& output, std::string_view lines) {
-  TLineSearcher& searcher = matcher_->searcher;
+  TLineSearcher& searcher = matcher().searcher;
   if (!searcher.usable()) {
     TBoundedLines::processLines(output, lines);
     return;
