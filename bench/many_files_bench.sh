@@ -21,6 +21,7 @@ set -euo pipefail
 
 build=${1:-build}
 rounds=${2:-5}
+bench_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 base=${3:-/tmp}
 tessik=$(cd "$build" && pwd)/bin/tessik
 [ -x "$tessik" ] || { echo "no program at $tessik (build first)" >&2; exit 2; }
@@ -57,22 +58,7 @@ for i in range(8):
     open(f"big/b{i}.txt", "wb").write(data)
 PY
 
-now() { date +%s%N; }
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-# Runs "$@" ROUNDS times after `prepare`; prints the median nanoseconds.
-time_median() {
-  local prepare=$1
-  shift
-  for ((i = 0; i < rounds; i++)); do
-    eval "$prepare"
-    sync
-    local start end
-    start=$(now)
-    "$@" > /dev/null 2>&1 || true
-    end=$(now)
-    echo $((end - start))
-  done | median
-}
+source "$bench_dir/support/timing.sh"
 fresh_copy() { rm -rf copy && cp -r files copy; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 seconds() { awk -v a="$1" 'BEGIN { printf "%.3f", a / 1e9 }'; }

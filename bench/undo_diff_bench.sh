@@ -15,6 +15,7 @@ set -euo pipefail
 
 build=${1:-build}
 rounds=${2:-5}
+bench_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 base=${3:-/tmp}
 tessik=$(cd "$build" && pwd)/bin/tessik
 [ -x "$tessik" ] || { echo "no program at $tessik (build first)" >&2; exit 2; }
@@ -47,21 +48,7 @@ PY
 cp big.txt after.txt
 "$tessik" --quiet --no-undo after.txt /S=zebra /R=horse /G
 
-now() { date +%s%N; }
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-time_median() {
-  local prepare=$1
-  shift
-  for ((i = 0; i < rounds; i++)); do
-    eval "$prepare"
-    sync
-    local start end
-    start=$(now)
-    "$@" > /dev/null 2>&1 || true
-    end=$(now)
-    echo $((end - start))
-  done | median
-}
+source "$bench_dir/support/timing.sh"
 fresh_copy() { rm -rf copy state && cp -r files copy; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 seconds() { awk -v a="$1" 'BEGIN { printf "%.3f", a / 1e9 }'; }
