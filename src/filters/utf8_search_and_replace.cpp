@@ -29,9 +29,13 @@ TUtf8SearchAndReplace::TUtf8SearchAndReplace(std::unique_ptr<TFilter> next, TTex
     ++leadingRun_;
 }
 
+char32_t TUtf8SearchAndReplace::foldedAscii(unsigned char c) const {
+  return static_cast<char32_t>(matchCase_ || c < 'A' || c > 'Z' ? c : c + 32);
+}
+
 void TUtf8SearchAndReplace::fold(std::int32_t cp, std::u32string& out) const {
   if (matchCase_ || cp < 0x80) {
-    out.push_back(static_cast<char32_t>(matchCase_ || cp < 'A' || cp > 'Z' ? cp : cp + 32));
+    out.push_back(foldedAscii(static_cast<unsigned char>(cp)));
     return;
   }
   UChar source[2];
@@ -101,6 +105,22 @@ void TUtf8SearchAndReplace::convertUtf8(std::string_view text, std::string& out)
   }
   std::size_t i = 0;
   while (i < text.size()) {
+    if (matched_ == 0) {
+      // ASCII that cannot start a match goes out in one piece, without decoding or folding.
+      std::size_t end = i;
+      while (end < text.size()) {
+        const auto c = static_cast<unsigned char>(text[end]);
+        if (c >= 0x80 || foldedAscii(c) == pattern_[0])
+          break;
+        ++end;
+      }
+      if (end > i) {
+        out.append(text, i, end - i);
+        previous_ = static_cast<unsigned char>(text[end - 1]);
+        i = end;
+        continue;
+      }
+    }
     const utf8::Step step = utf8::decode(text, i);
     const std::string_view bytes = text.substr(i, step.length);
     folded_.clear();

@@ -33,6 +33,8 @@ private:
   };
   /// Appends the folded form of a character to `out`.
   void fold(std::int32_t cp, std::u32string& out) const;
+  /// The folded form of an ASCII character.
+  char32_t foldedAscii(unsigned char c) const;
   void shift(std::string& out);
   void flushHeld(std::string& out);
   void complete(std::string& out);
