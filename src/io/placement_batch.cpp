@@ -73,7 +73,8 @@ void TPlacementBatch::flush() {
   }
   for (auto& [device, group] : byDevice) {
     const auto known = unsettled.find(device);
-    const bool wholeFails = known != unsettled.end() && known->second < 0;
+    const bool wholeFails =
+        flushing == Flushing::EachFile || (known != unsettled.end() && known->second < 0);
     if (!wholeFails && flushFileSystem(group.front()->file->descriptor())) {
       for (TPendingPlacement* placement : group)
         placement->file->markFlushed();

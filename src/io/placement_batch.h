@@ -36,7 +36,12 @@ struct TPendingPlacement {
 /// durable by the next group's flush of their file system, or by settle().
 class TPlacementBatch {
 public:
-  TPlacementBatch() = default;
+  /// How a group's files reach the disk before their renames.
+  enum class Flushing {
+    WholeFileSystem, ///< one flush of each file system that allows it, the others file by file
+    EachFile,
+  };
+  explicit TPlacementBatch(Flushing flushing = Flushing::WholeFileSystem) : flushing(flushing) {}
   ~TPlacementBatch();
   TPlacementBatch(const TPlacementBatch&) = delete;
   TPlacementBatch& operator=(const TPlacementBatch&) = delete;
@@ -63,6 +68,7 @@ public:
   static void prepare(TPendingPlacement& placement);
 
 private:
+  Flushing flushing;
   std::vector<TPendingPlacement> placements;
   /// Per file system: a folder renamed into whose flush is still due (open), or -1 once the
   /// file system is known not to flush as a whole.
