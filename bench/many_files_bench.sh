@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Whole-program runs of the cases where a run's own costs matter more than the conversion:
 #
-#   1. 10 000 files of 10-100 CR LF lines each converted in place with /EDU, against
+#   1. 10 000 files of 10-100 CR LF lines each converted in place with /EDU (--no-undo; the run
+#      recorded for undo is shown beside it), against
 #      `sed -i 's/\r$//'` and `dos2unix` on identical copies (the tools are also timed followed by
 #      `sync -f` of the folder, the durability tessik keeps: each result is on disk before it
 #      replaces its original, and the renames are on disk before the run ends);
@@ -29,7 +30,9 @@ tessik=$(cd "$build" && pwd)/bin/tessik
 work=$(mktemp -d "$base/tessik_many_bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-export TESSIK_SETTINGS=$work/settings.ini
+# The undo journal goes to the state folder: here one beside the files (on their file system, as a
+# home folder's is), never the user's own.
+export TESSIK_SETTINGS=$work/settings.ini HOME=$work XDG_STATE_HOME=$work/state
 "$tessik" --set testMode=0 --set retainDate=0 --set recursion=0 --set outputToFile=1 \
   --set inputFromFile=1 --set changeExtension=0 --set changeBaseDir=0
 
@@ -65,12 +68,15 @@ seconds() { awk -v a="$1" 'BEGIN { printf "%.3f", a / 1e9 }'; }
 
 echo "processors: $(nproc)   rounds: $rounds   folder: $work"
 
-t_tessik=$(time_median fresh_copy "$tessik" --quiet 'copy/*.txt' /EDU /G)
+t_tessik=$(time_median fresh_copy "$tessik" --quiet --no-undo 'copy/*.txt' /EDU /G)
+t_journal=$(time_median "fresh_copy; rm -rf state" "$tessik" --quiet 'copy/*.txt' /EDU /G)
 t_sed=$(time_median fresh_copy sed -i 's/\r$//' copy/*.txt)
 t_sed_sync=$(time_median fresh_copy bash -c "sed -i 's/\r$//' copy/*.txt && sync -f copy")
 t_d2u=$(time_median fresh_copy dos2unix -q copy/*.txt)
 t_d2u_sync=$(time_median fresh_copy bash -c "dos2unix -q copy/*.txt && sync -f copy")
 printf '%-34s %8s s\n' "10 000 files /EDU in place, tessik" "$(seconds "$t_tessik")"
+printf '%-34s %8s s   sed -i ratio %s (the first run recorded for undo)\n' \
+  "  the same with the undo journal" "$(seconds "$t_journal")" "$(ratio "$t_sed" "$t_journal")"
 printf '%-34s %8s s   ratio %s   (with sync -f: %s)\n' "  sed -i" "$(seconds "$t_sed")" \
   "$(ratio "$t_sed" "$t_tessik")" "$(ratio "$t_sed_sync" "$t_tessik")"
 printf '%-34s %8s s   ratio %s   (with sync -f: %s)\n' "  dos2unix" "$(seconds "$t_d2u")" \

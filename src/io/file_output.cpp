@@ -1,6 +1,7 @@
 #include "io/file_output.h"
 
 #include "io/path_routines.h"
+#include "io/placement_batch.h"
 #include "platform/file_stamp.h"
 #include "platform/path.h"
 
@@ -180,6 +181,7 @@ bool TFileOutput::endOfFile(bool interrupted) {
                                 std::nullopt};
       if (haveInputInfo_)
         pending.like = inputInfo_;
+      TPlacementBatch::prepare(pending);
       pending.inputName = inputName;
       takeInputStamp();
       pending.inputStamp = inputStamp_;

@@ -11,8 +11,9 @@ namespace tessik {
 namespace {
 
 // A group of results is put in place once this many files have gathered, or once the oldest
-// has waited kGroupWait: enough to share the waits for the disk, soon enough to show progress.
-constexpr std::size_t kGroupFiles = 256;
+// has waited kGroupWait: enough to share the waits for the disk, soon enough to show progress,
+// and few enough that the chains go on converting while a group is placed.
+constexpr std::size_t kGroupFiles = 128;
 constexpr auto kGroupWait = std::chrono::milliseconds(100);
 // Errors a file keeps while it waits to be shown; its chain waits when there are more.
 constexpr std::size_t kErrorBacklog = 4096;
@@ -81,8 +82,7 @@ TFileScheduler::TFileScheduler(TProgressSink& run, std::vector<TFilter*> chains)
     : run_(run), chains(std::move(chains)), chunks(this->chains.size()) {}
 
 TFileScheduler::~TFileScheduler() {
-  if (placer.joinable())
-    placer.join();
+  stopPlacer();
   {
     const std::lock_guard lock(mutex);
     stopping = true;
@@ -110,22 +110,24 @@ void TFileScheduler::run(const std::vector<std::string>& files, const Check& che
   }
   // Each file of the window may hold an open temporary file: within the descriptors a process
   // has by default, and within the temporary files a hard stop can find and remove.
-  const std::size_t windowLimit = std::min<std::size_t>(kGroupFiles + 4 * chains.size(), 384);
+  const std::size_t windowLimit = std::min<std::size_t>(3 * kGroupFiles + 4 * chains.size(), 400);
   while (handedOut < fileCount && !run_.cancelled.load()) {
     std::size_t waiting;
     {
       std::unique_lock lock(mutex);
+      // A full window waits for its oldest file, while the chains convert and a group is placed.
       if (window.size() >= windowLimit)
         changed.wait_for(lock, kProgressInterval, [this] { return headNeedsShowing(); });
       waiting = window.size();
     }
     if (waiting < windowLimit)
       dispatch(files[handedOut++], check, convert);
-    advance(waiting >= windowLimit);
+    advance(waiting >= windowLimit ? Placing::HeadFirst : Placing::WhenDue);
   }
   drainAll();
-  if (placer.joinable())
-    placer.join();
+  // The placer is idle now: every group has been placed.
+  batch.settle();
+  stopPlacer();
   {
     const std::lock_guard lock(mutex);
     stopping = true;
@@ -177,7 +179,13 @@ void TFileScheduler::worker(std::size_t chain, const Convert& convert) {
     TInputRecord* record;
     {
       std::unique_lock lock(mutex);
-      workAvailable.wait(lock, [this] { return stopping || !queue.empty(); });
+      workAvailable.wait(lock, [this] { return stopping || !queue.empty() || renamesOffered; });
+      // A group's renames come first: the oldest files wait for them.
+      if (renamesOffered) {
+        lock.unlock();
+        helpPlace();
+        continue;
+      }
       if (queue.empty())
         return;
       record = queue.front();
@@ -205,7 +213,7 @@ void TFileScheduler::worker(std::size_t chain, const Convert& convert) {
 
 void TFileScheduler::drainAll() {
   for (;;) {
-    advance(true);
+    advance(Placing::Everything);
     std::unique_lock lock(mutex);
     if (window.empty())
       return;
@@ -217,7 +225,12 @@ bool TFileScheduler::headNeedsShowing() const {
   if (window.empty())
     return true;
   const TInputRecord& head = *window.front();
-  return head.converted || head.errors.size() >= kErrorBacklog || !head.statuses.empty();
+  if (head.errors.size() >= kErrorBacklog || !head.statuses.empty())
+    return true;
+  if (!head.converted || head.inPlacement)
+    return false;
+  // Results still to be placed can be handed over once the placer is free.
+  return head.pending.empty() || !placing;
 }
 
 void TFileScheduler::catchUp() {
@@ -231,17 +244,18 @@ void TFileScheduler::catchUp() {
   }
 }
 
-void TFileScheduler::advance(bool force) {
-  bool place = false;
+void TFileScheduler::advance(Placing how) {
+  const bool everything = how == Placing::Everything;
+  bool start = false;
   {
     std::unique_lock lock(mutex);
-    // One group at a time is put in place, on its own thread, while this one goes on; a forced
-    // advance waits for it, so that everything converted can be shown.
-    if (placing && force)
+    // One group at a time is put in place, on its own thread, while this one goes on; placing
+    // everything waits for it, so that everything converted can be shown.
+    if (placing && everything)
       placementDone.wait(lock, [this] { return !placing; });
     if (!placing) {
-      // Every converted record's results, in file order. With several chains no two results
-      // share a place, so a file still converting need not hold back the ones after it.
+      // Converted records' results, in file order. With several chains no two results share a
+      // place, so a file still converting need not hold back the ones after it.
       std::size_t pendingFiles = 0;
       bool someoneWaits = false;
       std::chrono::steady_clock::time_point oldest = std::chrono::steady_clock::time_point::max();
@@ -257,36 +271,37 @@ void TFileScheduler::advance(bool force) {
         ++pendingFiles;
         oldest = std::min(oldest, record->convertedAt);
       }
-      if (pendingFiles > 0 && (force || someoneWaits || pendingFiles >= kGroupFiles ||
-                               std::chrono::steady_clock::now() - oldest >= kGroupWait)) {
+      if (pendingFiles > 0 &&
+          (everything || how == Placing::HeadFirst || someoneWaits || pendingFiles >= kGroupFiles ||
+           std::chrono::steady_clock::now() - oldest >= kGroupWait)) {
+        std::size_t taken = 0;
         for (const auto& record : window) {
+          if (!everything && taken == kGroupFiles)
+            break;
           if (!record->converted) {
             if (!parallel())
               break;
             continue;
           }
+          if (record->pending.empty())
+            continue;
+          record->placementsLeft.store(static_cast<int>(record->pending.size()));
           for (TPendingPlacement& placement : record->pending) {
             batch.add(std::move(placement));
             placementOwners.push_back(record.get());
           }
-          if (!record->pending.empty())
-            record->inPlacement = true;
+          record->inPlacement = true;
           record->pending.clear();
+          ++taken;
         }
         placing = true;
-        place = true;
+        start = true;
       }
     }
   }
-  if (place) {
-    if (placer.joinable())
-      placer.join();
-    try {
-      placer = std::thread([this] { placeGroup(); });
-    } catch (const std::system_error&) {
-      placeGroup();
-    }
-    if (force) {
+  if (start) {
+    startPlacement();
+    if (everything) {
       std::unique_lock lock(mutex);
       placementDone.wait(lock, [this] { return !placing; });
     }
@@ -310,8 +325,70 @@ void TFileScheduler::advance(bool force) {
   showHead();
 }
 
+void TFileScheduler::startPlacement() {
+  if (!placer.joinable()) {
+    try {
+      placer = std::thread([this] { placeGroups(); });
+    } catch (const std::system_error&) {
+      placeGroup();
+      return;
+    }
+  }
+  {
+    const std::lock_guard lock(mutex);
+    groupReady = true;
+  }
+  placerWake.notify_one();
+}
+
+void TFileScheduler::placeGroups() {
+  for (;;) {
+    {
+      std::unique_lock lock(mutex);
+      placerWake.wait(lock, [this] { return groupReady || placerStopping; });
+      if (!groupReady)
+        return;
+      groupReady = false;
+    }
+    placeGroup();
+  }
+}
+
+void TFileScheduler::stopPlacer() {
+  {
+    const std::lock_guard lock(mutex);
+    placerStopping = true;
+  }
+  placerWake.notify_all();
+  if (placer.joinable())
+    placer.join();
+}
+
 void TFileScheduler::placeGroup() {
-  batch.commit();
+  batch.flush();
+  const std::size_t count = batch.size();
+  if (parallel() && count > 1) {
+    // With several chains no two results share a place: the renames may run in any order, and
+    // the chains' threads lend a hand (closing a replaced file costs as much as the rename).
+    renamesLeft.store(count);
+    {
+      const std::lock_guard lock(renameMutex);
+      renameNext = 0;
+      renameCount = count;
+    }
+    {
+      const std::lock_guard lock(mutex);
+      renamesOffered = true;
+    }
+    workAvailable.notify_all();
+    helpPlace();
+    std::unique_lock lock(mutex);
+    renamesDone.wait(lock, [this] { return renamesLeft.load() == 0; });
+  } else {
+    for (std::size_t i = 0; i < count; ++i)
+      placeOne(i);
+  }
+  batch.finish();
   for (std::size_t i = 0; i < placementOwners.size(); ++i) {
     const TPendingPlacement& result = batch.results()[i];
     if (result.error == 0)
@@ -324,9 +401,6 @@ void TFileScheduler::placeGroup() {
     placementOwners[i]->processed = false;
   }
   batch.clear();
-  // In place: the files are free for other runs now, not only once they have been shown.
-  for (TInputRecord* owner : placementOwners)
-    owner->releaseFile();
   {
     // Cleared before the next group may start gathering into it.
     const std::lock_guard lock(mutex);
@@ -337,6 +411,33 @@ void TFileScheduler::placeGroup() {
   }
   placementDone.notify_all();
   changed.notify_all();
+}
+
+void TFileScheduler::placeOne(std::size_t index) {
+  batch.place(index);
+  // In place: the file is free for other runs now, not only once it has been shown.
+  TInputRecord& owner = *placementOwners[index];
+  if (owner.placementsLeft.fetch_sub(1) == 1)
+    owner.releaseFile();
+}
+
+void TFileScheduler::helpPlace() {
+  for (;;) {
+    std::size_t index;
+    {
+      const std::lock_guard lock(renameMutex);
+      if (renameNext >= renameCount)
+        break;
+      index = renameNext++;
+    }
+    placeOne(index);
+    if (renamesLeft.fetch_sub(1) == 1) {
+      const std::lock_guard lock(mutex);
+      renamesDone.notify_all();
+    }
+  }
+  const std::lock_guard lock(mutex);
+  renamesOffered = false;
 }
 
 void TFileScheduler::showHead() {
@@ -419,7 +520,7 @@ void TFileScheduler::relieve(TInputRecord& record, std::unique_lock<std::mutex>&
   if (!parallel()) {
     // Converted on this thread: show everything before it, so that it may tell the run itself.
     lock.unlock();
-    advance(true);
+    advance(Placing::Everything);
     lock.lock();
     return;
   }
@@ -441,12 +542,12 @@ void TFileScheduler::tick(TInputRecord&) {
     }
   }
   if (due)
-    advance(true);
+    advance(Placing::Everything);
 }
 
 void TFileScheduler::whileWaiting(TInputRecord& record) {
   if (!parallel() && std::this_thread::get_id() == runThread) {
-    advance(true);
+    advance(Placing::Everything);
     return;
   }
   if (!record.waitingForLock.exchange(true))

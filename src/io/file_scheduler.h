@@ -81,6 +81,7 @@ private:
   std::vector<std::string> statuses;       // under the lock, while not live
   std::atomic<bool> waitingForLock{false}; // its conversion waits for another run
   bool inPlacement = false;                // under the lock: its results are being placed
+  std::atomic<int> placementsLeft{0};      // of its results in the group being placed
 };
 
 /// Feeds the files of a run through one or more chains built from the same filter list, and shows
@@ -123,10 +124,24 @@ private:
   void worker(std::size_t chain, const Convert& convert);
   /// Shows and places everything handed out, waiting for what is still being converted.
   void drainAll();
-  /// Puts in place and shows what is ready; `force` places every finished file's results now.
-  void advance(bool force);
-  /// On the placer thread: puts the group gathered in `batch` in place.
+  enum class Placing {
+    WhenDue,    ///< a group once enough results have gathered or the oldest has waited
+    HeadFirst,  ///< a group now: the window is full
+    Everything, ///< every finished file's results now, waiting until they are in place
+  };
+  /// Puts in place and shows what is ready.
+  void advance(Placing how);
+  /// Hands the group gathered in `batch` to the placer thread (started on first use).
+  void startPlacement();
+  /// The placer thread: places each group it is handed until stopPlacer.
+  void placeGroups();
+  void stopPlacer();
+  /// Puts the group gathered in `batch` in place.
   void placeGroup();
+  /// Puts the result `index` of the group in place (on any thread).
+  void placeOne(std::size_t index);
+  /// Takes renames of the group being placed until none is left.
+  void helpPlace();
   void showHead();
   void publish(TInputRecord& record);
   /// A record whose list of errors is long: waits (or, on the run's thread, works) until it is
@@ -135,7 +150,8 @@ private:
   /// On the run's thread, between chunks: places results that have waited long enough.
   void tick(TInputRecord& record);
   bool parallel() const { return chains.size() > 1; }
-  /// Under the lock: the oldest record is converted, or waits for its errors to be shown.
+  /// Under the lock: the oldest record can be shown or its results placed, or it waits for its
+  /// errors to be shown.
   bool headNeedsShowing() const;
 
   TProgressSink& run_;
@@ -155,7 +171,16 @@ private:
   std::deque<std::unique_ptr<TInputRecord>> window; // handed out and not yet shown, in order
   std::deque<TInputRecord*> queue;                  // handed out and not yet taken by a worker
   bool stopping = false;
-  bool placing = false; // a group is being put in place
+  bool placing = false;        // a group is being put in place
+  bool groupReady = false;     // for the placer: a group waits in `batch`
+  bool placerStopping = false; // for the placer: no more groups come
+  std::condition_variable placerWake;
+  bool renamesOffered = false; // the chains' threads may take renames of the group
+  std::mutex renameMutex;
+  std::size_t renameNext = 0;  // under renameMutex
+  std::size_t renameCount = 0; // under renameMutex
+  std::atomic<std::size_t> renamesLeft{0};
+  std::condition_variable renamesDone;
   std::condition_variable placementDone;
   std::vector<TInputRecord*> placementOwners; // the record of each placement of `batch`
   std::thread placer;

@@ -3,8 +3,10 @@
 #include "platform/file_stamp.h"
 #include "platform/file_system.h"
 
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,27 +29,51 @@ struct TPendingPlacement {
 };
 
 /// Results of several inputs put in place together, so that they share the waits for the disk:
-/// every file is flushed first (the flushes run at the same time), then each is renamed over its
-/// target in the order added, and finally the folders that received them are flushed, so the
-/// renames are durable when commit returns. A crash at any moment leaves each target with either
-/// its old or its complete new text. A file that fails is removed and affects itself only.
+/// every file is flushed first (with one flush of its whole file system where that file system
+/// allows, otherwise all at the same time, each on its own), then each is renamed over its target
+/// in the order added. A crash at any moment leaves each target with either its old or its
+/// complete new text. A file that fails is removed and affects itself only. The renames are made
+/// durable by the next group's flush of their file system, or by settle().
 class TPlacementBatch {
 public:
+  /// How a group's files reach the disk before their renames.
+  enum class Flushing {
+    WholeFileSystem, ///< one flush of each file system that allows it, the others file by file
+    EachFile,
+  };
+  explicit TPlacementBatch(Flushing flushing = Flushing::WholeFileSystem) : flushing(flushing) {}
+  ~TPlacementBatch();
+  TPlacementBatch(const TPlacementBatch&) = delete;
+  TPlacementBatch& operator=(const TPlacementBatch&) = delete;
+
   void add(TPendingPlacement placement) { placements.push_back(std::move(placement)); }
   bool empty() const { return placements.empty(); }
   std::size_t size() const { return placements.size(); }
 
+  /// flush(), place() of each in the order added, then finish().
   void commit();
+  /// The steps of commit: after flush(), place(i) may run for different placements at the same
+  /// time (when no two share a place), then finish() once.
+  void flush();
+  void place(std::size_t index);
+  void finish();
   /// After commit: each placement in the order added, with its error.
   std::vector<TPendingPlacement>& results() { return placements; }
   void clear() { placements.clear(); }
+  /// Makes every rename of the groups committed so far durable.
+  void settle();
 
-  /// Flushes one placement and gives it its attributes; may run on any thread, for different
-  /// placements at the same time, before the placement is added.
+  /// Gives one placement its attributes ahead of the group, on the thread that wrote it, so
+  /// that the group's own work is the flush and the renames.
   static void prepare(TPendingPlacement& placement);
 
 private:
+  Flushing flushing;
   std::vector<TPendingPlacement> placements;
+  /// Per file system: a folder renamed into whose flush is still due (open), or -1 once the
+  /// file system is known not to flush as a whole.
+  std::map<dev_t, int> unsettled;
+  std::set<std::string> folders; // renamed into, on file systems flushed file by file
 };
 
 } // namespace tessik

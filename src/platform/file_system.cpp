@@ -15,6 +15,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
+#ifdef __linux__
+#include <sys/vfs.h>
+#endif
 #include <unistd.h>
 
 namespace tessik {
@@ -349,7 +352,7 @@ TTempFile::~TTempFile() {
 void TTempFile::create(std::string_view folder) {
   discard();
   error_ = 0;
-  prepared_ = false;
+  attributesSet_ = flushed_ = false;
   written_ = writebackStart_ = 0;
   std::string path;
   const int fd = createTemp(folder, path, slot_);
@@ -428,6 +431,8 @@ bool TTempFile::flush() {
     error_ = EBADF;
     return false;
   }
+  if (flushed_)
+    return true;
   // The text must be on disk before the name points at it, or a crash could leave an empty file
   // where the original was.
   if (fdatasync(fd_) != 0 && errno != EINVAL) {
@@ -435,17 +440,20 @@ bool TTempFile::flush() {
     discard();
     return false;
   }
+  flushed_ = true;
   return true;
 }
 
-bool TTempFile::prepare(const TFileInfo* like, bool copyTime) {
-  if (!flush())
+bool TTempFile::setAttributes(const TFileInfo* like, bool copyTime) {
+  if (fd_ < 0) {
+    error_ = EBADF;
     return false;
+  }
   if (!applyAttributes(fd_, like, copyTime, error_)) {
     discard();
     return false;
   }
-  prepared_ = true;
+  attributesSet_ = true;
   return true;
 }
 
@@ -471,7 +479,7 @@ bool TTempFile::place(const std::string& target, const TFileInfo* like, bool cop
     return false;
   };
   int error = 0;
-  if (!prepared_ && !applyAttributes(fd_, like, copyTime, error))
+  if (!attributesSet_ && !applyAttributes(fd_, like, copyTime, error))
     return fail(error);
   if (std::rename(path_.c_str(), target.c_str()) == 0) {
     ::close(fd_);
@@ -520,6 +528,30 @@ bool syncFolder(const std::string& folder) {
   ::close(fd);
   errno = error;
   return ok;
+}
+
+bool flushFileSystem(int fd) {
+#ifdef __linux__
+  // Only file systems whose flush on request writes every file's data and waits for the disk;
+  // others (network and user-space ones among them) are flushed file by file.
+  struct statfs about {};
+  if (fstatfs(fd, &about) != 0)
+    return false;
+  switch (static_cast<unsigned long>(about.f_type)) {
+  case 0xEF53:     // ext2, ext3, ext4
+  case 0x58465342: // XFS
+  case 0x9123683E: // Btrfs
+  case 0xF2F52010: // F2FS
+  case 0x01021994: // tmpfs: nothing to write
+  case 0x858458F6: // ramfs
+    return ::syncfs(fd) == 0;
+  default:
+    return false;
+  }
+#else
+  (void)fd;
+  return false;
+#endif
 }
 
 std::string folderOf(std::string_view path) {

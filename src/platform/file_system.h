@@ -144,13 +144,18 @@ public:
   /// across file systems the text is copied to a temporary file beside the target first. False
   /// with error() set when any step fails; the temporary file is then removed.
   bool putInPlace(const std::string& target, const TFileInfo* like, bool copyTime);
-  /// The steps of putInPlace for a group of files: flush() each (they may run at the same time
-  /// on different files), then place() each; false with error() set, the file then removed.
+  /// The steps of putInPlace for a group of files: setAttributes() and flush() each (they may
+  /// run at the same time on different files; a flush of their whole file system may stand in
+  /// for the flushes, see markFlushed), then place() each; false with error() set, the file then
+  /// removed.
   bool flush();
+  /// Gives the file `like`'s attributes now (as place() would), so that place() only renames.
+  bool setAttributes(const TFileInfo* like, bool copyTime);
+  /// The text is on disk already: its file system was flushed after it was written.
+  void markFlushed() { flushed_ = true; }
+  bool isFlushed() const { return flushed_; }
   bool place(const std::string& target, const TFileInfo* like, bool copyTime);
-  /// Flushes and gives the file its attributes ahead of place(), which then only renames.
-  bool prepare(const TFileInfo* like, bool copyTime);
-  bool isPrepared() const { return prepared_; }
+  int descriptor() const { return fd_; }
   /// Starts writing what is not yet on disk, without waiting, so a later flush waits less.
   void startWriteback();
   /// Closes and removes the file.
@@ -163,7 +168,8 @@ private:
   std::string path_;
   std::uint64_t written_ = 0;
   std::uint64_t writebackStart_ = 0;
-  bool prepared_ = false;
+  bool attributesSet_ = false;
+  bool flushed_ = false;
   int slot_ = -1; // where a hard stop finds the file
 };
 
@@ -173,6 +179,11 @@ void removeTemporaryFiles();
 
 /// Makes the entries of `folder` (renames into it) durable; false with errno set on failure.
 bool syncFolder(const std::string& folder);
+
+/// Writes everything of the file system that `fd` lies on to disk, in one flush, where that file
+/// system is known to do so on request. False when it is not known to or the flush failed: then
+/// each file is to be flushed on its own.
+bool flushFileSystem(int fd);
 
 /// The folder part of `path` with its trailing '/', or "./" when it has none.
 std::string folderOf(std::string_view path);

@@ -3,6 +3,7 @@
 #include "model/file_program_entries.h"
 #include "model/filter_list_document.h"
 #include "platform/clipboard.h"
+#include "platform/path.h"
 #include "run/text_preview.h"
 #include "ui/qt_clipboard.h"
 
@@ -111,10 +112,19 @@ bool TPreviewPane::readSource(std::string& bytes) {
     bytes.resize(std::min(bytes.size(), kPreviewBytes + 1));
     return true;
   }
+  // A wildcard or a folder stands for many files: none of them is the one to show.
+  if (hasWildcards(*path_) || isFolder(*path_)) {
+    status_->setText(QStringLiteral("%1 names several files: add or select a single file to "
+                                    "preview it")
+                         .arg(sourceName(path_)));
+    showRows(TTextPreview{});
+    return false;
+  }
   QFile file(sourceName(path_));
   if (!file.open(QIODevice::ReadOnly)) {
     status_->setText(
         QStringLiteral("Cannot read %1: %2").arg(sourceName(path_), file.errorString()));
+    showRows(TTextPreview{});
     return false;
   }
   // One byte more than is converted, so the preview knows the file goes on.

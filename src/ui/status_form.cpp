@@ -76,7 +76,7 @@ public:
   }
   void addErrorLine(std::string_view text) override {
     if (form) {
-      form->addErrorLine(fileText(std::string(text)));
+      form->addErrorLine(text);
     }
   }
   void addNoticeLine(const std::string& text) override { showStatus(text); }
@@ -207,15 +207,15 @@ void TTstatusForm::showSkipped(int count) {
   skippedCount->setText(QString::number(count));
 }
 
-void TTstatusForm::addErrorLine(const QString& text) {
-  const TStatusErrorList::Addition addition = errorList.addErrorLine(text.toUtf8().toStdString());
+void TTstatusForm::addErrorLine(std::string_view text) {
+  const TStatusErrorList::Addition addition = errorList.addErrorLine(text);
   if (addition.firstError) {
     setFixedSize(width(), height() + errorAreaHeight());
     errors->show();
     errorsLabel->show();
   }
   for (const std::string& line : addition.lines) {
-    errors->appendPlainText(QString::fromUtf8(line));
+    errors->appendPlainText(fileText(line));
   }
 }
 

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 class QLabel;
@@ -41,7 +42,8 @@ public:
   void showFileProgress(int percent);
   void showProcessed(int count);
   void showSkipped(int count);
-  void addErrorLine(const QString& text);
+  /// `text` in the file system's encoding; converted only when it is listed (the first 100).
+  void addErrorLine(std::string_view text);
   /// The run has ended: Cancel becomes OK.
   void finished();
 

@@ -115,6 +115,39 @@ TEST_F(ParallelRuns, EveryFileIndependentConversionGivesTheSameBytesAndReportsWi
   }
 }
 
+TEST_F(ParallelRuns, ARunOfMoreFilesThanAreHeldAtOnceGivesTheSameBytesAndReports) {
+  // Many more files than wait to be placed at a time: the groups fill, the window fills, and
+  // the renames are shared among the threads.
+  std::vector<std::pair<std::string, std::string>> files;
+  for (int f = 0; f < 900; ++f)
+    files.emplace_back("w/" + std::to_string(f % 3) + "/f" + std::to_string(f) + ".txt",
+                       "cat " + std::to_string(f) + "\r\nsat\r\n" + std::string(f % 11, 'a'));
+  writeBoth(files);
+  const std::vector<std::string> list = {"w/*.txt", "/EDU", "/S=a", "/R=o", "/G"};
+  std::vector<std::string> sequential = list, parallel = list;
+  sequential.insert(sequential.begin(), "--jobs=1");
+  parallel.insert(parallel.begin(), "--jobs=6");
+  const ProgramResult a = one.run(sequential);
+  const ProgramResult b = many.run(parallel);
+  EXPECT_EQ(a.status, 0);
+  EXPECT_EQ(b.status, 0);
+  const auto inFolder = [](std::string text, const ProgramFolder& folder) {
+    const std::string path = folder.path().string();
+    for (std::size_t at = text.find(path); at != std::string::npos; at = text.find(path, at))
+      text.replace(at, path.size(), "<folder>");
+    return text;
+  };
+  EXPECT_EQ(inFolder(a.err, one), inFolder(b.err, many));
+  EXPECT_NE(b.err.find("900 processed, 0 skipped"), std::string::npos) << b.err;
+  for (const auto& [file, original] : files) {
+    std::string expected = original;
+    std::erase(expected, '\r');
+    std::replace(expected.begin(), expected.end(), 'a', 'o');
+    ASSERT_EQ(many.read(file), expected) << file;
+    ASSERT_EQ(one.read(file), expected) << file;
+  }
+}
+
 TEST_F(ParallelRuns, AListWithAMergeStaysSequentialAndItsMergedFileIsUnchanged) {
   TMemorySettingsStore settings;
   TFilterListDocument list(settings);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <set>
@@ -131,29 +132,55 @@ std::unique_ptr<TTempFile> tempWith(const std::string& folder, const std::string
   return file;
 }
 
+std::size_t openDescriptors() {
+  return static_cast<std::size_t>(std::distance(
+      std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator()));
+}
+
 TEST(PlacementBatch, RenamesInTheOrderAddedAndAFailureTouchesOnlyItsFile) {
-  TempFolder t;
-  const std::string a = t.write("a", "old a");
-  const std::string b = t.write("b", "old b");
-  TPlacementBatch batch;
-  batch.add({tempWith(t.path(), "first a"), a, std::nullopt, false, a, {}, std::nullopt});
-  batch.add({tempWith(t.path(), "new b"), b, std::nullopt, false, b, {}, std::nullopt});
-  // Its folder is gone: this one fails, the others are placed.
-  batch.add({tempWith(t.path(), "lost"), t / "gone/c", std::nullopt, false, "c", {}, std::nullopt});
-  batch.add({tempWith(t.path(), "second a"), a, std::nullopt, false, a, {}, std::nullopt});
-  batch.commit();
-  const std::vector<TPendingPlacement>& results = batch.results();
-  EXPECT_EQ(results[0].error, 0);
-  EXPECT_EQ(results[1].error, 0);
-  EXPECT_EQ(results[2].error, ENOENT);
-  EXPECT_EQ(results[3].error, 0);
-  EXPECT_EQ(testing::readFile(a), "second a");
-  EXPECT_EQ(testing::readFile(b), "new b");
-  // Nothing is left behind: no temporary file of the batch stays in the folder.
-  std::vector<TFolderEntry> entries;
-  int error = 0;
-  ASSERT_TRUE(listFolder(t.path(), entries, error));
-  EXPECT_EQ(entries.size(), 2u);
+  for (const auto flushing :
+       {TPlacementBatch::Flushing::WholeFileSystem, TPlacementBatch::Flushing::EachFile}) {
+    SCOPED_TRACE(static_cast<int>(flushing));
+    TempFolder t;
+    const std::string a = t.write("a", "old a");
+    const std::string b = t.write("b", "old b");
+    std::filesystem::create_directory(t / "sub");
+    const std::string d = t.write("sub/d", "old d");
+    const std::size_t descriptors = openDescriptors();
+    {
+      TPlacementBatch batch(flushing);
+      batch.add({tempWith(t.path(), "first a"), a, std::nullopt, false, a, {}, std::nullopt});
+      batch.add({tempWith(t.path(), "new b"), b, std::nullopt, false, b, {}, std::nullopt});
+      // Its folder is gone: this one fails, the others are placed.
+      batch.add(
+          {tempWith(t.path(), "lost"), t / "gone/c", std::nullopt, false, "c", {}, std::nullopt});
+      batch.add({tempWith(t.path(), "second a"), a, std::nullopt, false, a, {}, std::nullopt});
+      batch.commit();
+      const std::vector<TPendingPlacement>& results = batch.results();
+      EXPECT_EQ(results[0].error, 0);
+      EXPECT_EQ(results[1].error, 0);
+      EXPECT_EQ(results[2].error, ENOENT);
+      EXPECT_EQ(results[3].error, 0);
+      EXPECT_EQ(testing::readFile(a), "second a");
+      EXPECT_EQ(testing::readFile(b), "new b");
+      // A second group, into another folder, before the renames are settled.
+      batch.clear();
+      batch.add({tempWith(t / "sub", "new d"), d, std::nullopt, false, d, {}, std::nullopt});
+      batch.commit();
+      EXPECT_EQ(batch.results()[0].error, 0);
+      batch.settle();
+      // Settled: no folder stays open for a later flush.
+      EXPECT_EQ(openDescriptors(), descriptors);
+    }
+    EXPECT_EQ(testing::readFile(d), "new d");
+    // Nothing is left behind: no temporary file of the batch stays in the folders.
+    std::vector<TFolderEntry> entries;
+    int error = 0;
+    ASSERT_TRUE(listFolder(t.path(), entries, error));
+    EXPECT_EQ(entries.size(), 3u);
+    ASSERT_TRUE(listFolder(t / "sub", entries, error));
+    EXPECT_EQ(entries.size(), 1u);
+  }
 }
 
 } // namespace

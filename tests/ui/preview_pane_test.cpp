@@ -71,6 +71,25 @@ TEST_F(PreviewPaneTest, ShowsTheSelectedFileBeforeAndAfterWithTheChangedLinesMar
   EXPECT_EQ(testing::readFile(path), "same\nline one\r\nline two\r\n");
 }
 
+TEST_F(PreviewPaneTest, AWildcardOrAFolderIsNoFileToPreviewAndClearsTheRows) {
+  const std::string path = files.write("dos.txt", "line\r\n");
+  window->testThenAdd(path);
+  window->testThenAdd(files / "*.txt");
+  window->testThenAdd(files.path());
+  TPreviewPane& pane = window->previewPane();
+  window->fileListBox().item(0)->setSelected(true);
+  pane.refresh();
+  ASSERT_EQ(pane.rows().rowCount(), 1);
+  for (int row : {1, 2}) {
+    window->fileListBox().clearSelection();
+    window->fileListBox().item(row)->setSelected(true);
+    pane.refresh();
+    EXPECT_EQ(pane.rows().rowCount(), 0);
+    EXPECT_TRUE(pane.statusText().contains(QStringLiteral("names several files")))
+        << pane.statusText().toStdString();
+  }
+}
+
 TEST_F(PreviewPaneTest, AListThatStartsAProgramWaitsForRefresh) {
   window->testThenAdd(files.write("a.txt", "a\r\n"));
   window->fileListBox().item(0)->setSelected(true);

@@ -40,7 +40,7 @@ TEST(StatusFormTest, FirstErrorGrowsTheWindowAndAHundredAreListed) {
   EXPECT_GE(form.errorAreaHeight(), TTstatusForm::kErrorAreaHeight);
   EXPECT_FALSE(form.errorBox().isVisible());
   for (int i = 1; i <= 100; ++i) {
-    form.addErrorLine(QStringLiteral("error %1").arg(i));
+    form.addErrorLine("error " + std::to_string(i));
   }
   EXPECT_EQ(form.height(), small + form.errorAreaHeight());
   EXPECT_TRUE(form.errorBox().isVisible());
@@ -49,7 +49,7 @@ TEST(StatusFormTest, FirstErrorGrowsTheWindowAndAHundredAreListed) {
   EXPECT_EQ(lines[99], QStringLiteral("error 100"));
   EXPECT_EQ(lines[100], QStringLiteral("100 errors found - limit reached"));
   // Error 101 is counted, not listed, and the window does not grow again.
-  form.addErrorLine(QStringLiteral("error 101"));
+  form.addErrorLine("error 101");
   EXPECT_EQ(form.errorCount(), 101);
   EXPECT_EQ(form.errorBox().toPlainText().split(QLatin1Char('\n')).size(), 101);
   EXPECT_EQ(form.height(), small + form.errorAreaHeight());
