@@ -67,9 +67,9 @@ for ((run = 0; run < 10; run++)); do
 done
 steady=$(time_median files_only "$tessik" --quiet copy /EDU /G)
 kept=$("$tessik" --runs 2>/dev/null | grep -c '^ *[0-9]' || true)
-echo "10 000 files in place: --no-undo $(seconds "$plain") s;" \
-  "journal, first run $(seconds "$first") s (x$(ratio "$first" "$plain"));" \
-  "journal, steady state with $kept runs kept $(seconds "$steady") s (x$(ratio "$steady" "$plain"))"
+echo "10 000 files in place: --no-undo $(seconds "$plain") s; journal, first run" \
+  "$(seconds "$first") s (journal costs x$(ratio "$first" "$plain")); journal, steady state with" \
+  "$kept runs kept $(seconds "$steady") s (journal costs x$(ratio "$steady" "$plain"), goal <= 1.10)"
 
 ours=$(time_median : "$tessik" --diff big.txt /S=zebra /R=horse /G)
 theirs=$(time_median : diff -u big.txt after.txt)
