@@ -276,14 +276,7 @@ std::unique_ptr<TUndoJournal> TUndoJournal::start(std::string_view list, const T
     dropNow();
     return journal;
   }
-  try {
-    journal->dropper_ = std::thread([runsFd, dropped] {
-      removeDropped(runsFd, dropped);
-      ::close(runsFd);
-    });
-  } catch (const std::system_error&) {
-    dropNow();
-  }
+  journal->dropped_ = std::make_unique<TDroppedRuns>(runsFd, std::move(dropped));
   return journal;
 }
 
@@ -314,8 +307,7 @@ TUndoJournal::~TUndoJournal() {
     std::error_code error;
     std::filesystem::remove_all(folder_, error);
   }
-  if (dropper_.joinable())
-    dropper_.join();
+  dropped_.reset();
 }
 
 bool TUndoJournal::keep(const std::string& place, const TFileInfo& info,
@@ -350,9 +342,14 @@ bool TUndoJournal::keep(const std::string& place, const TFileInfo& info,
     ::unlink(keptPath.c_str());
     return false;
   }
-  const std::lock_guard lock(mutex_);
-  ++files_;
-  bytes_ += *size;
+  {
+    const std::lock_guard lock(mutex_);
+    ++files_;
+    bytes_ += *size;
+  }
+  // The dropped runs' originals go at the pace this run keeps new ones.
+  if (dropped_)
+    dropped_->removeOne();
   return true;
 }
 

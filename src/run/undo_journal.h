@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/file_system.h"
+#include "run/dropped_runs.h"
 
 #include <atomic>
 #include <cstdint>
@@ -8,7 +9,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -45,8 +45,9 @@ struct TUndoLimits {
 /// file is open only while its run lasts; at its end a last line sums up what it holds.
 ///
 /// Runs dropped to stay within the limits leave the listing at once (their folder is renamed to
-/// a hidden one) and are removed by a thread of the journal while its run converts; the journal
-/// waits for it when it ends. What a run cut short left of them is removed by the next journal.
+/// a hidden one) and are removed while the run converts, one of their files for each original
+/// kept and the rest by a thread of the journal, which the journal waits for when it ends. What
+/// a run cut short left of them is removed by the next journal.
 class TUndoJournal {
 public:
   /// The folder the journals live in.
@@ -78,7 +79,7 @@ private:
   std::uint64_t kept_ = 0;  // names given to originals, failed ones too
   std::uint64_t files_ = 0; // lines written
   std::uint64_t bytes_ = 0; // of the originals those lines name
-  std::thread dropper_;     // removes the runs dropped at the start
+  std::unique_ptr<TDroppedRuns> dropped_;          // the runs dropped at the start
   std::atomic<std::uint64_t> crossDevice_ = ~0ull; // a device whose files cannot be linked here
   // A run's files share few folders: each is resolved once.
   mutable std::mutex foldersMutex_;
