@@ -29,8 +29,8 @@ TDroppedRuns::~TDroppedRuns() {
   ::close(runsFd_);
 }
 
-void TDroppedRuns::removeOne() {
-  if (!ready_.load(std::memory_order_acquire))
+void TDroppedRuns::keepPace(std::size_t kept) {
+  if (!ready_.load(std::memory_order_acquire) || next_.load(std::memory_order_relaxed) >= kept)
     return;
   const std::size_t at = next_.fetch_add(1, std::memory_order_relaxed);
   if (at < entries_.size())

@@ -9,10 +9,11 @@
 namespace tessik {
 
 /// Removes the folders of dropped runs (entries of the runs folder open as `runsFd`) while a
-/// run goes on: a thread of its own reads their entries and removes them, and the run's workers
-/// take a share, one entry for each original they keep, so the originals go about as fast as
-/// the run makes new ones and as parallel. Links are removed, never followed. The destructor
-/// waits until all is gone; what a kill leaves stays hidden for the next run to remove.
+/// run goes on: a thread of its own reads their entries and removes them, and when it falls
+/// behind the run (where freeing a file waits for the disk), the run's workers take a share, so
+/// the old originals go at least as fast as the run keeps new ones. Links are removed, never
+/// followed. The destructor waits until all is gone; what a kill leaves stays hidden for the next
+/// run to remove.
 class TDroppedRuns {
 public:
   /// Takes `runsFd`, which it closes.
@@ -21,8 +22,9 @@ public:
   TDroppedRuns(const TDroppedRuns&) = delete;
   TDroppedRuns& operator=(const TDroppedRuns&) = delete;
 
-  /// Removes one entry, when the entries are known and some are left.
-  void removeOne();
+  /// Removes one entry when fewer than `kept` (the originals the run has kept so far) are
+  /// gone, the entries are known and some are left.
+  void keepPace(std::size_t kept);
 
 private:
   struct Entry {

@@ -342,14 +342,15 @@ bool TUndoJournal::keep(const std::string& place, const TFileInfo& info,
     ::unlink(keptPath.c_str());
     return false;
   }
+  std::uint64_t files;
   {
     const std::lock_guard lock(mutex_);
-    ++files_;
+    files = ++files_;
     bytes_ += *size;
   }
-  // The dropped runs' originals go at the pace this run keeps new ones.
+  // The dropped runs' originals go at least at the pace this run keeps new ones.
   if (dropped_)
-    dropped_->removeOne();
+    dropped_->keepPace(static_cast<std::size_t>(files));
   return true;
 }
 

@@ -11,9 +11,9 @@ namespace {
 namespace fs = std::filesystem;
 using testing::TempFolder;
 
-TEST(DroppedRuns, AllGoesWhetherWorkersHelpOrNotAndNothingLinksName) {
-  for (const int helps : {0, 50, 1000}) {
-    SCOPED_TRACE(helps);
+TEST(DroppedRuns, AllGoesWhetherTheRunHelpsOrNotAndNothingLinksName) {
+  for (const int kept : {0, 50, 1000}) {
+    SCOPED_TRACE(kept);
     TempFolder folder;
     folder.write("outside/precious.txt", "keep me");
     folder.write("outside/tree/deep.txt", "keep me too");
@@ -27,8 +27,8 @@ TEST(DroppedRuns, AllGoesWhetherWorkersHelpOrNotAndNothingLinksName) {
     {
       TDroppedRuns dropped(::open((folder / "runs").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC),
                            {".dropped-a", ".dropped-b", ".dropped-gone"});
-      for (int i = 0; i < helps; ++i)
-        dropped.removeOne();
+      for (int i = 1; i <= kept; ++i)
+        dropped.keepPace(static_cast<std::size_t>(i));
     }
     EXPECT_EQ(folder.names("runs"), std::vector<std::string>{"20260101-000000.000000000-1"});
     EXPECT_EQ(testing::readFile(folder / "outside/precious.txt"), "keep me");
