@@ -2,18 +2,32 @@
 
 #include "engine/filter.h"
 #include "io/file_output.h"
+#include "platform/descriptor_limit.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <new>
 #include <system_error>
 
 namespace tessik {
 
+/// Results put in place together, and the record of each.
+struct TFileScheduler::TPlacementGroup {
+  explicit TPlacementGroup(std::shared_ptr<TRenameSettling> settling)
+      : batch(TPlacementBatch::Flushing::WholeFileSystem, std::move(settling)) {}
+  TPlacementBatch batch;
+  std::vector<TInputRecord*> owners;
+  std::atomic<std::size_t> renamesLeft{0};
+};
+
 namespace {
 
 // A group of results is put in place once this many files have gathered, or once the oldest
-// has waited kGroupWait: enough to share the waits for the disk, soon enough to show progress,
-// and few enough that the chains go on converting while a group is placed.
+// has waited kGroupWait: enough to share the waits for the disk, soon enough to show progress.
+// While a group is flushed the next one gathers, up to kMaxGroupFiles: the slower the disk, the
+// more files share each flush.
 constexpr std::size_t kGroupFiles = 128;
+constexpr std::size_t kMaxGroupFiles = 1024;
 constexpr auto kGroupWait = std::chrono::milliseconds(100);
 // Errors a file keeps while it waits to be shown; its chain waits when there are more.
 constexpr std::size_t kErrorBacklog = 4096;
@@ -73,6 +87,11 @@ void TInputRecord::cancel() {
   scheduler.run_.cancel();
 }
 
+void TInputRecord::stoppedWaiting() {
+  if (waitingForLock.exchange(false))
+    --scheduler.recordsWaiting;
+}
+
 void TInputRecord::placeLater(TPendingPlacement placement) {
   const std::lock_guard lock(scheduler.mutex);
   pending.push_back(std::move(placement));
@@ -108,9 +127,10 @@ void TFileScheduler::run(const std::vector<std::string>& files, const Check& che
     if (workers.empty())
       chains.resize(1);
   }
-  // Each file of the window may hold an open temporary file: within the descriptors a process
-  // has by default, and within the temporary files a hard stop can find and remove.
-  const std::size_t windowLimit = std::min<std::size_t>(3 * kGroupFiles + 4 * chains.size(), 400);
+  // Each file of the window may hold its input and its temporary file open: within the
+  // descriptors the process may have, and within the temporary files a hard stop can find.
+  const std::size_t windowLimit =
+      std::clamp<std::size_t>((descriptorLimit() - 64) / 3, 16, kMaxTemporaryFiles / 2);
   while (handedOut < fileCount && !run_.cancelled.load()) {
     std::size_t waiting;
     {
@@ -125,8 +145,8 @@ void TFileScheduler::run(const std::vector<std::string>& files, const Check& che
     advance(waiting >= windowLimit ? Placing::HeadFirst : Placing::WhenDue);
   }
   drainAll();
-  // The placer is idle now: every group has been placed.
-  batch.settle();
+  // Every group has been placed.
+  settling->settle();
   stopPlacer();
   {
     const std::lock_guard lock(mutex);
@@ -170,8 +190,7 @@ void TFileScheduler::dispatch(const std::string& path, const Check& check, const
   if (record.pending.empty())
     record.releaseFile();
   const std::lock_guard lock(mutex);
-  record.converted = true;
-  record.convertedAt = std::chrono::steady_clock::now();
+  converted(record);
 }
 
 void TFileScheduler::worker(std::size_t chain, const Convert& convert) {
@@ -179,9 +198,9 @@ void TFileScheduler::worker(std::size_t chain, const Convert& convert) {
     TInputRecord* record;
     {
       std::unique_lock lock(mutex);
-      workAvailable.wait(lock, [this] { return stopping || !queue.empty() || renamesOffered; });
+      workAvailable.wait(lock, [this] { return stopping || !queue.empty() || renamesToTake(); });
       // A group's renames come first: the oldest files wait for them.
-      if (renamesOffered) {
+      if (renamesToTake()) {
         lock.unlock();
         helpPlace();
         continue;
@@ -204,10 +223,18 @@ void TFileScheduler::worker(std::size_t chain, const Convert& convert) {
     }
     {
       const std::lock_guard lock(mutex);
-      record->converted = true;
-      record->convertedAt = std::chrono::steady_clock::now();
+      converted(*record);
     }
     changed.notify_all();
+  }
+}
+
+void TFileScheduler::converted(TInputRecord& record) {
+  record.converted = true;
+  record.convertedAt = std::chrono::steady_clock::now();
+  if (!record.pending.empty()) {
+    ++pendingRecords;
+    oldestPending = std::min(oldestPending, record.convertedAt);
   }
 }
 
@@ -229,8 +256,8 @@ bool TFileScheduler::headNeedsShowing() const {
     return true;
   if (!head.converted || head.inPlacement)
     return false;
-  // Results still to be placed can be handed over once the placer is free.
-  return head.pending.empty() || !placing;
+  // Results still to be placed can be handed over once the placer took the group before.
+  return head.pending.empty() || !gathered;
 }
 
 void TFileScheduler::catchUp() {
@@ -249,35 +276,20 @@ void TFileScheduler::advance(Placing how) {
   bool start = false;
   {
     std::unique_lock lock(mutex);
-    // One group at a time is put in place, on its own thread, while this one goes on; placing
-    // everything waits for it, so that everything converted can be shown.
-    if (placing && everything)
-      placementDone.wait(lock, [this] { return !placing; });
-    if (!placing) {
-      // Converted records' results, in file order. With several chains no two results share a
-      // place, so a file still converting need not hold back the ones after it.
-      std::size_t pendingFiles = 0;
-      bool someoneWaits = false;
-      std::chrono::steady_clock::time_point oldest = std::chrono::steady_clock::time_point::max();
-      for (const auto& record : window) {
-        someoneWaits = someoneWaits || record->waitingForLock.load();
-        if (!record->converted) {
-          if (!parallel())
-            break;
-          continue;
-        }
-        if (record->pending.empty())
-          continue;
-        ++pendingFiles;
-        oldest = std::min(oldest, record->convertedAt);
-      }
-      if (pendingFiles > 0 &&
-          (everything || how == Placing::HeadFirst || someoneWaits || pendingFiles >= kGroupFiles ||
-           std::chrono::steady_clock::now() - oldest >= kGroupWait)) {
+    // One group waits for the placer at a time; placing everything waits for its turn, and then
+    // for everything to be in place, so that everything converted can be shown.
+    if (gathered && everything)
+      placementDone.wait(lock, [this] { return !gathered; });
+    if (!gathered) {
+      if (pendingRecords > 0 && (everything || how == Placing::HeadFirst ||
+                                 recordsWaiting.load() > 0 || pendingRecords >= kGroupFiles ||
+                                 std::chrono::steady_clock::now() - oldestPending >= kGroupWait)) {
+        // Converted records' results, in file order. With several chains no two results share
+        // a place, so a file still converting need not hold back the ones after it.
+        auto group = std::make_unique<TPlacementGroup>(settling);
         std::size_t taken = 0;
+        oldestPending = std::chrono::steady_clock::time_point::max();
         for (const auto& record : window) {
-          if (!everything && taken == kGroupFiles)
-            break;
           if (!record->converted) {
             if (!parallel())
               break;
@@ -285,26 +297,31 @@ void TFileScheduler::advance(Placing how) {
           }
           if (record->pending.empty())
             continue;
+          if (!everything && taken == kMaxGroupFiles) {
+            oldestPending = std::min(oldestPending, record->convertedAt);
+            continue;
+          }
           record->placementsLeft.store(static_cast<int>(record->pending.size()));
           for (TPendingPlacement& placement : record->pending) {
-            batch.add(std::move(placement));
-            placementOwners.push_back(record.get());
+            group->batch.add(std::move(placement));
+            group->owners.push_back(record.get());
           }
           record->inPlacement = true;
           record->pending.clear();
           ++taken;
         }
-        placing = true;
+        pendingRecords -= taken;
+        gathered = std::move(group);
+        ++groupsUnplaced;
         start = true;
       }
     }
   }
-  if (start) {
+  if (start)
     startPlacement();
-    if (everything) {
-      std::unique_lock lock(mutex);
-      placementDone.wait(lock, [this] { return !placing; });
-    }
+  if (everything) {
+    std::unique_lock lock(mutex);
+    placementDone.wait(lock, [this] { return groupsUnplaced == 0; });
   }
   for (;;) {
     std::unique_ptr<TInputRecord> record;
@@ -330,27 +347,42 @@ void TFileScheduler::startPlacement() {
     try {
       placer = std::thread([this] { placeGroups(); });
     } catch (const std::system_error&) {
-      placeGroup();
+      // No thread to be had: this one places the group.
+      std::unique_ptr<TPlacementGroup> group;
+      {
+        const std::lock_guard lock(mutex);
+        group = std::move(gathered);
+      }
+      placementDone.notify_all();
+      placeGroup(std::move(group), false);
       return;
     }
-  }
-  {
-    const std::lock_guard lock(mutex);
-    groupReady = true;
   }
   placerWake.notify_one();
 }
 
+bool TFileScheduler::renamesToTake() const {
+  return renaming && renameNext < renaming->batch.size();
+}
+
 void TFileScheduler::placeGroups() {
   for (;;) {
+    std::unique_ptr<TPlacementGroup> group;
     {
       std::unique_lock lock(mutex);
-      placerWake.wait(lock, [this] { return groupReady || placerStopping; });
-      if (!groupReady)
+      placerWake.wait(lock, [this] { return gathered || placerStopping || renamesToTake(); });
+      group = std::move(gathered);
+      if (!group && !renamesToTake())
         return;
-      groupReady = false;
     }
-    placeGroup();
+    if (!group) {
+      helpPlace();
+      continue;
+    }
+    // The next group may gather now.
+    placementDone.notify_all();
+    changed.notify_all();
+    placeGroup(std::move(group), true);
   }
 }
 
@@ -364,80 +396,88 @@ void TFileScheduler::stopPlacer() {
     placer.join();
 }
 
-void TFileScheduler::placeGroup() {
-  batch.flush();
-  const std::size_t count = batch.size();
-  if (parallel() && count > 1) {
-    // With several chains no two results share a place: the renames may run in any order, and
-    // the chains' threads lend a hand (closing a replaced file costs as much as the rename).
-    renamesLeft.store(count);
-    {
-      const std::lock_guard lock(renameMutex);
-      renameNext = 0;
-      renameCount = count;
-    }
-    {
-      const std::lock_guard lock(mutex);
-      renamesOffered = true;
-    }
-    workAvailable.notify_all();
-    helpPlace();
-    std::unique_lock lock(mutex);
-    renamesDone.wait(lock, [this] { return renamesLeft.load() == 0; });
-  } else {
+void TFileScheduler::placeGroup(std::unique_ptr<TPlacementGroup> group, bool shareRenames) {
+  // While this group is flushed, the one before may still be renamed.
+  group->batch.flush();
+  const std::size_t count = group->batch.size();
+  group->renamesLeft.store(count);
+  if (!shareRenames || !parallel() || count < 2) {
+    // One after the other, in file order: with one chain two results may share a place.
     for (std::size_t i = 0; i < count; ++i)
-      placeOne(i);
+      placeOne(*group, i);
+    return;
   }
-  batch.finish();
-  for (std::size_t i = 0; i < placementOwners.size(); ++i) {
-    const TPendingPlacement& result = batch.results()[i];
-    if (result.error == 0)
-      continue;
-    // Another program saved the file meanwhile: its version wins over a conversion of the old.
-    placementOwners[i]->placementErrors.push_back(
-        result.error == TPendingPlacement::kInputChanged
-            ? result.inputName + " changed while it was converted; left as it is"
-            : writeFailureText(result.target, result.error));
-    placementOwners[i]->processed = false;
-  }
-  batch.clear();
+  // With several chains no two results share a place: the renames may run in any order, and
+  // the chains' threads lend a hand (closing a replaced file costs as much as its rename). One
+  // group is renamed at a time: this one waits for the renames of the one before, and takes
+  // part in them.
+  helpPlace();
   {
-    // Cleared before the next group may start gathering into it.
-    const std::lock_guard lock(mutex);
-    for (TInputRecord* owner : placementOwners)
-      owner->inPlacement = false;
-    placementOwners.clear();
-    placing = false;
+    std::unique_lock lock(mutex);
+    placementDone.wait(lock, [this] { return !renaming; });
+    renaming = std::move(group);
+    renameNext = 0;
   }
-  placementDone.notify_all();
-  changed.notify_all();
+  workAvailable.notify_all();
 }
 
-void TFileScheduler::placeOne(std::size_t index) {
-  batch.place(index);
+void TFileScheduler::placeOne(TPlacementGroup& group, std::size_t index) {
+  try {
+    group.batch.place(index);
+  } catch (const std::bad_alloc&) {
+    // Placing a result across file systems copies it; the original stays.
+    TPendingPlacement& placement = group.batch.results()[index];
+    placement.file->discard();
+    placement.error = ENOMEM;
+  }
   // In place: the file is free for other runs now, not only once it has been shown.
-  TInputRecord& owner = *placementOwners[index];
+  TInputRecord& owner = *group.owners[index];
   if (owner.placementsLeft.fetch_sub(1) == 1)
     owner.releaseFile();
+  if (group.renamesLeft.fetch_sub(1) == 1)
+    endGroup(group);
 }
 
 void TFileScheduler::helpPlace() {
   for (;;) {
+    TPlacementGroup* group;
     std::size_t index;
     {
-      const std::lock_guard lock(renameMutex);
-      if (renameNext >= renameCount)
-        break;
+      const std::lock_guard lock(mutex);
+      if (!renamesToTake())
+        return;
+      group = renaming.get();
       index = renameNext++;
     }
-    placeOne(index);
-    if (renamesLeft.fetch_sub(1) == 1) {
-      const std::lock_guard lock(mutex);
-      renamesDone.notify_all();
-    }
+    placeOne(*group, index);
   }
-  const std::lock_guard lock(mutex);
-  renamesOffered = false;
+}
+
+void TFileScheduler::endGroup(TPlacementGroup& group) {
+  group.batch.finish();
+  for (std::size_t i = 0; i < group.owners.size(); ++i) {
+    const TPendingPlacement& result = group.batch.results()[i];
+    if (result.error == 0)
+      continue;
+    // Another program saved the file meanwhile: its version wins over a conversion of the old.
+    group.owners[i]->placementErrors.push_back(
+        result.error == TPendingPlacement::kInputChanged
+            ? result.inputName + " changed while it was converted; left as it is"
+            : writeFailureText(result.target, result.error));
+    group.owners[i]->processed = false;
+  }
+  // The group ends here when it was renamed by several threads; otherwise its placer ends it.
+  std::unique_ptr<TPlacementGroup> ended;
+  {
+    const std::lock_guard lock(mutex);
+    for (TInputRecord* owner : group.owners)
+      owner->inPlacement = false;
+    if (renaming.get() == &group)
+      ended = std::move(renaming);
+    --groupsUnplaced;
+  }
+  placementDone.notify_all();
+  changed.notify_all();
 }
 
 void TFileScheduler::showHead() {
@@ -550,8 +590,10 @@ void TFileScheduler::whileWaiting(TInputRecord& record) {
     advance(Placing::Everything);
     return;
   }
-  if (!record.waitingForLock.exchange(true))
+  if (!record.waitingForLock.exchange(true)) {
+    ++recordsWaiting;
     changed.notify_all();
+  }
 }
 
 } // namespace tessik

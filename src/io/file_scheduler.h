@@ -51,7 +51,7 @@ public:
     claim_.reset();
   }
   /// Its conversion no longer waits for another run.
-  void stoppedWaiting() { waitingForLock.store(false); }
+  void stoppedWaiting();
 
   const std::size_t index;
   const std::string path;
@@ -122,6 +122,8 @@ private:
 
   void dispatch(const std::string& path, const Check& check, const Convert& convert);
   void worker(std::size_t chain, const Convert& convert);
+  /// Under the lock: `record`'s conversion has ended.
+  void converted(TInputRecord& record);
   /// Shows and places everything handed out, waiting for what is still being converted.
   void drainAll();
   enum class Placing {
@@ -131,17 +133,24 @@ private:
   };
   /// Puts in place and shows what is ready.
   void advance(Placing how);
-  /// Hands the group gathered in `batch` to the placer thread (started on first use).
+  struct TPlacementGroup;
+  /// Hands the group gathered to the placer thread (started on first use).
   void startPlacement();
-  /// The placer thread: places each group it is handed until stopPlacer.
+  /// The placer thread: flushes each group it is handed, and lends a hand with the renames
+  /// while it has nothing to flush, until stopPlacer.
   void placeGroups();
   void stopPlacer();
-  /// Puts the group gathered in `batch` in place.
-  void placeGroup();
-  /// Puts the result `index` of the group in place (on any thread).
-  void placeOne(std::size_t index);
-  /// Takes renames of the group being placed until none is left.
+  /// Flushes `group`, then renames it: on this thread, or shared out among the threads (the
+  /// renames of one group at a time) while this one goes on with the next group's flush.
+  void placeGroup(std::unique_ptr<TPlacementGroup> group, bool shareRenames);
+  /// Puts the result `index` of `group` in place (on any thread); the last ends the group.
+  void placeOne(TPlacementGroup& group, std::size_t index);
+  /// Shows the group's failures to its records and lets them be shown.
+  void endGroup(TPlacementGroup& group);
+  /// Takes renames of the group being renamed until none is left to take.
   void helpPlace();
+  /// Under the lock.
+  bool renamesToTake() const;
   void showHead();
   void publish(TInputRecord& record);
   /// A record whose list of errors is long: waits (or, on the run's thread, works) until it is
@@ -171,21 +180,20 @@ private:
   std::deque<std::unique_ptr<TInputRecord>> window; // handed out and not yet shown, in order
   std::deque<TInputRecord*> queue;                  // handed out and not yet taken by a worker
   bool stopping = false;
-  bool placing = false;        // a group is being put in place
-  bool groupReady = false;     // for the placer: a group waits in `batch`
-  bool placerStopping = false; // for the placer: no more groups come
+  std::unique_ptr<TPlacementGroup> gathered; // waits for the placer
+  std::unique_ptr<TPlacementGroup> renaming; // its renames are under way
+  std::size_t renameNext = 0;                // of `renaming`: the next rename to take
+  std::size_t groupsUnplaced = 0;            // gathered, being flushed or being renamed
+  std::size_t pendingRecords = 0; // converted, with results not yet gathered into a group
+  std::chrono::steady_clock::time_point oldestPending =
+      std::chrono::steady_clock::time_point::max();
+  std::atomic<int> recordsWaiting{0}; // whose conversion waits for another run
+  bool placerStopping = false;        // for the placer: no more groups come
   std::condition_variable placerWake;
-  bool renamesOffered = false; // the chains' threads may take renames of the group
-  std::mutex renameMutex;
-  std::size_t renameNext = 0;  // under renameMutex
-  std::size_t renameCount = 0; // under renameMutex
-  std::atomic<std::size_t> renamesLeft{0};
-  std::condition_variable renamesDone;
-  std::condition_variable placementDone;
-  std::vector<TInputRecord*> placementOwners; // the record of each placement of `batch`
+  std::condition_variable placementDone; // a group was taken by the placer or was placed
+  std::shared_ptr<TRenameSettling> settling = std::make_shared<TRenameSettling>();
   std::thread placer;
   std::vector<std::thread> workers;
-  TPlacementBatch batch;
   std::thread::id runThread;
 };
 

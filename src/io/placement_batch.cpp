@@ -44,11 +44,89 @@ bool waiting(const TPendingPlacement& placement) {
 
 } // namespace
 
-TPlacementBatch::~TPlacementBatch() {
-  for (const auto& [device, folder] : unsettled)
-    if (folder >= 0)
-      ::close(folder);
+TRenameSettling::~TRenameSettling() {
+  for (const auto& [device, entry] : due)
+    ::close(entry.folder);
 }
+
+std::uint64_t TRenameSettling::flushStarts() {
+  const std::lock_guard lock(mutex);
+  return ++flushes;
+}
+
+void TRenameSettling::flushedWhole(dev_t device, std::uint64_t mark) {
+  const std::lock_guard lock(mutex);
+  const auto known = due.find(device);
+  // Renames made while the flush ran may have come too late for it.
+  if (known != due.end() && known->second.since < mark) {
+    ::close(known->second.folder);
+    due.erase(known);
+  }
+}
+
+void TRenameSettling::flushesFileByFile(dev_t device) {
+  const std::lock_guard lock(mutex);
+  fileByFile.insert(device);
+}
+
+bool TRenameSettling::flushesWhole(dev_t device) {
+  const std::lock_guard lock(mutex);
+  return !fileByFile.contains(device);
+}
+
+void TRenameSettling::renamedInto(const std::set<std::string>& placed) {
+  bool flushFolders = false;
+  {
+    const std::lock_guard lock(mutex);
+    for (const std::string& folder : placed) {
+      struct stat st {};
+      if (::stat(folder.c_str(), &st) != 0 || fileByFile.contains(st.st_dev)) {
+        folders.insert(folder);
+        continue;
+      }
+      const auto known = due.find(st.st_dev);
+      if (known != due.end()) {
+        known->second.since = flushes;
+        continue;
+      }
+      const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (fd >= 0)
+        due.emplace(st.st_dev, Due{fd, flushes});
+      else
+        folders.insert(folder);
+    }
+    flushFolders = !folders.empty();
+  }
+  // Folders of file systems flushed file by file are flushed with each group, as each group's
+  // files are: a crash loses no more than the group being placed.
+  if (flushFolders)
+    settle();
+}
+
+void TRenameSettling::settle() {
+  std::map<dev_t, Due> wholes;
+  std::vector<std::string> each;
+  {
+    const std::lock_guard lock(mutex);
+    wholes.swap(due);
+    each.assign(folders.begin(), folders.end());
+    folders.clear();
+  }
+  for (const auto& [device, entry] : wholes) {
+    // A file system that flushed the group's files flushes its folders as well; should it fail
+    // now, the folder is flushed on its own.
+    if (!flushFileSystem(entry.folder))
+      ::fsync(entry.folder);
+    ::close(entry.folder);
+  }
+  // Each result is complete on disk already; a folder that cannot be flushed leaves only the
+  // rename's durability to the system, so it is not counted against the files.
+  forEachAtOnce(each.size(), [&each](std::size_t i) { syncFolder(each[i]); });
+}
+
+TPlacementBatch::TPlacementBatch(Flushing flushing, std::shared_ptr<TRenameSettling> settling)
+    : flushing(flushing),
+      settling(settling ? std::move(settling) : std::make_shared<TRenameSettling>()) {}
 
 void TPlacementBatch::prepare(TPendingPlacement& placement) {
   if (placement.error == 0 && !placement.file->setAttributes(
@@ -72,20 +150,16 @@ void TPlacementBatch::flush() {
     byDevice[st.st_dev].push_back(&placement);
   }
   for (auto& [device, group] : byDevice) {
-    const auto known = unsettled.find(device);
-    const bool wholeFails =
-        flushing == Flushing::EachFile || (known != unsettled.end() && known->second < 0);
-    if (!wholeFails && flushFileSystem(group.front()->file->descriptor())) {
-      for (TPendingPlacement* placement : group)
-        placement->file->markFlushed();
-      if (known != unsettled.end()) {
-        ::close(known->second);
-        unsettled.erase(known);
+    if (flushing == Flushing::WholeFileSystem && settling->flushesWhole(device)) {
+      const std::uint64_t mark = settling->flushStarts();
+      if (flushFileSystem(group.front()->file->descriptor())) {
+        for (TPendingPlacement* placement : group)
+          placement->file->markFlushed();
+        settling->flushedWhole(device, mark);
+        continue;
       }
-      continue;
     }
-    if (known == unsettled.end())
-      unsettled.emplace(device, -1);
+    settling->flushesFileByFile(device);
     oneByOne.insert(oneByOne.end(), group.begin(), group.end());
   }
   forEachAtOnce(oneByOne.size(), [&oneByOne](std::size_t i) {
@@ -125,47 +199,7 @@ void TPlacementBatch::finish() {
   for (const TPendingPlacement& placement : placements)
     if (placement.error == 0)
       placedFolders.insert(folderOf(placement.place));
-  for (const std::string& folder : placedFolders) {
-    struct stat st {};
-    if (::stat(folder.c_str(), &st) != 0) {
-      folders.insert(folder);
-      continue;
-    }
-    const auto known = unsettled.find(st.st_dev);
-    if (known != unsettled.end() && known->second < 0) {
-      folders.insert(folder);
-    } else if (known == unsettled.end()) {
-      const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      if (fd >= 0)
-        unsettled.emplace(st.st_dev, fd);
-      else
-        folders.insert(folder);
-    }
-  }
-  // Folders of file systems flushed file by file are flushed with each group, as each group's
-  // files are: a crash loses no more than the group being placed.
-  if (!folders.empty())
-    settle();
-}
-
-void TPlacementBatch::settle() {
-  for (auto known = unsettled.begin(); known != unsettled.end();) {
-    if (known->second < 0) {
-      ++known;
-      continue;
-    }
-    // A file system that flushed the group's files flushes its folders as well; should it fail
-    // now, the folder is flushed on its own.
-    if (!flushFileSystem(known->second))
-      ::fsync(known->second);
-    ::close(known->second);
-    known = unsettled.erase(known);
-  }
-  // Each result is complete on disk already; a folder that cannot be flushed leaves only the
-  // rename's durability to the system, so it is not counted against the files.
-  std::vector<std::string> list(folders.begin(), folders.end());
-  forEachAtOnce(list.size(), [&list](std::size_t i) { syncFolder(list[i]); });
-  folders.clear();
+  settling->renamedInto(placedFolders);
 }
 
 } // namespace tessik

@@ -3,8 +3,10 @@
 #include "platform/file_stamp.h"
 #include "platform/file_system.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -28,12 +30,45 @@ struct TPendingPlacement {
   static constexpr int kInputChanged = -1;
 };
 
+/// What makes the renames of a run's groups durable: the file systems renamed into whose flush is
+/// still due. Shared by the groups of a run, which may flush and rename on different threads.
+class TRenameSettling {
+public:
+  TRenameSettling() = default;
+  ~TRenameSettling();
+  TRenameSettling(const TRenameSettling&) = delete;
+  TRenameSettling& operator=(const TRenameSettling&) = delete;
+
+  /// Before a flush of whole file systems: what it will make durable.
+  std::uint64_t flushStarts();
+  /// The file system `device` was flushed whole by the flush that started at `mark`.
+  void flushedWhole(dev_t device, std::uint64_t mark);
+  /// The file system `device` does not flush whole: its files and folders are flushed each.
+  void flushesFileByFile(dev_t device);
+  bool flushesWhole(dev_t device);
+  /// After renames into `folders`: their flush is due.
+  void renamedInto(const std::set<std::string>& folders);
+  /// Makes every rename so far durable.
+  void settle();
+
+private:
+  std::mutex mutex;
+  struct Due {
+    int folder; // open, for the flush of its file system
+    std::uint64_t since;
+  };
+  std::map<dev_t, Due> due;
+  std::set<dev_t> fileByFile;
+  std::set<std::string> folders; // renamed into, on file systems flushed file by file
+  std::uint64_t flushes = 0;
+};
+
 /// Results of several inputs put in place together, so that they share the waits for the disk:
 /// every file is flushed first (with one flush of its whole file system where that file system
 /// allows, otherwise all at the same time, each on its own), then each is renamed over its target
 /// in the order added. A crash at any moment leaves each target with either its old or its
 /// complete new text. A file that fails is removed and affects itself only. The renames are made
-/// durable by the next group's flush of their file system, or by settle().
+/// durable by a later group's flush of their file system, or by settle().
 class TPlacementBatch {
 public:
   /// How a group's files reach the disk before their renames.
@@ -41,10 +76,8 @@ public:
     WholeFileSystem, ///< one flush of each file system that allows it, the others file by file
     EachFile,
   };
-  explicit TPlacementBatch(Flushing flushing = Flushing::WholeFileSystem) : flushing(flushing) {}
-  ~TPlacementBatch();
-  TPlacementBatch(const TPlacementBatch&) = delete;
-  TPlacementBatch& operator=(const TPlacementBatch&) = delete;
+  explicit TPlacementBatch(Flushing flushing = Flushing::WholeFileSystem,
+                           std::shared_ptr<TRenameSettling> settling = nullptr);
 
   void add(TPendingPlacement placement) { placements.push_back(std::move(placement)); }
   bool empty() const { return placements.empty(); }
@@ -60,8 +93,8 @@ public:
   /// After commit: each placement in the order added, with its error.
   std::vector<TPendingPlacement>& results() { return placements; }
   void clear() { placements.clear(); }
-  /// Makes every rename of the groups committed so far durable.
-  void settle();
+  /// Makes every rename of the groups committed so far (with this settling) durable.
+  void settle() { settling->settle(); }
 
   /// Gives one placement its attributes ahead of the group, on the thread that wrote it, so
   /// that the group's own work is the flush and the renames.
@@ -69,11 +102,8 @@ public:
 
 private:
   Flushing flushing;
+  std::shared_ptr<TRenameSettling> settling;
   std::vector<TPendingPlacement> placements;
-  /// Per file system: a folder renamed into whose flush is still due (open), or -1 once the
-  /// file system is known not to flush as a whole.
-  std::map<dev_t, int> unsettled;
-  std::set<std::string> folders; // renamed into, on file systems flushed file by file
 };
 
 } // namespace tessik

@@ -169,7 +169,7 @@ struct TTempSlot {
   char path[PATH_MAX];
 };
 // Enough for every result that a run keeps open while it waits to be placed in a group.
-TTempSlot tempSlots[1024];
+TTempSlot tempSlots[kMaxTemporaryFiles];
 
 std::atomic<unsigned> nextSlot{0};
 

@@ -173,6 +173,9 @@ private:
   int slot_ = -1; // where a hard stop finds the file
 };
 
+/// How many temporary files of this process a hard stop can find and remove at once.
+inline constexpr std::size_t kMaxTemporaryFiles = 4096;
+
 /// Removes every temporary file of this process not yet put in place or discarded. Safe to call
 /// from a signal handler, for a stop that cannot wait for the runs to end.
 void removeTemporaryFiles();

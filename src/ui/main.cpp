@@ -1,5 +1,6 @@
 #include "cli/window_arguments.h"
 #include "platform/clipboard.h"
+#include "platform/descriptor_limit.h"
 #include "run/run_controller.h"
 #include "shell/desktop_integration.h"
 #include "shell/program_version.h"
@@ -28,6 +29,7 @@ int main(int argc, char* argv[]) {
     return 0;
   }
 
+  tessik::raiseDescriptorLimit();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tessik"));
   QApplication::setWindowIcon(

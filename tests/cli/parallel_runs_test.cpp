@@ -51,6 +51,14 @@ std::vector<std::pair<std::string, std::string>> mixedFiles() {
   return files;
 }
 
+// The run's report with the folder's own path written as "<folder>".
+std::string inFolder(std::string text, const ProgramFolder& folder) {
+  const std::string path = folder.path().string();
+  for (std::size_t at = text.find(path); at != std::string::npos; at = text.find(path, at))
+    text.replace(at, path.size(), "<folder>");
+  return text;
+}
+
 class ParallelRuns : public ::testing::Test {
 protected:
   ParallelRuns() {
@@ -103,12 +111,6 @@ TEST_F(ParallelRuns, EveryFileIndependentConversionGivesTheSameBytesAndReportsWi
     const ProgramResult b = many.run(parallel);
     EXPECT_EQ(a.status, b.status);
     // The same lines in the same order: each file's name, its errors, the counts.
-    const auto inFolder = [](std::string text, const ProgramFolder& folder) {
-      const std::string path = folder.path().string();
-      for (std::size_t at = text.find(path); at != std::string::npos; at = text.find(path, at))
-        text.replace(at, path.size(), "<folder>");
-      return text;
-    };
     EXPECT_EQ(inFolder(a.err, one), inFolder(b.err, many));
     for (const auto& [file, original] : files)
       ASSERT_TRUE(one.read(file) == many.read(file)) << file;
@@ -131,12 +133,6 @@ TEST_F(ParallelRuns, ARunOfMoreFilesThanAreHeldAtOnceGivesTheSameBytesAndReports
   const ProgramResult b = many.run(parallel);
   EXPECT_EQ(a.status, 0);
   EXPECT_EQ(b.status, 0);
-  const auto inFolder = [](std::string text, const ProgramFolder& folder) {
-    const std::string path = folder.path().string();
-    for (std::size_t at = text.find(path); at != std::string::npos; at = text.find(path, at))
-      text.replace(at, path.size(), "<folder>");
-    return text;
-  };
   EXPECT_EQ(inFolder(a.err, one), inFolder(b.err, many));
   EXPECT_NE(b.err.find("900 processed, 0 skipped"), std::string::npos) << b.err;
   for (const auto& [file, original] : files) {

@@ -76,7 +76,8 @@ public:
   int aboutShown = 0;
 };
 
-/// Points the settings store at a fresh file for the length of one test.
+/// Points the settings store at a fresh file, and the state folder at a fresh folder, for the
+/// length of one test.
 class UiTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -88,17 +89,22 @@ protected:
     shareDir = folder.filePath("share").toStdString();
     setenv("TESSIK_DATA_HOME", dataHome.c_str(), 1);
     setenv("TESSIK_SHARE_DIR", shareDir.c_str(), 1);
+    // The undo journals of the runs a test makes, never the user's own.
+    stateHome = folder.filePath("state").toStdString();
+    setenv("XDG_STATE_HOME", stateHome.c_str(), 1);
   }
   void TearDown() override {
     unsetenv("TESSIK_SETTINGS");
     unsetenv("TESSIK_DATA_HOME");
     unsetenv("TESSIK_SHARE_DIR");
+    unsetenv("XDG_STATE_HOME");
   }
 
   QTemporaryDir folder;
   std::string settingsPath;
   std::string dataHome;
   std::string shareDir;
+  std::string stateHome;
 };
 
 } // namespace tessik::testing
