@@ -3,7 +3,8 @@
 #
 #   1. 10 000 files of 10-100 CR LF lines each converted in place with /EDU, recorded for undo
 #      (the default: each original kept by a hard link, a journal line per file) against the
-#      same run with --no-undo;
+#      same run with --no-undo, twice: as the first run recorded (no runs kept before) and in the
+#      steady state, where ten runs are kept already and each run drops the oldest;
 #   2. --diff of a 100 MB text with a change on every 50th line against `diff -u` of the same
 #      before and after files (the after file made beforehand by a real run).
 #
@@ -50,14 +51,25 @@ cp big.txt after.txt
 
 source "$bench_dir/support/timing.sh"
 fresh_copy() { rm -rf copy state && cp -r files copy; }
+# The runs recorded before stay: only the files are made anew.
+files_only() { rm -rf copy && cp -r files copy; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 seconds() { awk -v a="$1" 'BEGIN { printf "%.3f", a / 1e9 }'; }
 
 echo "processors: $(nproc)   rounds: $rounds   folder: $work"
-journal=$(time_median fresh_copy "$tessik" --quiet copy /EDU /G)
+first=$(time_median fresh_copy "$tessik" --quiet copy /EDU /G)
 plain=$(time_median fresh_copy "$tessik" --quiet --no-undo copy /EDU /G)
-echo "10 000 files in place: journal $(seconds "$journal") s, --no-undo $(seconds "$plain") s," \
-  "journal costs x$(ratio "$journal" "$plain")"
+# Ten runs kept (the default limit), so that each timed run drops the oldest one's originals.
+rm -rf state
+for ((run = 0; run < 10; run++)); do
+  files_only
+  "$tessik" --quiet copy /EDU /G > /dev/null 2>&1 || true
+done
+steady=$(time_median files_only "$tessik" --quiet copy /EDU /G)
+kept=$("$tessik" --runs 2>/dev/null | grep -c '^ *[0-9]' || true)
+echo "10 000 files in place: --no-undo $(seconds "$plain") s; journal, first run" \
+  "$(seconds "$first") s (journal costs x$(ratio "$first" "$plain")); journal, steady state with" \
+  "$kept runs kept $(seconds "$steady") s (journal costs x$(ratio "$steady" "$plain"), goal <= 1.10)"
 
 ours=$(time_median : "$tessik" --diff big.txt /S=zebra /R=horse /G)
 theirs=$(time_median : diff -u big.txt after.txt)

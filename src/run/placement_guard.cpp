@@ -18,6 +18,7 @@ TPlacementGuard::TPlacementGuard(std::unique_ptr<TFilter> next, TKeepOriginals k
 void TPlacementGuard::setInputName(std::string_view path) {
   inputName_ = path;
   realPath_.clear();
+  size_.reset();
   haveInfo_ = false;
   TFilter::setInputName(path);
 }
@@ -25,6 +26,10 @@ void TPlacementGuard::setInputName(std::string_view path) {
 void TPlacementGuard::setInputFile(const TOpenedInput& input) {
   realPath_ = input.realPath;
   info_ = input.info;
+  // Taken from the descriptor under the lock: the size of the original the journal keeps.
+  size_.reset();
+  if (input.stamp)
+    size_ = static_cast<std::uint64_t>(input.stamp->size);
   haveInfo_ = true;
   TFilter::setInputFile(input);
 }
@@ -81,7 +86,7 @@ bool TPlacementGuard::endOfFile(bool interrupted) {
     bool kept = keep_.backupSuffix.empty() || keepBackup(place);
     if (kept && keep_.journal) {
       std::string problem;
-      kept = keep_.journal->keep(place, info_, digest_.hex(), problem);
+      kept = keep_.journal->keep(place, info_, size_, digest_.hex(), problem);
       if (!kept)
         reportError(problem);
     }

@@ -4,7 +4,9 @@
 #include "platform/file_system.h"
 #include "run/undo_journal.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace tessik {
@@ -40,6 +42,7 @@ private:
   std::string outputName_;
   std::string realPath_;
   TFileInfo info_;
+  std::optional<std::uint64_t> size_; // of the file read, when its input knew it
   bool haveInfo_ = false;
   TContentDigest digest_;
 };

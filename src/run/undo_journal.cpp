@@ -2,11 +2,13 @@
 
 #include "engine/escape_text.h"
 #include "platform/file_copy.h"
+#include "platform/folder_removal.h"
 #include "platform/path.h"
 
 #include <QCryptographicHash>
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -23,6 +25,11 @@ namespace {
 
 constexpr std::string_view kJournalName = "journal";
 constexpr std::string_view kSignature = "tessik-run 1";
+// The last line of a journal whose run ended: how many files it recorded and their size, so
+// that the runs are listed and counted from each journal's first and last lines.
+constexpr std::string_view kEndTag = "E";
+// A run being removed; hidden from the listing.
+constexpr std::string_view kDroppedPrefix = ".dropped-";
 
 struct Record {
   std::string digest;
@@ -44,7 +51,33 @@ std::vector<std::string> split(const std::string& line, char separator) {
   }
 }
 
-// Reads a journal; false when it is not one.
+bool parseCount(std::string_view text, std::uint64_t& value) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return !text.empty() && error == std::errc() && end == text.data() + text.size();
+}
+
+// The sums of the end line, when the journal closes with one.
+bool readEndLine(std::ifstream& in, TRecordedRun& run) {
+  in.seekg(0, std::ios::end);
+  const std::streamoff length = in.tellg();
+  const std::streamoff window = std::min<std::streamoff>(length, 128);
+  if (length < 0 || window < 2)
+    return false;
+  std::string tail(static_cast<std::size_t>(window), '\0');
+  in.seekg(length - window);
+  in.read(tail.data(), window);
+  if (!in || tail.back() != '\n')
+    return false;
+  const std::size_t start = tail.rfind('\n', tail.size() - 2);
+  if (start == std::string::npos)
+    return false;
+  const std::vector<std::string> parts =
+      split(tail.substr(start + 1, tail.size() - start - 2), '\t');
+  return parts.size() == 3 && parts[0] == kEndTag && parseCount(parts[1], run.files) &&
+         parseCount(parts[2], run.bytes);
+}
+
+// Reads a journal; false when it is not one. Without `records` only the sums are wanted.
 bool readJournal(const std::string& folder, TRecordedRun& run, std::vector<Record>* records) {
   std::ifstream in(folder + "/" + std::string(kJournalName), std::ios::binary);
   std::string line;
@@ -61,6 +94,12 @@ bool readJournal(const std::string& folder, TRecordedRun& run, std::vector<Recor
   std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
   run.started = text;
   run.list = unescapeText(head[2]);
+  const std::streampos body = in.tellg();
+  if (!records && readEndLine(in, run))
+    return true;
+  run.files = run.bytes = 0;
+  in.clear();
+  in.seekg(body);
   // A line cut short by a kill has no end: it never reached its placement.
   while (std::getline(in, line) && !in.eof()) {
     const std::vector<std::string> parts = split(line, '\t');
@@ -76,14 +115,34 @@ bool readJournal(const std::string& folder, TRecordedRun& run, std::vector<Recor
   return true;
 }
 
+bool isDroppedName(std::string_view name) {
+  return name.starts_with(kDroppedPrefix);
+}
+
+// The folders of the recorded runs, oldest first; hidden ones (runs being dropped) are none.
 std::vector<std::string> runFolders() {
   std::vector<std::string> folders;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(TUndoJournal::runsFolder(), error))
-    if (entry.is_directory(error))
+    if (!entry.path().filename().native().starts_with('.') && entry.is_directory(error))
       folders.push_back(entry.path().string());
   std::sort(folders.begin(), folders.end());
   return folders;
+}
+
+// The dropped runs whose removal a run cut short.
+std::vector<std::string> leftoverDropped(const std::string& runs) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(runs, error))
+    if (isDroppedName(entry.path().filename().native()))
+      names.push_back(entry.path().filename().native());
+  return names;
+}
+
+void removeDropped(int runsFd, const std::vector<std::string>& names) {
+  for (const std::string& name : names)
+    removeTreeAt(runsFd, name);
 }
 
 bool writeAll(int fd, std::string_view bytes) {
@@ -147,6 +206,8 @@ std::unique_ptr<TUndoJournal> TUndoJournal::start(std::string_view list, const T
   const std::string runs = runsFolder();
   std::error_code error;
   std::filesystem::create_directories(runs, error);
+  int runsFd = ::open(runs.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  std::vector<std::string> dropped = leftoverDropped(runs);
   // The oldest runs go first, leaving room for this one.
   std::vector<std::string> folders = runFolders();
   std::vector<TRecordedRun> recorded;
@@ -162,9 +223,20 @@ std::unique_ptr<TUndoJournal> TUndoJournal::start(std::string_view list, const T
   while (drop < recorded.size() &&
          (static_cast<int>(recorded.size() - drop) >= limits.runs || total > limits.bytes)) {
     total -= recorded[drop].bytes;
-    std::filesystem::remove_all(recorded[drop].folder, error);
+    // Out of the listing in one step; its files go while this run converts.
+    const std::string name(extractFileName(recorded[drop].folder));
+    const std::string hidden = std::string(kDroppedPrefix) + name;
+    if (::rename(recorded[drop].folder.c_str(), (runs + "/" + hidden).c_str()) == 0)
+      dropped.push_back(hidden);
+    else if (errno != ENOENT) // gone already when another run dropped it first
+      removeTreeAt(runsFd, name);
     ++drop;
   }
+  const auto dropNow = [&] {
+    removeDropped(runsFd, dropped);
+    if (runsFd >= 0)
+      ::close(runsFd);
+  };
 
   const auto now = std::chrono::system_clock::now();
   const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
@@ -181,6 +253,7 @@ std::unique_ptr<TUndoJournal> TUndoJournal::start(std::string_view list, const T
   const std::string folder = runs + "/" + name;
   if (::mkdir(folder.c_str(), 0700) != 0) {
     problem = "Cannot keep the undo journal in " + runs + ": " + systemReason(errno);
+    dropNow();
     return nullptr;
   }
   const std::string path = folder + "/" + std::string(kJournalName);
@@ -192,12 +265,19 @@ std::unique_ptr<TUndoJournal> TUndoJournal::start(std::string_view list, const T
     if (fd >= 0)
       ::close(fd);
     std::filesystem::remove_all(folder, error);
+    dropNow();
     return nullptr;
   }
   std::string resolved = resolvedPath(runs);
   if (resolved.empty())
     resolved = runs;
-  return std::unique_ptr<TUndoJournal>(new TUndoJournal(folder, fd, resolved + "/"));
+  std::unique_ptr<TUndoJournal> journal(new TUndoJournal(folder, fd, resolved + "/"));
+  if (dropped.empty() || runsFd < 0) {
+    dropNow();
+    return journal;
+  }
+  journal->dropped_ = std::make_unique<TDroppedRuns>(runsFd, std::move(dropped));
+  return journal;
 }
 
 bool TUndoJournal::holds(const std::string& path) const {
@@ -218,15 +298,20 @@ bool TUndoJournal::holds(const std::string& path) const {
 }
 
 TUndoJournal::~TUndoJournal() {
+  if (files_ > 0)
+    writeAll(fd_, std::string(kEndTag) + "\t" + std::to_string(files_) + "\t" +
+                      std::to_string(bytes_) + "\n");
   ::close(fd_);
   // A run that replaced nothing leaves nothing to undo.
-  if (kept_ == 0) {
+  if (files_ == 0) {
     std::error_code error;
     std::filesystem::remove_all(folder_, error);
   }
+  dropped_.reset();
 }
 
-bool TUndoJournal::keep(const std::string& place, const TFileInfo& info, const std::string& digest,
+bool TUndoJournal::keep(const std::string& place, const TFileInfo& info,
+                        std::optional<std::uint64_t> size, const std::string& digest,
                         std::string& problem) {
   std::uint64_t number;
   {
@@ -245,16 +330,27 @@ bool TUndoJournal::keep(const std::string& place, const TFileInfo& info, const s
     problem = "Cannot keep the original of " + place + " for undo: " + systemReason(errno);
     return false;
   }
-  struct stat st {};
-  ::stat(keptPath.c_str(), &st);
+  if (!size) {
+    struct stat st {};
+    ::stat(keptPath.c_str(), &st);
+    size = static_cast<std::uint64_t>(st.st_size);
+  }
   const std::string line = std::string(linked ? "L" : "C") + "\t" + digest + "\t" + kept + "\t" +
-                           std::to_string(st.st_size) + "\t" + escapeText(absolutePath(place)) +
-                           "\n";
+                           std::to_string(*size) + "\t" + escapeText(absolutePath(place)) + "\n";
   if (!writeAll(fd_, line)) {
     problem = "Cannot write the undo journal " + folder_ + ": " + systemReason(errno);
     ::unlink(keptPath.c_str());
     return false;
   }
+  std::uint64_t files;
+  {
+    const std::lock_guard lock(mutex_);
+    files = ++files_;
+    bytes_ += *size;
+  }
+  // The dropped runs' originals go at least at the pace this run keeps new ones.
+  if (dropped_)
+    dropped_->keepPace(static_cast<std::size_t>(files));
   return true;
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "platform/file_system.h"
+#include "run/dropped_runs.h"
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -40,7 +42,12 @@ struct TUndoLimits {
 /// allows, else a copy with its permissions and times) and a line naming the file and the digest
 /// of the result written. Each line is written before its result is put in place, in one write,
 /// so a run cut short (even by kill -9) can be undone for the files it placed. The journal's
-/// file is open only while its run lasts.
+/// file is open only while its run lasts; at its end a last line sums up what it holds.
+///
+/// Runs dropped to stay within the limits leave the listing at once (their folder is renamed to
+/// a hidden one) and are removed while the run converts, one of their files for each original
+/// kept and the rest by a thread of the journal, which the journal waits for when it ends. What
+/// a run cut short left of them is removed by the next journal.
 class TUndoJournal {
 public:
   /// The folder the journals live in.
@@ -51,10 +58,11 @@ public:
                                              std::string& problem);
   ~TUndoJournal();
 
-  /// Keeps the original at `place` (the file replaced; `info` its attributes) and records the
-  /// result's digest, before the result replaces it. False with `problem` set when it could not.
-  bool keep(const std::string& place, const TFileInfo& info, const std::string& digest,
-            std::string& problem);
+  /// Keeps the original at `place` (the file replaced; `info` its attributes, `size` its size
+  /// when known, else the kept file is examined) and records the result's digest, before the
+  /// result replaces it. False with `problem` set when it could not.
+  bool keep(const std::string& place, const TFileInfo& info, std::optional<std::uint64_t> size,
+            const std::string& digest, std::string& problem);
 
   /// True when `path`, which names no link itself (its folders may be links), lies in the
   /// folder of the journals.
@@ -67,8 +75,11 @@ private:
   std::mutex mutex_;
   std::string folder_;
   int fd_;
-  std::string runs_; // the journals' folder, links resolved, with a trailing '/'
-  std::uint64_t kept_ = 0;
+  std::string runs_;        // the journals' folder, links resolved, with a trailing '/'
+  std::uint64_t kept_ = 0;  // names given to originals, failed ones too
+  std::uint64_t files_ = 0; // lines written
+  std::uint64_t bytes_ = 0; // of the originals those lines name
+  std::unique_ptr<TDroppedRuns> dropped_;          // the runs dropped at the start
   std::atomic<std::uint64_t> crossDevice_ = ~0ull; // a device whose files cannot be linked here
   // A run's files share few folders: each is resolved once.
   mutable std::mutex foldersMutex_;

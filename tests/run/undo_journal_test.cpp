@@ -1,0 +1,126 @@
+#include "run/undo_journal.h"
+#include "support/temp_folder.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace tessik {
+namespace {
+
+using testing::TempFolder;
+
+// Journals kept in a temporary state folder; files outside it to be kept, and to be left alone.
+class UndoJournal : public ::testing::Test {
+protected:
+  UndoJournal() { ::setenv("XDG_STATE_HOME", (folder / "state").c_str(), 1); }
+  ~UndoJournal() override { ::unsetenv("XDG_STATE_HOME"); }
+
+  std::unique_ptr<TUndoJournal> start(const std::string& list) const {
+    std::string problem;
+    auto journal = TUndoJournal::start(list, limits, problem);
+    EXPECT_TRUE(journal) << problem;
+    return journal;
+  }
+  // A run of `list` that replaced one file of 100 bytes, its size known or not.
+  void recordRun(const std::string& list, bool sizeKnown = true) const {
+    auto journal = start(list);
+    ASSERT_TRUE(journal);
+    const std::string file = folder.write("files/" + list + ".txt", std::string(100, 'x'));
+    TFileInfo info;
+    ASSERT_TRUE(fileInfo(file, info));
+    std::string problem;
+    const auto size = sizeKnown ? std::optional<std::uint64_t>(100) : std::nullopt;
+    ASSERT_TRUE(journal->keep(file, info, size, "digest", problem)) << problem;
+  }
+  std::vector<std::string> listed() const {
+    std::vector<std::string> lists;
+    for (const TRecordedRun& run : recordedRuns())
+      lists.push_back(run.list);
+    return lists;
+  }
+  std::string runs() const { return TUndoJournal::runsFolder(); }
+  // Files outside the journals that links in them point to.
+  void writeOutside() const {
+    folder.write("outside/precious.txt", "keep me");
+    folder.write("outside/tree/deep.txt", "keep me too");
+  }
+  void expectOutsideWhole() const {
+    EXPECT_EQ(testing::readFile(folder / "outside/precious.txt"), "keep me");
+    EXPECT_EQ(testing::readFile(folder / "outside/tree/deep.txt"), "keep me too");
+  }
+
+  TempFolder folder;
+  TUndoLimits limits;
+};
+
+TEST_F(UndoJournal, DroppingTheOldestRunsLeavesExactlyTheNewestAndNothingElse) {
+  limits.runs = 3;
+  writeOutside();
+  recordRun("run 1");
+  // Links put in a run's folder go with it; what they name stays.
+  const std::string first = recordedRuns().at(0).folder;
+  std::filesystem::create_symlink(folder / "outside/precious.txt", first + "/file-link");
+  std::filesystem::create_directory_symlink(folder / "outside/tree", first + "/folder-link");
+  recordRun("run 2", false);
+  recordRun("run 3");
+  {
+    // Runs being dropped are never listed, whether their removal has finished or not.
+    auto journal = start("run 4");
+    EXPECT_EQ(listed(), (std::vector<std::string>{"run 4", "run 3", "run 2"}));
+  }
+  // Run 4 replaced nothing: its folder went at its end, and it counts no more.
+  EXPECT_EQ(listed(), (std::vector<std::string>{"run 3", "run 2"}));
+  recordRun("run 5");
+  recordRun("run 6");
+  EXPECT_EQ(listed(), (std::vector<std::string>{"run 6", "run 5", "run 3"}));
+  const std::vector<TRecordedRun> recorded = recordedRuns();
+  for (const TRecordedRun& run : recorded) {
+    EXPECT_EQ(run.files, 1u) << run.list;
+    EXPECT_EQ(run.bytes, 100u) << run.list;
+  }
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(runs()))
+    names.push_back(entry.path().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names,
+            (std::vector<std::string>{recorded[2].folder, recorded[1].folder, recorded[0].folder}));
+  expectOutsideWhole();
+}
+
+TEST_F(UndoJournal, TheSizeLimitCountsWhatEachRunKept) {
+  limits.bytes = 250;
+  recordRun("run 1");
+  recordRun("run 2", false);
+  recordRun("run 3");
+  // 300 bytes kept: the oldest goes before the next run starts.
+  recordRun("run 4");
+  EXPECT_EQ(listed(), (std::vector<std::string>{"run 4", "run 3", "run 2"}));
+}
+
+TEST_F(UndoJournal, ARemovalCutShortIsFinishedByTheNextStartAndNeverListed) {
+  writeOutside();
+  // What a run killed while it removed a dropped run leaves: a whole journal in a hidden folder,
+  // with links out of it; and a hidden entry that is itself a link to a folder outside.
+  const std::string left = runs() + "/.dropped-20260101-000000.000000000-1";
+  folder.write("state/tessik/runs/.dropped-20260101-000000.000000000-1/journal",
+               "tessik-run 1\t1767225600\tleft over\n"
+               "L\tdigest\t1\t7\t/nowhere/a.txt\n"
+               "E\t1\t7\n");
+  folder.write("state/tessik/runs/.dropped-20260101-000000.000000000-1/1", "kept");
+  std::filesystem::create_directory(left + "/sub");
+  std::filesystem::create_directory_symlink(folder / "outside/tree", left + "/sub/folder-link");
+  std::filesystem::create_symlink(folder / "outside/precious.txt", left + "/file-link");
+  std::filesystem::create_directory_symlink(folder / "outside", runs() + "/.dropped-link");
+  EXPECT_TRUE(listed().empty());
+
+  recordRun("run 1");
+  EXPECT_EQ(listed(), std::vector<std::string>{"run 1"});
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(left)));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(runs() + "/.dropped-link")));
+  expectOutsideWhole();
+}
+
+} // namespace
+} // namespace tessik
