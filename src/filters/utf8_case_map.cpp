@@ -2,6 +2,7 @@
 
 #include "engine/utf8.h"
 
+#include <cstring>
 #include <unicode/bytestream.h>
 #include <unicode/casemap.h>
 #include <unicode/locid.h>
@@ -17,24 +18,87 @@ TUtf8CaseMap::TUtf8CaseMap(std::string locale) : locale_(std::move(locale)) {
   asciiPlain_ = language != "tr" && language != "az";
 }
 
-void TUtf8CaseMap::appendUpper(std::string& out, std::string_view text) const {
+namespace {
+
+bool isSeparator(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+void appendAscii(std::string& out, std::string_view text, bool toUpper) {
+  const std::size_t start = out.size();
+  out.resize(start + text.size());
+  char* to = out.data() + start;
+  const unsigned char from = toUpper ? 'a' : 'A';
+  // Without branches, so the compiler can work on many bytes at once.
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    to[i] = static_cast<char>(c ^ (static_cast<unsigned char>(c - from) < 26 ? 0x20 : 0));
+  }
+}
+
+// The first byte from `at` on that is not ASCII, or the text's size.
+std::size_t firstNonAscii(std::string_view text, std::size_t at) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+  while (at + 8 <= text.size()) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + at, 8);
+    if (word & kHighBits)
+      break;
+    at += 8;
+  }
+  while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80)
+    ++at;
+  return at;
+}
+
+} // namespace
+
+void TUtf8CaseMap::appendMapped(std::string& out, std::string_view text, Mapping mapping) const {
+  if (!asciiPlain_) {
+    appendByIcu(out, text, mapping);
+    return;
+  }
+  // Words of ASCII map by themselves; a word that holds anything else goes to ICU whole, since
+  // its characters' mappings may depend on each other (a final sigma, accents), never on a
+  // character beyond a blank or a line end.
+  const bool toUpper = mapping == Mapping::Upper;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t high = firstNonAscii(text, at);
+    if (high == text.size()) {
+      appendAscii(out, text.substr(at), toUpper);
+      return;
+    }
+    std::size_t wordStart = high;
+    while (wordStart > at && !isSeparator(text[wordStart - 1]))
+      --wordStart;
+    appendAscii(out, text.substr(at, wordStart - at), toUpper);
+    std::size_t wordEnd = high;
+    while (wordEnd < text.size() && !isSeparator(text[wordEnd]))
+      ++wordEnd;
+    appendByIcu(out, text.substr(wordStart, wordEnd - wordStart), mapping);
+    at = wordEnd;
+  }
+}
+
+void TUtf8CaseMap::appendByIcu(std::string& out, std::string_view text, Mapping mapping) const {
   icu::StringByteSink<std::string> sink(&out, static_cast<int32_t>(text.size()));
   UErrorCode status = U_ZERO_ERROR;
-  icu::CaseMap::utf8ToUpper(locale_.c_str(), 0,
-                            icu::StringPiece(text.data(), static_cast<int32_t>(text.size())), sink,
-                            nullptr, status);
+  const icu::StringPiece piece(text.data(), static_cast<int32_t>(text.size()));
+  if (mapping == Mapping::Upper)
+    icu::CaseMap::utf8ToUpper(locale_.c_str(), 0, piece, sink, nullptr, status);
+  else
+    icu::CaseMap::utf8ToLower(locale_.c_str(), 0, piece, sink, nullptr, status);
   if (U_FAILURE(status))
     out.append(text);
 }
 
+void TUtf8CaseMap::appendUpper(std::string& out, std::string_view text) const {
+  appendMapped(out, text, Mapping::Upper);
+}
+
 void TUtf8CaseMap::appendLower(std::string& out, std::string_view text) const {
-  icu::StringByteSink<std::string> sink(&out, static_cast<int32_t>(text.size()));
-  UErrorCode status = U_ZERO_ERROR;
-  icu::CaseMap::utf8ToLower(locale_.c_str(), 0,
-                            icu::StringPiece(text.data(), static_cast<int32_t>(text.size())), sink,
-                            nullptr, status);
-  if (U_FAILURE(status))
-    out.append(text);
+  appendMapped(out, text, Mapping::Lower);
 }
 
 void TUtf8CaseMap::appendOne(std::string& out, std::int32_t cp, std::string_view bytes,

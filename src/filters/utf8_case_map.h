@@ -28,6 +28,9 @@ public:
 private:
   enum class Mapping { Upper, Lower, Title };
   void appendOne(std::string& out, std::int32_t cp, std::string_view bytes, Mapping mapping) const;
+  /// Upper or lower case of a whole text.
+  void appendMapped(std::string& out, std::string_view text, Mapping mapping) const;
+  void appendByIcu(std::string& out, std::string_view text, Mapping mapping) const;
 
   std::string locale_;
   bool asciiPlain_ = true;

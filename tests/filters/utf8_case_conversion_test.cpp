@@ -1,8 +1,12 @@
 #include "filters/utf8_case_conversion.h"
+#include "filters/utf8_case_map.h"
 #include "platform/random.h"
 #include "support/chain_harness.h"
 
 #include <gtest/gtest.h>
+#include <random>
+#include <unicode/bytestream.h>
+#include <unicode/casemap.h>
 
 namespace tessik {
 namespace {
@@ -67,6 +71,42 @@ TEST(Utf8CaseConversion, Table) {
   for (const Utf8CaseCase& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(runEverySplit(c.chain, c.input).text(), c.expected);
+  }
+}
+
+// Words of ASCII are mapped without ICU: the result must be ICU's for the whole text, in
+// locales whose rules look at neighbouring characters (Greek sigma and accents, Lithuanian dots,
+// Turkish i).
+TEST(Utf8CaseMap, MapsLikeIcuOverTheWholeText) {
+  const char* words[] = {"plain",   "MiXeD", "ΟΔΟΣ",      "Σ",   "σας",     "ß",   "I\u0307\u0301",
+                         "i\u0307", "ά",     "ΆΣ",        "ǆ",   "e\u0301", "İ",   "ı",
+                         "\xFF",    "\xC3",  "a\xE2\x82", "ΑΣ.", "x😀y",     "1234"};
+  const char* separators[] = {" ", "  ", "\t", "\n", "\r\n", ".", "", "-"};
+  std::mt19937 random(7);
+  for (const char* locale : {"en_US", "el_GR", "lt_LT", "tr_TR", "nl_NL"}) {
+    const TUtf8CaseMap map(locale);
+    for (int round = 0; round < 300; ++round) {
+      std::string text;
+      for (int w = 0; w < 12; ++w) {
+        text += words[random() % std::size(words)];
+        text += separators[random() % std::size(separators)];
+      }
+      for (const bool upper : {true, false}) {
+        std::string ours, icu;
+        icu::StringByteSink<std::string> sink(&icu);
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::StringPiece piece(text.data(), static_cast<int32_t>(text.size()));
+        if (upper) {
+          map.appendUpper(ours, text);
+          icu::CaseMap::utf8ToUpper(locale, 0, piece, sink, nullptr, status);
+        } else {
+          map.appendLower(ours, text);
+          icu::CaseMap::utf8ToLower(locale, 0, piece, sink, nullptr, status);
+        }
+        ASSERT_TRUE(U_SUCCESS(status));
+        ASSERT_EQ(ours, icu) << locale << (upper ? " upper: " : " lower: ") << text;
+      }
+    }
   }
 }
 
