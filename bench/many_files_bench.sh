@@ -24,29 +24,12 @@ build=${1:-build}
 rounds=${2:-5}
 bench_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 base=${3:-/tmp}
-tessik=$(cd "$build" && pwd)/bin/tessik
-[ -x "$tessik" ] || { echo "no program at $tessik (build first)" >&2; exit 2; }
+source "$bench_dir/support/in_place_folder.sh"
 
-work=$(mktemp -d "$base/tessik_many_bench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-# The undo journal goes to the state folder: here one beside the files (on their file system, as a
-# home folder's is), never the user's own.
-export TESSIK_SETTINGS=$work/settings.ini HOME=$work XDG_STATE_HOME=$work/state
-"$tessik" --set testMode=0 --set retainDate=0 --set recursion=0 --set outputToFile=1 \
-  --set inputFromFile=1 --set changeExtension=0 --set changeBaseDir=0
-
-python3 - <<'PY'
+PYTHONPATH=$bench_dir/support python3 - <<'PY'
 import base64, os, random
-random.seed(11)
-words = ("the cat sat on a mat while another cat watched Tessik convert 1234 lines of text "
-         "with tabs and CAPITALS, punctuation; and more words").split(" ")
-def line():
-    return " ".join(random.choice(words) for _ in range(random.randint(0, 14)))
-os.mkdir("files")
-for i in range(10000):
-    with open(f"files/f{i:05d}.txt", "w", newline="") as f:
-        f.write("".join(line() + "\r\n" for _ in range(random.randint(10, 100))))
+from many_files import line, many_files
+many_files()
 text, size = [], 0
 while size < 1 << 20:
     l = line() + "\n"
@@ -63,8 +46,6 @@ PY
 
 source "$bench_dir/support/timing.sh"
 fresh_copy() { rm -rf copy && cp -r files copy; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-seconds() { awk -v a="$1" 'BEGIN { printf "%.3f", a / 1e9 }'; }
 
 echo "processors: $(nproc)   rounds: $rounds   folder: $work"
 

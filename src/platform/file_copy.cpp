@@ -10,6 +10,23 @@
 
 namespace tessik {
 
+bool copyDescriptor(int from, int to, int& error) {
+  std::string block(1 << 16, '\0');
+  for (;;) {
+    const ssize_t got = ::read(from, block.data(), block.size());
+    if (got < 0 && errno == EINTR)
+      continue;
+    if (got < 0) {
+      error = errno;
+      return false;
+    }
+    if (got == 0)
+      return true;
+    if (!writeAll(to, std::string_view(block.data(), static_cast<std::size_t>(got)), error))
+      return false;
+  }
+}
+
 bool copyWithAttributes(const std::string& from, const std::string& to, TCopyTarget target) {
   const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0)
@@ -23,24 +40,7 @@ bool copyWithAttributes(const std::string& from, const std::string& to, TCopyTar
     return false;
   }
   int error = 0;
-  bool ok = true;
-  std::string block(1 << 16, '\0');
-  for (;;) {
-    const ssize_t got = ::read(in, block.data(), block.size());
-    if (got < 0 && errno == EINTR)
-      continue;
-    if (got < 0) {
-      error = errno;
-      ok = false;
-      break;
-    }
-    if (got == 0)
-      break;
-    if (!writeAll(out, std::string_view(block.data(), static_cast<std::size_t>(got)), error)) {
-      ok = false;
-      break;
-    }
-  }
+  bool ok = copyDescriptor(in, out, error);
   struct stat st {};
   if (ok && ::fstat(in, &st) == 0) {
     ::fchmod(out, st.st_mode & 07777);

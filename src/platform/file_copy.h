@@ -7,6 +7,10 @@ namespace tessik {
 /// Whether a copy may replace a file already at its target.
 enum class TCopyTarget { Replace, MustBeNew };
 
+/// Copies what `from` holds from its current position on to `to`; false with `error` (an errno
+/// value) when a read or a write fails.
+bool copyDescriptor(int from, int to, int& error);
+
 /// Copies `from` to `to` with its permission bits and times (for backups and kept originals
 /// where a hard link cannot be made). On failure the partial copy is removed and errno tells why.
 bool copyWithAttributes(const std::string& from, const std::string& to, TCopyTarget target);

@@ -1,5 +1,6 @@
 #include "platform/file_system.h"
 
+#include "platform/file_copy.h"
 #include "platform/path.h"
 #include "platform/write_all.h"
 
@@ -404,20 +405,7 @@ bool copyContents(int from, int to, int& error) {
     error = errno;
     return false;
   }
-  std::vector<char> buffer(1 << 16);
-  for (;;) {
-    const ssize_t got = ::read(from, buffer.data(), buffer.size());
-    if (got < 0) {
-      if (errno == EINTR)
-        continue;
-      error = errno;
-      return false;
-    }
-    if (got == 0)
-      return true;
-    if (!writeAll(to, {buffer.data(), static_cast<std::size_t>(got)}, error))
-      return false;
-  }
+  return copyDescriptor(from, to, error);
 }
 
 } // namespace

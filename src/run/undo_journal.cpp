@@ -4,6 +4,7 @@
 #include "platform/file_copy.h"
 #include "platform/folder_removal.h"
 #include "platform/path.h"
+#include "platform/write_all.h"
 
 #include <QCryptographicHash>
 #include <algorithm>
@@ -145,18 +146,6 @@ void removeDropped(int runsFd, const std::vector<std::string>& names) {
     removeTreeAt(runsFd, name);
 }
 
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR)
-      continue;
-    if (written <= 0)
-      return false;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
 } // namespace
 
 struct TContentDigest::Hash {
@@ -260,8 +249,9 @@ std::unique_ptr<TUndoJournal> TUndoJournal::start(std::string_view list, const T
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600);
   const std::string head =
       std::string(kSignature) + "\t" + std::to_string(seconds) + "\t" + escapeText(list) + "\n";
-  if (fd < 0 || !writeAll(fd, head)) {
-    problem = "Cannot keep the undo journal in " + runs + ": " + systemReason(errno);
+  int writeError = errno;
+  if (fd < 0 || !writeAll(fd, head, writeError)) {
+    problem = "Cannot keep the undo journal in " + runs + ": " + systemReason(writeError);
     if (fd >= 0)
       ::close(fd);
     std::filesystem::remove_all(folder, error);
@@ -298,9 +288,12 @@ bool TUndoJournal::holds(const std::string& path) const {
 }
 
 TUndoJournal::~TUndoJournal() {
+  int ignored = 0;
   if (files_ > 0)
-    writeAll(fd_, std::string(kEndTag) + "\t" + std::to_string(files_) + "\t" +
-                      std::to_string(bytes_) + "\n");
+    writeAll(fd_,
+             std::string(kEndTag) + "\t" + std::to_string(files_) + "\t" + std::to_string(bytes_) +
+                 "\n",
+             ignored);
   ::close(fd_);
   // A run that replaced nothing leaves nothing to undo.
   if (files_ == 0) {
@@ -337,8 +330,9 @@ bool TUndoJournal::keep(const std::string& place, const TFileInfo& info,
   }
   const std::string line = std::string(linked ? "L" : "C") + "\t" + digest + "\t" + kept + "\t" +
                            std::to_string(*size) + "\t" + escapeText(absolutePath(place)) + "\n";
-  if (!writeAll(fd_, line)) {
-    problem = "Cannot write the undo journal " + folder_ + ": " + systemReason(errno);
+  int writeError = 0;
+  if (!writeAll(fd_, line, writeError)) {
+    problem = "Cannot write the undo journal " + folder_ + ": " + systemReason(writeError);
     ::unlink(keptPath.c_str());
     return false;
   }

@@ -41,7 +41,7 @@ std::string userDataFolder(TDataKind kind) {
   std::string base = environment("TESSIK_DATA_HOME");
   if (base.empty()) {
     std::string data = environment("XDG_DATA_HOME");
-    // The base directory specification: a relative value is not valid and is ignored.
+    // XDG folders must be absolute: a relative value is ignored.
     if (data.empty() || data.front() != '/') {
       data = withSlash(environment("HOME")) + ".local/share";
     }
