@@ -36,7 +36,6 @@ TFileClaim::TFileClaim(std::string identity, const void* owner, const std::atomi
       first_ = false;
       return;
     }
-    waited_ = true;
     if (cancelled.load()) {
       this->identity.clear();
       return;

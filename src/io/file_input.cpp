@@ -433,15 +433,12 @@ void TFileInput::convertFile(TFilter& chain, TInputRecord& record, std::string& 
     if (cancelled())
       return;
     auto lock = std::make_unique<TFileLock>();
-    bool waited = claim->waited();
     std::optional<TFileStamp> stamp;
     for (;;) {
-      bool waitedForLock = false;
       if (claim->firstHolder()) {
         const auto waiting = [&] {
           record.statusText = std::string(kWaitingForFile) + path;
           record.showStatus();
-          waitedForLock = true;
         };
         const auto stop = [&] {
           // Results this run holds may be what the other run waits for.
@@ -454,15 +451,14 @@ void TFileInput::convertFile(TFilter& chain, TInputRecord& record, std::string& 
         if (outcome == TFileLock::Outcome::Stopped)
           return;
       }
-      waited = waited || waitedForLock;
-      // The holder before us may have renamed its result over the name: that file is the one
-      // to convert now, under a lock of its own.
-      stamp = input.stampWhileNamed(waited);
+      // The holder before us may have renamed its result over the name, even when we found the
+      // lock free (it let go between our open and our lock): that file is the one to convert
+      // now, under a lock of its own.
+      stamp = input.stampWhileNamed();
       if (stamp)
         break;
       lock->unlock();
       input.open(path);
-      waited = false;
     }
     // Results wait to be placed in groups only while no other run of this process could be
     // waiting for the same file: the claim and the lock are then held until the result is in

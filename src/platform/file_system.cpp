@@ -327,16 +327,14 @@ std::size_t TInputFile::read(char* buffer, std::size_t capacity) {
   return total;
 }
 
-std::optional<TFileStamp> TInputFile::stampWhileNamed(bool lookAtName) const {
+std::optional<TFileStamp> TInputFile::stampWhileNamed() const {
   struct stat opened {};
   if (fd_ < 0 || ::fstat(fd_, &opened) != 0)
     return std::nullopt;
-  if (lookAtName || opened.st_nlink != 1) {
-    struct stat named {};
-    if (::stat(path_.c_str(), &named) != 0 || named.st_dev != opened.st_dev ||
-        named.st_ino != opened.st_ino)
-      return std::nullopt;
-  }
+  struct stat named {};
+  if (::stat(path_.c_str(), &named) != 0 || named.st_dev != opened.st_dev ||
+      named.st_ino != opened.st_ino)
+    return std::nullopt;
   return TFileStamp::of(opened);
 }
 

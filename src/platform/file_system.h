@@ -103,9 +103,9 @@ public:
   /// The open file's stamp now (none when closed).
   std::optional<TFileStamp> stamp() const { return fd_ >= 0 ? TFileStamp::of(fd_) : std::nullopt; }
   /// The open file's stamp while the path opened still names it; none once another file took
-  /// its place. Without `lookAtName` the path is examined only when the file has no name left
-  /// (replaced) or several (one of them may have been).
-  std::optional<TFileStamp> stampWhileNamed(bool lookAtName) const;
+  /// its place. The path is always examined: a file replaced by rename may keep its link count
+  /// through another name (a backup, the undo journal's hard link).
+  std::optional<TFileStamp> stampWhileNamed() const;
   int descriptor() const { return fd_; }
   /// Reads until `buffer` is full or the file ends; returns the count. Throws on a read error.
   std::size_t read(char* buffer, std::size_t capacity);
