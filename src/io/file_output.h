@@ -93,6 +93,11 @@ private:
   bool replacesInput(const std::string& place) const;
   // True (and reported) when the input is no longer the file that was read.
   bool inputChanged();
+  void reportInputChanged();
+  /// Puts `file` at `place`; false (reported) when it cannot be, or when it would replace the
+  /// input (`overInput`) after another program changed it.
+  bool putResult(TTempFile& file, const std::string& target, const std::string& place,
+                 bool overInput);
   void takeInputStamp();
 
   std::unique_ptr<TTempFile> tempFile = std::make_unique<TTempFile>();

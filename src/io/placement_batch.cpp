@@ -184,13 +184,26 @@ void TPlacementBatch::place(std::size_t index) {
       placement.error = placement.file ? placement.file->error() : EBADF;
     return;
   }
+  const TFileInfo* like = placement.like ? &*placement.like : nullptr;
+  if (placement.inputStamp && placement.overInput) {
+    switch (placement.file->replaceUnchanged(placement.place, *placement.inputStamp, like,
+                                             placement.copyTime)) {
+    case TTempFile::Replacement::Replaced:
+      return;
+    case TTempFile::Replacement::TargetChanged:
+      placement.error = TPendingPlacement::kInputChanged;
+      return;
+    case TTempFile::Replacement::Failed:
+      placement.error = placement.file->error();
+      return;
+    }
+  }
   if (placement.inputStamp && TFileStamp::of(placement.inputName) != placement.inputStamp) {
     placement.file->discard();
     placement.error = TPendingPlacement::kInputChanged;
     return;
   }
-  if (!placement.file->place(placement.place, placement.like ? &*placement.like : nullptr,
-                             placement.copyTime))
+  if (!placement.file->place(placement.place, like, placement.copyTime))
     placement.error = placement.file->error();
 }
 

@@ -25,6 +25,9 @@ struct TPendingPlacement {
   /// since then (by another program) is dropped.
   std::string inputName;
   std::optional<TFileStamp> inputStamp;
+  /// It replaces the input itself: another program's write to the input, up to the moment the
+  /// result takes its name, keeps the input as that program left it.
+  bool overInput = false;
   int error = 0; ///< after commit: 0 when in place, kInputChanged, or the system's reason
 
   static constexpr int kInputChanged = -1;

@@ -155,6 +155,20 @@ public:
   void markFlushed() { flushed_ = true; }
   bool isFlushed() const { return flushed_; }
   bool place(const std::string& target, const TFileInfo* like, bool copyTime);
+  /// What replaceUnchanged did.
+  enum class Replacement {
+    Replaced,
+    TargetChanged, ///< the target was not the file read any more, or was being written
+    Failed,        ///< error() tells why
+  };
+  /// As place() over `target`, the file that was read, as long as it is still what `read`
+  /// describes: another program's change wins, made before the rename or after it through a
+  /// descriptor opened before it. The two files change names in one step and the result stays
+  /// only when the file read proved unchanged afterwards (where the system can exchange names;
+  /// elsewhere the change is looked for just before the rename). Unless replaced the temporary
+  /// file is removed.
+  Replacement replaceUnchanged(const std::string& target, const TFileStamp& read,
+                               const TFileInfo* like, bool copyTime);
   int descriptor() const { return fd_; }
   /// Starts writing what is not yet on disk, without waiting, so a later flush waits less.
   void startWriteback();
