@@ -455,6 +455,12 @@ void TFileInput::convertFile(TFilter& chain, TInputRecord& record, std::string& 
       // lock free (it let go between our open and our lock): that file is the one to convert
       // now, under a lock of its own.
       stamp = input.stampWhileNamed();
+      // Written in the present tick of the file system's clock, the file could be written again
+      // without a new stamp: it is read once the clock has moved on.
+      if (stamp && !stamp->tellsLaterWritesApart()) {
+        TFileStamp::awaitClockTick();
+        stamp = input.stampWhileNamed();
+      }
       if (stamp)
         break;
       lock->unlock();
