@@ -3,7 +3,6 @@
 #include "engine/progress_sink.h"
 #include "engine/text_format.h"
 #include "io/file_claim.h"
-#include "io/file_output.h"
 #include "io/file_scheduler.h"
 #include "io/opened_input.h"
 #include "io/path_routines.h"
@@ -136,19 +135,16 @@ void TFileInput::run() {
   thread->statusText = "Processing files...";
   thread->showStatus();
 
-  // The output refuses a result that would land on another result of the run or on a file
-  // still to be read.
-  fileOutput_ = dynamic_cast<TFileOutput*>(lastFilter());
-  // Several chains only while no result can land on another input or another result: then the
-  // order in which the files finish cannot change what is refused or what is read, and the
-  // output has nothing to watch for.
-  if (!parallelChains.empty() && fileOutput_ && !fileOutput_->resultsApart(files))
-    parallelChains.clear();
-  if (fileOutput_)
-    fileOutput_->expectInputs(parallelChains.empty() ? files : std::vector<std::string>());
   // A chain without filters behind its input still gets the calls of each input.
   if (!nextFilter)
     nextFilter = std::make_unique<TFilter>();
+  // The output refuses a result that would land on another result of the run or on a file
+  // still to be read. Several chains only while no result can land on another input or another
+  // result: then the order in which the files finish cannot change what is refused or what is
+  // read, and the output has nothing to watch for.
+  if (!parallelChains.empty() && !nextFilter->resultsApart(files))
+    parallelChains.clear();
+  nextFilter->expectInputs(parallelChains.empty() ? files : std::vector<std::string>());
   // No more chains than files: with one file, its chain reports straight to the run.
   parallelChains.resize(std::min(parallelChains.size(), files.empty() ? 0 : files.size() - 1));
   std::vector<TFilter*> chains{nextFilter.get()};
@@ -184,7 +180,6 @@ void TFileInput::run() {
   endRun();
   for (const std::unique_ptr<TFilter>& chain : parallelChains)
     chain->endRun();
-  fileOutput_ = nullptr;
   std::vector<std::string>().swap(files);
   filesSeen.clear();
   foldersEntered.clear();
@@ -415,8 +410,8 @@ bool TFileInput::isReadOnly(const std::string& path) {
 
 bool TFileInput::shouldConvert(const std::string& path) {
   // Reached in file order; with several chains no result can land on an input (resultsApart).
-  if (fileOutput_ && parallelChains.empty())
-    fileOutput_->inputReached(path);
+  if (parallelChains.empty())
+    nextFilter->inputReached(path);
   return askProcessFile(path) && passesBinaryTest(path) && askReadOnly(path);
 }
 
@@ -471,7 +466,7 @@ void TFileInput::convertFile(TFilter& chain, TInputRecord& record, std::string& 
     // place.
     const bool grouped = claim->onlyRun();
     const TOpenedInput opened{input.info(), input.isLink() ? resolvedPath(path) : std::string(),
-                              grouped ? &record : nullptr, stamp};
+                              grouped ? &record : nullptr, stamp, record.index};
     if (grouped)
       record.holdUntilPlaced(std::move(claim), std::move(lock));
 

@@ -11,7 +11,6 @@
 
 namespace tessik {
 
-class TFileOutput;
 class TFileScheduler;
 class TInputRecord;
 
@@ -62,7 +61,7 @@ enum class TDeclaredText {
 /// Given parallel chains, it converts several files at once, one per chain, and shows their
 /// names, errors and counts in file order, as one chain would (TFileScheduler); results are put
 /// in place in groups, sharing the waits for the disk. It uses one chain when results could
-/// land on other inputs or on each other (the file output's resultsApart).
+/// land on other inputs or on each other (resultsApart, asked down the chain).
 class TFileInput : public TGenericInput {
 public:
   static constexpr std::size_t kChunkSize = tessik::kChunkSize;
@@ -123,7 +122,6 @@ private:
   std::unordered_set<std::string> foldersSeen; // by identity, within one wildcard entry
   std::unordered_set<std::string> foldersEntered;
   TCollectOptions collectOptions;
-  TFileOutput* fileOutput_ = nullptr; // the chain's file output, when it ends in one
   bool promptEachFile;
   bool recursion;
   TBinaryFiles skipBinary;

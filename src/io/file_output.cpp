@@ -75,7 +75,7 @@ std::string TFileOutput::targetName(std::string_view name) const {
 
 void TFileOutput::setInputName(std::string_view path) {
   // Whatever is still held belongs to an input that never ended; the original stays.
-  endOfInput(false);
+  endPieces(false);
   opened_ = false;
   deferred_ = nullptr;
   TGenericOutput::setInputName(path);
@@ -203,12 +203,12 @@ bool TFileOutput::endOfFile(bool interrupted) {
   return complete && forwarded;
 }
 
-void TFileOutput::holdInputUntilComplete() {
-  endOfInput(false);
+void TFileOutput::beginPieces() {
+  endPieces(false);
   holding_ = true;
 }
 
-bool TFileOutput::endOfInput(bool complete) {
+bool TFileOutput::endPieces(bool complete) {
   holding_ = false;
   inputFailed_ = false;
   if (!heldFile_)
@@ -331,7 +331,7 @@ bool TFileOutput::claimPlace(const std::string& target, const std::string& place
 
 void TFileOutput::endRun() {
   tempFile->discard();
-  endOfInput(false);
+  endPieces(false);
   TGenericOutput::endRun();
 }
 
