@@ -125,11 +125,12 @@ void TFileInput::run() {
       addFile(entry);
   }
   if (files.empty() && !cancelled()) {
-    std::string entries;
-    for (const std::string& entry : fileSpecs)
-      entries += (entries.empty() ? "" : " ") + shownName(entry);
-    reportError(fileSpecs.empty() ? std::string("No files were given")
-                                  : "No files matched " + entries);
+    std::string text = fileSpecs.empty() ? "No files were given" : "No files matched";
+    for (const std::string& entry : fileSpecs) {
+      text += ' ';
+      text += shownName(entry);
+    }
+    reportError(text);
   }
   std::vector<std::string>().swap(fileSpecs);
   thread->statusText = "Processing files...";
@@ -166,7 +167,7 @@ void TFileInput::run() {
       scheduler.run(
           files, [this](const std::string& path) { return shouldConvert(path); },
           [this](TFilter& chain, TInputRecord& record, std::string& chunk) {
-            convertFile(chain, record, chunk);
+            return convertFile(chain, record, chunk);
           });
     } catch (...) {
       scheduler_ = nullptr;
@@ -415,8 +416,9 @@ bool TFileInput::shouldConvert(const std::string& path) {
   return askProcessFile(path) && passesBinaryTest(path) && askReadOnly(path);
 }
 
-void TFileInput::convertFile(TFilter& chain, TInputRecord& record, std::string& chunk) {
+TConversion TFileInput::convertFile(TFilter& chain, TInputRecord& record, std::string& chunk) {
   const std::string& path = record.path;
+  TConversion done;
   try {
     // The file is examined through its open descriptor on its whole way to its result.
     TInputFile input;
@@ -426,7 +428,7 @@ void TFileInput::convertFile(TFilter& chain, TInputRecord& record, std::string& 
     // away, or its half-written file read.
     auto claim = std::make_unique<TFileClaim>(input.info().identity(), this, thread->cancelled);
     if (cancelled())
-      return;
+      return done;
     auto lock = std::make_unique<TFileLock>();
     std::optional<TFileStamp> stamp;
     for (;;) {
@@ -444,7 +446,7 @@ void TFileInput::convertFile(TFilter& chain, TInputRecord& record, std::string& 
         const TFileLock::Outcome outcome = lock->lock(input.descriptor(), waiting, stop);
         record.stoppedWaiting();
         if (outcome == TFileLock::Outcome::Stopped)
-          return;
+          return done;
       }
       // The holder before us may have renamed its result over the name, even when we found the
       // lock free (it let go between our open and our lock): that file is the one to convert
@@ -490,12 +492,12 @@ void TFileInput::convertFile(TFilter& chain, TInputRecord& record, std::string& 
       head.resize(filled);
       atEnd = filled < wanted;
       if (binaryHere && isBinaryInputStart(head)) {
-        record.skipped = true;
+        done.skipped = true;
         record.addNotice("Skipped binary file " + path);
-        return;
+        return done;
       }
     }
-    record.opened = true;
+    done.opened = true;
     record.filePercent = 0;
     record.showFileProgress();
     const std::uint64_t size = input.size();
@@ -534,17 +536,16 @@ void TFileInput::convertFile(TFilter& chain, TInputRecord& record, std::string& 
     }
     input.close();
     // A file whose output could not be written completely is not counted: its original stays.
-    record.processed = chain.endOfFile(cancelled()) && written;
+    done.processed = chain.endOfFile(cancelled()) && written;
   } catch (const TFileError& error) {
-    record.processed = false;
-    record.opened = false;
+    done = TConversion{};
     record.addError(error.what());
   } catch (const std::bad_alloc&) {
     // One file too large for a conversion that holds it whole; the others may still fit.
-    record.processed = false;
-    record.opened = false;
+    done = TConversion{};
     record.addError(path + ": not enough memory");
   }
+  return done;
 }
 
 } // namespace tessik

@@ -13,6 +13,7 @@ namespace tessik {
 
 class TFileScheduler;
 class TInputRecord;
+struct TConversion;
 
 /// What a file input does with a binary file. The numbers are those a filter list file stores.
 enum TBinaryFiles : std::int32_t { kProcessBinary = 0, kSkipBinary = 1, kAskBeforeBinary = 2 };
@@ -98,7 +99,7 @@ protected:
   bool shouldConvert(const std::string& path);
   /// Feeds one file through `chain`, reporting to `record`. A file that cannot be opened is
   /// reported there.
-  void convertFile(TFilter& chain, TInputRecord& record, std::string& chunk);
+  TConversion convertFile(TFilter& chain, TInputRecord& record, std::string& chunk);
 
 private:
   void collectFiles(const std::string& entry, int depth);
