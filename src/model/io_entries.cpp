@@ -92,6 +92,11 @@ std::string TInputObject::title() const {
 
 std::unique_ptr<TFilter> TInputObject::add_filter(std::unique_ptr<TFilter> next,
                                                   const TChainContext& context) {
+  return add_input(std::move(next), context);
+}
+
+std::unique_ptr<TGenericInput> TInputObject::add_input(std::unique_ptr<TFilter> next,
+                                                       const TChainContext& context) {
   std::unique_ptr<TGenericInput> input;
   if (!inputFromFile) {
     input = std::make_unique<TClipboardInput>(std::move(next));
@@ -108,6 +113,7 @@ std::unique_ptr<TFilter> TInputObject::add_filter(std::unique_ptr<TFilter> next,
                           .recursion = recursion,
                           .skipBinary = static_cast<TBinaryFiles>(skipBinary)});
     fileInput->setDeclaredText(declared);
+    fileInput->setCollectOptions(context.collect);
     input = std::move(fileInput);
   }
   input->setTextMode(mode());
@@ -218,6 +224,10 @@ std::string TOutputObject::title() const {
   }
   text.back() = '>';
   return text;
+}
+
+bool TOutputObject::replacesInputs() const {
+  return outputToFile && !testMode && !changeExtension && !changeBaseDir;
 }
 
 std::unique_ptr<TFilter> TOutputObject::add_filter(std::unique_ptr<TFilter> next,

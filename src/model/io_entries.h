@@ -24,6 +24,8 @@ public:
   std::string title() const override;
   std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
                                       const TChainContext& context) override;
+  std::unique_ptr<TGenericInput> add_input(std::unique_ptr<TFilter> next,
+                                           const TChainContext& context) override;
   /// The fields of the original format, then the text mode where it is not "Windows".
   void writeData(TStreamWriter& writer) const override;
   void readData(TStreamReader& reader, int fileVersion) override;
@@ -65,6 +67,9 @@ public:
   std::string title() const override;
   std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
                                       const TChainContext& context) override;
+  /// Files written under their own names, neither beside them in test mode nor renamed nor
+  /// moved.
+  bool replacesInputs() const override;
 
   bool testMode = false;
   bool retainDate = false;

@@ -109,6 +109,11 @@ std::unique_ptr<TFilter> TListObject::add_filter(std::unique_ptr<TFilter> next,
   return next;
 }
 
+std::unique_ptr<TGenericInput> TListObject::add_input(std::unique_ptr<TFilter>,
+                                                      const TChainContext&) {
+  return nullptr;
+}
+
 void TListObject::writeData(TStreamWriter& writer) const {
   for (const TConstField& f : fields()) {
     if (f.streamed) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/filter.h"
+#include "io/file_input.h"
 #include "model/settings_store.h"
 
 #include <cstdint>
@@ -18,11 +19,13 @@ class TStreamReader;
 class TStreamWriter;
 class TFilterListDocument;
 
-/// What a chain needs from the window besides the entries: the file list the input end reads
-/// and the list's text mode, which every conversion of text follows.
+/// What a chain needs from the window besides the entries: the file list the input end reads,
+/// the list's text mode, which every conversion of text follows, and how the run collects its
+/// files.
 struct TChainContext {
   std::vector<std::string> fileList;
   TTextMode textMode = TTextMode::Windows;
+  TCollectOptions collect;
 };
 
 /// Tag of the file constructors: every field zero, false or empty, no settings read.
@@ -93,6 +96,13 @@ public:
   /// when the entry builds nothing). Every value is handed over by copy.
   virtual std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
                                               const TChainContext& context);
+  /// The input end this entry puts at the head of a run's chain, in front of `next`; null for
+  /// every kind but the input entry.
+  virtual std::unique_ptr<TGenericInput> add_input(std::unique_ptr<TFilter> next,
+                                                   const TChainContext& context);
+  /// True when the results this entry writes replace the files the run reads (an output entry
+  /// writing files in place).
+  virtual bool replacesInputs() const { return false; }
   /// Writes the streamed fields in order.
   virtual void writeData(TStreamWriter& writer) const;
   /// Reads the streamed fields in order; files older than version 6 start with one text that is
