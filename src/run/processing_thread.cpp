@@ -17,26 +17,18 @@ namespace {
 // display thread a redraw.
 constexpr auto kShowingInterval = std::chrono::milliseconds(40);
 
-std::unique_ptr<TGenericInput> asInput(std::unique_ptr<TFilter> head) {
-  auto* input = dynamic_cast<TGenericInput*>(head.get());
-  if (!input)
-    return nullptr;
-  head.release();
-  return std::unique_ptr<TGenericInput>(input);
-}
-
 } // namespace
 
 std::string errorLimitLine(int count) {
   return std::to_string(count) + " errors found - limit reached";
 }
 
-ProcessingThread::ProcessingThread(TRunController& controller, std::unique_ptr<TFilter> head,
-                                   TRunDisplay& display, bool promptsAllowed, bool closeWhenDone)
-    : controller(controller), chainHead(asInput(std::move(head))), statusForm(display),
-      closeWhenDone(closeWhenDone) {
+ProcessingThread::ProcessingThread(TRunController& controller, std::unique_ptr<TGenericInput> head,
+                                   TRunDisplay& display, const TRunShowing& showing)
+    : controller(controller), chainHead(std::move(head)), statusForm(display),
+      closeWhenDone(showing.closeWhenDone) {
   statusForm.attachRun(this);
-  this->promptsAllowed = promptsAllowed;
+  promptsAllowed = showing.promptsAllowed;
   filesProcessed = 0;
   filesSkipped = 0;
   initCharClasses();
@@ -50,8 +42,6 @@ ProcessingThread::~ProcessingThread() {
 
 void ProcessingThread::execute() {
   try {
-    if (!chainHead)
-      throw std::runtime_error("The filter list has no input to read");
     chainHead->attachProgress(this);
     chainHead->run();
   } catch (const std::exception& error) {
@@ -78,7 +68,7 @@ void ProcessingThread::finished() {
   showPublished();
   statusForm.runFinished();
   controller.runEnded(*this);
-  controller.reduceThreadcount();
+  controller.reduceRunCount();
   if (closeWhenDone)
     statusForm.close();
   deleteLater();

@@ -13,9 +13,9 @@
 
 namespace tessik {
 
-class TFilter;
 class TGenericInput;
 class TRunController;
+struct TRunShowing;
 
 /// One run of a filter chain on its own worker thread. The object lives on the thread that owns
 /// the displays (the one that constructs it) and is the chain's progress sink. The worker never
@@ -26,17 +26,16 @@ class TRunController;
 /// question waits: it is asked once everything before it has been shown.
 ///
 /// The run reports to the display it is handed; the controller owns it, so it outlives the run.
-/// When the run has ended the object reports to its controller (the thread count), tells its
+/// When the run has ended the object reports to its controller (the run count), tells its
 /// display, and deletes itself. The display thread must keep processing events while runs are
 /// active.
 class ProcessingThread : public QObject, public TProgressSink {
   Q_OBJECT
 
 public:
-  /// Starts the run at once. The run owns and destroys `chainHead`; a chain whose head is not an
-  /// input end is reported as an error of the run.
-  ProcessingThread(TRunController& controller, std::unique_ptr<TFilter> chainHead,
-                   TRunDisplay& display, bool promptsAllowed, bool closeWhenDone);
+  /// Starts the run at once. The run owns and destroys `chainHead`.
+  ProcessingThread(TRunController& controller, std::unique_ptr<TGenericInput> chainHead,
+                   TRunDisplay& display, const TRunShowing& showing);
   ~ProcessingThread() override;
 
   void showStatus() override;

@@ -40,7 +40,7 @@ protected:
     unsetenv("XDG_STATE_HOME");
     UiTest::TearDown();
   }
-  void waitForRuns() { QTRY_VERIFY_WITH_TIMEOUT(controller.threadCount == 0, 20000); }
+  void waitForRuns() { QTRY_VERIFY_WITH_TIMEOUT(controller.runCount == 0, 20000); }
 
   testing::TempFolder files;
   std::optional<std::string> home =
