@@ -69,6 +69,8 @@ TEST_F(RunRefusalTest, GoAndClipboardRefuseAListLoadedWithAWidthOutOfRange) {
   window->entryList().setCurrentRow(1);
   window->button(QStringLiteral("goButton"))->click();
   expectRefused("Go");
+  // The page still edits the entry it shows, so the user's correction reaches it.
+  EXPECT_TRUE(window->document().entry(1).inEditor);
   systemClipboard().putText("abc");
   window->button(QStringLiteral("clipboardButton"))->click();
   expectRefused("Clipboard");

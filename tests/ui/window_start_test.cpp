@@ -145,5 +145,19 @@ TEST_F(WindowStartTest, TheProgramTakesTessiksListOptionsAndEndsWithStatusTwoOnO
   EXPECT_EQ(testing::readFile(input), "ABC\n");
 }
 
+// As with tessik, --backup= holds for every run, wherever it stands.
+TEST_F(WindowStartTest, TheWindowsInPlaceRunsKeepTheBackupSuffixTheyWereGiven) {
+  const std::string input = files.write("a.txt", "abc\n");
+  QByteArray errors;
+  EXPECT_EQ(runProgram({"--in-place", "a.txt", "/CU", "/G", "--backup=.bak", "/Q"}, &errors), 0)
+      << errors.toStdString();
+  EXPECT_EQ(testing::readFile(input), "ABC\n");
+  EXPECT_EQ(testing::readFile(input + ".bak"), "abc\n");
+
+  EXPECT_EQ(runProgram({"--backup=x/y", "--in-place", "a.txt", "/CL", "/G", "/Q"}, &errors), 2);
+  EXPECT_TRUE(errors.contains("--backup takes a suffix")) << errors.toStdString();
+  EXPECT_EQ(testing::readFile(input), "ABC\n");
+}
+
 } // namespace
 } // namespace tessik
