@@ -50,7 +50,7 @@ public:
 
   /// Errors reported during the run and shown so far (display thread only).
   int errorCount() const { return errors_; }
-  TRunDisplay& display() { return statusForm; }
+  TRunDisplay& display() { return display_; }
 
 private:
   enum class EventKind { Status, File, Error, Notice, ToggleClipboard, Counts };
@@ -89,7 +89,7 @@ private:
 
   TRunController& controller;
   std::unique_ptr<TGenericInput> chainHead;
-  TRunDisplay& statusForm;
+  TRunDisplay& display_;
   bool closeWhenDone;
   int errors_ = 0;
   // The last file percentage published, so a chunk that does not move it costs nothing.
