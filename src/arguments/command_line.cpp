@@ -12,7 +12,6 @@
 #include "model/io_entries.h"
 #include "model/map_entry.h"
 #include "model/parameter_entries.h"
-#include "model/value_ranges.h"
 #include "platform/code_page.h"
 #include "platform/list_file.h"
 #include "platform/path.h"
@@ -24,7 +23,6 @@
 #include <ios>
 #include <limits>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 
 namespace tessik {

@@ -7,7 +7,6 @@
 #include <QMetaObject>
 #include <QThread>
 #include <QTimer>
-#include <stdexcept>
 
 namespace tessik {
 

@@ -2,8 +2,10 @@
 
 #include "platform/write_all.h"
 #include "run/processing_thread.h"
+#include "run/run_plan.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -36,6 +38,7 @@ TRunController::~TRunController() {
 }
 
 ProcessingThread* TRunController::startRun(TRunPlan plan, TRunShowing showing) {
+  assert(plan.ready() && "only a plan that was not refused starts a run");
   // The displays of finished runs are closed when the next run starts.
   std::erase_if(displays, [this](const std::unique_ptr<TRunDisplay>& display) {
     const bool finished = std::none_of(active.begin(), active.end(), [&](ProcessingThread* run) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "run/run_display.h"
-#include "run/run_plan.h"
 
 #include <cstdint>
 #include <functional>
@@ -13,6 +12,7 @@
 namespace tessik {
 
 class ProcessingThread;
+class TRunPlan;
 
 /// How a run shows itself.
 struct TRunShowing {

@@ -10,6 +10,7 @@
 #include "platform/file_system.h"
 #include "run/list_chain.h"
 #include "run/run_controller.h"
+#include "run/run_plan.h"
 #include "run/undo_limits.h"
 #include "shell/help_menu.h"
 #include "shell/shell_open.h"

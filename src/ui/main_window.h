@@ -2,7 +2,6 @@
 
 #include "model/filter_list_commands.h"
 #include "model/filter_list_document.h"
-#include "run/run_plan.h"
 #include "shell/desktop_integration.h"
 #include "shell/registry_store.h"
 #include "ui/button_rules.h"
@@ -38,6 +37,9 @@ class TTaskMenu;
 class TTrayIcon;
 class TQtEditorPage;
 class TRunController;
+class TRunPlan;
+struct TRunOptions;
+enum class TRunEnds;
 
 /// The main window (`TmainForm`): the filter list beside the notebook of editor pages, the files
 /// to process, the comments, the menus, the tool bar, the bottom panel and the status bar. It

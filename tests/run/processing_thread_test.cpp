@@ -1,6 +1,7 @@
 #include "io/generic_ends.h"
 #include "run/processing_thread.h"
 #include "run/run_controller.h"
+#include "run/run_plan.h"
 
 #include <QCoreApplication>
 #include <QThread>
