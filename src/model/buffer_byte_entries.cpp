@@ -8,8 +8,63 @@
 namespace tessik {
 
 namespace {
+
 using Next = std::unique_ptr<TFilter>;
+
+std::vector<ControlLayout> headTailControls() {
+  return {ControlLayout::radioGroup("includeOrExclude", "", {"Include", "Exclude"}),
+          ControlLayout::spinEdit("linesOrBytesCount"),
+          ControlLayout::radioGroup("linesOrBytes", "", {"lines", "characters"}),
+          ControlLayout::radioGroup("StartOrEndOfFile", "",
+                                    {"from start of file", "from end of file"})};
+}
+
+std::vector<ControlLayout> mathsControls() {
+  return {ControlLayout::comboBox("mathsOperation",
+                                  {"+ (Plus)", "- (Minus)", "* (Times)", "Div (Integer division)",
+                                   "Mod (Integer remainder)", "Xor", "And", "Or", "Not (invert)",
+                                   "Shift left (discard)", "Shift right (discard)", "Rotate left",
+                                   "Rotate right"}),
+          ControlLayout::spinEdit("mathsOperand"), ControlLayout::label("operandBases")};
+}
+
+std::vector<ControlLayout> sortControls() {
+  return {ControlLayout::checkBox("sortAllowDuplicates", "&Remove duplicate lines"),
+          ControlLayout::checkBox("sortReverseOrder", "Re&verse sort order")};
+}
+
+constexpr TPageDefinition kHeadTailPages[] = {{"headtail", headTailControls}};
+constexpr TPageDefinition kMathsPages[] = {{"maths", mathsControls}};
+constexpr TPageDefinition kSortPages[] = {{"sort", sortControls}};
+
 } // namespace
+
+const TEntryKind THeadTailObject::entryKind = {
+    .name = "head-tail",
+    .className = "THeadTailObject",
+    .propertyName = "HeadTailObject",
+    .pages = kHeadTailPages,
+    .readFromFile = readFromFile<THeadTailObject>,
+    .makeNew = makeNew<THeadTailObject>,
+};
+
+const TEntryKind TSortObject::entryKind = {
+    .name = "sort",
+    .className = "TSortObject",
+    .propertyName = "SortObject",
+    .pages = kSortPages,
+    .readFromFile = readFromFile<TSortObject>,
+    .makeNew = makeNew<TSortObject>,
+};
+
+const TEntryKind TMathsObject::entryKind = {
+    .name = "character-maths",
+    .className = "TMathsObject",
+    .propertyName = "MathsObject",
+    .pages = kMathsPages,
+    .readFromFile = readFromFile<TMathsObject>,
+    .makeNew = makeNew<TMathsObject>,
+};
 
 // ---- THeadTailObject
 
@@ -23,7 +78,7 @@ THeadTailObject::THeadTailObject(TSettingsStore& settings) {
 
 template <class Self> TFieldListOf<Self> headTailFields(Self& self) {
   return {{&self.exclude, "includeOrExclude", "HeadInclude"},
-          {&self.count, "linesOrBytesCount", "HeadCount"},
+          {&self.count, "linesOrBytesCount", "HeadCount", TValueRange{1, 1000000}},
           {&self.countChars, "linesOrBytes", "HeadLines"},
           {&self.fromEnd, "StartOrEndOfFile", "HeadStart"}};
 }
@@ -98,7 +153,7 @@ TMathsObject::TMathsObject(TSettingsStore& settings) {
 
 template <class Self> TFieldListOf<Self> mathsFields(Self& self) {
   return {{&self.operation, "mathsOperation", "mathsOperation"},
-          {&self.operand, "mathsOperand", "mathsOperand"}};
+          {&self.operand, "mathsOperand", "mathsOperand", TValueRange{0, 255}}};
 }
 
 TFieldList TMathsObject::fields() {

@@ -13,9 +13,8 @@ public:
   explicit THeadTailObject(TSettingsStore& settings);
   explicit THeadTailObject(FromFile) {}
 
-  std::string_view className() const override { return "THeadTailObject"; }
-  std::string_view propertyName() const override { return "HeadTailObject"; }
-  std::string_view pageName() const override { return "headtail"; }
+  static const TEntryKind entryKind;
+  const TEntryKind& kind() const override { return entryKind; }
 
   std::string title() const override;
   std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
@@ -40,9 +39,8 @@ public:
   explicit TSortObject(TSettingsStore& settings);
   explicit TSortObject(FromFile) {}
 
-  std::string_view className() const override { return "TSortObject"; }
-  std::string_view propertyName() const override { return "SortObject"; }
-  std::string_view pageName() const override { return "sort"; }
+  static const TEntryKind entryKind;
+  const TEntryKind& kind() const override { return entryKind; }
 
   std::string title() const override;
   std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
@@ -67,9 +65,8 @@ public:
     return (operation == 3 || operation == 4) && operand == 0;
   }
 
-  std::string_view className() const override { return "TMathsObject"; }
-  std::string_view propertyName() const override { return "MathsObject"; }
-  std::string_view pageName() const override { return "maths"; }
+  static const TEntryKind entryKind;
+  const TEntryKind& kind() const override { return entryKind; }
 
   void showInEditor(TEditorPage& page) override;
   std::string title() const override;

@@ -4,6 +4,29 @@
 
 namespace tessik {
 
+namespace {
+
+std::vector<ControlLayout> charsetControls() {
+  return {
+      ControlLayout::edit("fromCharset", "&From character set (BOM: from the byte order mark)"),
+      ControlLayout::edit("toCharset", "&To character set (NAME-BOM: with a byte order mark)"),
+      ControlLayout::radioGroup("charsetErrors", " What cannot be converted ",
+                                {"Replace with ?", "Replace with U+FFFD", "Report with its line"})};
+}
+
+constexpr TPageDefinition kPages[] = {{"charset", charsetControls}};
+
+} // namespace
+
+const TEntryKind TCharsetObject::entryKind = {
+    .name = "charset",
+    .className = "TCharsetObject",
+    .propertyName = "CharsetObject",
+    .pages = kPages,
+    .readFromFile = readFromFile<TCharsetObject>,
+    .makeNew = makeNew<TCharsetObject>,
+};
+
 TCharsetObject::TCharsetObject(TSettingsStore& settings) {
   fromCharset = "UTF-8";
   toCharset = "UTF-8";

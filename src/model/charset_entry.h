@@ -18,9 +18,8 @@ public:
   explicit TCharsetObject(FromFile) {}
   TCharsetObject(std::string from, std::string to, std::int32_t onError);
 
-  std::string_view className() const override { return "TCharsetObject"; }
-  std::string_view propertyName() const override { return "CharsetObject"; }
-  std::string_view pageName() const override { return "charset"; }
+  static const TEntryKind entryKind;
+  const TEntryKind& kind() const override { return entryKind; }
 
   std::string title() const override;
   std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,

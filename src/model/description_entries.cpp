@@ -6,6 +6,38 @@
 
 namespace tessik {
 
+namespace {
+
+std::vector<ControlLayout> descriptionControls() {
+  return {ControlLayout::memo("filterDescription", true)};
+}
+
+constexpr TPageDefinition kPages[] = {{"desc", descriptionControls}};
+
+std::unique_ptr<TListObject> makeConversion(std::int32_t id, TSettingsStore&) {
+  return std::make_unique<TDescriptionObject>(id);
+}
+
+std::vector<TEntryVariant> conversionNames() {
+  std::vector<TEntryVariant> names;
+  for (const TConversion& conversion : conversions()) {
+    names.push_back({conversion.id, conversion.name});
+  }
+  return names;
+}
+
+} // namespace
+
+const TEntryKind TDescriptionObject::entryKind = {
+    .name = "built-in-conversion",
+    .className = "TDescriptionObject",
+    .propertyName = "DescriptionObject",
+    .pages = kPages,
+    .readFromFile = readFromFile<TDescriptionObject>,
+    .makeNew = makeConversion,
+    .variants = conversionNames,
+};
+
 std::string descriptionTitle(std::int32_t id) {
   const TConversion* conversion = findConversion(id);
   return conversion ? std::string(conversion->title) : "<error>";
@@ -14,6 +46,11 @@ std::string descriptionTitle(std::int32_t id) {
 std::string descriptionText(std::int32_t id) {
   const TConversion* conversion = findConversion(id);
   return conversion ? conversion->description() : "<error>";
+}
+
+bool TDescriptionObject::carriesAcrossInputs() const {
+  const TConversion* conversion = findConversion(id);
+  return conversion && conversion->carriesAcrossInputs;
 }
 
 void TDescriptionObject::showInEditor(TEditorPage& page) {

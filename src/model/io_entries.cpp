@@ -10,6 +10,51 @@
 
 namespace tessik {
 
+namespace {
+
+std::vector<ControlLayout> inputControls() {
+  return {ControlLayout::checkBox("promptEachfile", "&Confirm before processing each file"),
+          ControlLayout::checkBox("recurse_subs", "&Include subfolders"),
+          ControlLayout::radioGroup("skipBinary", " &Binary Files ",
+                                    {"Process", "Skip", "Confirm before processing"}),
+          ControlLayout::radioButton("fileInputRadio", "&Input from files(s)"),
+          ControlLayout::radioButton("clipInputRadio", "Input from &clipboard"),
+          ControlLayout::radioGroup("textMode", " &Text ", {"Windows", "Unix", "Detect per file"})};
+}
+
+std::vector<ControlLayout> outputControls() {
+  return {ControlLayout::checkBox("testMode", "&Test mode (add .tSk to output filename)"),
+          ControlLayout::checkBox("retainDateTime", "&Keep original file's date and time"),
+          ControlLayout::radioButton("outputToFileRadio", "&Output to file(s)"),
+          ControlLayout::radioButton("outputToClipRadio", "Output to &clipboard (merge)"),
+          ControlLayout::checkBox("changeExtension", "Change e&xtension to"),
+          ControlLayout::edit("newExtension"),
+          ControlLayout::checkBox("changeBaseDir", "&Output folder"),
+          ControlLayout::edit("newBaseDir"),
+          ControlLayout::button("browseBaseDir", "...")};
+}
+
+constexpr TPageDefinition kInputPages[] = {{"input", inputControls}};
+constexpr TPageDefinition kOutputPages[] = {{"output", outputControls}};
+
+} // namespace
+
+const TEntryKind TInputObject::entryKind = {
+    .name = "input",
+    .className = "TInputObject",
+    .propertyName = "InputObject",
+    .pages = kInputPages,
+    .readFromFile = readFromFile<TInputObject>,
+};
+
+const TEntryKind TOutputObject::entryKind = {
+    .name = "output",
+    .className = "TOutputObject",
+    .propertyName = "OutputObject",
+    .pages = kOutputPages,
+    .readFromFile = readFromFile<TOutputObject>,
+};
+
 TInputObject::TInputObject(TSettingsStore& settings) {
   promptEachFile = false;
   recursion = true;

@@ -16,9 +16,8 @@ public:
   explicit TInputObject(TSettingsStore& settings);
   explicit TInputObject(FromFile) {}
 
-  std::string_view className() const override { return "TInputObject"; }
-  std::string_view propertyName() const override { return "InputObject"; }
-  std::string_view pageName() const override { return "input"; }
+  static const TEntryKind entryKind;
+  const TEntryKind& kind() const override { return entryKind; }
 
   void showInEditor(TEditorPage& page) override;
   std::string title() const override;
@@ -57,9 +56,8 @@ public:
   /// The clipboard gathers every input of the run into one text.
   bool carriesAcrossInputs() const override { return !outputToFile; }
 
-  std::string_view className() const override { return "TOutputObject"; }
-  std::string_view propertyName() const override { return "OutputObject"; }
-  std::string_view pageName() const override { return "output"; }
+  static const TEntryKind entryKind;
+  const TEntryKind& kind() const override { return entryKind; }
 
   void showInEditor(TEditorPage& page) override;
   std::string title() const override;

@@ -10,13 +10,17 @@ namespace {
 
 // The three value kinds, each operation once per kind; the field lists pick by overload.
 
-void show(TEditorPage& page, std::string_view, const TConstField& f, bool v) {
+void show(TEditorPage& page, const TConstField& f, bool v) {
   page.setChecked(f.control, v);
 }
-void show(TEditorPage& page, std::string_view pageName, const TConstField& f, std::int32_t v) {
-  page.setSpinValue(pageName, f.control, v);
+void show(TEditorPage& page, const TConstField& f, std::int32_t v) {
+  if (f.range) {
+    page.setSpinValue(f.control, v, *f.range);
+  } else {
+    page.setValue(f.control, v);
+  }
 }
-void show(TEditorPage& page, std::string_view, const TConstField& f, const std::string& v) {
+void show(TEditorPage& page, const TConstField& f, const std::string& v) {
   if (f.gridRow > 0) {
     page.setCell(f.control, 2, f.gridRow, v);
   } else {
@@ -88,7 +92,18 @@ template <class T> void read(TStreamReader& reader, int fileVersion, const TFiel
 
 } // namespace
 
+const TEntryKind TListObject::entryKind = {
+    .name = "unknown",
+    .className = "TListObject",
+    .propertyName = "ListObject",
+    .readFromFile = readFromFile<TListObject>,
+};
+
 TListObject::~TListObject() = default;
+
+std::string_view TListObject::pageName() const {
+  return kind().pages.empty() ? std::string_view() : kind().pages.front().name;
+}
 
 void TListObject::saveFromEditor(TEditorPage& page, TSettingsStore& settings) {
   takeFields(page);
@@ -141,6 +156,28 @@ bool TListObject::hasChanged(const TEditorPage& page) const {
   return false;
 }
 
+std::optional<TValueRange> TListObject::controlRange(std::string_view control) const {
+  for (const TConstField& f : fields()) {
+    if (f.range && f.control == control) {
+      return f.range;
+    }
+  }
+  return std::nullopt;
+}
+
+std::string TListObject::rangeProblem() const {
+  for (const TConstField& f : fields()) {
+    const auto* const* number = std::get_if<const std::int32_t*>(&f.value);
+    if (!f.range || f.range->refusedAs.empty() || !number || f.range->holds(**number)) {
+      continue;
+    }
+    return title() + ": " + std::string(f.range->refusedAs) + " " + std::to_string(**number) +
+           " is out of range " + std::to_string(f.range->lowest) + ".." +
+           std::to_string(f.range->highest);
+  }
+  return "";
+}
+
 void TListObject::recall(TSettingsStore& settings) {
   std::vector<TSettingsValue> values;
   const TFieldList all = fields();
@@ -177,7 +214,7 @@ void TListObject::remember(TSettingsStore& settings) const {
 void TListObject::showFields(TEditorPage& page) const {
   for (const TConstField& f : fields()) {
     if (!f.control.empty()) {
-      std::visit([&](const auto* v) { show(page, pageName(), f, *v); }, f.value);
+      std::visit([&](const auto* v) { show(page, f, *v); }, f.value);
     }
   }
 }

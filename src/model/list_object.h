@@ -1,10 +1,13 @@
 #pragma once
 
 #include "engine/filter.h"
+#include "model/entry_kind.h"
 #include "model/settings_store.h"
+#include "model/value_ranges.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -25,10 +28,6 @@ struct TChainContext {
   TTextMode textMode = TTextMode::Windows;
 };
 
-/// Tag of the file constructors: every field zero, false or empty, no settings read.
-struct FromFile {};
-inline constexpr FromFile fromFile{};
-
 /// The length of the short texts of the stream and of some edits.
 inline constexpr std::size_t kShortTextLength = 255;
 
@@ -42,8 +41,9 @@ template <bool Const> struct TBasicField {
   template <class T> using Ref = std::conditional_t<Const, const T*, T*>;
 
   std::variant<Ref<bool>, Ref<std::int32_t>, Ref<std::string>> value;
-  std::string_view control = {};    ///< the page control; empty: not on the page
-  std::string_view remembered = {}; ///< the settings name; empty: not remembered
+  std::string_view control = {};         ///< the page control; empty: not on the page
+  std::string_view remembered = {};      ///< the settings name; empty: not remembered
+  std::optional<TValueRange> range = {}; ///< the values its spin edit offers
   int gridRow = 0; ///< above 0: the row of the `control` grid whose replacement cell shows it
   std::size_t maxLength = 0; ///< texts from the page or a file are cut to this length (0: no cut)
   bool streamed = true;      ///< written to and read from filter list files
@@ -70,17 +70,22 @@ template <class Self> using TFieldListOf = std::vector<TBasicField<std::is_const
 class TListObject {
 public:
   TListObject() = default;
+  explicit TListObject(FromFile) {}
   virtual ~TListObject();
 
   TListObject(const TListObject&) = delete;
   TListObject& operator=(const TListObject&) = delete;
 
+  /// The base's row in the table of kinds: the unknown entry of old files.
+  static const TEntryKind entryKind;
+  /// The row of the entry's kind.
+  virtual const TEntryKind& kind() const { return entryKind; }
   /// The class name written to files.
-  virtual std::string_view className() const { return "TListObject"; }
+  std::string_view className() const { return kind().className; }
   /// The one property under which the kind streams its fields.
-  virtual std::string_view propertyName() const { return "ListObject"; }
-  /// The editor page that shows the kind; empty for none.
-  virtual std::string_view pageName() const { return {}; }
+  std::string_view propertyName() const { return kind().propertyName; }
+  /// The editor page that shows the entry: its kind's usual one; empty for none.
+  virtual std::string_view pageName() const;
 
   /// Copies the page's controls into the fields, then remembers the remembered fields in
   /// `settings`.
@@ -111,6 +116,12 @@ public:
   /// What keeps the entry from running as the user means it in a list of that text mode (a
   /// pattern that does not compile), in the user's words; empty when nothing does.
   virtual std::string problem(TTextMode) const { return {}; }
+
+  /// The range of the field shown in `control`, if it has one.
+  std::optional<TValueRange> controlRange(std::string_view control) const;
+  /// "" when every value a run would refuse lies in its range; otherwise the message, for
+  /// example "Centre in width of 151454208: width 151454208 is out of range 1..100000".
+  std::string rangeProblem() const;
 
   /// Sets every remembered field to its value in `settings`, where one is stored.
   void recall(TSettingsStore& settings);

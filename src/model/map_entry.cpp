@@ -43,7 +43,22 @@ template <class Self> TFieldListOf<Self> mapFields(Self& self) {
   return all;
 }
 
+std::vector<ControlLayout> mapControls() {
+  return {ControlLayout::grid(std::string(kGrid), 3, 257)};
+}
+
+constexpr TPageDefinition kPages[] = {{"map", mapControls}};
+
 } // namespace
+
+const TEntryKind TUserObject::entryKind = {
+    .name = "character-map",
+    .className = "TUserObject",
+    .propertyName = "UserObject",
+    .pages = kPages,
+    .readFromFile = readFromFile<TUserObject>,
+    .makeNew = makeNew<TUserObject>,
+};
 
 TUserObject::TUserObject(TSettingsStore& settings) {
   for (int n = 0; n < 256; ++n) {

@@ -18,9 +18,8 @@ public:
   explicit TUserObject(const std::string& mapFileName);
   explicit TUserObject(FromFile) {}
 
-  std::string_view className() const override { return "TUserObject"; }
-  std::string_view propertyName() const override { return "UserObject"; }
-  std::string_view pageName() const override { return "map"; }
+  static const TEntryKind entryKind;
+  const TEntryKind& kind() const override { return entryKind; }
 
   void showInEditor(TEditorPage& page) override;
   std::string title() const override;

@@ -7,8 +7,9 @@
 
 namespace tessik {
 
-/// A conversion that takes one positive number, told apart by `id` 0 to 5: tabs to spaces,
-/// spaces to tabs, word wrap, pad, centre and right-justify to a width.
+/// A conversion that takes one positive number, a width, told apart by `id` 0 to 5: tabs to
+/// spaces, spaces to tabs, word wrap, pad, centre and right-justify to a width. Any other id is
+/// captioned "<error>" and builds nothing.
 class TNumberObject : public TDescriptionObject {
 public:
   /// New entry: the number last committed for this id (tabs and spaces share theirs).
@@ -17,9 +18,8 @@ public:
   TNumberObject(std::int32_t id, std::int32_t value) : TDescriptionObject(id), value(value) {}
   explicit TNumberObject(FromFile) : TDescriptionObject(fromFile) {}
 
-  std::string_view className() const override { return "TNumberObject"; }
-  std::string_view propertyName() const override { return "NumberObject"; }
-  std::string_view pageName() const override { return "number"; }
+  static const TEntryKind entryKind;
+  const TEntryKind& kind() const override { return entryKind; }
 
   void showInEditor(TEditorPage& page) override;
   std::string title() const override;
@@ -35,16 +35,16 @@ protected:
 };
 
 /// A text added at the start or end of every line (`id` 0 and 3) or of every file (1 and 2). The
-/// text is held in escape format and unescaped only when the filter is built.
+/// text is held in escape format and unescaped only when the filter is built. Any other id has an
+/// empty caption and builds nothing.
 class TStringObject : public TDescriptionObject {
 public:
   /// New entry (also used by the command line): the text last committed for this id.
   TStringObject(std::int32_t id, TSettingsStore& settings);
   explicit TStringObject(FromFile) : TDescriptionObject(fromFile) {}
 
-  std::string_view className() const override { return "TStringObject"; }
-  std::string_view propertyName() const override { return "StringObject"; }
-  std::string_view pageName() const override { return "string"; }
+  static const TEntryKind entryKind;
+  const TEntryKind& kind() const override { return entryKind; }
 
   void showInEditor(TEditorPage& page) override;
   std::string title() const override;
@@ -68,9 +68,8 @@ public:
       : start(start), increment(increment) {}
   explicit TLineNumberObject(FromFile) {}
 
-  std::string_view className() const override { return "TLineNumberObject"; }
-  std::string_view propertyName() const override { return "LineNumberObject"; }
-  std::string_view pageName() const override { return "linenumber"; }
+  static const TEntryKind entryKind;
+  const TEntryKind& kind() const override { return entryKind; }
 
   std::string title() const override;
   std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
@@ -90,9 +89,8 @@ public:
   explicit TDeleteColumnsObject(TSettingsStore& settings);
   explicit TDeleteColumnsObject(FromFile) {}
 
-  std::string_view className() const override { return "TDeleteColumnsObject"; }
-  std::string_view propertyName() const override { return "DeleteColumnsObject"; }
-  std::string_view pageName() const override { return "deletecolumn"; }
+  static const TEntryKind entryKind;
+  const TEntryKind& kind() const override { return entryKind; }
 
   void showInEditor(TEditorPage& page) override;
   std::string title() const override;
@@ -114,9 +112,8 @@ public:
   explicit TSearchObject(TSettingsStore& settings);
   explicit TSearchObject(FromFile) {}
 
-  std::string_view className() const override { return "TSearchObject"; }
-  std::string_view propertyName() const override { return "SearchObject"; }
-  std::string_view pageName() const override { return "search"; }
+  static const TEntryKind entryKind;
+  const TEntryKind& kind() const override { return entryKind; }
 
   void showInEditor(TEditorPage& page) override;
   std::string title() const override;
@@ -140,9 +137,8 @@ public:
   explicit TEOLObject(TSettingsStore& settings);
   explicit TEOLObject(FromFile) {}
 
-  std::string_view className() const override { return "TEOLObject"; }
-  std::string_view propertyName() const override { return "EOLObject"; }
-  std::string_view pageName() const override { return "eol"; }
+  static const TEntryKind entryKind;
+  const TEntryKind& kind() const override { return entryKind; }
 
   void showInEditor(TEditorPage& page) override;
   std::string title() const override;

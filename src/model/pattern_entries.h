@@ -24,8 +24,9 @@ public:
   TPatternObject(TPatternMode mode, TSettingsStore& settings);
   explicit TPatternObject(FromFile) {}
 
-  std::string_view className() const override { return "TPatternObject"; }
-  std::string_view propertyName() const override { return "PatternObject"; }
+  static const TEntryKind entryKind;
+  const TEntryKind& kind() const override { return entryKind; }
+  /// "regex" for a replacement, "linepattern" for the modes that keep or drop lines.
   std::string_view pageName() const override;
 
   void showInEditor(TEditorPage& page) override;

@@ -2,6 +2,7 @@
 
 #include "cli/command_line.h"
 #include "model/conversion_catalogue.h"
+#include "model/description_entries.h"
 #include "model/editor_page.h"
 #include "model/io_entries.h"
 #include "model/list_object.h"
@@ -384,7 +385,7 @@ void TMainWindow::buildAddMenus() {
       menu->addSeparator();
     }
     QString hint;
-    if (item.kind == TEntryKind::Conversion) {
+    if (item.kind == &TDescriptionObject::entryKind) {
       if (const TConversion* c = findConversion(item.tag)) {
         hint = fromAnsi(c->text).section(QLatin1Char('.'), 0, 0) + QLatin1Char('.');
       }

@@ -1,4 +1,5 @@
 #include "model/buffer_byte_entries.h"
+#include "model/conversion_catalogue.h"
 #include "model/description_entries.h"
 #include "model/file_program_entries.h"
 #include "model/line_filter_chain.h"
@@ -80,9 +81,13 @@ TEST(LineFilterChain, EntriesPassTheirSettings) {
 }
 
 TEST(LineFilterChain, UndefinedKindsBuildNothing) {
-  EXPECT_EQ(TDescriptionObject(44).add_filter(nullptr, {}), nullptr);
-  EXPECT_EQ(buildWidthFilter(2, 10, nullptr), nullptr);
-  EXPECT_EQ(buildLinesFoundIn(0, "x", nullptr), nullptr);
+  EXPECT_EQ(TDescriptionObject(lastConversionId() + 1).add_filter(nullptr, {}), nullptr);
+  EXPECT_EQ(TNumberObject(6, 10).add_filter(nullptr, {}), nullptr);
+  EXPECT_EQ(TNumberObject(-1, 10).add_filter(nullptr, {}), nullptr);
+  TMergeObject merge(fromFile);
+  merge.fileName = "x";
+  merge.mode = 3;
+  EXPECT_EQ(merge.add_filter(nullptr, {}), nullptr);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace tessik {
 namespace {
@@ -27,17 +28,47 @@ TEST(ListObject, BaseEntry) {
 }
 
 TEST(ListObject, CatalogueKnowsEveryKindByName) {
-  // The twenty of the original format, the character set conversion and the pattern entry.
-  ASSERT_EQ(entryClassNames().size(), 22u);
-  for (std::string_view name : entryClassNames()) {
+  // The twenty of the original format, the character set conversion and the pattern entry, with
+  // the properties their records stream under.
+  const std::map<std::string, std::string> expected = {
+      {"TListObject", "ListObject"},
+      {"TInputObject", "InputObject"},
+      {"TOutputObject", "OutputObject"},
+      {"TDescriptionObject", "DescriptionObject"},
+      {"TNumberObject", "NumberObject"},
+      {"TStringObject", "StringObject"},
+      {"TLineNumberObject", "LineNumberObject"},
+      {"THeadTailObject", "HeadTailObject"},
+      {"TSortObject", "SortObject"},
+      {"TMathsObject", "MathsObject"},
+      {"TDeleteColumnsObject", "DeleteColumnsObject"},
+      {"TSearchObject", "SearchObject"},
+      {"TEOLObject", "EOLObject"},
+      {"TUserObject", "UserObject"},
+      {"TMergeObject", "MergeObject"},
+      {"TSplitObject", "SplitObject"},
+      {"TDuplicateObject", "DuplicateObject"},
+      {"TExecuteObject", "ExecuteObject"},
+      {"TCommentObject", "CommentObject"},
+      {"TInsertColumnObject", "InsertColumnObject"},
+      {"TPatternObject", "PatternObject"},
+      {"TCharsetObject", "CharsetObject"},
+  };
+  std::map<std::string, std::string> found;
+  for (const TEntryKind* kind : entryKinds()) {
+    const std::string name(kind->className);
+    found[name] = std::string(kind->propertyName);
     std::unique_ptr<TListObject> entry = createEntryFromFile(name);
     ASSERT_NE(entry, nullptr) << name;
+    EXPECT_EQ(&entry->kind(), kind);
     EXPECT_EQ(entry->className(), name);
+    EXPECT_EQ(entry->propertyName(), kind->propertyName);
     EXPECT_FALSE(entry->inEditor);
     if (name != "TListObject") {
       EXPECT_NE(entry->pageName(), "") << name;
     }
   }
+  EXPECT_EQ(found, expected);
   EXPECT_NE(createEntryFromFile("tsortobject"), nullptr);
   EXPECT_EQ(createEntryFromFile("TVersion"), nullptr);
   EXPECT_EQ(createEntryFromFile("TFilterList"), nullptr);
@@ -45,8 +76,9 @@ TEST(ListObject, CatalogueKnowsEveryKindByName) {
 
 // Every page an entry activates exists, and every control it binds belongs to that page.
 TEST(ListObject, EntriesUseTheirOwnPagesControls) {
-  for (std::string_view name : entryClassNames()) {
-    std::unique_ptr<TListObject> entry = createEntryFromFile(name);
+  for (const TEntryKind* kind : entryKinds()) {
+    const std::string_view name = kind->className;
+    std::unique_ptr<TListObject> entry = kind->readFromFile();
     if (entry->pageName().empty()) {
       continue;
     }
@@ -67,7 +99,6 @@ TEST(ListObject, EntriesUseTheirOwnPagesControls) {
     }
     EXPECT_FALSE(entry->filling);
   }
-  EXPECT_EQ(editorPages().size(), 22u); // with the character set and pattern pages
 }
 
 class NoSettingsTest : public SettingsTest {
