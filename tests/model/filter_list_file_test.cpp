@@ -3,19 +3,24 @@
 #include "model/charset_entry.h"
 #include "model/component_stream.h"
 #include "model/description_entries.h"
+#include "model/entry_catalogue.h"
 #include "model/file_program_entries.h"
 #include "model/filter_list_document.h"
 #include "model/filter_list_file.h"
 #include "model/io_entries.h"
 #include "model/map_entry.h"
 #include "model/parameter_entries.h"
+#include "model/pattern_entries.h"
 #include "model/settings_store.h"
 #include "platform/file_system.h"
 #include "support/temp_folder.h"
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <set>
 
 namespace tessik {
 namespace {
@@ -216,6 +221,13 @@ std::vector<std::unique_ptr<TListObject>> everyKind() {
   column->insertPos = -2;
   column->insertStr = " | ";
   all.push_back(std::move(column));
+  all.push_back(std::make_unique<TCharsetObject>("windows-1252", "UTF-16LE", 1));
+  auto pattern = std::make_unique<TPatternObject>(fromFile);
+  pattern->mode = 1;
+  pattern->pattern = "^(a+)$";
+  pattern->ignoreCase = true;
+  all.push_back(std::move(pattern));
+  all.push_back(std::make_unique<TListObject>());
   auto output = std::make_unique<TOutputObject>(fromFile);
   output->outputToFile = true;
   output->changeExtension = true;
@@ -228,9 +240,12 @@ std::vector<std::unique_ptr<TListObject>> everyKind() {
 
 TEST_F(SettingsTest, EveryKindRoundTripsFieldForField) {
   TFilterListDocument doc{testing::settingsFile()};
+  std::set<const TEntryKind*> kinds;
   for (auto& entry : everyKind()) {
+    kinds.insert(&entry->kind());
     doc.appendEntry(std::move(entry));
   }
+  EXPECT_EQ(kinds.size(), entryKinds().size()) << "every kind of the table";
   doc.comments = "first\r\nsecond\r\n";
   doc.fileList = {"*.txt", "/data/*.log"};
   std::string bytes = filterListBytes(doc);
@@ -270,9 +285,33 @@ TEST_F(SettingsTest, EveryKindRoundTripsFieldForField) {
   EXPECT_EQ(exec.commandLine, "sort -r");
   EXPECT_EQ(exec.programInputFilename, "out.txt");
   EXPECT_EQ(exec.programOutputFilename, "in.txt");
-  auto& output = dynamic_cast<TOutputObject&>(back.entry(18));
+  auto& output = dynamic_cast<TOutputObject&>(back.entry(back.count() - 1));
   EXPECT_EQ(output.newBaseDir, "/data/out/");
   EXPECT_TRUE(output.changeBaseDir);
+}
+
+// The stored lists of the repository, and files holding every kind written byte by byte from
+// the format's description: each reads and writes back as it was.
+TEST_F(SettingsTest, StoredListsWriteBackByteForByte) {
+  std::vector<std::filesystem::path> files;
+  for (const char* folder : {"samples", "tests/model/fixtures"}) {
+    for (const auto& item :
+         std::filesystem::directory_iterator(std::filesystem::path(TESSIK_SOURCE_DIR) / folder)) {
+      if (item.path().extension() == ".fll") {
+        files.push_back(item.path());
+      }
+    }
+  }
+  ASSERT_GE(files.size(), 3u);
+  for (const std::filesystem::path& file : files) {
+    SCOPED_TRACE(file.string());
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    TFilterListDocument doc{testing::settingsFile()};
+    readFilterListBytes(bytes, false, doc, true);
+    EXPECT_GT(doc.count(), 2);
+    EXPECT_EQ(hex(filterListBytes(doc)), hex(bytes));
+  }
 }
 
 // Builds files the way older versions wrote them.
