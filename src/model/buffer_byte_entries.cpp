@@ -71,7 +71,7 @@ const TEntryKind TMathsObject::entryKind = {
 THeadTailObject::THeadTailObject(TSettingsStore& settings) {
   exclude = 0;
   count = 10;
-  countChars = 0;
+  countsCharacters = 0;
   fromEnd = 0;
   recall(settings);
 }
@@ -79,7 +79,7 @@ THeadTailObject::THeadTailObject(TSettingsStore& settings) {
 template <class Self> TFieldListOf<Self> headTailFields(Self& self) {
   return {{&self.exclude, "includeOrExclude", "HeadInclude"},
           {&self.count, "linesOrBytesCount", "HeadCount", TValueRange{1, 1000000}},
-          {&self.countChars, "linesOrBytes", "HeadLines"},
+          {&self.countsCharacters, "linesOrBytes", "HeadLines"},
           {&self.fromEnd, "StartOrEndOfFile", "HeadStart"}};
 }
 
@@ -94,20 +94,20 @@ TConstFieldList THeadTailObject::fields() const {
 std::string THeadTailObject::title() const {
   std::string text = exclude != 0 ? "Exclude " : "Include ";
   text += std::to_string(count);
-  text += countChars != 0 ? " chars " : " lines ";
+  text += countsCharacters != 0 ? " chars " : " lines ";
   text += fromEnd != 0 ? "from end of file" : "from start of file";
   return text;
 }
 
-Next THeadTailObject::add_filter(Next next, const TChainContext&) {
+Next THeadTailObject::buildFilters(Next next, const TChainContext&) {
   bool include = exclude == 0;
   if (fromEnd == 0) {
-    if (countChars == 0) {
+    if (countsCharacters == 0) {
       return buildLinesFromStart(count, include, std::move(next));
     }
     return std::make_unique<TIncludeExcludeBytesFromStart>(std::move(next), count, include);
   }
-  if (countChars == 0) {
+  if (countsCharacters == 0) {
     return buildLinesFromEnd(count, include, std::move(next));
   }
   return std::make_unique<TIncludeExcludeBytesFromEnd>(std::move(next), count, include);
@@ -141,7 +141,7 @@ std::string TSortObject::title() const {
   return text;
 }
 
-Next TSortObject::add_filter(Next next, const TChainContext& context) {
+Next TSortObject::buildFilters(Next next, const TChainContext& context) {
   return buildSortLines(reverseOrder, removeDuplicates, std::move(next), context.textMode);
 }
 
@@ -164,11 +164,11 @@ TConstFieldList TMathsObject::fields() const {
   return mathsFields(*this);
 }
 
-void TMathsObject::showInEditor(TEditorPage& page) {
-  filling = true;
+void TMathsObject::showOnPage(TEditorPage& page) {
+  fillingPage = true;
   showFields(page);
   page.runHandler("mathsOperationChange", false);
-  filling = false;
+  fillingPage = false;
   page.activatePage(pageName());
 }
 
@@ -187,7 +187,7 @@ std::string TMathsObject::title() const {
   return text;
 }
 
-Next TMathsObject::add_filter(Next next, const TChainContext&) {
+Next TMathsObject::buildFilters(Next next, const TChainContext&) {
   return std::make_unique<TMathsOperation>(std::move(next), operation, operand);
 }
 

@@ -17,14 +17,14 @@ public:
   const TEntryKind& kind() const override { return entryKind; }
 
   std::string title() const override;
-  std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
-                                      const TChainContext& context) override;
+  std::unique_ptr<TFilter> buildFilters(std::unique_ptr<TFilter> next,
+                                        const TChainContext& context) override;
 
   /// 0 include, 1 exclude.
   std::int32_t exclude = 0;
   std::int32_t count = 0;
   /// 0 lines, 1 characters.
-  std::int32_t countChars = 0;
+  std::int32_t countsCharacters = 0;
   /// 0 from the start, 1 from the end.
   std::int32_t fromEnd = 0;
 
@@ -43,8 +43,8 @@ public:
   const TEntryKind& kind() const override { return entryKind; }
 
   std::string title() const override;
-  std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
-                                      const TChainContext& context) override;
+  std::unique_ptr<TFilter> buildFilters(std::unique_ptr<TFilter> next,
+                                        const TChainContext& context) override;
 
   bool removeDuplicates = false;
   bool reverseOrder = false;
@@ -68,10 +68,10 @@ public:
   static const TEntryKind entryKind;
   const TEntryKind& kind() const override { return entryKind; }
 
-  void showInEditor(TEditorPage& page) override;
+  void showOnPage(TEditorPage& page) override;
   std::string title() const override;
-  std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
-                                      const TChainContext& context) override;
+  std::unique_ptr<TFilter> buildFilters(std::unique_ptr<TFilter> next,
+                                        const TChainContext& context) override;
 
   /// 0 to 12: + - * div mod xor and or not, shift left and right, rotate left and right.
   std::int32_t operation = 0;

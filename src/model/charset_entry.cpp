@@ -61,8 +61,8 @@ std::string TCharsetObject::title() const {
   return "Convert character set - " + fromCharset + " to " + toCharset;
 }
 
-std::unique_ptr<TFilter> TCharsetObject::add_filter(std::unique_ptr<TFilter> next,
-                                                    const TChainContext&) {
+std::unique_ptr<TFilter> TCharsetObject::buildFilters(std::unique_ptr<TFilter> next,
+                                                      const TChainContext&) {
   const TUnconvertible unconvertible = onError == 1   ? TUnconvertible::ReplacementCharacter
                                        : onError == 2 ? TUnconvertible::Report
                                                       : TUnconvertible::QuestionMark;

@@ -22,8 +22,8 @@ public:
   const TEntryKind& kind() const override { return entryKind; }
 
   std::string title() const override;
-  std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
-                                      const TChainContext& context) override;
+  std::unique_ptr<TFilter> buildFilters(std::unique_ptr<TFilter> next,
+                                        const TChainContext& context) override;
   int fileVersionNeeded() const override { return 14; }
 
   std::string fromCharset;

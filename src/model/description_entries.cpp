@@ -53,10 +53,10 @@ bool TDescriptionObject::carriesAcrossInputs() const {
   return conversion && conversion->carriesAcrossInputs;
 }
 
-void TDescriptionObject::showInEditor(TEditorPage& page) {
-  filling = true;
+void TDescriptionObject::showOnPage(TEditorPage& page) {
+  fillingPage = true;
   page.setText("filterDescription", description());
-  filling = false;
+  fillingPage = false;
   page.activatePage(pageName());
 }
 
@@ -68,8 +68,8 @@ std::string TDescriptionObject::description() const {
   return descriptionText(id);
 }
 
-std::unique_ptr<TFilter> TDescriptionObject::add_filter(std::unique_ptr<TFilter> next,
-                                                        const TChainContext& context) {
+std::unique_ptr<TFilter> TDescriptionObject::buildFilters(std::unique_ptr<TFilter> next,
+                                                          const TChainContext& context) {
   const TConversion* conversion = findConversion(id);
   return conversion ? conversion->build(std::move(next), context.textMode) : std::move(next);
 }

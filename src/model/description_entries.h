@@ -23,12 +23,12 @@ public:
   /// The conversions that draw from the program-wide random generator.
   bool carriesAcrossInputs() const override;
 
-  void showInEditor(TEditorPage& page) override;
+  void showOnPage(TEditorPage& page) override;
   std::string title() const override;
   /// The explanation shown on the page.
   std::string description() const;
-  std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
-                                      const TChainContext& context) override;
+  std::unique_ptr<TFilter> buildFilters(std::unique_ptr<TFilter> next,
+                                        const TChainContext& context) override;
 
   std::int32_t id = 0;
 

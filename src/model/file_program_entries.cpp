@@ -186,14 +186,14 @@ TConstFieldList TMergeObject::fields() const {
   return mergeFields(*this);
 }
 
-void TMergeObject::showInEditor(TEditorPage& page) {
+void TMergeObject::showOnPage(TEditorPage& page) {
   const MergeMode* m = mergeMode(mode);
-  filling = true;
+  fillingPage = true;
   page.setText("Label7", m ? m->labelCaption : "");
   page.setHint("mergeFilename", m ? m->editHint : "");
   page.setHint("mergeBrowseButton", m ? m->browseHint : "");
   showFields(page);
-  filling = false;
+  fillingPage = false;
   page.activatePage(pageName());
 }
 
@@ -202,7 +202,7 @@ std::string TMergeObject::title() const {
   return m ? std::string(m->caption) + fileName : std::string();
 }
 
-Next TMergeObject::add_filter(Next next, const TChainContext&) {
+Next TMergeObject::buildFilters(Next next, const TChainContext&) {
   const MergeMode* m = mergeMode(mode);
   if (fileName.empty() || !m) {
     return next;
@@ -233,7 +233,7 @@ std::string TSplitObject::title() const {
   return "Split at " + std::to_string(splitSize) + " bytes";
 }
 
-Next TSplitObject::add_filter(Next next, const TChainContext&) {
+Next TSplitObject::buildFilters(Next next, const TChainContext&) {
   return std::make_unique<TSplitFiles>(std::move(next), splitSize);
 }
 
@@ -272,7 +272,7 @@ std::string TDuplicateObject::title() const {
   return text;
 }
 
-Next TDuplicateObject::add_filter(Next next, const TChainContext& context) {
+Next TDuplicateObject::buildFilters(Next next, const TChainContext& context) {
   return buildDuplicateLines(showDuplicates != 0, ignoreCase, ignoreLeading, std::move(next),
                              context.textMode);
 }
@@ -281,8 +281,8 @@ Next TDuplicateObject::add_filter(Next next, const TChainContext& context) {
 
 TExecuteObject::TExecuteObject(TSettingsStore& settings) {
   commandLine = "external_grep.bat -i searchstring";
-  programInputFilename = "output.txt";
-  programOutputFilename = "input.txt";
+  fileFromProgram = "output.txt";
+  fileForProgram = "input.txt";
   recall(settings);
 }
 
@@ -292,8 +292,8 @@ template <class Self> TFieldListOf<Self> executeFields(Self& self) {
            .control = "commandLine",
            .remembered = "ProgramCommandLine",
            .joinedTextBelow = 13},
-          {&self.programInputFilename, "programInputFilename", "ProgramInputFilename"},
-          {&self.programOutputFilename, "programOutputFilename", "ProgramOutputFilename"}};
+          {&self.fileFromProgram, "programInputFilename", "ProgramInputFilename"},
+          {&self.fileForProgram, "programOutputFilename", "ProgramOutputFilename"}};
 }
 
 TFieldList TExecuteObject::fields() {
@@ -308,9 +308,9 @@ std::string TExecuteObject::title() const {
   return "Execute " + commandLine;
 }
 
-Next TExecuteObject::add_filter(Next next, const TChainContext&) {
-  return std::make_unique<TExecuteProgram>(std::move(next), programInputFilename,
-                                           programOutputFilename, commandLine);
+Next TExecuteObject::buildFilters(Next next, const TChainContext&) {
+  return std::make_unique<TExecuteProgram>(std::move(next), fileFromProgram, fileForProgram,
+                                           commandLine);
 }
 
 // ---- TCommentObject
@@ -356,12 +356,12 @@ TConstFieldList TInsertColumnObject::fields() const {
   return insertColumnFields(*this);
 }
 
-void TInsertColumnObject::showInEditor(TEditorPage& page) {
-  filling = true;
+void TInsertColumnObject::showOnPage(TEditorPage& page) {
+  fillingPage = true;
   showFields(page);
   page.setHint("insertPos", "Where to insert the column. 0 and negative values count from the "
                             "end of the line backwards");
-  filling = false;
+  fillingPage = false;
   page.activatePage(pageName());
 }
 
@@ -369,7 +369,7 @@ std::string TInsertColumnObject::title() const {
   return "Insert column " + std::to_string(insertPos) + " '" + insertStr + "'";
 }
 
-Next TInsertColumnObject::add_filter(Next next, const TChainContext& context) {
+Next TInsertColumnObject::buildFilters(Next next, const TChainContext& context) {
   if (insertStr.empty()) {
     return next;
   }

@@ -75,7 +75,7 @@ int TInputObject::fileVersionNeeded() const {
 }
 
 // The text mode is on the page and remembered; files carry it after the other fields, only where
-// it is not "Windows" (see writeData).
+// it is not "Windows" (see writeFields).
 template <class Self> TFieldListOf<Self> inputFields(Self& self) {
   return {{&self.promptEachFile, "promptEachfile", "promptEachFile"},
           {&self.recursion, "recurse_subs", "recursion"},
@@ -99,12 +99,12 @@ TConstFieldList TInputObject::fields() const {
   return inputFields(*this);
 }
 
-void TInputObject::showInEditor(TEditorPage& page) {
-  filling = true;
+void TInputObject::showOnPage(TEditorPage& page) {
+  fillingPage = true;
   showFields(page);
   page.setChecked("clipInputRadio", !inputFromFile);
   page.runHandler("setInputFileStatus", inputFromFile);
-  filling = false;
+  fillingPage = false;
   page.activatePage(pageName());
 }
 
@@ -135,8 +135,8 @@ std::string TInputObject::title() const {
   return text + ">";
 }
 
-std::unique_ptr<TFilter> TInputObject::add_filter(std::unique_ptr<TFilter> next,
-                                                  const TChainContext& context) {
+std::unique_ptr<TFilter> TInputObject::buildFilters(std::unique_ptr<TFilter> next,
+                                                    const TChainContext& context) {
   std::unique_ptr<TGenericInput> input;
   if (!inputFromFile) {
     input = std::make_unique<TClipboardInput>(std::move(next));
@@ -159,15 +159,15 @@ std::unique_ptr<TFilter> TInputObject::add_filter(std::unique_ptr<TFilter> next,
   return input;
 }
 
-void TInputObject::writeData(TStreamWriter& writer) const {
-  TListObject::writeData(writer);
+void TInputObject::writeFields(TStreamWriter& writer) const {
+  TListObject::writeFields(writer);
   // The text mode came after the original format: only a list that uses it carries it.
   if (mode() != TTextMode::Windows)
     writer.writeInteger(textMode);
 }
 
-void TInputObject::readData(TStreamReader& reader, int fileVersion) {
-  TListObject::readData(reader, fileVersion);
+void TInputObject::readFields(TStreamReader& reader, int fileVersion) {
+  TListObject::readFields(reader, fileVersion);
   textMode = 0;
   if (fileVersion >= 14 && !reader.atEndMarker()) {
     textMode = reader.readInteger();
@@ -227,8 +227,8 @@ TConstFieldList TOutputObject::fields() const {
   return outputFields(*this);
 }
 
-void TOutputObject::showInEditor(TEditorPage& page) {
-  filling = true;
+void TOutputObject::showOnPage(TEditorPage& page) {
+  fillingPage = true;
   page.setChecked("testMode", testMode);
   page.setChecked("retainDateTime", retainDate);
   page.setChecked("outputToFileRadio", outputToFile);
@@ -240,7 +240,7 @@ void TOutputObject::showInEditor(TEditorPage& page) {
   page.setChecked("changeBaseDir", changeBaseDir);
   page.setText("newBaseDir", newBaseDir);
   page.runHandler("changeBaseDirClick", changeBaseDir);
-  filling = false;
+  fillingPage = false;
   page.activatePage(pageName());
 }
 
@@ -265,8 +265,8 @@ std::string TOutputObject::title() const {
   return text;
 }
 
-std::unique_ptr<TFilter> TOutputObject::add_filter(std::unique_ptr<TFilter> next,
-                                                   const TChainContext&) {
+std::unique_ptr<TFilter> TOutputObject::buildFilters(std::unique_ptr<TFilter> next,
+                                                     const TChainContext&) {
   if (!outputToFile) {
     return std::make_unique<TClipboardOutput>(std::move(next));
   }

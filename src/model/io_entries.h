@@ -19,13 +19,13 @@ public:
   static const TEntryKind entryKind;
   const TEntryKind& kind() const override { return entryKind; }
 
-  void showInEditor(TEditorPage& page) override;
+  void showOnPage(TEditorPage& page) override;
   std::string title() const override;
-  std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
-                                      const TChainContext& context) override;
+  std::unique_ptr<TFilter> buildFilters(std::unique_ptr<TFilter> next,
+                                        const TChainContext& context) override;
   /// The fields of the original format, then the text mode where it is not "Windows".
-  void writeData(TStreamWriter& writer) const override;
-  void readData(TStreamReader& reader, int fileVersion) override;
+  void writeFields(TStreamWriter& writer) const override;
+  void readFields(TStreamReader& reader, int fileVersion) override;
   /// 14 with a text mode other than "Windows".
   int fileVersionNeeded() const override;
 
@@ -59,10 +59,10 @@ public:
   static const TEntryKind entryKind;
   const TEntryKind& kind() const override { return entryKind; }
 
-  void showInEditor(TEditorPage& page) override;
+  void showOnPage(TEditorPage& page) override;
   std::string title() const override;
-  std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
-                                      const TChainContext& context) override;
+  std::unique_ptr<TFilter> buildFilters(std::unique_ptr<TFilter> next,
+                                        const TChainContext& context) override;
 
   bool testMode = false;
   bool retainDate = false;

@@ -105,26 +105,26 @@ std::string_view TListObject::pageName() const {
   return kind().pages.empty() ? std::string_view() : kind().pages.front().name;
 }
 
-void TListObject::saveFromEditor(TEditorPage& page, TSettingsStore& settings) {
+void TListObject::takeFromPage(TEditorPage& page, TSettingsStore& settings) {
   takeFields(page);
   remember(settings);
 }
 
-void TListObject::showInEditor(TEditorPage& page) {
-  filling = true;
+void TListObject::showOnPage(TEditorPage& page) {
+  fillingPage = true;
   showFields(page);
-  filling = false;
+  fillingPage = false;
   if (!pageName().empty()) {
     page.activatePage(pageName());
   }
 }
 
-std::unique_ptr<TFilter> TListObject::add_filter(std::unique_ptr<TFilter> next,
-                                                 const TChainContext&) {
+std::unique_ptr<TFilter> TListObject::buildFilters(std::unique_ptr<TFilter> next,
+                                                   const TChainContext&) {
   return next;
 }
 
-void TListObject::writeData(TStreamWriter& writer) const {
+void TListObject::writeFields(TStreamWriter& writer) const {
   for (const TConstField& f : fields()) {
     if (f.streamed) {
       std::visit([&](const auto* v) { write(writer, *v); }, f.value);
@@ -132,7 +132,7 @@ void TListObject::writeData(TStreamWriter& writer) const {
   }
 }
 
-void TListObject::readData(TStreamReader& reader, int fileVersion) {
+void TListObject::readFields(TStreamReader& reader, int fileVersion) {
   if (fileVersion < 6) {
     reader.readText();
   }
@@ -143,8 +143,8 @@ void TListObject::readData(TStreamReader& reader, int fileVersion) {
   }
 }
 
-bool TListObject::hasChanged(const TEditorPage& page) const {
-  if (filling) {
+bool TListObject::differsFromPage(const TEditorPage& page) const {
+  if (fillingPage) {
     return false;
   }
   for (const TConstField& f : fields()) {
@@ -232,15 +232,15 @@ void TListObject::takeFields(const TEditorPage& page) {
   }
 }
 
-void commitEditor(TFilterListDocument& list) {
+void commitShownEntry(TFilterListDocument& list) {
   for (int i = 0; i < list.count(); ++i) {
     TListObject& shown = list.entry(i);
-    if (!shown.inEditor) {
+    if (!shown.shownOnPage) {
       continue;
     }
-    shown.inEditor = false;
+    shown.shownOnPage = false;
     if (list.page()) {
-      shown.saveFromEditor(*list.page(), list.settings());
+      shown.takeFromPage(*list.page(), list.settings());
     }
     list.setRowText(i, shown.title());
     if (const std::string problem = shown.problem(list.textMode());
@@ -252,16 +252,16 @@ void commitEditor(TFilterListDocument& list) {
 }
 
 void showSelectedEntry(TFilterListDocument& list) {
-  commitEditor(list);
+  commitShownEntry(list);
   if (list.selectedIndex() < 0 && list.count() > 1) {
     list.setSelectedIndex(1);
   }
   TListObject* selected = list.selectedEntry();
-  if (!selected || selected->inEditor || !list.page()) {
+  if (!selected || selected->shownOnPage || !list.page()) {
     return;
   }
-  selected->inEditor = true;
-  selected->showInEditor(*list.page());
+  selected->shownOnPage = true;
+  selected->showOnPage(*list.page());
 }
 
 } // namespace tessik

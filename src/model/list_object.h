@@ -89,22 +89,22 @@ public:
 
   /// Copies the page's controls into the fields, then remembers the remembered fields in
   /// `settings`.
-  virtual void saveFromEditor(TEditorPage& page, TSettingsStore& settings);
-  /// Writes the fields into the page (with `filling` raised) and brings the page to the front.
-  virtual void showInEditor(TEditorPage& page);
+  virtual void takeFromPage(TEditorPage& page, TSettingsStore& settings);
+  /// Writes the fields into the page (with `fillingPage` raised) and brings the page to the front.
+  virtual void showOnPage(TEditorPage& page);
   /// The caption in the filter list.
   virtual std::string title() const { return "!!error!!"; }
   /// Builds this entry's filters in front of `next` and returns the new head (`next` itself
   /// when the entry builds nothing). Every value is handed over by copy.
-  virtual std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
-                                              const TChainContext& context);
+  virtual std::unique_ptr<TFilter> buildFilters(std::unique_ptr<TFilter> next,
+                                                const TChainContext& context);
   /// Writes the streamed fields in order.
-  virtual void writeData(TStreamWriter& writer) const;
+  virtual void writeFields(TStreamWriter& writer) const;
   /// Reads the streamed fields in order; files older than version 6 start with one text that is
   /// skipped.
-  virtual void readData(TStreamReader& reader, int fileVersion);
-  /// True when a control of the page differs from its field; false while `filling`.
-  virtual bool hasChanged(const TEditorPage& page) const;
+  virtual void readFields(TStreamReader& reader, int fileVersion);
+  /// True when a control of the page differs from its field; false while `fillingPage`.
+  virtual bool differsFromPage(const TEditorPage& page) const;
   /// True when the entry's filters carry something from one input of a run to the next (a
   /// merge, the external program's fixed files, the program-wide random generator), so that the
   /// inputs must go through one chain, one after the other.
@@ -128,8 +128,10 @@ public:
   /// Stores every remembered field in `settings`.
   void remember(TSettingsStore& settings) const;
 
-  bool inEditor = false;
-  bool filling = false;
+  /// Its values are the ones on the page; one entry of a list at a time.
+  bool shownOnPage = false;
+  /// Raised while showOnPage writes the page: what it puts there is no change.
+  bool fillingPage = false;
 
 protected:
   /// The kind's fields in the order files hold them; both lists name the same fields.
@@ -143,7 +145,7 @@ protected:
 };
 
 /// Writes the page back into the entry that is shown, and updates its row's text.
-void commitEditor(TFilterListDocument& list);
+void commitShownEntry(TFilterListDocument& list);
 /// Commits, selects the second entry when nothing is selected, and shows the selected entry.
 void showSelectedEntry(TFilterListDocument& list);
 

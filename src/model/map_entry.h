@@ -21,10 +21,10 @@ public:
   static const TEntryKind entryKind;
   const TEntryKind& kind() const override { return entryKind; }
 
-  void showInEditor(TEditorPage& page) override;
+  void showOnPage(TEditorPage& page) override;
   std::string title() const override;
-  std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
-                                      const TChainContext& context) override;
+  std::unique_ptr<TFilter> buildFilters(std::unique_ptr<TFilter> next,
+                                        const TChainContext& context) override;
 
   /// Sets `fileName` and reads the map file into `map`; returns "" or the message for the status
   /// bar ("Couldn't open <name>", or the invalid line).

@@ -255,7 +255,7 @@ const TEntryKind TEOLObject::entryKind = {
 
 TNumberObject::TNumberObject(std::int32_t id, TSettingsStore& settings) : TDescriptionObject(id) {
   if (const WidthConversion* conversion = widthConversion(id)) {
-    value = conversion->defaultWidth;
+    width = conversion->defaultWidth;
     recall(settings);
   }
 }
@@ -265,7 +265,7 @@ template <class Self> TFieldListOf<Self> numberFields(Self& self) {
   // Files of version 1 hold two texts after the id. Only an id that builds a filter uses the
   // width.
   return {{.value = &self.id, .skippedTextsBelow = 2},
-          {.value = &self.value,
+          {.value = &self.width,
            .control = "numberField",
            .remembered = conversion ? conversion->registryEntry : "",
            .range = kWidth.refusedWhen(conversion != nullptr)}};
@@ -279,14 +279,14 @@ TConstFieldList TNumberObject::fields() const {
   return numberFields(*this);
 }
 
-void TNumberObject::showInEditor(TEditorPage& page) {
+void TNumberObject::showOnPage(TEditorPage& page) {
   const WidthConversion* conversion = widthConversion(id);
-  filling = true;
+  fillingPage = true;
   page.setText("numberLabel", conversion ? conversion->fieldName : "");
   showFields(page);
   page.setHint("numberField", conversion ? conversion->fieldHint : "");
   page.setText("numberPanelDescription", description());
-  filling = false;
+  fillingPage = false;
   page.activatePage(pageName());
 }
 
@@ -295,7 +295,7 @@ std::string TNumberObject::title() const {
   if (!conversion)
     return "<error>";
   std::string text(conversion->titleBefore);
-  text += std::to_string(value);
+  text += std::to_string(width);
   text += conversion->titleAfter;
   return text;
 }
@@ -305,9 +305,9 @@ std::string TNumberObject::description() const {
   return conversion ? std::string(conversion->description) : "<error>";
 }
 
-Next TNumberObject::add_filter(Next next, const TChainContext& context) {
+Next TNumberObject::buildFilters(Next next, const TChainContext& context) {
   const WidthConversion* conversion = widthConversion(id);
-  return conversion ? conversion->build(std::move(next), value, context.textMode) : std::move(next);
+  return conversion ? conversion->build(std::move(next), width, context.textMode) : std::move(next);
 }
 
 // ---- TStringObject
@@ -334,14 +334,14 @@ TConstFieldList TStringObject::fields() const {
   return stringFields(*this);
 }
 
-void TStringObject::showInEditor(TEditorPage& page) {
+void TStringObject::showOnPage(TEditorPage& page) {
   const TextPlace* place = textPlace(id);
-  filling = true;
+  fillingPage = true;
   page.setText("stringLabel", place ? place->fieldName : "");
   showFields(page);
   page.setHint("stringField", place ? place->fieldHint : "");
   page.setText("stringPanelDescription", description());
-  filling = false;
+  fillingPage = false;
   page.activatePage(pageName());
 }
 
@@ -355,7 +355,7 @@ std::string TStringObject::description() const {
   return place ? std::string(place->description) : "<error>";
 }
 
-Next TStringObject::add_filter(Next next, const TChainContext&) {
+Next TStringObject::buildFilters(Next next, const TChainContext&) {
   const TextPlace* place = textPlace(id);
   if (text.empty() || !place) {
     return next;
@@ -388,7 +388,7 @@ std::string TLineNumberObject::title() const {
   return "Add line numbers (" + std::to_string(start) + "," + std::to_string(increment) + ")";
 }
 
-Next TLineNumberObject::add_filter(Next next, const TChainContext&) {
+Next TLineNumberObject::buildFilters(Next next, const TChainContext&) {
   return std::make_unique<TAddLineNumbers>(std::move(next), start, increment);
 }
 
@@ -415,11 +415,11 @@ TConstFieldList TDeleteColumnsObject::fields() const {
   return deleteColumnsFields(*this);
 }
 
-void TDeleteColumnsObject::showInEditor(TEditorPage& page) {
-  filling = true;
+void TDeleteColumnsObject::showOnPage(TEditorPage& page) {
+  fillingPage = true;
   showFields(page);
   page.runHandler("columnSpecChanged", false);
-  filling = false;
+  fillingPage = false;
   page.activatePage(pageName());
 }
 
@@ -442,7 +442,7 @@ std::string TDeleteColumnsObject::title() const {
   }
 }
 
-Next TDeleteColumnsObject::add_filter(Next next, const TChainContext& context) {
+Next TDeleteColumnsObject::buildFilters(Next next, const TChainContext& context) {
   return buildRemoveColumns(method, param1, param2, std::move(next), context.textMode);
 }
 
@@ -467,11 +467,11 @@ TConstFieldList TSearchObject::fields() const {
   return searchFields(*this);
 }
 
-void TSearchObject::showInEditor(TEditorPage& page) {
-  filling = true;
+void TSearchObject::showOnPage(TEditorPage& page) {
+  fillingPage = true;
   showFields(page);
   page.runHandler("searchStringChange", false);
-  filling = false;
+  fillingPage = false;
   page.activatePage(pageName());
 }
 
@@ -479,7 +479,7 @@ std::string TSearchObject::title() const {
   return "Replace '" + searchString + "' with '" + replaceString + "'";
 }
 
-Next TSearchObject::add_filter(Next next, const TChainContext& context) {
+Next TSearchObject::buildFilters(Next next, const TChainContext& context) {
   std::string search = unescapeText(searchString);
   if (search.empty()) {
     return next;
@@ -519,11 +519,11 @@ TConstFieldList TEOLObject::fields() const {
   return endOfLineFields(*this);
 }
 
-void TEOLObject::showInEditor(TEditorPage& page) {
-  filling = true;
+void TEOLObject::showOnPage(TEditorPage& page) {
+  fillingPage = true;
   showFields(page);
   page.runHandler("EOLdimming", false);
-  filling = false;
+  fillingPage = false;
   page.activatePage(pageName());
 }
 
@@ -543,7 +543,7 @@ std::string TEOLObject::title() const {
   return text;
 }
 
-Next TEOLObject::add_filter(Next next, const TChainContext& context) {
+Next TEOLObject::buildFilters(Next next, const TChainContext& context) {
   // A line end outside the four choices only comes from a hand-made file: build nothing.
   static const char* const lineEnds[] = {"\n", "\r", "\r\n", ""};
   if (convertTo < 0 || convertTo > 3) {

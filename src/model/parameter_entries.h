@@ -14,20 +14,20 @@ class TNumberObject : public TDescriptionObject {
 public:
   /// New entry: the number last committed for this id (tabs and spaces share theirs).
   TNumberObject(std::int32_t id, TSettingsStore& settings);
-  /// Command line: the number given, nothing remembered read.
-  TNumberObject(std::int32_t id, std::int32_t value) : TDescriptionObject(id), value(value) {}
+  /// Command line: the width given, nothing remembered read.
+  TNumberObject(std::int32_t id, std::int32_t width) : TDescriptionObject(id), width(width) {}
   explicit TNumberObject(FromFile) : TDescriptionObject(fromFile) {}
 
   static const TEntryKind entryKind;
   const TEntryKind& kind() const override { return entryKind; }
 
-  void showInEditor(TEditorPage& page) override;
+  void showOnPage(TEditorPage& page) override;
   std::string title() const override;
   std::string description() const;
-  std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
-                                      const TChainContext& context) override;
+  std::unique_ptr<TFilter> buildFilters(std::unique_ptr<TFilter> next,
+                                        const TChainContext& context) override;
 
-  std::int32_t value = 0;
+  std::int32_t width = 0;
 
 protected:
   TFieldList fields() override;
@@ -46,11 +46,11 @@ public:
   static const TEntryKind entryKind;
   const TEntryKind& kind() const override { return entryKind; }
 
-  void showInEditor(TEditorPage& page) override;
+  void showOnPage(TEditorPage& page) override;
   std::string title() const override;
   std::string description() const;
-  std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
-                                      const TChainContext& context) override;
+  std::unique_ptr<TFilter> buildFilters(std::unique_ptr<TFilter> next,
+                                        const TChainContext& context) override;
 
   std::string text;
 
@@ -72,8 +72,8 @@ public:
   const TEntryKind& kind() const override { return entryKind; }
 
   std::string title() const override;
-  std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
-                                      const TChainContext& context) override;
+  std::unique_ptr<TFilter> buildFilters(std::unique_ptr<TFilter> next,
+                                        const TChainContext& context) override;
 
   std::int32_t start = 0;
   std::int32_t increment = 0;
@@ -92,10 +92,10 @@ public:
   static const TEntryKind entryKind;
   const TEntryKind& kind() const override { return entryKind; }
 
-  void showInEditor(TEditorPage& page) override;
+  void showOnPage(TEditorPage& page) override;
   std::string title() const override;
-  std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
-                                      const TChainContext& context) override;
+  std::unique_ptr<TFilter> buildFilters(std::unique_ptr<TFilter> next,
+                                        const TChainContext& context) override;
 
   std::int32_t method = 0;
   std::int32_t param1 = 0;
@@ -115,10 +115,10 @@ public:
   static const TEntryKind entryKind;
   const TEntryKind& kind() const override { return entryKind; }
 
-  void showInEditor(TEditorPage& page) override;
+  void showOnPage(TEditorPage& page) override;
   std::string title() const override;
-  std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
-                                      const TChainContext& context) override;
+  std::unique_ptr<TFilter> buildFilters(std::unique_ptr<TFilter> next,
+                                        const TChainContext& context) override;
 
   std::string searchString;
   std::string replaceString;
@@ -140,10 +140,10 @@ public:
   static const TEntryKind entryKind;
   const TEntryKind& kind() const override { return entryKind; }
 
-  void showInEditor(TEditorPage& page) override;
+  void showOnPage(TEditorPage& page) override;
   std::string title() const override;
-  std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
-                                      const TChainContext& context) override;
+  std::unique_ptr<TFilter> buildFilters(std::unique_ptr<TFilter> next,
+                                        const TChainContext& context) override;
 
   std::int32_t convertFrom = 0;
   std::int32_t fixedLength = 0;

@@ -149,8 +149,8 @@ TConstFieldList TPatternObject::fields() const {
   return patternFields(*this);
 }
 
-void TPatternObject::showInEditor(TEditorPage& page) {
-  filling = true;
+void TPatternObject::showOnPage(TEditorPage& page) {
+  fillingPage = true;
   showFields(page);
   const bool lines = isLineMode(mode);
   // A mode no file of this program holds is labelled as the last one.
@@ -162,7 +162,7 @@ void TPatternObject::showInEditor(TEditorPage& page) {
   if (!lines)
     help += kReplaceHelp;
   page.setText(lines ? "linePatternDescription" : "regexDescription", help);
-  filling = false;
+  fillingPage = false;
   page.activatePage(pageName());
 }
 
@@ -209,7 +209,7 @@ std::string TPatternObject::problem(TTextMode textMode) const {
   return {};
 }
 
-Next TPatternObject::add_filter(Next next, const TChainContext& context) {
+Next TPatternObject::buildFilters(Next next, const TChainContext& context) {
   if (pattern.empty())
     return next;
   // A pattern that does not compile still builds its filter, which reports it and changes

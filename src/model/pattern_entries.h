@@ -29,10 +29,10 @@ public:
   /// "regex" for a replacement, "linepattern" for the modes that keep or drop lines.
   std::string_view pageName() const override;
 
-  void showInEditor(TEditorPage& page) override;
+  void showOnPage(TEditorPage& page) override;
   std::string title() const override;
-  std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
-                                      const TChainContext& context) override;
+  std::unique_ptr<TFilter> buildFilters(std::unique_ptr<TFilter> next,
+                                        const TChainContext& context) override;
   int fileVersionNeeded() const override;
   std::string problem(TTextMode textMode) const override;
 

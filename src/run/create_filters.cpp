@@ -9,7 +9,7 @@
 namespace tessik {
 
 std::unique_ptr<TFilter> create_filters(TFilterListDocument& list, TChainMode mode) {
-  commitEditor(list);
+  commitShownEntry(list);
   showSelectedEntry(list);
 
   int last = list.count() - 1;
@@ -26,7 +26,7 @@ std::unique_ptr<TFilter> create_filters(TFilterListDocument& list, TChainMode mo
   bool contributed = false;
   for (int i = last; i >= first; --i) {
     const TFilter* before = chain.get();
-    chain = list.entry(i).add_filter(std::move(chain), context);
+    chain = list.entry(i).buildFilters(std::move(chain), context);
     if (chain.get() != before)
       contributed = true;
   }

@@ -46,17 +46,17 @@ TEST(DescriptionObject, CaptionsAndDescriptions) {
 
 TEST(DescriptionObject, UndefinedIdBuildsNothing) {
   TDescriptionObject entry(lastConversionId() + 1);
-  EXPECT_EQ(entry.add_filter(nullptr, {}), nullptr);
+  EXPECT_EQ(entry.buildFilters(nullptr, {}), nullptr);
 }
 
 TEST(DescriptionObject, ShowingNeverMarksAChange) {
   TDescriptionObject entry(16);
   FakeEditorPage page;
-  entry.showInEditor(page);
+  entry.showOnPage(page);
   EXPECT_EQ(page.activePage, "desc");
   EXPECT_EQ(page.texts["filterDescription"], entry.description());
   page.texts["filterDescription"] = "typed";
-  EXPECT_FALSE(entry.hasChanged(page));
+  EXPECT_FALSE(entry.differsFromPage(page));
 }
 
 } // namespace
@@ -86,7 +86,7 @@ TEST(DescriptionObject, BuildsItsFilter) {
     SCOPED_TRACE(c.id);
     TDescriptionObject entry(c.id);
     auto build = [&](std::unique_ptr<TFilter> tail) {
-      return entry.add_filter(std::move(tail), {});
+      return entry.buildFilters(std::move(tail), {});
     };
     std::string got = testing::runWhole(build, c.input).text();
     EXPECT_EQ(got, c.expected);
@@ -97,7 +97,9 @@ TEST(DescriptionObject, AlphabetFlagsOfUuAndXx) {
   auto encode = [](int id) {
     TDescriptionObject entry(id);
     return testing::runWhole(
-               [&](std::unique_ptr<TFilter> tail) { return entry.add_filter(std::move(tail), {}); },
+               [&](std::unique_ptr<TFilter> tail) {
+                 return entry.buildFilters(std::move(tail), {});
+               },
                "some text")
         .text();
   };
@@ -109,7 +111,7 @@ TEST(DescriptionObject, AlphabetFlagsOfUuAndXx) {
   for (int id : {27, 33}) {
     TDescriptionObject decode(id);
     auto build = [&](std::unique_ptr<TFilter> tail) {
-      return decode.add_filter(std::move(tail), {});
+      return decode.buildFilters(std::move(tail), {});
     };
     EXPECT_EQ(testing::runWhole(build, id == 27 ? uu : xx).text(), "some text") << id;
   }
@@ -118,7 +120,7 @@ TEST(DescriptionObject, AlphabetFlagsOfUuAndXx) {
 TEST(DescriptionObject, EveryDefinedIdBuildsAFilter) {
   for (const TConversion& c : conversions()) {
     TDescriptionObject entry(c.id);
-    EXPECT_NE(entry.add_filter(nullptr, {}), nullptr) << c.id;
+    EXPECT_NE(entry.buildFilters(nullptr, {}), nullptr) << c.id;
   }
 }
 
@@ -216,7 +218,7 @@ TEST(DescriptionObject, EveryIdHasItsCaptionAndFilterClass) {
     SCOPED_TRACE(c.id);
     TDescriptionObject entry(c.id);
     EXPECT_EQ(entry.title(), c.title);
-    std::unique_ptr<TFilter> built = entry.add_filter(nullptr, {});
+    std::unique_ptr<TFilter> built = entry.buildFilters(nullptr, {});
     if (!c.filter) {
       EXPECT_EQ(built, nullptr);
       EXPECT_EQ(entry.description(), "<error>");
@@ -231,7 +233,7 @@ TEST(DescriptionObject, EveryIdHasItsCaptionAndFilterClass) {
 std::string runId(int id, std::string_view input) {
   TDescriptionObject entry(id);
   return testing::runWhole(
-             [&](std::unique_ptr<TFilter> tail) { return entry.add_filter(std::move(tail), {}); },
+             [&](std::unique_ptr<TFilter> tail) { return entry.buildFilters(std::move(tail), {}); },
              input)
       .text();
 }

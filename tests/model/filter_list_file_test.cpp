@@ -164,7 +164,7 @@ std::vector<std::unique_ptr<TListObject>> everyKind() {
   auto head = std::make_unique<THeadTailObject>(fromFile);
   head->exclude = 1;
   head->count = 5;
-  head->countChars = 1;
+  head->countsCharacters = 1;
   head->fromEnd = 1;
   all.push_back(std::move(head));
   auto sort = std::make_unique<TSortObject>(fromFile);
@@ -210,8 +210,8 @@ std::vector<std::unique_ptr<TListObject>> everyKind() {
   all.push_back(std::move(dup));
   auto exec = std::make_unique<TExecuteObject>(fromFile);
   exec->commandLine = "sort -r";
-  exec->programInputFilename = "out.txt";
-  exec->programOutputFilename = "in.txt";
+  exec->fileFromProgram = "out.txt";
+  exec->fileForProgram = "in.txt";
   all.push_back(std::move(exec));
   auto comment = std::make_unique<TCommentObject>(fromFile);
   comment->listText = "Note";
@@ -259,8 +259,8 @@ TEST_F(SettingsTest, EveryKindRoundTripsFieldForField) {
     EXPECT_EQ(back.rowText(i), doc.rowText(i));
     std::string a, b;
     TStreamWriter wa(a), wb(b);
-    doc.entry(i).writeData(wa);
-    back.entry(i).writeData(wb);
+    doc.entry(i).writeFields(wa);
+    back.entry(i).writeFields(wb);
     EXPECT_EQ(hex(b), hex(a));
   }
   EXPECT_EQ(back.comments, doc.comments);
@@ -272,7 +272,7 @@ TEST_F(SettingsTest, EveryKindRoundTripsFieldForField) {
   EXPECT_FALSE(input.recursion);
   EXPECT_EQ(input.skipBinary, 2);
   EXPECT_FALSE(input.inputFromFile);
-  EXPECT_EQ(dynamic_cast<TNumberObject&>(back.entry(2)).value, 40000);
+  EXPECT_EQ(dynamic_cast<TNumberObject&>(back.entry(2)).width, 40000);
   EXPECT_EQ(dynamic_cast<TStringObject&>(back.entry(3)).text, std::string(256, 'x'));
   auto& lines = dynamic_cast<TLineNumberObject&>(back.entry(4));
   EXPECT_EQ(lines.start, -129);
@@ -283,8 +283,8 @@ TEST_F(SettingsTest, EveryKindRoundTripsFieldForField) {
   EXPECT_EQ(map.map[255], "0");
   auto& exec = dynamic_cast<TExecuteObject&>(back.entry(15));
   EXPECT_EQ(exec.commandLine, "sort -r");
-  EXPECT_EQ(exec.programInputFilename, "out.txt");
-  EXPECT_EQ(exec.programOutputFilename, "in.txt");
+  EXPECT_EQ(exec.fileFromProgram, "out.txt");
+  EXPECT_EQ(exec.fileForProgram, "in.txt");
   auto& output = dynamic_cast<TOutputObject&>(back.entry(back.count() - 1));
   EXPECT_EQ(output.newBaseDir, "/data/out/");
   EXPECT_TRUE(output.changeBaseDir);
@@ -539,8 +539,8 @@ TEST_F(SettingsTest, VersionTwelveJoinsTheCommandLine) {
   ASSERT_EQ(doc.count(), 2);
   auto& exec = dynamic_cast<TExecuteObject&>(doc.entry(0));
   EXPECT_EQ(exec.commandLine, "grep -i x");
-  EXPECT_EQ(exec.programInputFilename, "prog-out.txt");
-  EXPECT_EQ(exec.programOutputFilename, "prog-in.txt");
+  EXPECT_EQ(exec.fileFromProgram, "prog-out.txt");
+  EXPECT_EQ(exec.fileForProgram, "prog-in.txt");
   EXPECT_EQ(doc.rowText(1), "Only show duplicate lines, ignore case, ignore leading 3");
 }
 
@@ -609,7 +609,7 @@ TEST_F(SettingsTest, VersionsEightToTwelveAddTheirFields) {
     EXPECT_EQ(dynamic_cast<TDuplicateObject&>(doc.entry(3)).showDuplicates, version >= 12 ? 1 : 0);
     EXPECT_EQ(dynamic_cast<TExecuteObject&>(doc.entry(4)).commandLine,
               version >= 13 ? "prog" : "prog args");
-    EXPECT_EQ(dynamic_cast<TExecuteObject&>(doc.entry(4)).programOutputFilename, "b");
+    EXPECT_EQ(dynamic_cast<TExecuteObject&>(doc.entry(4)).fileForProgram, "b");
   }
 }
 
@@ -834,9 +834,9 @@ TEST_F(SettingsTest, ReadingTouchesNoRememberedValue) {
   // Commit a search entry, then read a file holding other values.
   TSearchObject committed{testing::settingsFile()};
   testing::FakeEditorPage page;
-  committed.showInEditor(page);
+  committed.showOnPage(page);
   page.texts["searchString"] = "committed";
-  committed.saveFromEditor(page, testing::settingsFile());
+  committed.takeFromPage(page, testing::settingsFile());
 
   TFilterListDocument source{testing::settingsFile()};
   auto search = std::make_unique<TSearchObject>(fromFile);

@@ -24,7 +24,7 @@ TEST(ListObject, BaseEntry) {
   EXPECT_EQ(base.title(), "!!error!!");
   EXPECT_EQ(base.className(), "TListObject");
   EXPECT_EQ(base.propertyName(), "ListObject");
-  EXPECT_EQ(base.add_filter(nullptr, {}), nullptr);
+  EXPECT_EQ(base.buildFilters(nullptr, {}), nullptr);
 }
 
 TEST(ListObject, CatalogueKnowsEveryKindByName) {
@@ -63,7 +63,7 @@ TEST(ListObject, CatalogueKnowsEveryKindByName) {
     EXPECT_EQ(&entry->kind(), kind);
     EXPECT_EQ(entry->className(), name);
     EXPECT_EQ(entry->propertyName(), kind->propertyName);
-    EXPECT_FALSE(entry->inEditor);
+    EXPECT_FALSE(entry->shownOnPage);
     if (name != "TListObject") {
       EXPECT_NE(entry->pageName(), "") << name;
     }
@@ -86,7 +86,7 @@ TEST(ListObject, EntriesUseTheirOwnPagesControls) {
     const PageLayout* layout = findPage(entry->pageName());
     ASSERT_NE(layout, nullptr);
     FakeEditorPage page;
-    entry->showInEditor(page);
+    entry->showOnPage(page);
     EXPECT_EQ(page.activePage, entry->pageName());
     for (const auto& [control, value] : page.texts) {
       EXPECT_NE(layout->control(control), nullptr) << control;
@@ -97,7 +97,7 @@ TEST(ListObject, EntriesUseTheirOwnPagesControls) {
     for (const auto& [control, value] : page.values) {
       EXPECT_NE(layout->control(control), nullptr) << control;
     }
-    EXPECT_FALSE(entry->filling);
+    EXPECT_FALSE(entry->fillingPage);
   }
 }
 
@@ -125,15 +125,15 @@ TEST_F(NoSettingsTest, NewEntriesStartFromDefaultsAndRememberNothing) {
   EXPECT_EQ(merge.fileName, "merge.txt");
   TNumberObject number(3, testing::settingsFile());
   EXPECT_EQ(number.id, 3);
-  EXPECT_EQ(number.value, 80);
+  EXPECT_EQ(number.width, 80);
   EXPECT_EQ(TSplitObject(testing::settingsFile()).splitSize, 1457664);
   TUserObject map{testing::settingsFile()};
   EXPECT_EQ(map.map[65], "A");
 
   FakeEditorPage page;
-  eol.showInEditor(page);
+  eol.showOnPage(page);
   page.values["fixedLineLength"] = 40;
-  eol.saveFromEditor(page, testing::settingsFile());
+  eol.takeFromPage(page, testing::settingsFile());
   EXPECT_EQ(eol.fixedLength, 40);
   EXPECT_EQ(TEOLObject(testing::settingsFile()).fixedLength, 80);
   std::ifstream blocker(tempPath("not-a-folder"));
@@ -151,35 +151,35 @@ TEST_F(SettingsTest, OnlyCommitsWriteRememberedValues) {
   doc.setSelectedIndex(1);
   showSelectedEntry(doc);
   page.checks["sortReverseOrder"] = true;
-  EXPECT_TRUE(doc.selectedEntry()->hasChanged(page));
+  EXPECT_TRUE(doc.selectedEntry()->differsFromPage(page));
   EXPECT_FALSE(TSortObject(testing::settingsFile()).reverseOrder); // not yet committed
-  commitEditor(doc);
+  commitShownEntry(doc);
   EXPECT_EQ(doc.rowText(1), "Sort in reverse order");
   EXPECT_TRUE(TSortObject(testing::settingsFile()).reverseOrder);
   // Committing with nothing shown does nothing.
-  commitEditor(doc);
+  commitShownEntry(doc);
   EXPECT_EQ(doc.rowText(1), "Sort in reverse order");
 }
 
 TEST_F(SettingsTest, NoChangeWhileFillingAndTextsCompareExactly) {
   TCommentObject comment{testing::settingsFile()};
   FakeEditorPage page;
-  comment.showInEditor(page);
-  EXPECT_FALSE(comment.hasChanged(page));
+  comment.showOnPage(page);
+  EXPECT_FALSE(comment.differsFromPage(page));
   page.texts["commentFilterListText"] = "comment"; // case differs
-  EXPECT_TRUE(comment.hasChanged(page));
-  comment.filling = true;
-  EXPECT_FALSE(comment.hasChanged(page));
+  EXPECT_TRUE(comment.differsFromPage(page));
+  comment.fillingPage = true;
+  EXPECT_FALSE(comment.differsFromPage(page));
 }
 
 TEST_F(SettingsTest, CommitWithoutPageKeepsTheFields) {
   TFilterListDocument doc{testing::settingsFile()};
   doc.resetFilterList();
   doc.addFilter(std::make_unique<TLineNumberObject>(5, 5));
-  commitEditor(doc);
+  commitShownEntry(doc);
   showSelectedEntry(doc);
   EXPECT_EQ(doc.rowText(1), "Add line numbers (5,5)");
-  EXPECT_FALSE(doc.entry(1).inEditor);
+  EXPECT_FALSE(doc.entry(1).shownOnPage);
 }
 
 } // namespace

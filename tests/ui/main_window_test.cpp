@@ -52,7 +52,7 @@ std::string everyByte(int count = 256, int first = 0) {
 std::string stored(const TListObject& entry) {
   std::string bytes;
   TStreamWriter writer(bytes);
-  entry.writeData(writer);
+  entry.writeFields(writer);
   return bytes;
 }
 
@@ -244,8 +244,8 @@ std::vector<KindCase> everyKind() {
        [all] {
          auto e = std::make_unique<TExecuteObject>(testing::settingsFile());
          e->commandLine = all;
-         e->programInputFilename = everyByte(256, 10);
-         e->programOutputFilename = everyByte(256, 13);
+         e->fileFromProgram = everyByte(256, 10);
+         e->fileForProgram = everyByte(256, 13);
          return e;
        }},
       {"TCommentObject",
@@ -319,7 +319,7 @@ TEST_F(MainWindowTest, ShowingThenCommittingLeavesEveryKindByteIdentical) {
   for (const KindCase& kind : everyKind()) {
     SCOPED_TRACE(kind.className);
     window->afterCreate();
-    commitEditor(doc());
+    commitShownEntry(doc());
     std::unique_ptr<TListObject> entry = kind.make();
     ASSERT_EQ(entry->className(), kind.className);
     int row = 1;
@@ -347,12 +347,12 @@ TEST_F(MainWindowTest, ShowingThenCommittingLeavesEveryKindByteIdentical) {
     int other = row == 0 ? doc().count() - 1 : 0;
     select(other);
     select(row);
-    ASSERT_TRUE(held->inEditor);
+    ASSERT_TRUE(held->shownOnPage);
     if (!held->pageName().empty()) {
       EXPECT_EQ(window->notebook().currentPageName(), held->pageName());
     }
     select(other);
-    EXPECT_FALSE(held->inEditor);
+    EXPECT_FALSE(held->shownOnPage);
     EXPECT_EQ(stored(*held), before);
     EXPECT_EQ(doc().rowText(row), title);
     EXPECT_FALSE(doc().filterListChanged());
