@@ -49,7 +49,7 @@ struct TEntryKind {
   std::vector<TEntryVariant> (*variants)() = nullptr;
 };
 
-/// Makers for the rows: the file constructor, and the new-entry constructor with and without a
+/// Makers for the rows: the file constructor, and the new-entry constructor without and with a
 /// variant.
 template <class T> std::unique_ptr<TListObject> readFromFile() {
   return std::make_unique<T>(fromFile);
