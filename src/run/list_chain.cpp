@@ -17,7 +17,7 @@ std::unique_ptr<TFilter> addFilters(const TFilterListDocument& list, int first, 
   contributed = false;
   for (int i = last; i >= first; --i) {
     const TFilter* before = chain.get();
-    chain = list.entry(i).add_filter(std::move(chain), context);
+    chain = list.entry(i).buildFilters(std::move(chain), context);
     if (chain.get() != before)
       contributed = true;
   }
@@ -46,7 +46,7 @@ std::unique_ptr<TGenericInput> buildRunChain(const TFilterListDocument& list, TC
     return nullptr;
   std::unique_ptr<TFilter> chain =
       addFilters(list, 1, list.count() - 1, nullptr, context, contributed);
-  return list.entry(0).add_input(std::move(chain), context);
+  return list.entry(0).buildInput(std::move(chain), context);
 }
 
 std::unique_ptr<TFilter> buildConversionChain(const TFilterListDocument& list,

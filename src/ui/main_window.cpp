@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include "model/conversion_catalogue.h"
+#include "model/description_entries.h"
 #include "model/editor_page.h"
 #include "model/io_entries.h"
 #include "model/list_object.h"
@@ -217,7 +218,7 @@ void TMainWindow::buildWidgets() {
   connect(ListBox1, &QListWidget::currentRowChanged, this, &TMainWindow::ListBox1Click);
   ListBox1->canMove = [this](int from, int to) { return doc.canMove(from, to); };
   connect(ListBox1, &TEntryList::dragStarting, this, [this] {
-    commitEditor(doc);
+    commitShownEntry(doc);
     showRows();
   });
   connect(ListBox1, &TEntryList::moveRequested, this, &TMainWindow::dropEntry);
@@ -383,7 +384,7 @@ void TMainWindow::buildAddMenus() {
       menu->addSeparator();
     }
     QString hint;
-    if (item.kind == TEntryKind::Conversion) {
+    if (item.kind == &TDescriptionObject::entryKind) {
       if (const TConversion* c = findConversion(item.tag)) {
         hint = fromAnsi(c->text).section(QLatin1Char('.'), 0, 0) + QLatin1Char('.');
       }
@@ -555,7 +556,7 @@ void TMainWindow::showSelectedEntry() {
 
 void TMainWindow::ListBox1Click() {
   doc.setSelectedIndex(ListBox1->currentRow());
-  commitEditor(doc);
+  commitShownEntry(doc);
   checkButtonsEnableStatus();
   showSelectedEntry();
 }
@@ -569,7 +570,7 @@ bool TMainWindow::dropEntry(int from, int to) {
 
 void TMainWindow::fieldChanged() {
   TListObject* entry = doc.selectedEntry();
-  if (entry && entry->hasChanged(*Notebook)) {
+  if (entry && entry->differsFromPage(*Notebook)) {
     setFilterListChanged(true);
   }
   if (preview_)
@@ -594,7 +595,7 @@ void TMainWindow::checkButtonsEnableStatus() {
     if (auto* input = dynamic_cast<TInputObject*>(&doc.entry(0))) {
       // The page holds the entry's values only while the entry is shown.
       in.clipboardInput =
-          input->inEditor ? Notebook->checked("clipInputRadio") : !input->inputFromFile;
+          input->shownOnPage ? Notebook->checked("clipInputRadio") : !input->inputFromFile;
     }
   }
   TButtonStates s = buttonStates(in);
@@ -675,7 +676,7 @@ void TMainWindow::removeAllButtonClick() {
   case TWindowTab::FilterList:
     if (dialogs.ask(QStringLiteral("Remove all filters - are you sure?"), TQuestionIcon::Warning) ==
         TAnswer::Yes) {
-      commitEditor(doc);
+      commitShownEntry(doc);
       doc.resetFilterList();
       showRows();
       checkButtonsEnableStatus();
@@ -700,7 +701,7 @@ void TMainWindow::commentsChange() {
 
 void TMainWindow::beginButtonClick(bool clipboardMode) {
   // What the page shows is what runs.
-  commitEditor(doc);
+  commitShownEntry(doc);
   TRunPlan plan =
       TRunPlan::build(doc, runOptions(clipboardMode ? TRunEnds::Clipboard : TRunEnds::List));
   showSelectedEntry();
@@ -758,7 +759,7 @@ void TMainWindow::New1Click() {
   fileList->clear();
   checkButtonsEnableStatus();
   statusBarStandardText();
-  commitEditor(doc);
+  commitShownEntry(doc);
   doc.resetFilterList();
   {
     QSignalBlocker block(comments);

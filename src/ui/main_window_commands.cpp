@@ -165,7 +165,7 @@ void TMainWindow::fileHistoryClick(QAction* item) {
 // Printing.
 
 QString TMainWindow::printedSummary() {
-  commitEditor(doc);
+  commitShownEntry(doc);
   // Titles are in the code page; the title line and the files are file names.
   const QStringList lines = fromFileName(filterListSummary(doc)).split(QLatin1Char('\n'));
   const QStringList ansiLines = fromAnsi(filterListSummary(doc)).split(QLatin1Char('\n'));
@@ -374,7 +374,7 @@ void TMainWindow::processCommandLine(const std::vector<std::string>& arguments) 
   controller.windowInteractive = false;
   // The command line changes entries the page may be showing (--in-place, /N, /BP...): it works
   // on the entries alone, as in tessik, and the page shows the outcome afterwards.
-  commitEditor(doc);
+  commitShownEntry(doc);
   TEditorPage* page = doc.page();
   doc.setEditorPage(nullptr);
   TCommandLineRuns runs(controller, runOptions(TRunEnds::List));

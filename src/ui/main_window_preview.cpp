@@ -19,8 +19,8 @@ QWidget* TMainWindow::buildFilesAndPreview(QWidget* filesPage) {
   // The entry being edited counts as it stands, without ending its edit.
   preview_->beforePreview = [this] {
     for (int i = 0; i < doc.count(); ++i)
-      if (doc.entry(i).inEditor && doc.page())
-        doc.entry(i).saveFromEditor(*doc.page(), doc.settings());
+      if (doc.entry(i).shownOnPage && doc.page())
+        doc.entry(i).takeFromPage(*doc.page(), doc.settings());
   };
   split->addWidget(preview_);
   split->setStretchFactor(0, 1);

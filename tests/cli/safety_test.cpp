@@ -151,8 +151,8 @@ public:
     auto program = std::make_unique<TExecuteObject>(fromFile);
     program->commandLine =
         "sh -c 'echo >> started; cat go > /dev/null; tr a-z A-Z < feed > result'";
-    program->programOutputFilename = "feed";
-    program->programInputFilename = "result";
+    program->fileForProgram = "feed";
+    program->fileFromProgram = "result";
     auto output = std::make_unique<TOutputObject>(fromFile);
     output->outputToFile = true;
     list.appendEntry(std::move(input));
@@ -270,8 +270,8 @@ TEST_F(Safety, AnInterruptedTestModeRunKeepsTheEarlierCompleteResult) {
     input->inputFromFile = true;
     auto program = std::make_unique<TExecuteObject>(fromFile);
     program->commandLine = "sh -c 'echo PARTIAL > result'";
-    program->programOutputFilename = "feed";
-    program->programInputFilename = "result";
+    program->fileForProgram = "feed";
+    program->fileFromProgram = "result";
     auto output = std::make_unique<TOutputObject>(fromFile);
     output->outputToFile = true;
     list.appendEntry(std::move(input));

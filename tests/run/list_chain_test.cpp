@@ -78,10 +78,10 @@ TEST_F(ListChain, TheChainIsBuiltFromTheEntriesAndLeavesThePageAlone) {
   ASSERT_NE(chain, nullptr);
   EXPECT_NE(dynamic_cast<TFileOutput*>(chain->lastFilter()), nullptr);
   EXPECT_EQ(list.rowText(1), rowBefore);
-  EXPECT_TRUE(list.entry(1).inEditor);
+  EXPECT_TRUE(list.entry(1).shownOnPage);
   EXPECT_EQ(list.selectedIndex(), 1);
 
-  commitEditor(list);
+  commitShownEntry(list);
   chain = runChain(TChainMode::Normal);
   EXPECT_EQ(list.rowText(1), "<clipboard output>");
   ASSERT_NE(chain, nullptr);

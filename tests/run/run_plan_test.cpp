@@ -189,7 +189,7 @@ TEST_F(RunPlan, BuildingLeavesTheSelectionAndTheEditorUntouched) {
   list.setEditorPage(&page);
   showSelectedEntry(list);
   const int selected = list.selectedIndex();
-  ASSERT_TRUE(list.entry(selected).inEditor);
+  ASSERT_TRUE(list.entry(selected).shownOnPage);
   page.checks["testMode"] = false;
   page.checks["outputToFileRadio"] = false;
   const auto pageBefore = page.checks;
@@ -201,7 +201,7 @@ TEST_F(RunPlan, BuildingLeavesTheSelectionAndTheEditorUntouched) {
   const TRunPlan plan = TRunPlan::build(list, options);
   EXPECT_TRUE(plan.ready());
   EXPECT_EQ(list.selectedIndex(), selected);
-  EXPECT_TRUE(list.entry(selected).inEditor);
+  EXPECT_TRUE(list.entry(selected).shownOnPage);
   EXPECT_EQ(page.checks, pageBefore);
   EXPECT_EQ(page.activePage, activeBefore);
   EXPECT_EQ(page.handlers.size(), handlersBefore);

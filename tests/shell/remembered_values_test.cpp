@@ -219,9 +219,9 @@ TEST_F(RegistrySettingsTest, CommitsStoreEachFieldUnderItsName) {
     setenv("TESSIK_SETTINGS", path.c_str(), 1);
     std::unique_ptr<TListObject> entry = c.make();
     FakeEditorPage page;
-    entry->showInEditor(page);
+    entry->showOnPage(page);
     c.edit(page);
-    entry->saveFromEditor(page, testing::registrySettings());
+    entry->takeFromPage(page, testing::registrySettings());
 
     TRegistryKey key;
     std::set<std::string> expectedNames;
@@ -250,9 +250,9 @@ TEST_F(RegistrySettingsTest, CommitsStoreEachFieldUnderItsName) {
 TEST_F(RegistrySettingsTest, MapCommitStoresEveryCodeUnderItsNumber) {
   TUserObject map{testing::registrySettings()};
   FakeEditorPage page;
-  map.showInEditor(page);
+  map.showOnPage(page);
   page.setCell("userReplacement", 2, 66, "alpha");
-  map.saveFromEditor(page, testing::registrySettings());
+  map.takeFromPage(page, testing::registrySettings());
   TRegistryKey key;
   EXPECT_EQ(readRegString(key, "rUser_65", "<absent>"), "alpha");
   EXPECT_EQ(readRegString(key, "rUser_0", "<absent>"), "\\000");
@@ -275,8 +275,8 @@ TEST_F(RegistrySettingsTest, CommandLineEntriesIgnoreRememberedValues) {
     writeRegString(key, "linePrefix", "# ");
     writeRegString(key, "rUser_66", "beta");
   }
-  EXPECT_EQ(TNumberObject(0, testing::registrySettings()).value, 4);
-  EXPECT_EQ(TNumberObject(0, 8).value, 8);
+  EXPECT_EQ(TNumberObject(0, testing::registrySettings()).width, 4);
+  EXPECT_EQ(TNumberObject(0, 8).width, 8);
   TLineNumberObject lines(1, 2);
   EXPECT_EQ(lines.start, 1);
   EXPECT_EQ(lines.increment, 2);
@@ -316,15 +316,15 @@ TEST_F(NoSettingsTest, NewEntriesStartFromDefaultsAndRememberNothing) {
   EXPECT_EQ(merge.fileName, "merge.txt");
   TNumberObject number(3, testing::registrySettings());
   EXPECT_EQ(number.id, 3);
-  EXPECT_EQ(number.value, 80);
+  EXPECT_EQ(number.width, 80);
   EXPECT_EQ(TSplitObject(testing::registrySettings()).splitSize, 1457664);
   TUserObject map{testing::registrySettings()};
   EXPECT_EQ(map.map[65], "A");
 
   FakeEditorPage page;
-  eol.showInEditor(page);
+  eol.showOnPage(page);
   page.values["fixedLineLength"] = 40;
-  eol.saveFromEditor(page, testing::registrySettings());
+  eol.takeFromPage(page, testing::registrySettings());
   EXPECT_EQ(eol.fixedLength, 40);
   EXPECT_EQ(TEOLObject(testing::registrySettings()).fixedLength, 80);
   std::ifstream blocker(tempPath("not-a-folder"));

@@ -70,7 +70,7 @@ TEST_F(RunRefusalTest, GoAndClipboardRefuseAListLoadedWithAWidthOutOfRange) {
   window->button(QStringLiteral("goButton"))->click();
   expectRefused("Go");
   // The page still edits the entry it shows, so the user's correction reaches it.
-  EXPECT_TRUE(window->document().entry(1).inEditor);
+  EXPECT_TRUE(window->document().entry(1).shownOnPage);
   systemClipboard().putText("abc");
   window->button(QStringLiteral("clipboardButton"))->click();
   expectRefused("Clipboard");
