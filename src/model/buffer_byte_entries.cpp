@@ -87,7 +87,8 @@ std::string TSortObject::title() const {
 }
 
 Next TSortObject::add_filter(Next next, const TChainContext& context) {
-  return buildSortLines(reverseOrder, removeDuplicates, std::move(next), context.textMode);
+  return buildSortLines(reverseOrder, removeDuplicates, std::move(next), context.textMode,
+                        context.sortMegabytes);
 }
 
 // ---- TMathsObject
