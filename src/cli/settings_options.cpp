@@ -1,6 +1,6 @@
 #include "cli/settings_options.h"
 
-#include "cli/command_line.h"
+#include "arguments/command_line.h"
 #include "model/io_entries.h"
 #include "platform/code_page.h"
 #include "shell/registry.h"

@@ -1,6 +1,6 @@
 #include "ui/main_window.h"
 
-#include "cli/command_line.h"
+#include "arguments/command_line.h"
 #include "model/conversion_catalogue.h"
 #include "model/editor_page.h"
 #include "model/io_entries.h"
@@ -10,7 +10,7 @@
 #include "platform/clipboard.h"
 #include "platform/desktop_clipboard.h"
 #include "platform/file_system.h"
-#include "run/create_filters.h"
+#include "run/list_chain.h"
 #include "run/placement_guard.h"
 #include "run/run_controller.h"
 #include "shell/help_menu.h"

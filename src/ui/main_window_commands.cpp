@@ -1,7 +1,7 @@
 // The main window's File menu commands, history, printing, files to process and start-up.
-#include "cli/command_line.h"
-#include "cli/list_options.h"
-#include "cli/window_arguments.h"
+#include "arguments/command_line.h"
+#include "arguments/list_options.h"
+#include "arguments/window_arguments.h"
 #include "engine/progress_sink.h"
 #include "model/editor_page.h"
 #include "model/file_list.h"

@@ -1,4 +1,4 @@
-#include "run/create_filters.h"
+#include "run/list_chain.h"
 
 #include "io/clipboard_ends.h"
 #include "io/generic_ends.h"
