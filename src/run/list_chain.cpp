@@ -3,6 +3,7 @@
 #include "io/clipboard_ends.h"
 #include "io/generic_ends.h"
 #include "model/filter_list_document.h"
+#include "model/settings_store.h"
 
 #include <thread>
 
@@ -22,7 +23,10 @@ std::unique_ptr<TFilter> create_filters(TFilterListDocument& list, TChainMode mo
   if (mode == TChainMode::Clipboard)
     chain = std::make_unique<TClipboardOutput>();
 
-  const TChainContext context{list.fileList, list.textMode()};
+  TSettingsValue sortMegabytes{"sortMegabytes", std::int32_t{0}};
+  list.settings().read({&sortMegabytes, 1});
+  const TChainContext context{list.fileList, list.textMode(),
+                              std::get<std::int32_t>(sortMegabytes.value)};
   bool contributed = false;
   for (int i = last; i >= first; --i) {
     const TFilter* before = chain.get();
