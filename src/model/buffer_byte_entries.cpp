@@ -142,7 +142,8 @@ std::string TSortObject::title() const {
 }
 
 Next TSortObject::buildFilters(Next next, const TChainContext& context) {
-  return buildSortLines(reverseOrder, removeDuplicates, std::move(next), context.textMode);
+  return buildSortLines(reverseOrder, removeDuplicates, std::move(next), context.textMode,
+                        context.sortMegabytes);
 }
 
 // ---- TMathsObject

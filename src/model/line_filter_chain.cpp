@@ -26,8 +26,10 @@ Next buildLinesFromEnd(std::int32_t count, bool include, Next next) {
   return std::make_unique<TIncludeExcludeLinesFromEnd>(std::move(next), count, include);
 }
 
-Next buildSortLines(bool reverse, bool removeDuplicates, Next next, TTextMode mode) {
-  return std::make_unique<TSortLines>(std::move(next), reverse, removeDuplicates, mode);
+Next buildSortLines(bool reverse, bool removeDuplicates, Next next, TTextMode mode,
+                    std::int32_t sortMegabytes) {
+  return std::make_unique<TSortLines>(std::move(next), reverse, removeDuplicates, mode,
+                                      TSortSpace{sortMemoryBudget(sortMegabytes), {}});
 }
 
 Next buildDuplicateLines(bool showDuplicates, bool ignoreCase, std::int32_t ignoreLeading,

@@ -21,9 +21,12 @@ std::unique_ptr<TFilter> buildLinesFromStart(std::int32_t count, bool include,
                                              std::unique_ptr<TFilter> next);
 std::unique_ptr<TFilter> buildLinesFromEnd(std::int32_t count, bool include,
                                            std::unique_ptr<TFilter> next);
+/// `sortMegabytes`: the memory the sort may hold before it uses temporary files (0: the
+/// default).
 std::unique_ptr<TFilter> buildSortLines(bool reverse, bool removeDuplicates,
                                         std::unique_ptr<TFilter> next,
-                                        TTextMode mode = TTextMode::Windows);
+                                        TTextMode mode = TTextMode::Windows,
+                                        std::int32_t sortMegabytes = 0);
 std::unique_ptr<TFilter> buildDuplicateLines(bool showDuplicates, bool ignoreCase,
                                              std::int32_t ignoreLeading,
                                              std::unique_ptr<TFilter> next,

@@ -28,6 +28,9 @@ class TFilterListDocument;
 struct TChainContext {
   std::vector<std::string> fileList;
   TTextMode textMode = TTextMode::Windows;
+  /// Megabytes a sort may hold in memory before it uses temporary files (the setting
+  /// sortMegabytes); 0: a quarter of the physical memory.
+  std::int32_t sortMegabytes = 0;
   TCollectOptions collect;
 };
 

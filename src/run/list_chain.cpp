@@ -2,6 +2,7 @@
 
 #include "io/clipboard_ends.h"
 #include "model/filter_list_document.h"
+#include "model/settings_store.h"
 
 #include <thread>
 
@@ -27,7 +28,10 @@ std::unique_ptr<TFilter> addFilters(const TFilterListDocument& list, int first, 
 } // namespace
 
 TChainContext chainContext(const TFilterListDocument& list, TCollectOptions collect) {
-  return TChainContext{list.fileList, list.textMode(), std::move(collect)};
+  TSettingsValue sortMegabytes{"sortMegabytes", std::int32_t{0}};
+  list.settings().read({&sortMegabytes, 1});
+  return TChainContext{list.fileList, list.textMode(), std::get<std::int32_t>(sortMegabytes.value),
+                       std::move(collect)};
 }
 
 std::unique_ptr<TGenericInput> buildRunChain(const TFilterListDocument& list, TChainMode mode,

@@ -18,8 +18,9 @@ enum class TChainMode {
   Clipboard,
 };
 
-/// What the entries of `list` build from besides themselves: its file list and text mode, and
-/// `collect` for the run's wildcards and folders.
+/// What the entries of `list` build from besides themselves: its file list and text mode, the
+/// memory a sort may hold (remembered in the list's settings), and `collect` for the run's
+/// wildcards and folders.
 TChainContext chainContext(const TFilterListDocument& list, TCollectOptions collect = {});
 
 /// The chain of a run: the entries, from the last to the first, build their filters in front of
