@@ -31,7 +31,8 @@ std::string conversionList() {
 // The left column, then the explanation from `column` on, or three blanks further when the left
 // column reaches it.
 std::string twoColumns(std::string_view left, std::string_view text, std::size_t column) {
-  std::string out = "  " + std::string(left);
+  std::string out = "  ";
+  out += left;
   if (text.empty())
     return out + "\n";
   out.resize(out.size() < column ? column : out.size() + 3, ' ');
@@ -73,8 +74,8 @@ std::string wrapText(std::string_view text, std::size_t width, std::size_t first
 
 std::string helpText(const THelpDocument& document) {
   using Kind = THelpBlock::Kind;
-  std::string text =
-      "Usage: " + std::string(document.program) + " " + std::string(document.usage) + "\n";
+  std::string text = "Usage: ";
+  text.append(document.program).append(" ").append(document.usage).append("\n");
   Kind previous = Kind::Heading;
   for (const THelpBlock& block : document.blocks) {
     switch (block.kind) {
@@ -85,10 +86,10 @@ std::string helpText(const THelpDocument& document) {
       break;
     case Kind::Heading:
     case Kind::Examples:
-      text += "\n" + std::string(block.shown) + "\n";
+      text.append("\n").append(block.shown).append("\n");
       break;
     case Kind::Conversions:
-      text += "\n" + std::string(block.shown) + "\n" + conversionList();
+      text.append("\n").append(block.shown).append("\n").append(conversionList());
       break;
     case Kind::Example:
       text += twoColumns(block.shown, block.text, kExampleColumn);
