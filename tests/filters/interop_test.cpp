@@ -265,5 +265,28 @@ TEST(Interop, IconvAndTheCharsetConversionAgree) {
   }
 }
 
+// Every byte of the PC code pages both ways, against glibc's tables (which are Microsoft's).
+TEST(Interop, IconvAndThePcCodePagesAgreeOnEveryByte) {
+  if (!haveTool("iconv"))
+    GTEST_SKIP() << "iconv is not installed";
+  ToolRunner tools;
+  std::string everyByte;
+  for (int c = 0; c < 256; ++c)
+    everyByte.push_back(static_cast<char>(c));
+  for (const std::string set : {"CP437", "CP850", "CP866"}) {
+    SCOPED_TRACE(set);
+    const std::optional<std::string> theirs = tools.run("iconv -f " + set + " -t UTF-8", everyByte);
+    ASSERT_TRUE(theirs);
+    const auto read = testing::runEverySplit(
+        chain<TConvertCharset>(set, std::string("UTF-8"), TUnconvertible::Report), everyByte);
+    EXPECT_EQ(read.text(), *theirs);
+    EXPECT_TRUE(read.errors.empty());
+    const auto written = testing::runEverySplit(
+        chain<TConvertCharset>(std::string("UTF-8"), set, TUnconvertible::Report), *theirs);
+    EXPECT_EQ(written.text(), everyByte);
+    EXPECT_TRUE(written.errors.empty());
+  }
+}
+
 } // namespace
 } // namespace tessik
