@@ -1,35 +1,107 @@
 #include "engine/text_columns.h"
 
 #include "engine/byte_scan.h"
-#include "engine/utf8.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tessik {
 
 std::size_t columnAfter(std::string_view text, std::size_t column, bool utf8) {
-  const char* p = text.data();
+  const char* const start = text.data();
+  const char* p = start;
   const char* const end = p + text.size();
-  while (p < end) {
-    const char* stop =
-        utf8 ? findAnyOrHigh<'\b'>(p, end)
-             : static_cast<const char*>(std::memchr(p, '\b', static_cast<std::size_t>(end - p)));
-    if (stop == nullptr)
-      stop = end;
-    column += static_cast<std::size_t>(stop - p);
-    if (stop == end)
-      break;
-    if (*stop == '\b') {
+  if (!utf8) {
+    while (p < end) {
+      const void* found = std::memchr(p, '\b', static_cast<std::size_t>(end - p));
+      const char* stop = found ? static_cast<const char*>(found) : end;
+      column += static_cast<std::size_t>(stop - p);
+      if (stop == end)
+        break;
       column = advanceColumn(column, -1);
       p = stop + 1;
+    }
+    return column;
+  }
+  const TColumnReader reader;
+  while (p < end) {
+    const char* stop = findAnyOrHigh<'\b'>(p, end);
+    column += static_cast<std::size_t>(stop - p);
+    p = stop;
+    if (p == end)
+      break;
+    if (*p == '\b') {
+      column = advanceColumn(column, -1);
+      ++p;
       continue;
     }
-    const auto at = static_cast<std::size_t>(stop - text.data());
-    const utf8::Step step = utf8::decode(text, at);
-    column += static_cast<std::size_t>(utf8::columns(step.cp));
-    p = stop + step.length;
+    // Characters beyond ASCII come in runs (a word of Greek, of Chinese): read the run here.
+    do {
+      const TColumnReader::Step step = reader.step(text, static_cast<std::size_t>(p - start));
+      column += static_cast<std::size_t>(step.columns);
+      p += step.length;
+    } while (p < end && static_cast<unsigned char>(*p) >= 0x80);
   }
   return column;
+}
+
+namespace {
+
+constexpr std::size_t kBlock = 16;
+
+// True when the kBlock bytes at `p` are one column each: none is a backspace, and in UTF-8 text
+// all are ASCII. Text of short words in another script (Greek, Cyrillic) changes every few bytes
+// between ASCII and not, where a scan for the next such byte would start over each time.
+inline bool plainBlock(const char* p, bool utf8) {
+#if defined(__SSE2__)
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i backspaces = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\b'));
+  return _mm_movemask_epi8(utf8 ? _mm_or_si128(bytes, backspaces) : backspaces) == 0;
+#else
+  for (std::size_t i = 0; i < kBlock; ++i)
+    if ((utf8 && static_cast<unsigned char>(p[i]) >= 0x80) || p[i] == '\b')
+      return false;
+  return true;
+#endif
+}
+
+} // namespace
+
+TColumnPrefix prefixWithin(std::string_view text, std::size_t column, std::size_t limit,
+                           bool utf8) {
+  const char* const start = text.data();
+  const char* p = start;
+  const char* const end = p + text.size();
+  const TColumnReader reader;
+  while (p < end) {
+    const auto c = static_cast<unsigned char>(*p);
+    if (c == '\b') {
+      column = advanceColumn(column, -1);
+      ++p;
+      continue;
+    }
+    if (c < 0x80 || !utf8) {
+      if (end - p >= static_cast<std::ptrdiff_t>(kBlock) && column + kBlock <= limit &&
+          plainBlock(p, utf8)) {
+        column += kBlock;
+        p += kBlock;
+        continue;
+      }
+      if (column + 1 > limit)
+        return {static_cast<std::size_t>(p - start), column, 1};
+      ++column;
+      ++p;
+      continue;
+    }
+    const TColumnReader::Step step = reader.step(text, static_cast<std::size_t>(p - start));
+    if (step.columns > 0 && column + static_cast<std::size_t>(step.columns) > limit)
+      return {static_cast<std::size_t>(p - start), column, step.columns};
+    column += static_cast<std::size_t>(step.columns);
+    p += step.length;
+  }
+  return {text.size(), column, 0};
 }
 
 } // namespace tessik

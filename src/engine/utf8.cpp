@@ -117,13 +117,12 @@ int columnsByProperties(std::int32_t cp) {
   return 1;
 }
 
-// The widths of the Basic Multilingual Plane, looked up once (about half a millisecond): text
-// is mostly made of these, and asking ICU for each character costs more than the rest of a
-// width count.
+// The widths of the first two planes (all scripts in use, symbols and emoji), looked up once
+// (about a millisecond): asking ICU for each character costs more than the rest of a width count.
 struct BmpColumns {
-  std::array<std::uint8_t, 0x10000> width{};
+  std::array<std::uint8_t, kTabledCodePoints> width{};
   BmpColumns() {
-    for (std::int32_t cp = 0; cp < 0x10000; ++cp)
+    for (std::int32_t cp = 0; cp < kTabledCodePoints; ++cp)
       width[static_cast<std::size_t>(cp)] =
           static_cast<std::uint8_t>(cp < 0x300 ? 1 : columnsByProperties(cp));
   }
@@ -131,13 +130,16 @@ struct BmpColumns {
 
 } // namespace
 
+const std::uint8_t* bmpColumnTable() {
+  static const BmpColumns bmp;
+  return bmp.width.data();
+}
+
 int columns(std::int32_t cp) {
   if (cp < 0x300)
     return 1; // ASCII, Latin-1 and invalid bytes
-  if (cp < 0x10000) {
-    static const BmpColumns bmp;
-    return bmp.width[static_cast<std::size_t>(cp)];
-  }
+  if (cp < kTabledCodePoints)
+    return bmpColumnTable()[cp];
   return columnsByProperties(cp);
 }
 

@@ -49,6 +49,8 @@ bool TTabsToSpaces::endOfFile(bool interrupted) {
   return TGenericStateMachine::endOfFile(interrupted);
 }
 
+// Columns are counted only up to each tab: a line without one is copied as it is, and the text
+// before a line end is never counted.
 bool TTabsToSpaces::convert(std::string_view chunk) {
   const char* p = chunk.data();
   const char* const end = p + chunk.size();
@@ -57,10 +59,12 @@ bool TTabsToSpaces::convert(std::string_view chunk) {
     const char* stop = findAny<'\t', '\r', '\n'>(p, end);
     const std::string_view run(p, static_cast<std::size_t>(stop - p));
     output_ += run;
-    column_ = columnAfter(run, column_, utf8);
-    if (stop == end)
+    if (stop == end) {
+      column_ = columnAfter(run, column_, utf8);
       break;
+    }
     if (*stop == '\t') {
+      column_ = columnAfter(run, column_, utf8);
       const std::size_t stopColumn = nextTabStop(column_, tabWidth_);
       output_.append(stopColumn - column_, ' ');
       column_ = stopColumn;

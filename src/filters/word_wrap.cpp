@@ -5,6 +5,7 @@
 #include "engine/utf8.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace tessik {
 
@@ -65,51 +66,52 @@ void TWordWrap::breakBefore(std::size_t width) {
   columns_ = 0;
 }
 
+// Takes [p, end), a piece of one line, into the line, breaking it where a character would pass
+// the width. A piece that ends its line and fits goes out at once.
+void TWordWrap::wrapPiece(const char* p, const char* const end, bool endsLine) {
+  const bool utf8 = text_.utf8();
+  while (p < end) {
+    const std::string_view piece(p, static_cast<std::size_t>(end - p));
+    const TColumnPrefix fits = prefixWithin(piece, columns_, wrapWidth_, utf8);
+    if (fits.length == piece.size()) {
+      if (endsLine && pending.empty())
+        output_ += piece;
+      else
+        pending += piece;
+      columns_ = fits.column;
+      return;
+    }
+    if (fits.length == 0 && pending.empty()) {
+      // A character wider than the width has a line of its own.
+      const std::size_t length = utf8 ? TColumnReader().step(piece, 0).length : 1;
+      pending.append(p, length);
+      columns_ += static_cast<std::size_t>(fits.nextColumns);
+      p += length;
+      continue;
+    }
+    pending.append(p, fits.length);
+    columns_ = fits.column;
+    p += fits.length;
+    breakBefore(static_cast<std::size_t>(fits.nextColumns));
+  }
+}
+
 // A line is broken only when a character would pass the width, so a line that fits is never
 // broken and no line break is added that the text did not need. Characters without width
 // (combining marks) never break a line: they stay with their letter.
 void TWordWrap::wrap(std::string_view text) {
-  const bool utf8 = text_.utf8();
   const char* p = text.data();
   const char* const end = p + text.size();
   while (p < end) {
-    const char* stop =
-        utf8 ? findAnyOrHigh<'\r', '\n', '\b'>(p, end) : findAny<'\r', '\n', '\b'>(p, end);
-    // A run of one column each: take what fits, then break before the next of it.
-    while (p < stop) {
-      if (columns_ >= wrapWidth_ && !pending.empty())
-        breakBefore(1);
-      const std::size_t room = columns_ < wrapWidth_ ? wrapWidth_ - columns_ : 1;
-      const std::size_t taken = std::min(room, static_cast<std::size_t>(stop - p));
-      pending.append(p, taken);
-      columns_ += taken;
-      p += taken;
-    }
-    if (p == end)
+    const char* lineEnd = findAny<'\r', '\n'>(p, end);
+    wrapPiece(p, lineEnd, lineEnd < end);
+    if (lineEnd == end)
       break;
-    const char c = *p;
-    if (c == '\r' || c == '\n') {
-      output_ += pending;
-      output_.push_back(c);
-      pending.clear();
-      columns_ = 0;
-      ++p;
-      continue;
-    }
-    if (c == '\b') {
-      pending.push_back(c);
-      columns_ = advanceColumn(columns_, -1);
-      ++p;
-      continue;
-    }
-    const auto at = static_cast<std::size_t>(p - text.data());
-    const utf8::Step step = utf8::decode(text, at);
-    const auto width = static_cast<std::size_t>(utf8::columns(step.cp));
-    if (width > 0 && columns_ + width > wrapWidth_ && !pending.empty())
-      breakBefore(width);
-    pending.append(p, step.length);
-    columns_ += width;
-    p += step.length;
+    output_ += pending;
+    output_.push_back(*lineEnd);
+    pending.clear();
+    columns_ = 0;
+    p = lineEnd + 1;
   }
 }
 

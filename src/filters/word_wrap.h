@@ -31,6 +31,7 @@ public:
 private:
   void wrap(std::string_view text);
   void breakBefore(std::size_t width);
+  void wrapPiece(const char* p, const char* end, bool endsLine);
 
   std::size_t wrapWidth_;
   std::array<bool, 256> breakChar_{};
