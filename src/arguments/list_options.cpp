@@ -1,7 +1,7 @@
-#include "cli/list_options.h"
+#include "arguments/list_options.h"
 
-#include "cli/command_line.h"
-#include "cli/pattern_options.h"
+#include "arguments/command_line.h"
+#include "arguments/pattern_options.h"
 #include "filters/charset_conversion.h"
 #include "model/buffer_byte_entries.h"
 #include "model/charset_entry.h"
@@ -9,7 +9,6 @@
 #include "model/description_entries.h"
 #include "model/filter_list_document.h"
 #include "model/filter_list_file.h"
-#include "run/run_controller.h"
 
 #include <exception>
 
@@ -62,12 +61,12 @@ bool TListOptions::take(const std::string& option) {
   return true;
 }
 
-void TListOptions::saveLists(TRunController& controller) const {
+void TListOptions::saveLists() const {
   for (const auto& [path, bytes] : saves) {
     try {
       saveFilterListBytes(path, bytes);
     } catch (const std::exception& error) {
-      controller.logError(error.what());
+      commandLine.reportError(error.what());
     }
   }
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/pattern_options.h"
+#include "arguments/pattern_options.h"
 
 #include <memory>
 #include <ostream>
@@ -13,7 +13,6 @@ namespace tessik {
 class TCharsetObject;
 class TCommandLine;
 class TFilterListDocument;
-class TRunController;
 class TSettingsStore;
 
 /// The long options that build or use the list being built, the same in both programs:
@@ -29,8 +28,9 @@ public:
   /// problem of the command line).
   bool take(const std::string& option);
   /// Writes the lists --save= asked for; call only when the command line had no problem, so a
-  /// command line that cannot be carried out saves nothing. Failures go to logError.
-  void saveLists(TRunController& controller) const;
+  /// command line that cannot be carried out saves nothing. Failures are reported as errors of
+  /// the command line's host.
+  void saveLists() const;
   /// --print or --save= used the list.
   bool listUsed() const { return listUsed_; }
 
