@@ -49,22 +49,25 @@ std::size_t columnAfter(std::string_view text, std::size_t column, bool utf8) {
 
 namespace {
 
-constexpr std::size_t kBlock = 16;
-
-// True when the kBlock bytes at `p` are one column each: none is a backspace, and in UTF-8 text
-// all are ASCII. Text of short words in another script (Greek, Cyrillic) changes every few bytes
-// between ASCII and not, where a scan for the next such byte would start over each time.
-inline bool plainBlock(const char* p, bool utf8) {
+// How many bytes from `p` (before `end`) are one column each: not a backspace and, in UTF-8
+// text, ASCII. At most a block of 16 is looked at, so text of short words in another script
+// (Greek, Cyrillic) is read run by run without scanning far ahead each time.
+inline std::size_t plainRun(const char* p, const char* end, bool utf8) {
+  constexpr std::ptrdiff_t kBlock = 16;
 #if defined(__SSE2__)
-  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  const __m128i backspaces = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\b'));
-  return _mm_movemask_epi8(utf8 ? _mm_or_si128(bytes, backspaces) : backspaces) == 0;
-#else
-  for (std::size_t i = 0; i < kBlock; ++i)
-    if ((utf8 && static_cast<unsigned char>(p[i]) >= 0x80) || p[i] == '\b')
-      return false;
-  return true;
+  if (end - p >= kBlock) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i backspaces = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\b'));
+    const auto special = static_cast<unsigned>(
+        _mm_movemask_epi8(utf8 ? _mm_or_si128(bytes, backspaces) : backspaces));
+    return special == 0 ? kBlock : static_cast<std::size_t>(__builtin_ctz(special));
+  }
 #endif
+  const char* q = p;
+  const char* const stop = end - p > kBlock ? p + kBlock : end;
+  while (q < stop && *q != '\b' && (!utf8 || static_cast<unsigned char>(*q) < 0x80))
+    ++q;
+  return static_cast<std::size_t>(q - p);
 }
 
 } // namespace
@@ -83,16 +86,12 @@ TColumnPrefix prefixWithin(std::string_view text, std::size_t column, std::size_
       continue;
     }
     if (c < 0x80 || !utf8) {
-      if (end - p >= static_cast<std::ptrdiff_t>(kBlock) && column + kBlock <= limit &&
-          plainBlock(p, utf8)) {
-        column += kBlock;
-        p += kBlock;
-        continue;
-      }
-      if (column + 1 > limit)
-        return {static_cast<std::size_t>(p - start), column, 1};
-      ++column;
-      ++p;
+      const std::size_t run = plainRun(p, end, utf8);
+      const std::size_t room = column < limit ? limit - column : 0;
+      if (run > room)
+        return {static_cast<std::size_t>(p - start) + room, column + room, 1};
+      column += run;
+      p += run;
       continue;
     }
     const TColumnReader::Step step = reader.step(text, static_cast<std::size_t>(p - start));
