@@ -107,6 +107,7 @@ void TSpacesToTabs::writeHeldSpaces() {
 // written at once, and the spaces are counted until a tab stop, a tab or anything else decides.
 void TSpacesToTabs::convert(std::string_view text) {
   const bool utf8 = text_.utf8();
+  const TColumnReader reader;
   const char* p = text.data();
   const char* const end = p + text.size();
   while (p < end) {
@@ -150,10 +151,9 @@ void TSpacesToTabs::convert(std::string_view text) {
       break;
     default: { // a character beyond ASCII
       writeHeldSpaces();
-      const auto at = static_cast<std::size_t>(p - text.data());
-      const utf8::Step step = utf8::decode(text, at);
+      const TColumnReader::Step step = reader.step(text, static_cast<std::size_t>(p - text.data()));
       output_.append(p, step.length);
-      column_ += static_cast<std::size_t>(utf8::columns(step.cp));
+      column_ += static_cast<std::size_t>(step.columns);
       p += step.length;
     }
     }

@@ -70,6 +70,15 @@ void TWordWrap::breakBefore(std::size_t width) {
 // the width. A piece that ends its line and fits goes out at once.
 void TWordWrap::wrapPiece(const char* p, const char* const end, bool endsLine) {
   const bool utf8 = text_.utf8();
+  // No character takes more columns than bytes: a line end after as few bytes as the width
+  // leaves ends a line that fits, whatever its characters.
+  if (endsLine && columns_ + static_cast<std::size_t>(end - p) <= wrapWidth_) {
+    if (pending.empty())
+      output_.append(p, end);
+    else
+      pending.append(p, end);
+    return;
+  }
   while (p < end) {
     const std::string_view piece(p, static_cast<std::size_t>(end - p));
     const TColumnPrefix fits = prefixWithin(piece, columns_, wrapWidth_, utf8);
