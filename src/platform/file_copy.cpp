@@ -1,5 +1,6 @@
 #include "platform/file_copy.h"
 
+#include "platform/extended_attributes.h"
 #include "platform/write_all.h"
 
 #include <cerrno>
@@ -42,8 +43,17 @@ bool copyWithAttributes(const std::string& from, const std::string& to, TCopyTar
   int error = 0;
   bool ok = copyDescriptor(in, out, error);
   struct stat st {};
-  if (ok && ::fstat(in, &st) == 0) {
+  TExtendedAttributes extended;
+  if (ok && ::fstat(in, &st) != 0) {
+    error = errno;
+    ok = false;
+  }
+  ok = ok && extended.read(in, error) && extended.applyUserAttributes(out, error);
+  if (ok) {
+    // The owner where this process may give it (root); the copy is no more open than the file.
+    ::fchown(out, st.st_uid, st.st_gid);
     ::fchmod(out, st.st_mode & 07777);
+    ok = extended.applyAcl(out, error);
     const timespec times[2] = {st.st_atim, st.st_mtim};
     ::futimens(out, times);
   }

@@ -11,8 +11,9 @@ enum class TCopyTarget { Replace, MustBeNew };
 /// value) when a read or a write fails.
 bool copyDescriptor(int from, int to, int& error);
 
-/// Copies `from` to `to` with its permission bits and times (for backups and kept originals
-/// where a hard link cannot be made). On failure the partial copy is removed and errno tells why.
+/// Copies `from` to `to` with its permission bits, times, ACL and user extended attributes, and
+/// its owner and group where this process may give them (for backups and kept originals where a
+/// hard link cannot be made). On failure the partial copy is removed and errno tells why.
 bool copyWithAttributes(const std::string& from, const std::string& to, TCopyTarget target);
 
 } // namespace tessik
