@@ -398,7 +398,7 @@ void TCommandLine::runSwitch() {
   filesSinceRun_.clear();
   std::shared_ptr<TPreviewReport> report;
   if (preview)
-    report = std::make_shared<TPreviewReport>(STDOUT_FILENO, *preview);
+    report = std::make_shared<TPreviewReport>(STDOUT_FILENO, *preview, &outputReaderGone);
   TKeepOriginals keep;
   if (!standardStreamRuns && !preview && replacesInPlace()) {
     keep.backupSuffix = backupSuffix;

@@ -1,5 +1,7 @@
 #include "program_runner.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
@@ -148,6 +150,26 @@ TEST_F(PreviewAndUndo, TheDiffOfStandardInputNamesBinaryResults) {
   folder.write("tree/bin.dat", std::string("cat\0cat", 7));
   const ProgramResult binary = run({"--diff", "tree", "/BP", "/S=cat", "/R=dog", "/G"});
   EXPECT_EQ(binary.out, "Binary result differs: tree/bin.dat\n");
+}
+
+TEST_F(PreviewAndUndo, APreviewThatCannotBeWrittenSaysSoAndFails) {
+  writeTree();
+  const std::string noSpace = "Cannot write standard output: " + std::string(std::strerror(ENOSPC));
+  for (const std::vector<std::string>& arguments :
+       {with({"--diff"}), with({"--dry-run"}), with({"--diff", "--jobs=3"}),
+        with({"--dry-run", "--jobs=3"})}) {
+    SCOPED_TRACE(arguments.front() + " " + arguments[1]);
+    const ProgramResult full = folder.runWithOutputTo("/dev/full", arguments);
+    EXPECT_EQ(full.status, 1);
+    // Said once, however many files had more to show.
+    const std::size_t said = full.err.find(noSpace);
+    EXPECT_NE(said, std::string::npos) << full.err;
+    EXPECT_EQ(full.err.find(noSpace, said + 1), std::string::npos) << full.err;
+  }
+  const ProgramResult standardInput = folder.runWithOutputTo(
+      "/dev/full", {"--stdio", "--diff", "/S=cat", "/R=dog", "/G"}, "a cat\n");
+  EXPECT_EQ(standardInput.status, 1);
+  EXPECT_NE(standardInput.err.find(noSpace), std::string::npos) << standardInput.err;
 }
 
 TEST_F(PreviewAndUndo, BackupsKeepTheOriginalsByteForByte) {

@@ -39,6 +39,12 @@ public:
   ProgramResult run(const std::vector<std::string>& arguments, const std::string& input = {},
                     const std::vector<std::string>& environment = {}) const;
 
+  /// Runs the program as run() does, with standard output written to `output` (/dev/full, say)
+  /// instead of being kept.
+  ProgramResult runWithOutputTo(const std::string& output,
+                                const std::vector<std::string>& arguments,
+                                const std::string& input = {}) const;
+
   /// Runs the program with standard input on a pipe, interrupts it (`signal`, SIGINT unless
   /// given) once it is ready to take the signal, then writes `input` and closes the pipe.
   ProgramResult runInterrupted(const std::vector<std::string>& arguments, const std::string& input,
@@ -54,7 +60,8 @@ private:
   /// Waits until the program catches `signal`.
   static void awaitCatching(pid_t pid, int signal);
   ProgramResult start(const std::vector<std::string>& arguments, int inputFd,
-                      const std::vector<std::string>& environment, pid_t& pid) const;
+                      const std::vector<std::string>& environment, pid_t& pid,
+                      const std::string& output = {}) const;
   ProgramResult finish(pid_t pid) const;
 
   std::filesystem::path folder;
@@ -87,8 +94,8 @@ inline std::string ProgramFolder::read(const std::string& name) const {
 }
 
 inline ProgramResult ProgramFolder::start(const std::vector<std::string>& arguments, int inputFd,
-                                          const std::vector<std::string>& environment,
-                                          pid_t& pid) const {
+                                          const std::vector<std::string>& environment, pid_t& pid,
+                                          const std::string& output) const {
   const std::filesystem::path io = folder / ".io";
   const std::string program = std::string(TESSIK_BINARY_DIR) + "/bin/tessik";
   std::vector<std::string> env = {
@@ -106,7 +113,8 @@ inline ProgramResult ProgramFolder::start(const std::vector<std::string>& argume
   if (pid == 0) {
     if (::chdir(folder.c_str()) != 0)
       ::_exit(126);
-    const int out = ::open((io / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int out = ::open(output.empty() ? (io / "out").c_str() : output.c_str(),
+                           O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = ::open((io / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ::dup2(inputFd, 0);
     ::dup2(out, 1);
@@ -144,6 +152,20 @@ inline ProgramResult ProgramFolder::run(const std::vector<std::string>& argument
   const int in = ::open((io / "in").c_str(), O_RDONLY | O_CLOEXEC);
   pid_t pid = -1;
   start(arguments, in, environment, pid);
+  ::close(in);
+  return finish(pid);
+}
+
+inline ProgramResult ProgramFolder::runWithOutputTo(const std::string& output,
+                                                    const std::vector<std::string>& arguments,
+                                                    const std::string& input) const {
+  const std::filesystem::path io = folder / ".io";
+  std::filesystem::create_directories(io);
+  std::ofstream(io / "out", std::ios::trunc);
+  std::ofstream(io / "in", std::ios::binary) << input;
+  const int in = ::open((io / "in").c_str(), O_RDONLY | O_CLOEXEC);
+  pid_t pid = -1;
+  start(arguments, in, {}, pid, output);
   ::close(in);
   return finish(pid);
 }
