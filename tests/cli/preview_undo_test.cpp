@@ -216,7 +216,7 @@ TEST_F(PreviewAndUndo, UndoRestoresEveryFileExceptOneEditedAfterTheRun) {
   expected.attributes.erase("sub");
   now.attributes.erase("sub");
   EXPECT_TRUE(now == expected);
-  // The run is gone from the journal once undone.
+  // The run stays with the file it could not put back, which is refused again.
   EXPECT_EQ(run({"--undo"}).status, 1);
 }
 
