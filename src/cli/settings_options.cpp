@@ -1,6 +1,6 @@
 #include "cli/settings_options.h"
 
-#include "cli/command_line.h"
+#include "arguments/command_line.h"
 #include "model/io_entries.h"
 #include "platform/code_page.h"
 #include "shell/registry.h"
@@ -36,6 +36,9 @@ constexpr std::array kSettings = {
     Setting{"newBaseDir", Kind::Text, "the output folder"},
     Setting{"undoRuns", Kind::Count, "runs kept for --undo (0: none)"},
     Setting{"undoMegabytes", Kind::Count, "megabytes of originals kept for --undo"},
+    Setting{"sortMegabytes", Kind::Count,
+            "megabytes a sort holds in memory before it uses temporary files (0: a quarter of "
+            "the memory)"},
 };
 
 std::string lower(std::string_view text) {
@@ -84,6 +87,10 @@ std::string valueOf(const Setting& setting, const TInputObject& input,
     return std::to_string(undoLimits().runs);
   if (name == "undoMegabytes")
     return std::to_string(undoLimits().bytes >> 20);
+  if (name == "sortMegabytes") {
+    TRegistryKey key;
+    return std::to_string(readRegInteger(key, "sortMegabytes", 0));
+  }
   return output.newBaseDir;
 }
 

@@ -3,7 +3,7 @@
 #include "engine/escape_text.h"
 #include "io/clipboard_ends.h"
 #include "model/list_object.h"
-#include "run/create_filters.h"
+#include "run/list_chain.h"
 
 namespace tessik {
 

@@ -2,7 +2,7 @@
 
 #include "engine/progress_sink.h"
 #include "io/generic_ends.h"
-#include "run/create_filters.h"
+#include "run/list_chain.h"
 #include "run/stream_diff.h"
 
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "cli/window_arguments.h"
+#include "arguments/window_arguments.h"
 #include "platform/clipboard.h"
 #include "platform/descriptor_limit.h"
 #include "run/run_controller.h"

@@ -1,7 +1,8 @@
 #include "ui/main_window.h"
 
-#include "cli/command_line.h"
+#include "arguments/command_line.h"
 #include "model/conversion_catalogue.h"
+#include "model/description_entries.h"
 #include "model/editor_page.h"
 #include "model/io_entries.h"
 #include "model/list_object.h"
@@ -10,7 +11,7 @@
 #include "platform/clipboard.h"
 #include "platform/desktop_clipboard.h"
 #include "platform/file_system.h"
-#include "run/create_filters.h"
+#include "run/list_chain.h"
 #include "run/placement_guard.h"
 #include "run/run_controller.h"
 #include "shell/help_menu.h"
@@ -218,7 +219,7 @@ void TMainWindow::buildWidgets() {
   connect(ListBox1, &QListWidget::currentRowChanged, this, &TMainWindow::ListBox1Click);
   ListBox1->canMove = [this](int from, int to) { return doc.canMove(from, to); };
   connect(ListBox1, &TEntryList::dragStarting, this, [this] {
-    commitEditor(doc);
+    commitShownEntry(doc);
     showRows();
   });
   connect(ListBox1, &TEntryList::moveRequested, this, &TMainWindow::dropEntry);
@@ -384,7 +385,7 @@ void TMainWindow::buildAddMenus() {
       menu->addSeparator();
     }
     QString hint;
-    if (item.kind == TEntryKind::Conversion) {
+    if (item.kind == &TDescriptionObject::entryKind) {
       if (const TConversion* c = findConversion(item.tag)) {
         hint = fromAnsi(c->text).section(QLatin1Char('.'), 0, 0) + QLatin1Char('.');
       }
@@ -556,7 +557,7 @@ void TMainWindow::showSelectedEntry() {
 
 void TMainWindow::ListBox1Click() {
   doc.setSelectedIndex(ListBox1->currentRow());
-  commitEditor(doc);
+  commitShownEntry(doc);
   checkButtonsEnableStatus();
   showSelectedEntry();
 }
@@ -570,7 +571,7 @@ bool TMainWindow::dropEntry(int from, int to) {
 
 void TMainWindow::fieldChanged() {
   TListObject* entry = doc.selectedEntry();
-  if (entry && entry->hasChanged(*Notebook)) {
+  if (entry && entry->differsFromPage(*Notebook)) {
     setFilterListChanged(true);
   }
   if (preview_)
@@ -595,7 +596,7 @@ void TMainWindow::checkButtonsEnableStatus() {
     if (auto* input = dynamic_cast<TInputObject*>(&doc.entry(0))) {
       // The page holds the entry's values only while the entry is shown.
       in.clipboardInput =
-          input->inEditor ? Notebook->checked("clipInputRadio") : !input->inputFromFile;
+          input->shownOnPage ? Notebook->checked("clipInputRadio") : !input->inputFromFile;
     }
   }
   TButtonStates s = buttonStates(in);
@@ -676,7 +677,7 @@ void TMainWindow::removeAllButtonClick() {
   case TWindowTab::FilterList:
     if (dialogs.ask(QStringLiteral("Remove all filters - are you sure?"), TQuestionIcon::Warning) ==
         TAnswer::Yes) {
-      commitEditor(doc);
+      commitShownEntry(doc);
       doc.resetFilterList();
       showRows();
       checkButtonsEnableStatus();
@@ -702,7 +703,7 @@ void TMainWindow::commentsChange() {
 void TMainWindow::beginButtonClick(bool clipboardMode) {
   // What the page shows is what runs, so it is checked after the commit. A list with a pattern
   // that does not compile is not run: it was reported when committed.
-  commitEditor(doc);
+  commitShownEntry(doc);
   if (const std::string problem = doc.firstProblem(); !problem.empty()) {
     showSelectedEntry();
     dialogs.showError(fromAnsi(problem));
@@ -739,7 +740,7 @@ void TMainWindow::New1Click() {
   fileList->clear();
   checkButtonsEnableStatus();
   statusBarStandardText();
-  commitEditor(doc);
+  commitShownEntry(doc);
   doc.resetFilterList();
   {
     QSignalBlocker block(comments);

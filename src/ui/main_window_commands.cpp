@@ -1,7 +1,7 @@
 // The main window's File menu commands, history, printing, files to process and start-up.
-#include "cli/command_line.h"
-#include "cli/list_options.h"
-#include "cli/window_arguments.h"
+#include "arguments/command_line.h"
+#include "arguments/list_options.h"
+#include "arguments/window_arguments.h"
 #include "engine/progress_sink.h"
 #include "model/editor_page.h"
 #include "model/file_list.h"
@@ -164,7 +164,7 @@ void TMainWindow::fileHistoryClick(QAction* item) {
 // Printing.
 
 QString TMainWindow::printedSummary() {
-  commitEditor(doc);
+  commitShownEntry(doc);
   // Titles are in the code page; the title line and the files are file names.
   const QStringList lines = fromFileName(filterListSummary(doc)).split(QLatin1Char('\n'));
   const QStringList ansiLines = fromAnsi(filterListSummary(doc)).split(QLatin1Char('\n'));
@@ -373,7 +373,7 @@ void TMainWindow::processCommandLine(const std::vector<std::string>& arguments) 
   controller.windowInteractive = false;
   // The command line changes entries the page may be showing (--in-place, /N, /BP...): it works
   // on the entries alone, as in tessik, and the page shows the outcome afterwards.
-  commitEditor(doc);
+  commitShownEntry(doc);
   TEditorPage* page = doc.page();
   doc.setEditorPage(nullptr);
   TCommandLine commandLine(doc, controller);

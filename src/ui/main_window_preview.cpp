@@ -1,9 +1,9 @@
 #include "cli/settings_options.h"
-#include "cli/undo_command.h"
 #include "model/io_entries.h"
 #include "model/list_object.h"
 #include "run/placement_guard.h"
 #include "run/run_controller.h"
+#include "run/undo_command.h"
 #include "ui/dialogs.h"
 #include "ui/main_window.h"
 #include "ui/preview_pane.h"
@@ -22,8 +22,8 @@ QWidget* TMainWindow::buildFilesAndPreview(QWidget* filesPage) {
   // The entry being edited counts as it stands, without ending its edit.
   preview_->beforePreview = [this] {
     for (int i = 0; i < doc.count(); ++i)
-      if (doc.entry(i).inEditor && doc.page())
-        doc.entry(i).saveFromEditor(*doc.page(), doc.settings());
+      if (doc.entry(i).shownOnPage && doc.page())
+        doc.entry(i).takeFromPage(*doc.page(), doc.settings());
   };
   split->addWidget(preview_);
   split->setStretchFactor(0, 1);

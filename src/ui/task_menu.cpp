@@ -3,7 +3,7 @@
 #include "model/component_stream.h"
 #include "model/filter_list_document.h"
 #include "model/filter_list_file.h"
-#include "run/create_filters.h"
+#include "run/list_chain.h"
 #include "run/run_controller.h"
 #include "ui/folder_menu.h"
 #include "ui/main_window.h"

@@ -218,9 +218,9 @@ TEST_F(SettingsTest, CommitsStoreEachFieldUnderItsName) {
     setenv("TESSIK_SETTINGS", path.c_str(), 1);
     std::unique_ptr<TListObject> entry = c.make();
     FakeEditorPage page;
-    entry->showInEditor(page);
+    entry->showOnPage(page);
     c.edit(page);
-    entry->saveFromEditor(page, testing::settingsFile());
+    entry->takeFromPage(page, testing::settingsFile());
 
     TRegistryKey key;
     std::set<std::string> expectedNames;
@@ -249,9 +249,9 @@ TEST_F(SettingsTest, CommitsStoreEachFieldUnderItsName) {
 TEST_F(SettingsTest, MapCommitStoresEveryCodeUnderItsNumber) {
   TUserObject map{testing::settingsFile()};
   FakeEditorPage page;
-  map.showInEditor(page);
+  map.showOnPage(page);
   page.setCell("userReplacement", 2, 66, "alpha");
-  map.saveFromEditor(page, testing::settingsFile());
+  map.takeFromPage(page, testing::settingsFile());
   TRegistryKey key;
   EXPECT_EQ(readRegString(key, "rUser_65", "<absent>"), "alpha");
   EXPECT_EQ(readRegString(key, "rUser_0", "<absent>"), "\\000");
@@ -274,8 +274,8 @@ TEST_F(SettingsTest, CommandLineEntriesIgnoreRememberedValues) {
     writeRegString(key, "linePrefix", "# ");
     writeRegString(key, "rUser_66", "beta");
   }
-  EXPECT_EQ(TNumberObject(0, testing::settingsFile()).value, 4);
-  EXPECT_EQ(TNumberObject(0, 8).value, 8);
+  EXPECT_EQ(TNumberObject(0, testing::settingsFile()).width, 4);
+  EXPECT_EQ(TNumberObject(0, 8).width, 8);
   TLineNumberObject lines(1, 2);
   EXPECT_EQ(lines.start, 1);
   EXPECT_EQ(lines.increment, 2);

@@ -106,7 +106,7 @@ TEST_F(PreviewPaneTest, UndoLastRunRestoresAFileConvertedInPlaceFromTheWindow) {
   window->testThenAdd(path);
   // The conversion is shown, so that the output entry keeps the values set here.
   window->entryList().setCurrentRow(1);
-  ASSERT_FALSE(window->document().entry(2).inEditor);
+  ASSERT_FALSE(window->document().entry(2).shownOnPage);
   auto& output =
       dynamic_cast<TOutputObject&>(window->document().entry(window->document().count() - 1));
   output.outputToFile = true;

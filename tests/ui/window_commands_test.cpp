@@ -1,4 +1,4 @@
-#include "cli/command_line.h"
+#include "arguments/command_line.h"
 #include "engine/progress_sink.h"
 #include "model/description_entries.h"
 #include "model/filter_list_file.h"

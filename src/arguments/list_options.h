@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/pattern_options.h"
+#include "arguments/pattern_options.h"
 
 #include <memory>
 #include <ostream>

@@ -1,4 +1,4 @@
-#include "cli/pattern_options.h"
+#include "arguments/pattern_options.h"
 
 #include "filters/regex_pattern.h"
 #include "model/pattern_entries.h"

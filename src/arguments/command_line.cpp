@@ -1,6 +1,6 @@
-#include "cli/command_line.h"
+#include "arguments/command_line.h"
 
-#include "cli/switch_syntax.h"
+#include "arguments/switch_syntax.h"
 #include "engine/progress_sink.h"
 #include "engine/text_lines.h"
 #include "io/file_input.h"
@@ -18,7 +18,7 @@
 #include "platform/code_page.h"
 #include "platform/list_file.h"
 #include "platform/path.h"
-#include "run/create_filters.h"
+#include "run/list_chain.h"
 #include "run/placement_guard.h"
 #include "run/preview_output.h"
 #include "run/run_controller.h"

@@ -1,7 +1,7 @@
-#include "cli/list_options.h"
+#include "arguments/list_options.h"
 
-#include "cli/command_line.h"
-#include "cli/pattern_options.h"
+#include "arguments/command_line.h"
+#include "arguments/pattern_options.h"
 #include "filters/charset_conversion.h"
 #include "model/buffer_byte_entries.h"
 #include "model/charset_entry.h"

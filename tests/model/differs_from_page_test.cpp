@@ -113,15 +113,15 @@ TEST_F(SettingsTest, EveryControlOfAPageIsCompared) {
       SCOPED_TRACE(change.control);
       std::unique_ptr<TListObject> entry = c.make();
       FakeEditorPage page;
-      entry->showInEditor(page);
-      EXPECT_FALSE(entry->hasChanged(page));
+      entry->showOnPage(page);
+      EXPECT_FALSE(entry->differsFromPage(page));
       change.apply(page);
-      EXPECT_TRUE(entry->hasChanged(page));
-      entry->filling = true;
-      EXPECT_FALSE(entry->hasChanged(page));
-      entry->filling = false;
-      entry->saveFromEditor(page, testing::settingsFile());
-      EXPECT_FALSE(entry->hasChanged(page));
+      EXPECT_TRUE(entry->differsFromPage(page));
+      entry->fillingPage = true;
+      EXPECT_FALSE(entry->differsFromPage(page));
+      entry->fillingPage = false;
+      entry->takeFromPage(page, testing::settingsFile());
+      EXPECT_FALSE(entry->differsFromPage(page));
     }
   }
 }

@@ -3,7 +3,7 @@
 #include "model/fake_editor_page.h"
 #include "model/filter_list_document.h"
 #include "model/io_entries.h"
-#include "run/create_filters.h"
+#include "run/list_chain.h"
 #include "shell/registry_store.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "cli/undo_command.h"
+#include "run/undo_command.h"
 
 #include "run/undo_journal.h"
 

@@ -1,6 +1,6 @@
-#include "cli/switch_syntax.h"
+#include "arguments/switch_syntax.h"
 
-#include "cli/command_line.h"
+#include "arguments/command_line.h"
 #include "model/conversion_catalogue.h"
 #include "platform/code_page.h"
 #include "platform/path.h"

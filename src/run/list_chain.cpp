@@ -1,15 +1,16 @@
-#include "run/create_filters.h"
+#include "run/list_chain.h"
 
 #include "io/clipboard_ends.h"
 #include "io/generic_ends.h"
 #include "model/filter_list_document.h"
+#include "model/settings_store.h"
 
 #include <thread>
 
 namespace tessik {
 
 std::unique_ptr<TFilter> create_filters(TFilterListDocument& list, TChainMode mode) {
-  commitEditor(list);
+  commitShownEntry(list);
   showSelectedEntry(list);
 
   int last = list.count() - 1;
@@ -22,11 +23,14 @@ std::unique_ptr<TFilter> create_filters(TFilterListDocument& list, TChainMode mo
   if (mode == TChainMode::Clipboard)
     chain = std::make_unique<TClipboardOutput>();
 
-  const TChainContext context{list.fileList, list.textMode()};
+  TSettingsValue sortMegabytes{"sortMegabytes", std::int32_t{0}};
+  list.settings().read({&sortMegabytes, 1});
+  const TChainContext context{list.fileList, list.textMode(),
+                              std::get<std::int32_t>(sortMegabytes.value)};
   bool contributed = false;
   for (int i = last; i >= first; --i) {
     const TFilter* before = chain.get();
-    chain = list.entry(i).add_filter(std::move(chain), context);
+    chain = list.entry(i).buildFilters(std::move(chain), context);
     if (chain.get() != before)
       contributed = true;
   }

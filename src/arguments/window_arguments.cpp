@@ -1,4 +1,4 @@
-#include "cli/window_arguments.h"
+#include "arguments/window_arguments.h"
 
 #include "shell/uninstall.h"
 
