@@ -11,10 +11,10 @@
 
 namespace tessik {
 
-bool copyDescriptor(int from, int to, int& error) {
+bool readBlocks(int fd, const std::function<bool(std::string_view)>& take, int& error) {
   std::string block(1 << 16, '\0');
   for (;;) {
-    const ssize_t got = ::read(from, block.data(), block.size());
+    const ssize_t got = ::read(fd, block.data(), block.size());
     if (got < 0 && errno == EINTR)
       continue;
     if (got < 0) {
@@ -23,9 +23,14 @@ bool copyDescriptor(int from, int to, int& error) {
     }
     if (got == 0)
       return true;
-    if (!writeAll(to, std::string_view(block.data(), static_cast<std::size_t>(got)), error))
+    if (!take(std::string_view(block.data(), static_cast<std::size_t>(got))))
       return false;
   }
+}
+
+bool copyDescriptor(int from, int to, int& error) {
+  return readBlocks(
+      from, [to, &error](std::string_view block) { return writeAll(to, block, error); }, error);
 }
 
 bool copyWithAttributes(const std::string& from, const std::string& to, TCopyTarget target) {

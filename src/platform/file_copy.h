@@ -1,11 +1,17 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace tessik {
 
 /// Whether a copy may replace a file already at its target.
 enum class TCopyTarget { Replace, MustBeNew };
+
+/// Reads what `fd` holds from its current position to its end, handing each block to `take`.
+/// False with `error` (an errno value) when a read fails, and false as soon as `take` is.
+bool readBlocks(int fd, const std::function<bool(std::string_view)>& take, int& error);
 
 /// Copies what `from` holds from its current position on to `to`; false with `error` (an errno
 /// value) when a read or a write fails.

@@ -386,16 +386,16 @@ std::string TContentDigest::hex() const {
 
 std::string TContentDigest::ofDescriptor(int fd) {
   TContentDigest digest;
-  std::string block(1 << 16, '\0');
-  ssize_t got;
-  while ((got = ::read(fd, block.data(), block.size())) != 0) {
-    if (got < 0 && errno == EINTR)
-      continue;
-    if (got < 0)
-      return {};
-    digest.add(std::string_view(block.data(), static_cast<std::size_t>(got)));
-  }
-  return digest.hex();
+  int error = 0;
+  const bool read = readBlocks(
+      fd,
+      [&digest](std::string_view block) {
+        digest.add(block);
+        return true;
+      },
+      error);
+  errno = error;
+  return read ? digest.hex() : std::string();
 }
 
 std::string TContentDigest::ofFile(const std::string& path) {
@@ -709,24 +709,15 @@ bool RunRestorer::putBack(const Record& record, int keptFd, const std::string& k
     TTempFile temp;
     temp.create(folderOf(record.place));
     TContentDigest digest;
-    std::string block(1 << 16, '\0');
-    for (;;) {
-      const ssize_t got = ::read(keptFd, block.data(), block.size());
-      if (got < 0 && errno == EINTR)
-        continue;
-      if (got < 0) {
-        error = errno;
-        return false;
-      }
-      if (got == 0)
-        break;
-      const std::string_view piece(block.data(), static_cast<std::size_t>(got));
-      digest.add(piece);
-      if (!temp.write(piece)) {
-        error = temp.error();
-        return false;
-      }
-    }
+    const auto copy = [&](std::string_view block) {
+      digest.add(block);
+      if (temp.write(block))
+        return true;
+      error = temp.error();
+      return false;
+    };
+    if (!readBlocks(keptFd, copy, error))
+      return false;
     if (checkDigest && digest.hex() != record.originalDigest) {
       error = 0;
       return false;

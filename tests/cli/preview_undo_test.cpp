@@ -275,13 +275,9 @@ TEST_F(PreviewAndUndo, ARunKilledMidwayCanBeUndone) {
     folder.write(name, originals[name]);
   }
   // Killed once the journal has some files (or after the run, when it was quicker).
-  const std::string script =
-      "cd '" + folder.path().string() + "' && export TESSIK_SETTINGS=.io/settings.ini HOME=home " +
-      "XDG_STATE_HOME='" + folder.file("state") + "'; '" + TESSIK_BINARY_DIR +
-      "/bin/tessik' --quiet --jobs=1 many /CU /G & pid=$!; for i in $(seq 2000); do "
-      "n=$(cat state/tessik/runs/*/journal 2>/dev/null | wc -l); [ \"$n\" -gt 100 ] && break; "
-      "sleep 0.005; done; kill -9 $pid; wait $pid; exit 0";
-  ASSERT_EQ(std::system(script.c_str()), 0);
+  folder.runKilledWhen({"--quiet", "--jobs=1", "many", "/CU", "/G"},
+                       {"XDG_STATE_HOME=" + folder.file("state"), "HOME=" + folder.file("home")},
+                       "state/tessik/runs/*/journal", 100);
   const ProgramResult undo = run({"--undo"});
   EXPECT_EQ(undo.status, 0) << undo.err;
   for (const auto& [name, bytes] : originals)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -7,6 +8,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <glob.h>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -49,6 +52,13 @@ public:
   /// given) once it is ready to take the signal, then writes `input` and closes the pipe.
   ProgramResult runInterrupted(const std::vector<std::string>& arguments, const std::string& input,
                                int signal = SIGINT) const;
+
+  /// Runs the program and kills it (SIGKILL, which it cannot catch) once the files that
+  /// `pattern` (a wildcard under the folder) names hold more than `lines` lines in all; or lets
+  /// it end, when it ends first.
+  void runKilledWhen(const std::vector<std::string>& arguments,
+                     const std::vector<std::string>& environment, const std::string& pattern,
+                     std::size_t lines) const;
 
   /// Runs the program and sends it `signal` `count` times, as soon as it is ready to take it
   /// (a second one comes while it stops after the first). `status` is -1 when the program ended
@@ -168,6 +178,35 @@ inline ProgramResult ProgramFolder::runWithOutputTo(const std::string& output,
   start(arguments, in, {}, pid, output);
   ::close(in);
   return finish(pid);
+}
+
+inline void ProgramFolder::runKilledWhen(const std::vector<std::string>& arguments,
+                                         const std::vector<std::string>& environment,
+                                         const std::string& pattern, std::size_t lines) const {
+  std::filesystem::create_directories(folder / ".io");
+  const int in = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  pid_t pid = -1;
+  start(arguments, in, environment, pid);
+  ::close(in);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  int status = 0;
+  while (::waitpid(pid, &status, WNOHANG) == 0) {
+    std::size_t found = 0;
+    glob_t matches{};
+    if (::glob((folder / pattern).c_str(), 0, nullptr, &matches) == 0)
+      for (std::size_t i = 0; i < matches.gl_pathc; ++i) {
+        std::ifstream file(matches.gl_pathv[i], std::ios::binary);
+        found += static_cast<std::size_t>(std::count(std::istreambuf_iterator<char>(file),
+                                                     std::istreambuf_iterator<char>(), '\n'));
+      }
+    ::globfree(&matches);
+    if (found > lines || std::chrono::steady_clock::now() > deadline) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
 }
 
 inline void ProgramFolder::awaitCatching(pid_t pid, int signal) {

@@ -176,14 +176,10 @@ TEST_F(Undo, ASecondUndoFinishesOneKilledMidwayWithoutFalseReports) {
     folder.write(name, originals[name]);
   }
   ASSERT_EQ(run({"--quiet", "many", "/CU", "/G"}).status, 0);
-  // Killed once it has put back some files (or after it, when it was quicker).
-  const std::string script =
-      "cd '" + folder.path().string() + "' && export TESSIK_SETTINGS=.io/settings.ini HOME=home " +
-      "XDG_STATE_HOME='" + folder.file("state") + "'; '" + TESSIK_BINARY_DIR +
-      "/bin/tessik' --undo 2>/dev/null & pid=$!; for i in $(seq 2000); do "
-      "n=$(cat state/tessik/runs/*/undone 2>/dev/null | wc -l); [ \"$n\" -gt 100 ] && break; "
-      "sleep 0.005; done; kill -9 $pid; wait $pid 2>/dev/null; exit 0";
-  ASSERT_EQ(std::system(script.c_str()), 0);
+  // Killed once it has put back some files.
+  folder.runKilledWhen({"--undo"}, environment(), "state/tessik/runs/*/undone", 100);
+  if (runFolders().empty())
+    GTEST_SKIP() << "the undo ended before it could be killed";
   const ProgramResult second = run({"--undo"});
   EXPECT_EQ(second.status, 0) << second.err.substr(0, 500);
   EXPECT_FALSE(contains(second.err, "Not restored")) << second.err.substr(0, 500);
