@@ -9,7 +9,6 @@
 #include "model/description_entries.h"
 #include "model/filter_list_document.h"
 #include "model/filter_list_file.h"
-#include "run/run_controller.h"
 
 #include <exception>
 
@@ -63,7 +62,7 @@ bool TListOptions::take(const std::string& option) {
   return true;
 }
 
-void TListOptions::saveLists(TRunController& controller) const {
+void TListOptions::saveLists() const {
   for (const ListUse& use : uses) {
     if (use.kind == Use::Print) {
       printed << use.bytes << std::flush;
@@ -72,7 +71,7 @@ void TListOptions::saveLists(TRunController& controller) const {
     try {
       saveFilterListBytes(use.path, use.bytes);
     } catch (const std::exception& error) {
-      controller.logError(error.what());
+      commandLine.reportError(error.what());
     }
   }
 }

@@ -13,7 +13,6 @@ namespace tessik {
 class TCharsetObject;
 class TCommandLine;
 class TFilterListDocument;
-class TRunController;
 class TSettingsStore;
 
 /// The long options that build or use the list being built, the same in both programs:
@@ -30,8 +29,8 @@ public:
   bool take(const std::string& option);
   /// Prints and writes the lists --print and --save= asked for, in their order; call only when
   /// the command line had no problem, so a command line that cannot be carried out prints and
-  /// saves nothing. Failures to save go to logError.
-  void saveLists(TRunController& controller) const;
+  /// saves nothing. Failures to save are reported as errors of the command line's host.
+  void saveLists() const;
   /// --print or --save= used the list.
   bool listUsed() const { return listUsed_; }
 

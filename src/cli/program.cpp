@@ -10,16 +10,20 @@
 #include "model/filter_list_document.h"
 #include "platform/desktop_clipboard.h"
 #include "platform/file_system.h"
+#include "run/command_line_runs.h"
+#include "run/exit_status.h"
 #include "run/list_chain.h"
 #include "run/run_controller.h"
 #include "run/terminal_status.h"
 #include "run/undo_command.h"
 #include "run/undo_journal.h"
+#include "run/undo_limits.h"
 #include "shell/program_version.h"
 #include "shell/registry_store.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -263,10 +267,9 @@ Options readOptions(int argc, char** argv, int& exitNow) {
       options.preview = TPreviewMode::Diff;
     } else if (argument.starts_with("--backup=")) {
       options.backupSuffix = argument.substr(9);
-      if (options.backupSuffix.empty() || options.backupSuffix.find('/') != std::string::npos) {
-        options.problem = "--backup takes a suffix to add to each file's name, such as .bak";
+      options.problem = backupSuffixProblem(options.backupSuffix);
+      if (!options.problem.empty())
         break;
-      }
     } else if (argument == "--no-undo") {
       options.noUndo = true;
     } else if (argument == "--undo" || argument.starts_with("--undo=")) {
@@ -422,15 +425,20 @@ int runArguments(int argc, char** argv) {
                         "NAME.tSk of it in test mode (Ctrl-C again to stop at once)");
   });
 
+  std::atomic<bool> outputReaderGone{false};
+  TRunOptions runOptions;
+  runOptions.ends = options.stdio ? TRunEnds::StandardStreams : TRunEnds::List;
+  runOptions.jobs = options.jobs;
+  runOptions.preview = options.preview;
+  runOptions.backupSuffix = options.backupSuffix;
+  runOptions.keepUndo = !options.noUndo;
+  runOptions.undoLimits = rememberedUndoLimits();
+  runOptions.outputReaderGone = &outputReaderGone;
+  TCommandLineRuns runs(controller, runOptions);
+
   TRegistryStore settings;
   TFilterListDocument list(settings);
-  TCommandLine commandLine(list, controller);
-  commandLine.standardStreamRuns = options.stdio;
-  commandLine.jobs = options.jobs;
-  commandLine.preview = options.preview;
-  commandLine.backupSuffix = options.backupSuffix;
-  commandLine.keepUndo = !options.noUndo;
-  commandLine.undoLimits = undoLimits();
+  TCommandLine commandLine(list, runs);
   // Nobody can answer here; the entries before the load are given up, and the user is told.
   commandLine.onSaveQuestion = [&terminal](const std::string&) {
     terminal.statusLine("The entries given before /F= are replaced by the filter list file (use "
@@ -440,9 +448,9 @@ int runArguments(int argc, char** argv) {
   TListOptions listOptions(list, commandLine, settings, std::cout);
   commandLine.onLongOption = [&](const std::string& option) { return listOptions.take(option); };
 
-  commandLine.processCommandLine(options.arguments);
-  // Without a window nothing can be shown in a box: the runs' errors are logged as well.
+  // Without a window nothing can be shown in a box: the errors are logged as well.
   controller.windowInteractive = false;
+  commandLine.processCommandLine(options.arguments);
 
   // A command line that cannot be carried out as written touches no file.
   if (commandLine.usageProblems() > 0) {
@@ -451,9 +459,9 @@ int runArguments(int argc, char** argv) {
               << " (tessik --help tells more)\n";
     return kExitUsage;
   }
-  listOptions.saveLists(controller);
-  commandLine.startRuns();
-  if (controller.threadCount > 0)
+  listOptions.saveLists();
+  runs.startRuns();
+  if (controller.runCount > 0)
     app.exec();
 
   if (commandLine.runSwitches == 0 && !listOptions.listUsed()) {
@@ -461,12 +469,9 @@ int runArguments(int argc, char** argv) {
     return kExitUsage;
   }
   // As the standard tools end behind `head`: quietly, with the status of a broken pipe.
-  if (commandLine.outputReaderGone.load())
+  if (outputReaderGone.load())
     return kExitBrokenPipe;
-  if (controller.errorsReported > 0 || controller.runsWithErrors > 0 ||
-      controller.runsInterrupted > 0)
-    return kExitErrors;
-  return kExitSuccess;
+  return exitStatus(commandLine.usageProblems(), controller);
 }
 
 // What --help, --print and the like wrote is still buffered: a full disk or a closed pipe shows

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "run/undo_journal.h"
-
 #include <string>
 #include <string_view>
 
@@ -14,9 +12,5 @@ std::string settingsListing();
 /// Stores one remembered option given as "name=value" (names without regard to case; switches as
 /// 0/1, true/false, yes/no or on/off). Returns an empty text, or the reason it was refused.
 std::string applySetting(std::string_view assignment);
-
-/// How many runs, and how much of their originals, the undo journals keep (the settings undoRuns
-/// and undoMegabytes).
-TUndoLimits undoLimits();
 
 } // namespace tessik

@@ -1,5 +1,4 @@
 #include "filters/case_conversion.h"
-#include "io/clipboard_ends.h"
 #include "platform/random.h"
 #include "support/chain_harness.h"
 
@@ -83,14 +82,14 @@ TEST(CaseConversion, RandomCaseDrawsOnceForEveryByte) {
                                           : lowerOf(static_cast<unsigned char>(c)));
   }
   for (std::size_t cut = 0; cut <= input.size(); ++cut) {
-    std::string target;
-    TConvertToRandomCase filter(std::make_unique<TStringOutput>(target));
+    testing::ChainOutput target;
+    TConvertToRandomCase filter(std::make_unique<testing::TRecordingOutput>(target));
     filter.beginFile();
     TProgramRandom::setSeed(1234);
     filter.write(std::string_view(input).substr(0, cut));
     filter.write(std::string_view(input).substr(cut));
     filter.endOfFile(false);
-    ASSERT_EQ(target, expected) << "cut at " << cut;
+    ASSERT_EQ(target.text(), expected) << "cut at " << cut;
   }
   EXPECT_NE(expected, input);
 }
