@@ -145,7 +145,8 @@ constexpr THelpBlock kCommandLineBlocks[] = {
     {Kind::Option, "--undo[=N]",
      "restore the files of the last (N-th last) run, except those changed since",
      "--undo --undo=", Number},
-    {Kind::Option, "--runs", "list the recorded runs that --undo can take back", "--runs"},
+    {Kind::Option, "--runs", "list the recorded runs that --undo can take back, with where they ran",
+     "--runs"},
     {Kind::Option, "--help, --version", "", "--help --version", None, Both},
 
     {Kind::Paragraph, "",
@@ -155,7 +156,9 @@ constexpr THelpBlock kCommandLineBlocks[] = {
     {Kind::Paragraph, "",
      "Undo: every run that replaces files in place records their originals under "
      "$XDG_STATE_HOME/tessik/runs/ (the last undoRuns runs, at most undoMegabytes; see "
-     "--settings)."},
+     "--settings). A run whose originals alone pass undoMegabytes keeps no journal: it goes on, "
+     "saying it cannot be undone. Undo puts back only files, and originals, still as the run left "
+     "them."},
     {Kind::Paragraph, "",
      "The clipboard: a list whose input or output is the clipboard reaches the desktop's "
      "clipboard through xclip or xsel (X11), or wl-paste and wl-copy of the package wl-clipboard "

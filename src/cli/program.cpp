@@ -206,30 +206,9 @@ void holdClosedStandardStreams() {
   }
 }
 
-std::string sizeText(std::uint64_t bytes) {
-  if (bytes < 10 * 1024)
-    return std::to_string(bytes) + " bytes";
-  if (bytes < 10 * 1024 * 1024)
-    return std::to_string(bytes / 1024) + " KB";
-  return std::to_string(bytes / (1024 * 1024)) + " MB";
-}
-
-std::string runsListing() {
-  const std::vector<TRecordedRun> runs = recordedRuns();
-  if (runs.empty())
-    return "No runs recorded in " + TUndoJournal::runsFolder() + "\n";
-  std::string text;
-  for (std::size_t i = 0; i < runs.size(); ++i) {
-    const TRecordedRun& run = runs[i];
-    text += std::to_string(i + 1) + "  " + run.started + "  " + std::to_string(run.files) +
-            (run.files == 1 ? " file, " : " files, ") + sizeText(run.bytes) + "  " + run.list +
-            "\n";
-  }
-  return text;
-}
-
 int undoRunNumber(int number) {
-  const TUndoReport report = undoRecordedRun(number);
+  const TUndoReport report =
+      undoRecordedRun(number, [](std::string_view text) { std::cerr << text << "\n"; });
   for (const std::string& problem : report.problems)
     std::cerr << problem << "\n";
   if (!report.summary.empty())
@@ -273,7 +252,7 @@ int runArguments(int argc, char** argv) {
   if (options.showSettings)
     std::cout << settingsListing();
   if (options.listRuns)
-    std::cout << runsListing();
+    std::cout << recordedRunsListing();
   if (options.undo > 0) {
     const int status = undoRunNumber(options.undo);
     if (status != kExitSuccess || options.arguments.empty())
