@@ -5,11 +5,10 @@ namespace tessik {
 namespace {
 
 std::string_view trimmed(std::string_view line) {
-  while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
-    line.remove_prefix(1);
-  while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r'))
-    line.remove_suffix(1);
-  return line;
+  const std::size_t first = line.find_first_not_of(" \t");
+  if (first == std::string_view::npos)
+    return {};
+  return line.substr(first, line.find_last_not_of(" \t\r") + 1 - first);
 }
 
 void appendEscaped(std::string& out, char c, TMarkup markup, bool minus) {

@@ -3,8 +3,8 @@
 
 #include "arguments/option_table.h"
 #include "model/conversion_catalogue.h"
+#include "support/temp_folder.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,38 +17,18 @@ namespace tessik {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::commandOutput;
+using testing::readFile;
 
 const fs::path kShare = fs::path(TESSIK_BINARY_DIR) / "share";
-
-// What a command prints on standard output and standard error together, and its status.
-std::string commandOutput(const std::string& command, int* status = nullptr) {
-  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-  std::string out;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-    out.append(buffer, n);
-  const int result = ::pclose(pipe);
-  if (status != nullptr)
-    *status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
-  return out;
-}
-
-std::string readText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 class Completion : public ::testing::Test {
 protected:
   void SetUp() override {
-    folder = fs::temp_directory_path() / ("tessik-completion-" + std::to_string(::getpid()));
     fs::create_directories(folder / "lists");
     for (const char* name : {"a.fll", "B.FLL", "notes.txt", "chars.map", "lists/x.fll"})
       std::ofstream(folder / name) << "x";
   }
-  void TearDown() override { fs::remove_all(folder); }
 
   // What bash offers for the command line `line`, the cursor at its end, one per line in order.
   std::vector<std::string> offered(const std::string& line) {
@@ -70,7 +50,8 @@ protected:
     return words;
   }
 
-  fs::path folder;
+  testing::TempFolder temp;
+  fs::path folder = temp.path();
 };
 
 using Words = std::vector<std::string>;
@@ -130,11 +111,9 @@ TEST(ManualPages, ManShowsBothWithoutWarningsAndWhatisReadsTheirNames) {
     const std::string program(document->program);
     const fs::path page = kShare / "man/man1" / (program + ".1");
     SCOPED_TRACE(page.string());
-    int status = 0;
-    EXPECT_EQ(
-        commandOutput("MANWIDTH=80 man --warnings -l '" + page.string() + "' >/dev/null", &status),
-        "");
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(commandOutput("MANWIDTH=80 man --warnings -l '" + page.string() +
+                            "' 2>&1 >/dev/null && echo shown"),
+              "shown\n");
     EXPECT_EQ(commandOutput("lexgrog '" + page.string() + "'"),
               page.string() + ": \"" + program + " - " + std::string(document->summary) + "\"\n");
     const std::string shown = commandOutput("MANWIDTH=200 man -l '" + page.string() + "'");
@@ -147,7 +126,7 @@ TEST(ManualPages, ManShowsBothWithoutWarningsAndWhatisReadsTheirNames) {
 }
 
 TEST(ManualPages, TheManualHoldsTheReferenceOfBothPrograms) {
-  const std::string manual = readText(kShare / "tessik/doc/manual.html");
+  const std::string manual = readFile(kShare / "tessik/doc/manual.html");
   EXPECT_EQ(manual.find("<!-- reference:"), std::string::npos);
   for (const char* id : {"id=\"tessik-reference\"", "id=\"tessik-gui-reference\"",
                          "<h3>See before, undo after</h3>", "<h3>Task menu and tray icon</h3>"})
