@@ -1,8 +1,9 @@
 #include "cli/settings_options.h"
 
-#include "cli/command_line.h"
+#include "arguments/command_line.h"
 #include "model/io_entries.h"
 #include "platform/code_page.h"
+#include "run/undo_limits.h"
 #include "shell/registry.h"
 #include "shell/registry_store.h"
 
@@ -36,6 +37,9 @@ constexpr std::array kSettings = {
     Setting{"newBaseDir", Kind::Text, "the output folder"},
     Setting{"undoRuns", Kind::Count, "runs kept for --undo (0: none)"},
     Setting{"undoMegabytes", Kind::Count, "megabytes of originals kept for --undo"},
+    Setting{"sortMegabytes", Kind::Count,
+            "megabytes a sort holds in memory before it uses temporary files (0: a quarter of "
+            "the memory)"},
 };
 
 std::string lower(std::string_view text) {
@@ -81,23 +85,23 @@ std::string valueOf(const Setting& setting, const TInputObject& input,
   if (name == "changeBaseDir")
     return flagText(output.changeBaseDir);
   if (name == "undoRuns")
-    return std::to_string(undoLimits().runs);
+    return std::to_string(rememberedUndoLimits().runs);
   if (name == "undoMegabytes")
-    return std::to_string(undoLimits().bytes >> 20);
+    return std::to_string(rememberedUndoLimits().bytes >> 20);
+  if (name == "sortMegabytes") {
+    TRegistryKey key;
+    return std::to_string(readRegInteger(key, "sortMegabytes", 0));
+  }
   return output.newBaseDir;
 }
 
 } // namespace
 
-TUndoLimits undoLimits() {
-  TRegistryKey key;
-  TUndoLimits limits;
-  limits.runs = readRegInteger(key, "undoRuns", limits.runs);
-  limits.bytes =
-      static_cast<std::uint64_t>(std::max(
-          0, readRegInteger(key, "undoMegabytes", static_cast<std::int32_t>(limits.bytes >> 20))))
-      << 20;
-  return limits;
+std::vector<std::string_view> settingNames() {
+  std::vector<std::string_view> names;
+  for (const Setting& setting : kSettings)
+    names.push_back(setting.name);
+  return names;
 }
 
 std::string settingsListing() {

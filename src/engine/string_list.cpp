@@ -364,6 +364,17 @@ void TMyStringList::Clear() {
   helperKeyTexts_.clear();
 }
 
+void TMyStringList::keepOnlyUnfinishedLine() {
+  const std::string open(texts_.appendOpen({}));
+  const bool pendingCR = pendingCR_;
+  const std::string_view lastLineEnd = lastLineEnd_;
+  Clear();
+  texts_.appendOpen(open);
+  openLength_ = open.size();
+  pendingCR_ = pendingCR;
+  lastLineEnd_ = lastLineEnd;
+}
+
 void TMyStringList::releaseMemory() {
   Clear();
   items_.shrink_to_fit();

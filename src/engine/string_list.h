@@ -90,6 +90,9 @@ public:
   void addLines(std::string_view chunk);
   /// Adds the unfinished line, if any: as it is when it ends in a CR, else followed by `suffix`.
   void addLastLine(std::string_view suffix);
+  /// Empties the list but keeps the unfinished line of addLines, which goes on with the next
+  /// chunk.
+  void keepOnlyUnfinishedLine();
   /// The terminator of the most recent line addLines added; empty before the first.
   std::string_view lastLineEnd() const { return lastLineEnd_; }
 

@@ -3,6 +3,7 @@
 #include "engine/output_room.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -30,6 +31,31 @@ inline char* encodeGroup(const unsigned char* p, char* out) {
   std::memcpy(out, &kPairs.pairs[bits >> 12], 2);
   std::memcpy(out + 2, &kPairs.pairs[bits & 4095], 2);
   return out + 4;
+}
+
+static_assert(std::endian::native == std::endian::little, "pairs are stored low byte first");
+
+// Two groups at once: one 8-byte load (of which six bytes are used, so p must have eight
+// readable bytes), four look-ups and one 8-byte store.
+inline char* encodeTwoGroups(const unsigned char* p, char* out) {
+  std::uint64_t bytes;
+  std::memcpy(&bytes, p, 8);
+  bytes = __builtin_bswap64(bytes);
+  const auto first = static_cast<unsigned>(bytes >> 40) & 0xFFFFFF;
+  const auto second = static_cast<unsigned>(bytes >> 16) & 0xFFFFFF;
+  const std::uint64_t chars = std::uint64_t{kPairs.pairs[first >> 12]} |
+                              std::uint64_t{kPairs.pairs[first & 4095]} << 16 |
+                              std::uint64_t{kPairs.pairs[second >> 12]} << 32 |
+                              std::uint64_t{kPairs.pairs[second & 4095]} << 48;
+  std::memcpy(out, &chars, 8);
+  return out + 8;
+}
+
+// One whole line of 57 bytes: nine double groups (the last load ends at byte 56) and one group.
+inline char* encodeLine(const unsigned char* p, char* out) {
+  for (int g = 0; g < 9; ++g)
+    out = encodeTwoGroups(p + 6 * g, out);
+  return encodeGroup(p + 54, out);
 }
 
 // Decoding: each character's value already shifted into its place in the 24-bit group, so a
@@ -98,8 +124,7 @@ bool TEncodeBase64::write(std::string_view chunk) {
   while (end - p >= 3) {
     if (groupsOnLine_ == 0) {
       while (end - p >= 3 * kGroupsPerLine) {
-        for (int g = 0; g < kGroupsPerLine; ++g)
-          out = encodeGroup(p + 3 * g, out);
+        out = encodeLine(p, out);
         out = text_.putLineBreak(out);
         p += 3 * kGroupsPerLine;
       }

@@ -1,5 +1,6 @@
 #include "filters/buffered_line_filters.h"
 
+#include "engine/chunk_size.h"
 #include "engine/progress_sink.h"
 #include "platform/random.h"
 
@@ -7,24 +8,172 @@
 
 namespace tessik {
 
+namespace {
+
+// Sort keys and the list's own index take about three times the bytes of the lines.
+constexpr std::uint64_t kCollatedCost = 3;
+
+} // namespace
+
 TSortLines::TSortLines(std::unique_ptr<TFilter> next, bool reverse, bool removeDuplicates,
-                       TTextMode mode)
-    : TLinesWithBuffer(std::move(next), true, removeDuplicates), reverse_(reverse) {
+                       TTextMode mode, TSortSpace space)
+    : TLinesWithBuffer(std::move(next), true, removeDuplicates), reverse_(reverse),
+      removeDuplicates_(removeDuplicates), byteOrder_(userCollationIsByteOrder()),
+      budget_(space.memoryBytes > 0 ? space.memoryBytes : sortMemoryBudget(0)),
+      runs_(space.folder.empty() ? temporaryFolder() : space.folder) {
   text_ = TTextSetting(mode);
   list.setUtf8(text_.utf8());
+  collation_.setUtf8(text_.utf8());
 }
 
 void TSortLines::setTextFormat(const TTextFormat& format) {
   TLinesWithBuffer::setTextFormat(format);
   list.setUtf8(text_.utf8());
+  collation_.setUtf8(text_.utf8());
+}
+
+void TSortLines::beginFile() {
+  bytes_.release();
+  runs_.clear();
+  heldBytes_ = 0;
+  failed_ = false;
+  TLinesWithBuffer::beginFile();
+}
+
+bool TSortLines::cancelled() const {
+  return progress != nullptr && progress->cancelled.load();
+}
+
+bool TSortLines::spill() {
+  bool written = false;
+  if (byteOrder_) {
+    bytes_.sort(removeDuplicates_);
+    const std::size_t count = bytes_.count();
+    written = runs_.write(
+        count, [this, count](std::size_t i) { return bytes_.line(reverse_ ? count - 1 - i : i); });
+    bytes_.clearLines();
+  } else {
+    // The unfinished line stays out of the run: it goes on in the next chunk.
+    const std::size_t count = list.Count();
+    written = runs_.write(
+        count, [this, count](std::size_t i) { return list.Get(reverse_ ? count - 1 - i : i); });
+    list.keepOnlyUnfinishedLine();
+    heldBytes_ = 0;
+  }
+  if (!written) {
+    failed_ = true;
+    reportError(runs_.error());
+    runs_.clear();
+    bytes_.release();
+    list.releaseMemory();
+  }
+  return written;
 }
 
 bool TSortLines::write(std::string_view chunk) {
-  return holdLines(chunk);
+  if (failed_)
+    return false;
+  if (byteOrder_) {
+    bytes_.addLines(chunk);
+    if (bytes_.memoryUse() > budget_ && !spill())
+      return false;
+    return writeNext({});
+  }
+  const bool written = holdLines(chunk);
+  heldBytes_ += chunk.size();
+  if (heldBytes_ * kCollatedCost > budget_ && !spill())
+    return false;
+  return written;
+}
+
+bool TSortLines::dropResult() {
+  bytes_.release();
+  list.releaseMemory();
+  runs_.clear();
+  // The output end leaves the original as it was.
+  TProcessLines::endOfFile(true);
+  return false;
 }
 
 bool TSortLines::endOfFile(bool interrupted) {
-  return endInput(interrupted, reverse_);
+  if (failed_)
+    return dropResult();
+  return byteOrder_ ? endByteOrder(interrupted) : endCollated(interrupted);
+}
+
+bool TSortLines::endByteOrder(bool interrupted) {
+  lastTerminator = bytes_.lastLineEnd();
+  bytes_.addLastLine(lastTerminator);
+  if (interrupted) {
+    bytes_.release();
+    runs_.clear();
+    return TProcessLines::endOfFile(true);
+  }
+  bytes_.sort(removeDuplicates_);
+  const std::size_t count = bytes_.count();
+  auto lineAt = [this, count](std::size_t i) { return bytes_.line(reverse_ ? count - 1 - i : i); };
+  bool written = true;
+  if (runs_.empty()) {
+    // The lines lie in the order they came: fetching a few ahead hides most of the waiting.
+    constexpr std::size_t kAhead = 16;
+    piece_.clear();
+    for (std::size_t i = 0; i < count && written; ++i) {
+      bytes_.prefetch(reverse_ ? count - 1 - (i + kAhead) : i + kAhead);
+      piece_ += lineAt(i);
+      if (piece_.size() >= kPieceSize) {
+        written = writeNext(piece_);
+        piece_.clear();
+      }
+    }
+    if (written && !piece_.empty())
+      written = writeNext(piece_);
+  } else {
+    TSortedRuns::MergeRule rule;
+    rule.compare = [this](std::string_view a, std::string_view b) {
+      return reverse_ ? compareLineBytes(b, a) : compareLineBytes(a, b);
+    };
+    rule.dropDuplicates = removeDuplicates_;
+    written = runs_.merge(
+        rule, count, lineAt, [this](std::string_view piece) { return writeNext(piece); },
+        [this] { return cancelled(); });
+    if (!written && !runs_.error().empty()) {
+      reportError(runs_.error());
+      return dropResult();
+    }
+  }
+  bytes_.release();
+  runs_.clear();
+  // Forwarded even after a failed write: the output end must still close and clean up its file.
+  const bool ended = TProcessLines::endOfFile(interrupted || cancelled());
+  return written && ended;
+}
+
+bool TSortLines::endCollated(bool interrupted) {
+  if (runs_.empty())
+    return endInput(interrupted, reverse_);
+  lastTerminator = list.lastLineEnd();
+  list.addLastLine(lastTerminator);
+  if (interrupted)
+    return dropResult();
+  const std::size_t count = list.Count();
+  TSortedRuns::MergeRule rule;
+  rule.compare = [this](std::string_view a, std::string_view b) {
+    return reverse_ ? collation_.compare(b, a) : collation_.compare(a, b);
+  };
+  rule.dropDuplicates = removeDuplicates_;
+  // Among equal lines the later comes first, so in reverse the earlier.
+  rule.latestFirst = !reverse_;
+  const bool written = runs_.merge(
+      rule, count, [this, count](std::size_t i) { return list.Get(reverse_ ? count - 1 - i : i); },
+      [this](std::string_view piece) { return writeNext(piece); }, [this] { return cancelled(); });
+  if (!written && !runs_.error().empty()) {
+    reportError(runs_.error());
+    return dropResult();
+  }
+  list.releaseMemory();
+  runs_.clear();
+  const bool ended = TProcessLines::endOfFile(interrupted || cancelled());
+  return written && ended;
 }
 
 TRandomizeLines::TRandomizeLines(std::unique_ptr<TFilter> next)

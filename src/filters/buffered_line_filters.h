@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/line_index.h"
+#include "engine/sorted_runs.h"
 #include "engine/string_list.h"
 
 #include <cstdint>
@@ -8,23 +10,54 @@
 
 namespace tessik {
 
+/// How much a sort may hold in memory, and where it keeps the rest.
+struct TSortSpace {
+  /// Bytes of lines (and their index or keys) held before a sorted run goes to a temporary
+  /// file; 0: sortMemoryBudget(0).
+  std::uint64_t memoryBytes = 0;
+  /// Where the temporary files go; empty: temporaryFolder().
+  std::string folder;
+};
+
 /// Writes the lines of each input in the user's locale order (case-sensitive), or the reverse;
-/// UTF-8 text is read as UTF-8.
+/// UTF-8 text is read as UTF-8. In the C and POSIX locales the order is that of the bytes, as
+/// sort(1) has it: by the text of the lines, then by their line ends.
 /// Among lines the comparison finds equal, the later line of the input comes first; with
 /// removeDuplicates only the first of equal lines is kept. A last line without terminator takes
-/// the one of the line before it. Holds the whole input until endOfFile; beginFile empties it.
+/// the one of the line before it. Holds the whole input until endOfFile, in memory up to the
+/// budget of `space` and beyond it in sorted runs in temporary files, which are merged at the
+/// end; beginFile empties both. A run that cannot be written is reported and the input's result
+/// dropped.
 class TSortLines : public TLinesWithBuffer {
 public:
   TSortLines(std::unique_ptr<TFilter> next, bool reverse, bool removeDuplicates,
-             TTextMode mode = TTextMode::Windows);
+             TTextMode mode = TTextMode::Windows, TSortSpace space = {});
 
+  void beginFile() override;
   bool write(std::string_view chunk) override;
   bool endOfFile(bool interrupted) override;
   /// UTF-8 text is collated as UTF-8.
   void setTextFormat(const TTextFormat& format) override;
 
 private:
+  // Writes what is held so far as one sorted run; false (reported) when it cannot.
+  bool spill();
+  bool endByteOrder(bool interrupted);
+  bool endCollated(bool interrupted);
+  bool cancelled() const;
+  // Ends the input without a result, after a failure.
+  bool dropResult();
+
   bool reverse_;
+  bool removeDuplicates_;
+  bool byteOrder_;
+  std::uint64_t budget_;
+  TLineIndex bytes_;
+  TSortedRuns runs_;
+  TCollation collation_;
+  std::uint64_t heldBytes_ = 0;
+  bool failed_ = false;
+  std::string piece_;
 };
 
 /// Writes the lines of each input in a uniformly random order, drawn from the program-wide

@@ -11,74 +11,70 @@
 
 namespace tessik {
 
-TUtf8CaseMap::TUtf8CaseMap(std::string locale) : locale_(std::move(locale)) {
-  if (locale_.empty())
-    locale_ = icu::Locale::getDefault().getName();
-  const std::string language = icu::Locale(locale_.c_str()).getLanguage();
-  asciiPlain_ = language != "tr" && language != "az";
-}
-
 namespace {
+
+std::string localeOrDefault(std::string locale) {
+  return locale.empty() ? std::string(icu::Locale::getDefault().getName()) : locale;
+}
 
 bool isSeparator(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-void appendAscii(std::string& out, std::string_view text, bool toUpper) {
-  const std::size_t start = out.size();
-  out.resize(start + text.size());
-  char* to = out.data() + start;
-  const unsigned char from = toUpper ? 'a' : 'A';
-  // Without branches, so the compiler can work on many bytes at once.
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    to[i] = static_cast<char>(c ^ (static_cast<unsigned char>(c - from) < 26 ? 0x20 : 0));
-  }
-}
-
-// The first byte from `at` on that is not ASCII, or the text's size.
-std::size_t firstNonAscii(std::string_view text, std::size_t at) {
-  constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-  while (at + 8 <= text.size()) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + at, 8);
-    if (word & kHighBits)
-      break;
-    at += 8;
-  }
-  while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80)
-    ++at;
-  return at;
+// Makes room for `need` more bytes at `at` in `out`, which is written through a pointer.
+char* roomAt(std::string& out, char* at, std::size_t need) {
+  const auto used = static_cast<std::size_t>(at - out.data());
+  if (out.size() - used < need)
+    out.resize(std::max(2 * out.size(), used + need));
+  return out.data() + used;
 }
 
 } // namespace
 
+TUtf8CaseMap::TUtf8CaseMap(std::string locale)
+    : locale_(localeOrDefault(std::move(locale))),
+      upper_(TUtf8CaseTable::of(TUtf8CaseTable::Mapping::Upper, locale_)),
+      lower_(TUtf8CaseTable::of(TUtf8CaseTable::Mapping::Lower, locale_)) {
+  // ASCII maps as 'a'..'z' to 'A'..'Z' everywhere but where i upper-cases to İ.
+  asciiPlain_ = upper_.asciiPlain();
+}
+
 void TUtf8CaseMap::appendMapped(std::string& out, std::string_view text, Mapping mapping) const {
-  if (!asciiPlain_) {
-    appendByIcu(out, text, mapping);
-    return;
-  }
-  // Words of ASCII map by themselves; a word that holds anything else goes to ICU whole, since
-  // its characters' mappings may depend on each other (a final sigma, accents), never on a
-  // character beyond a blank or a line end.
-  const bool toUpper = mapping == Mapping::Upper;
+  const TUtf8CaseTable& table = tableOf(mapping);
+  const std::size_t start = out.size();
+  // Most text keeps its length; the rest grows as it needs.
+  out.resize(start + text.size() + 2 * TUtf8CaseTable::kRoom);
+  char* w = out.data() + start;
   std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t high = firstNonAscii(text, at);
-    if (high == text.size()) {
-      appendAscii(out, text.substr(at), toUpper);
-      return;
+  for (;;) {
+    const TUtf8CaseTable::Mapped mapped = table.map(text, at, w, out.data() + out.size());
+    at = mapped.at;
+    if (mapped.stop == TUtf8CaseTable::Stop::End)
+      break;
+    if (mapped.stop == TUtf8CaseTable::Stop::Room) {
+      w = roomAt(out, w, text.size() - at + 2 * TUtf8CaseTable::kRoom);
+      continue;
     }
-    std::size_t wordStart = high;
-    while (wordStart > at && !isSeparator(text[wordStart - 1]))
+    // A character whose mapping depends on its neighbours: its whole word goes to ICU, in place
+    // of what the table already wrote for the word's start.
+    std::size_t wordStart = at;
+    while (wordStart > 0 && !isSeparator(text[wordStart - 1]))
       --wordStart;
-    appendAscii(out, text.substr(at, wordStart - at), toUpper);
-    std::size_t wordEnd = high;
+    std::size_t wordEnd = at;
     while (wordEnd < text.size() && !isSeparator(text[wordEnd]))
       ++wordEnd;
-    appendByIcu(out, text.substr(wordStart, wordEnd - wordStart), mapping);
+    wordStart_.resize(4 * (at - wordStart) + 2 * TUtf8CaseTable::kRoom);
+    char* startEnd = wordStart_.data();
+    table.map(text.substr(0, at), wordStart, startEnd, wordStart_.data() + wordStart_.size());
+    w -= startEnd - wordStart_.data();
+    word_.clear();
+    appendByIcu(word_, text.substr(wordStart, wordEnd - wordStart), mapping);
+    w = roomAt(out, w, word_.size() + text.size() - wordEnd + 2 * TUtf8CaseTable::kRoom);
+    std::memcpy(w, word_.data(), word_.size());
+    w += word_.size();
     at = wordEnd;
   }
+  out.resize(static_cast<std::size_t>(w - out.data()));
 }
 
 void TUtf8CaseMap::appendByIcu(std::string& out, std::string_view text, Mapping mapping) const {
@@ -107,6 +103,8 @@ void TUtf8CaseMap::appendOne(std::string& out, std::int32_t cp, std::string_view
     out.append(bytes);
     return;
   }
+  if (mapping != Mapping::Title && cp >= 0x80 && tableOf(mapping).appendOne(out, cp))
+    return;
   if (cp < 0x80 && asciiPlain_) {
     char c = static_cast<char>(cp);
     if (mapping == Mapping::Lower && c >= 'A' && c <= 'Z')

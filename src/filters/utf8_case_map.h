@@ -1,5 +1,7 @@
 #pragma once
 
+#include "filters/utf8_case_table.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -8,7 +10,11 @@ namespace tessik {
 
 /// Full Unicode case mapping of UTF-8 text in one locale (ICU): ß upper-cases to "SS", ǆ
 /// title-cases to ǅ, a final Greek sigma lower-cases to ς, and in a Turkish locale i upper-cases
-/// to İ. Invalid bytes are copied unchanged.
+/// to İ. Invalid bytes are copied unchanged. Upper and lower case go through the locale's case
+/// tables; only a word that holds a character whose mapping depends on its neighbours goes to
+/// ICU, whole (words end at ASCII blanks and line ends, which no casing rule looks across).
+///
+/// Keeps scratch buffers: one thread at a time.
 class TUtf8CaseMap {
 public:
   /// `locale` empty: the user's locale.
@@ -31,9 +37,16 @@ private:
   /// Upper or lower case of a whole text.
   void appendMapped(std::string& out, std::string_view text, Mapping mapping) const;
   void appendByIcu(std::string& out, std::string_view text, Mapping mapping) const;
+  const TUtf8CaseTable& tableOf(Mapping mapping) const {
+    return mapping == Mapping::Upper ? upper_ : lower_;
+  }
 
   std::string locale_;
   bool asciiPlain_ = true;
+  const TUtf8CaseTable& upper_;
+  const TUtf8CaseTable& lower_;
+  mutable std::string wordStart_;
+  mutable std::string word_;
 };
 
 } // namespace tessik

@@ -3,6 +3,7 @@
 #include "engine/filter.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,7 @@ private:
 
   std::string_view alphabet_;
   std::string_view tag_;
+  const std::array<std::uint16_t, 4096>& pairs_;
   bool first_ = true;
   std::array<unsigned char, kLineBytes> buffer_{};
   int count_ = 0;

@@ -8,23 +8,78 @@
 namespace tessik {
 
 namespace {
+
 using Next = std::unique_ptr<TFilter>;
+
+std::vector<ControlLayout> headTailControls() {
+  return {ControlLayout::radioGroup("includeOrExclude", "", {"Include", "Exclude"}),
+          ControlLayout::spinEdit("linesOrBytesCount"),
+          ControlLayout::radioGroup("linesOrBytes", "", {"lines", "characters"}),
+          ControlLayout::radioGroup("StartOrEndOfFile", "",
+                                    {"from start of file", "from end of file"})};
+}
+
+std::vector<ControlLayout> mathsControls() {
+  return {ControlLayout::comboBox("mathsOperation",
+                                  {"+ (Plus)", "- (Minus)", "* (Times)", "Div (Integer division)",
+                                   "Mod (Integer remainder)", "Xor", "And", "Or", "Not (invert)",
+                                   "Shift left (discard)", "Shift right (discard)", "Rotate left",
+                                   "Rotate right"}),
+          ControlLayout::spinEdit("mathsOperand"), ControlLayout::label("operandBases")};
+}
+
+std::vector<ControlLayout> sortControls() {
+  return {ControlLayout::checkBox("sortAllowDuplicates", "&Remove duplicate lines"),
+          ControlLayout::checkBox("sortReverseOrder", "Re&verse sort order")};
+}
+
+constexpr TPageDefinition kHeadTailPages[] = {{"headtail", headTailControls}};
+constexpr TPageDefinition kMathsPages[] = {{"maths", mathsControls}};
+constexpr TPageDefinition kSortPages[] = {{"sort", sortControls}};
+
 } // namespace
+
+const TEntryKind THeadTailObject::entryKind = {
+    .name = "head-tail",
+    .className = "THeadTailObject",
+    .propertyName = "HeadTailObject",
+    .pages = kHeadTailPages,
+    .readFromFile = readFromFile<THeadTailObject>,
+    .makeNew = makeNew<THeadTailObject>,
+};
+
+const TEntryKind TSortObject::entryKind = {
+    .name = "sort",
+    .className = "TSortObject",
+    .propertyName = "SortObject",
+    .pages = kSortPages,
+    .readFromFile = readFromFile<TSortObject>,
+    .makeNew = makeNew<TSortObject>,
+};
+
+const TEntryKind TMathsObject::entryKind = {
+    .name = "character-maths",
+    .className = "TMathsObject",
+    .propertyName = "MathsObject",
+    .pages = kMathsPages,
+    .readFromFile = readFromFile<TMathsObject>,
+    .makeNew = makeNew<TMathsObject>,
+};
 
 // ---- THeadTailObject
 
 THeadTailObject::THeadTailObject(TSettingsStore& settings) {
   exclude = 0;
   count = 10;
-  countChars = 0;
+  countsCharacters = 0;
   fromEnd = 0;
   recall(settings);
 }
 
 template <class Self> TFieldListOf<Self> headTailFields(Self& self) {
   return {{&self.exclude, "includeOrExclude", "HeadInclude"},
-          {&self.count, "linesOrBytesCount", "HeadCount"},
-          {&self.countChars, "linesOrBytes", "HeadLines"},
+          {&self.count, "linesOrBytesCount", "HeadCount", TValueRange{1, 1000000}},
+          {&self.countsCharacters, "linesOrBytes", "HeadLines"},
           {&self.fromEnd, "StartOrEndOfFile", "HeadStart"}};
 }
 
@@ -39,20 +94,20 @@ TConstFieldList THeadTailObject::fields() const {
 std::string THeadTailObject::title() const {
   std::string text = exclude != 0 ? "Exclude " : "Include ";
   text += std::to_string(count);
-  text += countChars != 0 ? " chars " : " lines ";
+  text += countsCharacters != 0 ? " chars " : " lines ";
   text += fromEnd != 0 ? "from end of file" : "from start of file";
   return text;
 }
 
-Next THeadTailObject::add_filter(Next next, const TChainContext&) {
+Next THeadTailObject::buildFilters(Next next, const TChainContext&) {
   bool include = exclude == 0;
   if (fromEnd == 0) {
-    if (countChars == 0) {
+    if (countsCharacters == 0) {
       return buildLinesFromStart(count, include, std::move(next));
     }
     return std::make_unique<TIncludeExcludeBytesFromStart>(std::move(next), count, include);
   }
-  if (countChars == 0) {
+  if (countsCharacters == 0) {
     return buildLinesFromEnd(count, include, std::move(next));
   }
   return std::make_unique<TIncludeExcludeBytesFromEnd>(std::move(next), count, include);
@@ -86,8 +141,9 @@ std::string TSortObject::title() const {
   return text;
 }
 
-Next TSortObject::add_filter(Next next, const TChainContext& context) {
-  return buildSortLines(reverseOrder, removeDuplicates, std::move(next), context.textMode);
+Next TSortObject::buildFilters(Next next, const TChainContext& context) {
+  return buildSortLines(reverseOrder, removeDuplicates, std::move(next), context.textMode,
+                        context.sortMegabytes);
 }
 
 // ---- TMathsObject
@@ -98,7 +154,7 @@ TMathsObject::TMathsObject(TSettingsStore& settings) {
 
 template <class Self> TFieldListOf<Self> mathsFields(Self& self) {
   return {{&self.operation, "mathsOperation", "mathsOperation"},
-          {&self.operand, "mathsOperand", "mathsOperand"}};
+          {&self.operand, "mathsOperand", "mathsOperand", TValueRange{0, 255}}};
 }
 
 TFieldList TMathsObject::fields() {
@@ -109,11 +165,11 @@ TConstFieldList TMathsObject::fields() const {
   return mathsFields(*this);
 }
 
-void TMathsObject::showInEditor(TEditorPage& page) {
-  filling = true;
+void TMathsObject::showOnPage(TEditorPage& page) {
+  fillingPage = true;
   showFields(page);
   page.runHandler("mathsOperationChange", false);
-  filling = false;
+  fillingPage = false;
   page.activatePage(pageName());
 }
 
@@ -132,7 +188,7 @@ std::string TMathsObject::title() const {
   return text;
 }
 
-Next TMathsObject::add_filter(Next next, const TChainContext&) {
+Next TMathsObject::buildFilters(Next next, const TChainContext&) {
   return std::make_unique<TMathsOperation>(std::move(next), operation, operand);
 }
 

@@ -13,19 +13,18 @@ public:
   explicit THeadTailObject(TSettingsStore& settings);
   explicit THeadTailObject(FromFile) {}
 
-  std::string_view className() const override { return "THeadTailObject"; }
-  std::string_view propertyName() const override { return "HeadTailObject"; }
-  std::string_view pageName() const override { return "headtail"; }
+  static const TEntryKind entryKind;
+  const TEntryKind& kind() const override { return entryKind; }
 
   std::string title() const override;
-  std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
-                                      const TChainContext& context) override;
+  std::unique_ptr<TFilter> buildFilters(std::unique_ptr<TFilter> next,
+                                        const TChainContext& context) override;
 
   /// 0 include, 1 exclude.
   std::int32_t exclude = 0;
   std::int32_t count = 0;
   /// 0 lines, 1 characters.
-  std::int32_t countChars = 0;
+  std::int32_t countsCharacters = 0;
   /// 0 from the start, 1 from the end.
   std::int32_t fromEnd = 0;
 
@@ -40,13 +39,12 @@ public:
   explicit TSortObject(TSettingsStore& settings);
   explicit TSortObject(FromFile) {}
 
-  std::string_view className() const override { return "TSortObject"; }
-  std::string_view propertyName() const override { return "SortObject"; }
-  std::string_view pageName() const override { return "sort"; }
+  static const TEntryKind entryKind;
+  const TEntryKind& kind() const override { return entryKind; }
 
   std::string title() const override;
-  std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
-                                      const TChainContext& context) override;
+  std::unique_ptr<TFilter> buildFilters(std::unique_ptr<TFilter> next,
+                                        const TChainContext& context) override;
 
   bool removeDuplicates = false;
   bool reverseOrder = false;
@@ -67,14 +65,13 @@ public:
     return (operation == 3 || operation == 4) && operand == 0;
   }
 
-  std::string_view className() const override { return "TMathsObject"; }
-  std::string_view propertyName() const override { return "MathsObject"; }
-  std::string_view pageName() const override { return "maths"; }
+  static const TEntryKind entryKind;
+  const TEntryKind& kind() const override { return entryKind; }
 
-  void showInEditor(TEditorPage& page) override;
+  void showOnPage(TEditorPage& page) override;
   std::string title() const override;
-  std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
-                                      const TChainContext& context) override;
+  std::unique_ptr<TFilter> buildFilters(std::unique_ptr<TFilter> next,
+                                        const TChainContext& context) override;
 
   /// 0 to 12: + - * div mod xor and or not, shift left and right, rotate left and right.
   std::int32_t operation = 0;

@@ -4,6 +4,29 @@
 
 namespace tessik {
 
+namespace {
+
+std::vector<ControlLayout> charsetControls() {
+  return {
+      ControlLayout::edit("fromCharset", "&From character set (BOM: from the byte order mark)"),
+      ControlLayout::edit("toCharset", "&To character set (NAME-BOM: with a byte order mark)"),
+      ControlLayout::radioGroup("charsetErrors", " What cannot be converted ",
+                                {"Replace with ?", "Replace with U+FFFD", "Report with its line"})};
+}
+
+constexpr TPageDefinition kPages[] = {{"charset", charsetControls}};
+
+} // namespace
+
+const TEntryKind TCharsetObject::entryKind = {
+    .name = "charset",
+    .className = "TCharsetObject",
+    .propertyName = "CharsetObject",
+    .pages = kPages,
+    .readFromFile = readFromFile<TCharsetObject>,
+    .makeNew = makeNew<TCharsetObject>,
+};
+
 TCharsetObject::TCharsetObject(TSettingsStore& settings) {
   fromCharset = "UTF-8";
   toCharset = "UTF-8";
@@ -38,8 +61,8 @@ std::string TCharsetObject::title() const {
   return "Convert character set - " + fromCharset + " to " + toCharset;
 }
 
-std::unique_ptr<TFilter> TCharsetObject::add_filter(std::unique_ptr<TFilter> next,
-                                                    const TChainContext&) {
+std::unique_ptr<TFilter> TCharsetObject::buildFilters(std::unique_ptr<TFilter> next,
+                                                      const TChainContext&) {
   const TUnconvertible unconvertible = onError == 1   ? TUnconvertible::ReplacementCharacter
                                        : onError == 2 ? TUnconvertible::Report
                                                       : TUnconvertible::QuestionMark;

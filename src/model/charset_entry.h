@@ -18,13 +18,12 @@ public:
   explicit TCharsetObject(FromFile) {}
   TCharsetObject(std::string from, std::string to, std::int32_t onError);
 
-  std::string_view className() const override { return "TCharsetObject"; }
-  std::string_view propertyName() const override { return "CharsetObject"; }
-  std::string_view pageName() const override { return "charset"; }
+  static const TEntryKind entryKind;
+  const TEntryKind& kind() const override { return entryKind; }
 
   std::string title() const override;
-  std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
-                                      const TChainContext& context) override;
+  std::unique_ptr<TFilter> buildFilters(std::unique_ptr<TFilter> next,
+                                        const TChainContext& context) override;
   int fileVersionNeeded() const override { return 14; }
 
   std::string fromCharset;

@@ -108,97 +108,97 @@ using enum TWindowMenu;
 
 // clang-format off
 constexpr TConversion kConversions[] = {
-    {1, "Convert ASCII => EBCDIC", "Converts from ASCII to EBCDIC.", kCollatingNote, "/PA",
+    {1, "ascii-to-ebcdic", "Convert ASCII => EBCDIC", "Converts from ASCII to EBCDIC.", kCollatingNote, "/PA",
      Convert, build<TASCIItoEBCDIC>},
-    {2, "Convert EBCDIC => ASCII", "Converts from EBCDIC to ASCII.", kCollatingNote, "/PE",
+    {2, "ebcdic-to-ascii", "Convert EBCDIC => ASCII", "Converts from EBCDIC to ASCII.", kCollatingNote, "/PE",
      Convert, build<TEBCDICtoASCII>},
-    {3, "Convert ANSI => OEM", "Converts from ANSI to OEM.", kCodePageNote, "/HA",
+    {3, "ansi-to-oem", "Convert ANSI => OEM", "Converts from ANSI to OEM.", kCodePageNote, "/HA",
      Convert, build<TANSItoOEM>},
-    {4, "Convert OEM => ANSI", "Converts from OEM to ANSI.", kCodePageNote, "/HO",
+    {4, "oem-to-ansi", "Convert OEM => ANSI", "Converts from OEM to ANSI.", kCodePageNote, "/HO",
      Convert, build<TOEMtoANSI>},
-    {5, "Convert to UPPERCASE", "Forces all text to UPPERCASE.", kAnsiAware, "/CU",
+    {5, "upper-case", "Convert to UPPERCASE", "Forces all text to UPPERCASE.", kAnsiAware, "/CU",
      Convert, buildDesignOr<TConvertToUpperCase, TUtf8UpperCase>},
-    {6, "Convert to lowercase", "Forces all text to lowercase.", kAnsiAware, "/CL",
+    {6, "lower-case", "Convert to lowercase", "Forces all text to lowercase.", kAnsiAware, "/CL",
      Convert, buildDesignOr<TConvertToLowerCase, TUtf8LowerCase>},
-    {7, "Convert to Title Case",
+    {7, "title-case", "Convert to Title Case",
      "Converts all text to Title Case ie the first letter of every word is capitalized, and all "
      "other letters are forced to lower case.", kAnsiAware, "/CT",
      Convert, buildDesignOr<TConvertToTitleCase, TUtf8TitleCase>},
-    {8, "Convert to Sentence Case",
+    {8, "sentence-case", "Convert to Sentence Case",
      "Converts all text to Sentence case ie the first word in every sentence is capitalized, all "
      "other letters are left as is. Sentences are deemed to end after full stops.", kAnsiAware,
      "/CS", Convert, buildDesignOr<TConvertToSentenceCase, TUtf8SentenceCase>},
-    {9, "tOGGLE cASE",
+    {9, "toggle-case", "tOGGLE cASE",
      "tOGGLES tHE cASE of all text ie all UPPERCASE characters are converted to lowercase and "
      "vice-versa.", kAnsiAware, "/CI", Convert, buildDesignOr<TConvertToToggleCase, TUtf8ToggleCase>},
-    {10, "Remove blank lines",
+    {10, "remove-blank-lines", "Remove blank lines",
      "Removes blank lines. Note - lines with spaces or tabs on them will not be removed - use the "
      "Remove Blanks From Start Of Line filter to remove them first", "", "/DL",
      Remove, build<TRemoveBlankLines>},
-    {11, "Remove blanks from End of Line",
+    {11, "remove-trailing-blanks", "Remove blanks from End of Line",
      "Removes all spaces and tabs from the end of lines. In general, these characters are never "
      "used and can be removed with no ill-effects", "", "/DE",
      Remove, build<TRemoveBlanksFromEOL>},
-    {12, "Remove blanks from Start of Line",
+    {12, "remove-leading-blanks", "Remove blanks from Start of Line",
      "Removes all spaces and tabs from the start of lines. This is equivalant to an unindent "
      "action", "", "/DS", Remove, build<TRemoveBlanksFromSOL>},
-    {13, "Remove binary characters",
+    {13, "remove-binary", "Remove binary characters",
      "Removes binary characters such as those higher than ASCII code 127, and those less than "
      "(ASCII code 32) except for carriage returns (ASCII code 13) and line feeds (ASCII code 10)",
      "", "/DB", Remove, buildDesignOr<TRemoveBinary, TUtf8RemoveBinary>},
-    {14, "Remove ANSI codes",
+    {14, "remove-ansi-codes", "Remove ANSI codes",
      "Removes ANSI codes. Useful when you have a file with embedded ANSI e.g. a screen capture "
      "from a BBS or terminal program", "", "/DA", Remove, build<TRemoveANSIcolour>},
-    {15, "Convert IBM drawing characters",
+    {15, "convert-drawing-characters", "Convert IBM drawing characters",
      "IBM drawing characters in the upper ASCII range are commonly used to draw lines and boxes. "
      "This filter turns them into the plain characters +, - and | so that the lines and boxes can "
      "still be seen where those characters cannot be shown", "", "/DD",
      Convert, build<TTranslateDrawing>},
-    {16, "Remove HTML and SGML",
+    {16, "remove-html", "Remove HTML and SGML",
      "Remove HTML and SGML markup tags ie everything in <> brackets. HTML is a form of SGML; "
      "removing the tags makes HTML documents readable as plain text", "", "/DH",
      Remove, build<TRemoveHTML>},
-    {17, "Remove backspaces", "Remove backspaces ie all occurrences of ASCII code 8", "", "/DK",
+    {17, "remove-backspaces", "Remove backspaces", "Remove backspaces ie all occurrences of ASCII code 8", "", "/DK",
      Remove, build<TRemoveBackspaces>},
-    {18, "Resolve backspaces",
+    {18, "resolve-backspaces", "Resolve backspaces",
      "Resolve backspaces ie remove both the backspaces and the characters prior to the "
      "backspaces that would have been deleted had the file been displayed", "", "/DR",
      Remove, buildDesignOr<TResolveBackspaces, TUtf8ResolveBackspaces>},
-    {19, "Remove multiple whitespace",
+    {19, "remove-multiple-whitespace", "Remove multiple whitespace",
      "Removes sequences of multiple spaces or tabs and replaces them with a single space", "",
      "/DW", Remove, build<TRemoveMultipleWhitespace>},
-    {20, "UUEncode",
+    {20, "uu-encode", "UUEncode",
      "UUEncode text. Usually used for transmitting binary files inside an email.", kUuSample, "",
      Email, buildForMode<TUUEncode, true>},
-    {21, "Hex Encode",
+    {21, "hex-encode", "Hex Encode",
      "To Hex. A very simple encoding of a file. It suits small files only, since it doubles "
      "their size, but it is easy to encode and decode and passes through any mail gateway.",
      kHexSample, "", Email, buildForMode<TEncodeHex>},
-    {22, "Hex Decode",
+    {22, "hex-decode", "Hex Decode",
      "From Hex. Converts a file from its hex representation back to binary.", kHexSample, "",
      Email, build<TDecodeHex>},
-    {23, "MIME Encode (Base 64)", "Encode as Mime:Base 64 format. Used for binary data.",
+    {23, "base64-encode", "MIME Encode (Base 64)", "Encode as Mime:Base 64 format. Used for binary data.",
      kBase64Sample, "", Email, buildForMode<TEncodeBase64>},
-    {24, "MIME Decode (Base 64)", "Decode from Mime:Base 64 format.", kBase64Sample, "",
+    {24, "base64-decode", "MIME Decode (Base 64)", "Decode from Mime:Base 64 format.", kBase64Sample, "",
      Email, build<TDecodeBase64>},
-    {25, "MIME Encode (Quoted printable)", "Encode as Mime:Quoted printable.", kQpSample, "",
+    {25, "quoted-printable-encode", "MIME Encode (Quoted printable)", "Encode as Mime:Quoted printable.", kQpSample, "",
      Email, buildForMode<TEncodeQuotedPrintable, false>},
-    {26, "MIME Decode (Quoted printable)", "Decode from Mime:Quoted printable.", kQpSample, "",
+    {26, "quoted-printable-decode", "MIME Decode (Quoted printable)", "Decode from Mime:Quoted printable.", kQpSample, "",
      Email, build<TDecodeQuotedPrintable>},
-    {27, "UUDecode",
+    {27, "uu-decode", "UUDecode",
      "UUDecode text. Mail attachments can be uuencoded, use this filter to convert the file back "
      "to its correct form.", kUuSample, "", Email, build<TUUDecode, true>},
-    {28, "Extract email addresses",
+    {28, "extract-emails", "Extract email addresses",
      "Extract email addresses. This filter searches for email addresses of the form "
      "person@server.domain and writes them out one per line, using a DOS line feed (CR/LF)", "",
      "", Email, buildForMode<TExtractEmails>},
-    {29, "Unscramble (ROT13)",
+    {29, "rot13", "Unscramble (ROT13)",
      "Unscramble (ROT13). A simple, reversible encoding used in email: it affects only the "
      "letters A to Z and a to z, each moved 13 places round the alphabet, so applying it twice "
      "gives the original text back. For example:\r\n\r\n"
      "Guvf vf n fnzcyr bs EBG13 grkg.\r\n"
      "Nccyl vg ntnva gb ernq vg.", "", "", Email, build<TROT13>},
-    {30, "Hex dump",
+    {30, "hex-dump", "Hex dump",
      "Hex dump. This changes the text to lines consisting of 16 bytes each. Each line has an 8 "
      "hex digit file index, 16 bytes (in hex) and the ASCII representation:\r\n\r\n"
      "00000000  62 65 67 69  6E 0D 0A 20  20 20 20 20  20 61 64 64  begin..      add\r\n"
@@ -206,53 +206,71 @@ constexpr TConversion kConversions[] = {
      "00000020  20 65 6E 64  3B 0D 0A                                end;..", "", "",
      Special, buildForMode<THexDump>},
     // Older lists hold it; it runs as duplicate removal with the default settings.
-    {31, "Error: Use new Remove duplicate lines function",
+    {31, "old-remove-duplicates", "Error: Use new Remove duplicate lines function",
      "Please replace this filter with the new Remove Duplicate Lines filter", "", "",
      None, buildForMode<TRemoveDuplicateLines, false, 0>},
-    {32, "XXEncode",
+    {32, "xx-encode", "XXEncode",
      "XXEncode text. Usually used for transmitting binary files inside an email.", kXxSample, "",
      Email, buildForMode<TUUEncode, false>},
-    {33, "XXDecode",
+    {33, "xx-decode", "XXDecode",
      "XXDecode text. Mail attachments can be xxencoded, use this filter to convert the file back "
      "to its correct form.", kXxSample, "", Email, build<TUUDecode, false>},
-    {34, "Reverse line order",
+    {34, "reverse-line-order", "Reverse line order",
      "Reverse the order of lines. The first input line becomes the last output line", "", "",
      Special, build<TReverseLines>},
-    {35, "Remove email headers",
+    {35, "remove-email-headers", "Remove email headers",
      "Remove email headers. This includes the subject, to, from and various other header lines, "
      "and the first blank line before the actual subject. It restarts if it finds a period '.' "
      "on a line by itself (indicating the end of one message)", "", "",
      Email, build<TRemoveEmailHeaders>},
-    {36, "Decimal dump",
+    {36, "decimal-dump", "Decimal dump",
      "Decimal dump. This changes the text to lines consisting of 10 bytes each. Each line has a "
      "10 digit file index, 10 bytes and the ASCII representation:\r\n\r\n"
      "0000000000  080 108 101 097 115  101 032 102 101 101  Please fee\r\n"
      "0000000010  108 032 102 114 101  101 032 116 111 032  l free to \r\n"
      "0000000020  097 115 107 046 013  010                  ask...", "", "",
      Special, buildForMode<TDecimalDump>},
-    {37, "HTTP Encode", "HTTP Encode text.", kHttpSample, "", Email, build<THTTPEncode>},
-    {38, "HTTP Decode", "HTTP Decode text.", kHttpSample, "", Email, build<THTTPDecode>},
-    {39, "Randomize lines",
+    {37, "http-encode", "HTTP Encode", "HTTP Encode text.", kHttpSample, "", Email, build<THTTPEncode>},
+    {38, "http-decode", "HTTP Decode", "HTTP Decode text.", kHttpSample, "", Email, build<THTTPDecode>},
+    {39, "randomize-lines", "Randomize lines",
      "Puts lines into random order. This can be very useful when you plan to feed Tessik's "
      "output into a sorting program, particularly one which uses QuickSort, which has worst "
-     "performance when the input is already sorted", "", "", Special, build<TRandomizeLines>},
-    {40, "Create word list", "Puts each word on a line by itself. Useful for creating word lists",
+     "performance when the input is already sorted", "", "", Special, build<TRandomizeLines>, true},
+    {40, "word-list", "Create word list", "Puts each word on a line by itself. Useful for creating word lists",
      "", "", Convert, buildForMode<TTextToWordList>},
     // The example is the opening sentence reversed.
-    {41, "Reverse each line",
+    {41, "reverse-each-line", "Reverse each line",
      "Reverses each line. The text on each line is output in reverse order e.g.\r\n\r\n"
      ".g.e redro esrever ni tuptuo si enil hcae no txet ehT .enil hcae sesreveR", "", "",
      Special, buildForMode<TReverseEachLine>},
-    {42, "Randomize case",
+    {42, "random-case", "Randomize case",
      "Randomize case. Running randomize again will generate different results e.g.\r\n\r\n"
      "RaNdOmIzE cAsE\r\nrAndOMizE CaSe\r\nrandOmiZe CAsE", "", "",
-     Convert, buildDesignOr<TConvertToRandomCase, TUtf8RandomCase>},
-    {43, "Extract URLs",
+     Convert, buildDesignOr<TConvertToRandomCase, TUtf8RandomCase>, true},
+    {43, "extract-urls", "Extract URLs",
      "Extract URLs. This filter lists http://, https://, ftp:// and gopher:// URLs one per line "
      "(using a DOS line feed, CR/LF).", "", "", Email, buildForMode<TExtractURLs>},
 };
 
-using enum TEntryKind;
+// The kinds the menus add.
+constexpr const TEntryKind* Conversion = &TDescriptionObject::entryKind;
+constexpr const TEntryKind* Number = &TNumberObject::entryKind;
+constexpr const TEntryKind* Text = &TStringObject::entryKind;
+constexpr const TEntryKind* LineNumber = &TLineNumberObject::entryKind;
+constexpr const TEntryKind* InsertColumn = &TInsertColumnObject::entryKind;
+constexpr const TEntryKind* HeadTail = &THeadTailObject::entryKind;
+constexpr const TEntryKind* DeleteColumns = &TDeleteColumnsObject::entryKind;
+constexpr const TEntryKind* Duplicate = &TDuplicateObject::entryKind;
+constexpr const TEntryKind* Search = &TSearchObject::entryKind;
+constexpr const TEntryKind* Sort = &TSortObject::entryKind;
+constexpr const TEntryKind* EndOfLine = &TEOLObject::entryKind;
+constexpr const TEntryKind* Execute = &TExecuteObject::entryKind;
+constexpr const TEntryKind* Comment = &TCommentObject::entryKind;
+constexpr const TEntryKind* Split = &TSplitObject::entryKind;
+constexpr const TEntryKind* Merge = &TMergeObject::entryKind;
+constexpr const TEntryKind* Maths = &TMathsObject::entryKind;
+constexpr const TEntryKind* Pattern = &TPatternObject::entryKind;
+constexpr const TEntryKind* Charset = &TCharsetObject::entryKind;
 
 constexpr TMenuItem kMenuItems[] = {
     {Convert, "", "End of &line characters", EndOfLine, 0, "Ctrl+E",
@@ -392,45 +410,7 @@ std::string_view menuCaption(TWindowMenu menu) {
 }
 
 std::unique_ptr<TListObject> newEntry(const TMenuItem& item, TSettingsStore& settings) {
-  switch (item.kind) {
-  case TEntryKind::Conversion:
-    return std::make_unique<TDescriptionObject>(item.tag);
-  case TEntryKind::Number:
-    return std::make_unique<TNumberObject>(item.tag, settings);
-  case TEntryKind::Text:
-    return std::make_unique<TStringObject>(item.tag, settings);
-  case TEntryKind::LineNumber:
-    return std::make_unique<TLineNumberObject>(settings);
-  case TEntryKind::InsertColumn:
-    return std::make_unique<TInsertColumnObject>(settings);
-  case TEntryKind::HeadTail:
-    return std::make_unique<THeadTailObject>(settings);
-  case TEntryKind::DeleteColumns:
-    return std::make_unique<TDeleteColumnsObject>(settings);
-  case TEntryKind::Duplicate:
-    return std::make_unique<TDuplicateObject>(item.tag, settings);
-  case TEntryKind::Search:
-    return std::make_unique<TSearchObject>(settings);
-  case TEntryKind::Sort:
-    return std::make_unique<TSortObject>(settings);
-  case TEntryKind::EndOfLine:
-    return std::make_unique<TEOLObject>(settings);
-  case TEntryKind::Execute:
-    return std::make_unique<TExecuteObject>(settings);
-  case TEntryKind::Comment:
-    return std::make_unique<TCommentObject>(settings);
-  case TEntryKind::Split:
-    return std::make_unique<TSplitObject>(settings);
-  case TEntryKind::Merge:
-    return std::make_unique<TMergeObject>(item.tag, settings);
-  case TEntryKind::Maths:
-    return std::make_unique<TMathsObject>(settings);
-  case TEntryKind::Pattern:
-    return std::make_unique<TPatternObject>(static_cast<TPatternMode>(item.tag), settings);
-  case TEntryKind::Charset:
-    return std::make_unique<TCharsetObject>(settings);
-  }
-  return nullptr;
+  return item.kind->makeNew(item.tag, settings);
 }
 
 } // namespace tessik

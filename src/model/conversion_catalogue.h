@@ -12,19 +12,21 @@ namespace tessik {
 
 class TListObject;
 class TSettingsStore;
+struct TEntryKind;
 
 /// The window menus that add entries, in the menu bar's order.
 enum class TWindowMenu { None, Convert, Add, Remove, Email, Special };
 
 /// One built-in conversion: a `TDescriptionObject` of this `id`. The row is all there is to it:
-/// the caption and explanation the entry shows, the switch that adds it on the command line, the
-/// window menu that holds it and the one filter it builds. Adding a conversion is adding a row
-/// (and, when a menu holds it, its place in `menuItems`).
+/// its name, the caption and explanation the entry shows, the switch that adds it on the command
+/// line, the window menu that holds it and the one filter it builds. Adding a conversion is adding
+/// a row (and, when a menu holds it, its place in `menuItems`).
 struct TConversion {
   /// Builds for the list's text mode; conversions of bytes ignore it.
   using Builder = std::unique_ptr<TFilter> (*)(std::unique_ptr<TFilter> next, TTextMode mode);
 
   std::int32_t id;
+  std::string_view name; ///< stable: lower case, words joined by '-' ("base64-decode")
   std::string_view title;
   std::string_view text;              ///< the explanation, up to the note it shares with others
   std::string_view note;              ///< appended to `text`; empty for most
@@ -32,6 +34,9 @@ struct TConversion {
   /// The menu whose items add it; None for a conversion kept only so that old lists still read.
   TWindowMenu menu;
   Builder build; ///< puts the conversion's filter in front of `next`
+  /// Its filter draws from the program-wide random generator, so the inputs of a run must go
+  /// through one chain, one after the other.
+  bool carriesAcrossInputs = false;
 
   /// The explanation shown on the entry's page.
   std::string description() const;
@@ -48,36 +53,14 @@ const TConversion* findConversionBySwitch(std::string_view commandLineSwitch);
 /// The highest id in use.
 std::int32_t lastConversionId();
 
-/// The kinds of entry the window's menus add.
-enum class TEntryKind {
-  Conversion,    ///< `TDescriptionObject`, tag = conversion id
-  Number,        ///< `TNumberObject`, tag = its id 0 to 5
-  Text,          ///< `TStringObject`, tag = its id 0 to 3
-  LineNumber,    ///< `TLineNumberObject`
-  InsertColumn,  ///< `TInsertColumnObject`
-  HeadTail,      ///< `THeadTailObject`
-  DeleteColumns, ///< `TDeleteColumnsObject`
-  Duplicate,     ///< `TDuplicateObject`, tag = showDuplicates 0 or 1
-  Search,        ///< `TSearchObject`
-  Sort,          ///< `TSortObject`
-  EndOfLine,     ///< `TEOLObject`
-  Execute,       ///< `TExecuteObject`
-  Comment,       ///< `TCommentObject`
-  Split,         ///< `TSplitObject`
-  Merge,         ///< `TMergeObject`, tag = mode 0 to 2
-  Maths,         ///< `TMathsObject`
-  Pattern,       ///< `TPatternObject`, tag = its mode 0 to 2
-  Charset,       ///< `TCharsetObject`
-};
-
 /// One item of the window's menus that adds an entry. Captions are Windows-1252 bytes with '&'
 /// before the accelerator letter, as the window shows them once converted.
 struct TMenuItem {
   TWindowMenu menu;
   std::string_view submenu; ///< caption of the submenu holding the item; empty: the menu itself
   std::string_view caption;
-  TEntryKind kind;
-  std::int32_t tag;            ///< the conversion id or the value fixed at creation; 0 for none
+  const TEntryKind* kind;
+  std::int32_t tag; ///< the variant: the conversion id or the value fixed at creation; 0 for none
   std::string_view shortcut;   ///< in portable key sequence text ("Ctrl+E"); empty for none
   std::string_view toolButton; ///< hint of the tool button that adds the same entry; or empty
   bool separatorBefore;        ///< a separator stands between this item and the one before

@@ -6,6 +6,38 @@
 
 namespace tessik {
 
+namespace {
+
+std::vector<ControlLayout> descriptionControls() {
+  return {ControlLayout::memo("filterDescription", true)};
+}
+
+constexpr TPageDefinition kPages[] = {{"desc", descriptionControls}};
+
+std::unique_ptr<TListObject> makeConversion(std::int32_t id, TSettingsStore&) {
+  return std::make_unique<TDescriptionObject>(id);
+}
+
+std::vector<TEntryVariant> conversionNames() {
+  std::vector<TEntryVariant> names;
+  for (const TConversion& conversion : conversions()) {
+    names.push_back({conversion.id, conversion.name});
+  }
+  return names;
+}
+
+} // namespace
+
+const TEntryKind TDescriptionObject::entryKind = {
+    .name = "built-in-conversion",
+    .className = "TDescriptionObject",
+    .propertyName = "DescriptionObject",
+    .pages = kPages,
+    .readFromFile = readFromFile<TDescriptionObject>,
+    .makeNew = makeConversion,
+    .variants = conversionNames,
+};
+
 std::string descriptionTitle(std::int32_t id) {
   const TConversion* conversion = findConversion(id);
   return conversion ? std::string(conversion->title) : "<error>";
@@ -16,10 +48,15 @@ std::string descriptionText(std::int32_t id) {
   return conversion ? conversion->description() : "<error>";
 }
 
-void TDescriptionObject::showInEditor(TEditorPage& page) {
-  filling = true;
+bool TDescriptionObject::carriesAcrossInputs() const {
+  const TConversion* conversion = findConversion(id);
+  return conversion && conversion->carriesAcrossInputs;
+}
+
+void TDescriptionObject::showOnPage(TEditorPage& page) {
+  fillingPage = true;
   page.setText("filterDescription", description());
-  filling = false;
+  fillingPage = false;
   page.activatePage(pageName());
 }
 
@@ -31,8 +68,8 @@ std::string TDescriptionObject::description() const {
   return descriptionText(id);
 }
 
-std::unique_ptr<TFilter> TDescriptionObject::add_filter(std::unique_ptr<TFilter> next,
-                                                        const TChainContext& context) {
+std::unique_ptr<TFilter> TDescriptionObject::buildFilters(std::unique_ptr<TFilter> next,
+                                                          const TChainContext& context) {
   const TConversion* conversion = findConversion(id);
   return conversion ? conversion->build(std::move(next), context.textMode) : std::move(next);
 }

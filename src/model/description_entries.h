@@ -7,28 +7,28 @@
 
 namespace tessik {
 
-/// A conversion without settings, told apart by `id` (1 to 43; 31 is kept for old lists). Its page
-/// shows an explanation; it builds exactly one filter. Any other id is held unchanged, captioned
-/// "<error>" and builds nothing.
+/// A built-in conversion: one without settings, told apart by `id`, a row of the conversion
+/// catalogue (31 is kept for old lists). Its page shows an explanation; it builds exactly one
+/// filter. Any other id is held unchanged, captioned "<error>" and builds nothing.
 class TDescriptionObject : public TListObject {
 public:
   /// New entry and command line alike: no remembered values.
   explicit TDescriptionObject(std::int32_t id) : id(id) {}
 
-  /// Random case (42) and randomized lines (39) draw from the program-wide generator.
-  bool carriesAcrossInputs() const override { return id == 39 || id == 42; }
   explicit TDescriptionObject(FromFile) {}
 
-  std::string_view className() const override { return "TDescriptionObject"; }
-  std::string_view propertyName() const override { return "DescriptionObject"; }
-  std::string_view pageName() const override { return "desc"; }
+  static const TEntryKind entryKind;
+  const TEntryKind& kind() const override { return entryKind; }
 
-  void showInEditor(TEditorPage& page) override;
+  /// The conversions that draw from the program-wide random generator.
+  bool carriesAcrossInputs() const override;
+
+  void showOnPage(TEditorPage& page) override;
   std::string title() const override;
   /// The explanation shown on the page.
   std::string description() const;
-  std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
-                                      const TChainContext& context) override;
+  std::unique_ptr<TFilter> buildFilters(std::unique_ptr<TFilter> next,
+                                        const TChainContext& context) override;
 
   std::int32_t id = 0;
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <climits>
+#include "model/value_ranges.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,13 +28,26 @@ struct ControlLayout {
   std::string name;
   ControlKind kind = ControlKind::Edit;
   std::string caption; ///< label, check box, radio or group caption
-  int minValue = 0;    ///< spin edits: the range, inclusive
+  int minValue = 0;    ///< spin edits: the range, inclusive (the range of the field it shows)
   int maxValue = 0;
   int step = 1;                   ///< spin edits: the increment of one click
   std::vector<std::string> items; ///< radio groups and drop-downs
   bool readOnly = false;
   int columns = 0; ///< grids
   int rows = 0;
+
+  static ControlLayout label(std::string name);
+  static ControlLayout edit(std::string name, std::string caption = {});
+  static ControlLayout memo(std::string name, bool readOnly);
+  static ControlLayout checkBox(std::string name, std::string caption);
+  static ControlLayout radioButton(std::string name, std::string caption);
+  static ControlLayout radioGroup(std::string name, std::string caption,
+                                  std::vector<std::string> items);
+  static ControlLayout comboBox(std::string name, std::vector<std::string> items);
+  /// Its range is that of the entry field it shows.
+  static ControlLayout spinEdit(std::string name, int step = 1);
+  static ControlLayout button(std::string name, std::string caption);
+  static ControlLayout grid(std::string name, int columns, int rows);
 };
 
 /// One page of the editor notebook, named by a short lower-case word ("eol", "search", "map").
@@ -43,11 +57,6 @@ struct PageLayout {
 
   const ControlLayout* control(std::string_view controlName) const;
 };
-
-/// Every editor page, in the notebook's order.
-const std::vector<PageLayout>& editorPages();
-/// The page of that name, or null.
-const PageLayout* findPage(std::string_view pageName);
 
 /// The editor notebook as the entries see it. The window implements it with real widgets, tests
 /// with a fake that stores the values. Controls are named as in the page layouts; an item index
@@ -73,14 +82,11 @@ public:
   virtual void runHandler(std::string_view handler, bool argument) = 0;
 
   /// Sets a spin edit, keeping the value inside the control's range.
-  void setSpinValue(std::string_view pageName, std::string_view control, int value);
+  void setSpinValue(std::string_view control, int value, const TValueRange& range);
   /// The entry's own value of a control that shows another (a spin edit's clamped one): a page
   /// that can tell the user's edits apart returns it from value() until the user changes the
   /// control, so showing an entry never changes it.
   virtual void keepEntryValue(std::string_view /*control*/, int /*value*/) {}
 };
-
-/// The value a spin edit of that range shows for `value`.
-int clampToRange(const ControlLayout& layout, int value);
 
 } // namespace tessik

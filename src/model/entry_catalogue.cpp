@@ -14,65 +14,86 @@ namespace tessik {
 
 namespace {
 
-using Maker = std::unique_ptr<TListObject> (*)();
-
-template <class T> std::unique_ptr<TListObject> makeFromFile() {
-  return std::make_unique<T>(fromFile);
-}
-
-std::unique_ptr<TListObject> makeBase() {
-  return std::make_unique<TListObject>();
-}
-
-struct Kind {
-  std::string_view className;
-  Maker make;
+// The base first; then the kinds in the order of their pages in the notebook.
+const TEntryKind* const kKinds[] = {
+    &TListObject::entryKind,          &TDescriptionObject::entryKind,
+    &TStringObject::entryKind,        &TNumberObject::entryKind,
+    &TEOLObject::entryKind,           &TLineNumberObject::entryKind,
+    &TDeleteColumnsObject::entryKind, &THeadTailObject::entryKind,
+    &TMathsObject::entryKind,         &TSortObject::entryKind,
+    &TSearchObject::entryKind,        &TDuplicateObject::entryKind,
+    &TSplitObject::entryKind,         &TMergeObject::entryKind,
+    &TExecuteObject::entryKind,       &TInputObject::entryKind,
+    &TOutputObject::entryKind,        &TCommentObject::entryKind,
+    &TUserObject::entryKind,          &TCharsetObject::entryKind,
+    &TInsertColumnObject::entryKind,  &TPatternObject::entryKind,
 };
 
-const Kind kKinds[] = {
-    {"TListObject", makeBase},
-    {"TInputObject", makeFromFile<TInputObject>},
-    {"TOutputObject", makeFromFile<TOutputObject>},
-    {"TDescriptionObject", makeFromFile<TDescriptionObject>},
-    {"TNumberObject", makeFromFile<TNumberObject>},
-    {"TStringObject", makeFromFile<TStringObject>},
-    {"TLineNumberObject", makeFromFile<TLineNumberObject>},
-    {"THeadTailObject", makeFromFile<THeadTailObject>},
-    {"TSortObject", makeFromFile<TSortObject>},
-    {"TMathsObject", makeFromFile<TMathsObject>},
-    {"TDeleteColumnsObject", makeFromFile<TDeleteColumnsObject>},
-    {"TSearchObject", makeFromFile<TSearchObject>},
-    {"TEOLObject", makeFromFile<TEOLObject>},
-    {"TUserObject", makeFromFile<TUserObject>},
-    {"TMergeObject", makeFromFile<TMergeObject>},
-    {"TSplitObject", makeFromFile<TSplitObject>},
-    {"TDuplicateObject", makeFromFile<TDuplicateObject>},
-    {"TExecuteObject", makeFromFile<TExecuteObject>},
-    {"TCommentObject", makeFromFile<TCommentObject>},
-    {"TInsertColumnObject", makeFromFile<TInsertColumnObject>},
-    {"TPatternObject", makeFromFile<TPatternObject>},
-    {"TCharsetObject", makeFromFile<TCharsetObject>}, // from version 14
-};
+std::vector<PageLayout> buildPages() {
+  std::vector<PageLayout> pages;
+  for (const TEntryKind* kind : kKinds) {
+    const std::unique_ptr<TListObject> shown = kind->readFromFile();
+    for (const TPageDefinition& page : kind->pages) {
+      PageLayout layout{std::string(page.name), page.controls()};
+      for (ControlLayout& control : layout.controls) {
+        if (control.kind != ControlKind::SpinEdit) {
+          continue;
+        }
+        if (const std::optional<TValueRange> range = shown->controlRange(control.name)) {
+          control.minValue = range->lowest;
+          control.maxValue = range->highest;
+        }
+      }
+      pages.push_back(std::move(layout));
+    }
+  }
+  return pages;
+}
 
 } // namespace
 
-std::unique_ptr<TListObject> createEntryFromFile(std::string_view className) {
-  for (const Kind& kind : kKinds) {
-    if (sameName(kind.className, className)) {
-      return kind.make();
+std::span<const TEntryKind* const> entryKinds() {
+  return kKinds;
+}
+
+const TEntryKind* findEntryKind(std::string_view className) {
+  for (const TEntryKind* kind : kKinds) {
+    if (sameName(kind->className, className)) {
+      return kind;
     }
   }
   return nullptr;
 }
 
-const std::vector<std::string_view>& entryClassNames() {
-  static const std::vector<std::string_view> names = [] {
-    std::vector<std::string_view> all;
-    for (const Kind& kind : kKinds) {
-      all.push_back(kind.className);
+std::unique_ptr<TListObject> createEntryFromFile(std::string_view className) {
+  const TEntryKind* kind = findEntryKind(className);
+  return kind ? kind->readFromFile() : nullptr;
+}
+
+const std::vector<PageLayout>& editorPages() {
+  static const std::vector<PageLayout> pages = buildPages();
+  return pages;
+}
+
+const PageLayout* findPage(std::string_view pageName) {
+  for (const PageLayout& page : editorPages()) {
+    if (page.name == pageName) {
+      return &page;
     }
-    return all;
-  }();
+  }
+  return nullptr;
+}
+
+std::vector<TNamedEntry> entryNames() {
+  std::vector<TNamedEntry> names;
+  for (const TEntryKind* kind : kKinds) {
+    names.push_back({kind->name, kind, std::nullopt});
+    if (kind->variants) {
+      for (const TEntryVariant& variant : kind->variants()) {
+        names.push_back({variant.name, kind, variant.tag});
+      }
+    }
+  }
   return names;
 }
 

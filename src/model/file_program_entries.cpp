@@ -1,10 +1,13 @@
 #include "model/file_program_entries.h"
 
+#include "filters/buffered_line_filters.h"
 #include "filters/execute_program.h"
 #include "io/split_merge.h"
 #include "model/component_stream.h"
 #include "model/editor_page.h"
 #include "model/line_filter_chain.h"
+
+#include <cstdint>
 
 namespace tessik {
 
@@ -12,30 +15,155 @@ namespace {
 
 using Next = std::unique_ptr<TFilter>;
 
+Next mergeInto(Next next, const std::string& fileName) {
+  return std::make_unique<TMergeFiles>(std::move(next), fileName);
+}
+template <class F> Next linesFoundIn(Next next, const std::string& fileName) {
+  return std::make_unique<F>(std::move(next), fileName);
+}
+
 struct MergeMode {
-  const char* registryEntry;
-  const char* caption;
-  const char* labelCaption;
-  const char* editHint;
-  const char* browseHint;
+  std::string_view name;
+  std::string_view registryEntry;
+  std::string_view caption;
+  std::string_view labelCaption;
+  std::string_view editHint;
+  std::string_view browseHint;
+  Next (*build)(Next next, const std::string& fileName);
 };
 
 const MergeMode kMergeModes[] = {
-    {"mergeFilename", "Merge into ", "&Merge files to",
+    {"merge-files", "mergeFilename", "Merge into ", "&Merge files to",
      "Join all input files together and output to this single file",
-     "Select the file to merge into"},
-    {"OnlyShowLinesFoundIn", "Only show lines found in ", "&Only show lines found in",
-     "Only allow the lines found in this file", "Select the file that defines the required lines"},
-    {"RemoveLinesFoundIn", "Remove lines found in ", "&Remove lines found in",
-     "Remove all matching lines found in this file",
-     "Select the file that lists the unwanted lines"},
+     "Select the file to merge into", mergeInto},
+    {"only-lines-in-file", "OnlyShowLinesFoundIn", "Only show lines found in ",
+     "&Only show lines found in", "Only allow the lines found in this file",
+     "Select the file that defines the required lines", linesFoundIn<TOnlyShowLinesFoundIn>},
+    {"remove-lines-in-file", "RemoveLinesFoundIn", "Remove lines found in ",
+     "&Remove lines found in", "Remove all matching lines found in this file",
+     "Select the file that lists the unwanted lines", linesFoundIn<TRemoveLinesFoundIn>},
 };
 
 const MergeMode* mergeMode(std::int32_t mode) {
-  return mode >= 0 && mode <= 2 ? &kMergeModes[mode] : nullptr;
+  return mode >= 0 && mode < static_cast<std::int32_t>(std::size(kMergeModes)) ? &kMergeModes[mode]
+                                                                               : nullptr;
 }
 
+std::vector<TEntryVariant> mergeVariants() {
+  std::vector<TEntryVariant> variants;
+  for (std::size_t i = 0; i < std::size(kMergeModes); ++i) {
+    variants.push_back({static_cast<std::int32_t>(i), kMergeModes[i].name});
+  }
+  return variants;
+}
+
+std::vector<TEntryVariant> duplicateVariants() {
+  return {{0, "remove-duplicate-lines"}, {1, "only-duplicate-lines"}};
+}
+
+// ---- The pages
+
+std::vector<ControlLayout> mergeControls() {
+  return {ControlLayout::label("Label7"), ControlLayout::edit("mergeFilename"),
+          ControlLayout::button("mergeBrowseButton", "...")};
+}
+
+std::vector<ControlLayout> splitControls() {
+  return {ControlLayout::spinEdit("splitSize", 1024),
+          ControlLayout::comboBox("commonSplitSizes", {"Choose a common size", "360 Kb", "720 Kb",
+                                                       "1.2 Mb", "1.44 Mb", "2.88 Mb"})};
+}
+
+std::vector<ControlLayout> duplicateControls() {
+  return {ControlLayout::checkBox("dupIgnoreCase", "&Ignore case"),
+          ControlLayout::spinEdit("dupIgnoreLeadingChars")};
+}
+
+// The browse buttons' order is their tag (1 to 3), which tells the window which edit to fill.
+std::vector<ControlLayout> executeControls() {
+  return {ControlLayout::edit("commandLine", "&Command line"),
+          ControlLayout::button("commandLineBrowse", "..."),
+          ControlLayout::edit("programOutputFilename", "Program's &Input filename"),
+          ControlLayout::button("programOutputFilenameBrowse", "..."),
+          ControlLayout::edit("programInputFilename", "Program's &Output filename"),
+          ControlLayout::button("programInputFilenameBrowse", "...")};
+}
+
+std::vector<ControlLayout> commentControls() {
+  return {ControlLayout::edit("commentFilterListText", "&Display in filter list"),
+          ControlLayout::memo("commentFilterComments", false),
+          ControlLayout::button("commentFilterClearButton", "Clear")};
+}
+
+std::vector<ControlLayout> insertColumnControls() {
+  return {ControlLayout::edit("insertStr"), ControlLayout::spinEdit("insertPos"),
+          ControlLayout::button("BitBtn4", "Clear")};
+}
+
+constexpr TPageDefinition kMergePages[] = {{"merge", mergeControls}};
+constexpr TPageDefinition kSplitPages[] = {{"split", splitControls}};
+constexpr TPageDefinition kDuplicatePages[] = {{"duplicatelines", duplicateControls}};
+constexpr TPageDefinition kExecutePages[] = {{"execute", executeControls}};
+constexpr TPageDefinition kCommentPages[] = {{"comment", commentControls}};
+constexpr TPageDefinition kInsertColumnPages[] = {{"insertcolumn", insertColumnControls}};
+
 } // namespace
+
+const TEntryKind TMergeObject::entryKind = {
+    .name = "merge",
+    .className = "TMergeObject",
+    .propertyName = "MergeObject",
+    .pages = kMergePages,
+    .readFromFile = readFromFile<TMergeObject>,
+    .makeNew = makeVariant<TMergeObject>,
+    .variants = mergeVariants,
+};
+
+const TEntryKind TSplitObject::entryKind = {
+    .name = "split",
+    .className = "TSplitObject",
+    .propertyName = "SplitObject",
+    .pages = kSplitPages,
+    .readFromFile = readFromFile<TSplitObject>,
+    .makeNew = makeNew<TSplitObject>,
+};
+
+const TEntryKind TDuplicateObject::entryKind = {
+    .name = "duplicate-lines",
+    .className = "TDuplicateObject",
+    .propertyName = "DuplicateObject",
+    .pages = kDuplicatePages,
+    .readFromFile = readFromFile<TDuplicateObject>,
+    .makeNew = makeVariant<TDuplicateObject>,
+    .variants = duplicateVariants,
+};
+
+const TEntryKind TExecuteObject::entryKind = {
+    .name = "external-program",
+    .className = "TExecuteObject",
+    .propertyName = "ExecuteObject",
+    .pages = kExecutePages,
+    .readFromFile = readFromFile<TExecuteObject>,
+    .makeNew = makeNew<TExecuteObject>,
+};
+
+const TEntryKind TCommentObject::entryKind = {
+    .name = "comment",
+    .className = "TCommentObject",
+    .propertyName = "CommentObject",
+    .pages = kCommentPages,
+    .readFromFile = readFromFile<TCommentObject>,
+    .makeNew = makeNew<TCommentObject>,
+};
+
+const TEntryKind TInsertColumnObject::entryKind = {
+    .name = "insert-column",
+    .className = "TInsertColumnObject",
+    .propertyName = "InsertColumnObject",
+    .pages = kInsertColumnPages,
+    .readFromFile = readFromFile<TInsertColumnObject>,
+    .makeNew = makeNew<TInsertColumnObject>,
+};
 
 // ---- TMergeObject
 
@@ -58,30 +186,28 @@ TConstFieldList TMergeObject::fields() const {
   return mergeFields(*this);
 }
 
-void TMergeObject::showInEditor(TEditorPage& page) {
+void TMergeObject::showOnPage(TEditorPage& page) {
   const MergeMode* m = mergeMode(mode);
-  filling = true;
+  fillingPage = true;
   page.setText("Label7", m ? m->labelCaption : "");
   page.setHint("mergeFilename", m ? m->editHint : "");
   page.setHint("mergeBrowseButton", m ? m->browseHint : "");
   showFields(page);
-  filling = false;
+  fillingPage = false;
   page.activatePage(pageName());
 }
 
 std::string TMergeObject::title() const {
   const MergeMode* m = mergeMode(mode);
-  return m ? m->caption + fileName : std::string();
+  return m ? std::string(m->caption) + fileName : std::string();
 }
 
-Next TMergeObject::add_filter(Next next, const TChainContext&) {
-  if (fileName.empty() || !mergeMode(mode)) {
+Next TMergeObject::buildFilters(Next next, const TChainContext&) {
+  const MergeMode* m = mergeMode(mode);
+  if (fileName.empty() || !m) {
     return next;
   }
-  if (mode != 0) {
-    return buildLinesFoundIn(mode, fileName, std::move(next));
-  }
-  return std::make_unique<TMergeFiles>(std::move(next), fileName);
+  return m->build(std::move(next), fileName);
 }
 
 // ---- TSplitObject
@@ -92,7 +218,7 @@ TSplitObject::TSplitObject(TSettingsStore& settings) {
 }
 
 template <class Self> TFieldListOf<Self> splitFields(Self& self) {
-  return {{&self.splitSize, "splitSize", "SplitSize"}};
+  return {{&self.splitSize, "splitSize", "SplitSize", TValueRange{1, 100000000, "size"}}};
 }
 
 TFieldList TSplitObject::fields() {
@@ -107,7 +233,7 @@ std::string TSplitObject::title() const {
   return "Split at " + std::to_string(splitSize) + " bytes";
 }
 
-Next TSplitObject::add_filter(Next next, const TChainContext&) {
+Next TSplitObject::buildFilters(Next next, const TChainContext&) {
   return std::make_unique<TSplitFiles>(std::move(next), splitSize);
 }
 
@@ -122,7 +248,7 @@ TDuplicateObject::TDuplicateObject(std::int32_t showDuplicates, TSettingsStore& 
 
 template <class Self> TFieldListOf<Self> duplicateFields(Self& self) {
   return {{&self.ignoreCase, "dupIgnoreCase", "DupIgnoreCase"},
-          {&self.ignoreLeading, "dupIgnoreLeadingChars", "IgnoreLeading"},
+          {&self.ignoreLeading, "dupIgnoreLeadingChars", "IgnoreLeading", TValueRange{0, 10000}},
           {.value = &self.showDuplicates, .sinceVersion = 12}};
 }
 
@@ -146,7 +272,7 @@ std::string TDuplicateObject::title() const {
   return text;
 }
 
-Next TDuplicateObject::add_filter(Next next, const TChainContext& context) {
+Next TDuplicateObject::buildFilters(Next next, const TChainContext& context) {
   return buildDuplicateLines(showDuplicates != 0, ignoreCase, ignoreLeading, std::move(next),
                              context.textMode);
 }
@@ -155,8 +281,8 @@ Next TDuplicateObject::add_filter(Next next, const TChainContext& context) {
 
 TExecuteObject::TExecuteObject(TSettingsStore& settings) {
   commandLine = "external_grep.bat -i searchstring";
-  programInputFilename = "output.txt";
-  programOutputFilename = "input.txt";
+  fileFromProgram = "output.txt";
+  fileForProgram = "input.txt";
   recall(settings);
 }
 
@@ -166,8 +292,8 @@ template <class Self> TFieldListOf<Self> executeFields(Self& self) {
            .control = "commandLine",
            .remembered = "ProgramCommandLine",
            .joinedTextBelow = 13},
-          {&self.programInputFilename, "programInputFilename", "ProgramInputFilename"},
-          {&self.programOutputFilename, "programOutputFilename", "ProgramOutputFilename"}};
+          {&self.fileFromProgram, "programInputFilename", "ProgramInputFilename"},
+          {&self.fileForProgram, "programOutputFilename", "ProgramOutputFilename"}};
 }
 
 TFieldList TExecuteObject::fields() {
@@ -182,9 +308,9 @@ std::string TExecuteObject::title() const {
   return "Execute " + commandLine;
 }
 
-Next TExecuteObject::add_filter(Next next, const TChainContext&) {
-  return std::make_unique<TExecuteProgram>(std::move(next), programInputFilename,
-                                           programOutputFilename, commandLine);
+Next TExecuteObject::buildFilters(Next next, const TChainContext&) {
+  return std::make_unique<TExecuteProgram>(std::move(next), fileFromProgram, fileForProgram,
+                                           commandLine);
 }
 
 // ---- TCommentObject
@@ -217,7 +343,9 @@ TInsertColumnObject::TInsertColumnObject(TSettingsStore& settings) {
 }
 
 template <class Self> TFieldListOf<Self> insertColumnFields(Self& self) {
-  return {{&self.insertPos, "insertPos", "insertPos"}, {&self.insertStr, "insertStr", "insertStr"}};
+  // The position has no limit: 0 and below count from the end of the line.
+  return {{&self.insertPos, "insertPos", "insertPos", TValueRange{INT32_MIN, INT32_MAX}},
+          {&self.insertStr, "insertStr", "insertStr"}};
 }
 
 TFieldList TInsertColumnObject::fields() {
@@ -228,12 +356,12 @@ TConstFieldList TInsertColumnObject::fields() const {
   return insertColumnFields(*this);
 }
 
-void TInsertColumnObject::showInEditor(TEditorPage& page) {
-  filling = true;
+void TInsertColumnObject::showOnPage(TEditorPage& page) {
+  fillingPage = true;
   showFields(page);
   page.setHint("insertPos", "Where to insert the column. 0 and negative values count from the "
                             "end of the line backwards");
-  filling = false;
+  fillingPage = false;
   page.activatePage(pageName());
 }
 
@@ -241,7 +369,7 @@ std::string TInsertColumnObject::title() const {
   return "Insert column " + std::to_string(insertPos) + " '" + insertStr + "'";
 }
 
-Next TInsertColumnObject::add_filter(Next next, const TChainContext& context) {
+Next TInsertColumnObject::buildFilters(Next next, const TChainContext& context) {
   if (insertStr.empty()) {
     return next;
   }

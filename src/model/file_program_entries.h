@@ -17,14 +17,13 @@ public:
   /// A merge into one file joins the inputs; the other modes only read their comparison file.
   bool carriesAcrossInputs() const override { return mode == 0; }
 
-  std::string_view className() const override { return "TMergeObject"; }
-  std::string_view propertyName() const override { return "MergeObject"; }
-  std::string_view pageName() const override { return "merge"; }
+  static const TEntryKind entryKind;
+  const TEntryKind& kind() const override { return entryKind; }
 
-  void showInEditor(TEditorPage& page) override;
+  void showOnPage(TEditorPage& page) override;
   std::string title() const override;
-  std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
-                                      const TChainContext& context) override;
+  std::unique_ptr<TFilter> buildFilters(std::unique_ptr<TFilter> next,
+                                        const TChainContext& context) override;
 
   std::string fileName;
   std::int32_t mode = 0;
@@ -43,13 +42,12 @@ public:
   /// A piece ("<name>.001") may land on another input of the run.
   bool carriesAcrossInputs() const override { return true; }
 
-  std::string_view className() const override { return "TSplitObject"; }
-  std::string_view propertyName() const override { return "SplitObject"; }
-  std::string_view pageName() const override { return "split"; }
+  static const TEntryKind entryKind;
+  const TEntryKind& kind() const override { return entryKind; }
 
   std::string title() const override;
-  std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
-                                      const TChainContext& context) override;
+  std::unique_ptr<TFilter> buildFilters(std::unique_ptr<TFilter> next,
+                                        const TChainContext& context) override;
 
   std::int32_t splitSize = 0;
 
@@ -64,13 +62,12 @@ public:
   TDuplicateObject(std::int32_t showDuplicates, TSettingsStore& settings);
   explicit TDuplicateObject(FromFile) {}
 
-  std::string_view className() const override { return "TDuplicateObject"; }
-  std::string_view propertyName() const override { return "DuplicateObject"; }
-  std::string_view pageName() const override { return "duplicatelines"; }
+  static const TEntryKind entryKind;
+  const TEntryKind& kind() const override { return entryKind; }
 
   std::string title() const override;
-  std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
-                                      const TChainContext& context) override;
+  std::unique_ptr<TFilter> buildFilters(std::unique_ptr<TFilter> next,
+                                        const TChainContext& context) override;
 
   bool ignoreCase = false;
   std::int32_t ignoreLeading = 0;
@@ -90,19 +87,18 @@ public:
   /// The program is fed and read through fixed files, one input at a time.
   bool carriesAcrossInputs() const override { return true; }
 
-  std::string_view className() const override { return "TExecuteObject"; }
-  std::string_view propertyName() const override { return "ExecuteObject"; }
-  std::string_view pageName() const override { return "execute"; }
+  static const TEntryKind entryKind;
+  const TEntryKind& kind() const override { return entryKind; }
 
   std::string title() const override;
-  std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
-                                      const TChainContext& context) override;
+  std::unique_ptr<TFilter> buildFilters(std::unique_ptr<TFilter> next,
+                                        const TChainContext& context) override;
 
   std::string commandLine;
   /// The file the program writes and this step reads back.
-  std::string programInputFilename;
+  std::string fileFromProgram;
   /// The file this step writes for the program to read.
-  std::string programOutputFilename;
+  std::string fileForProgram;
 
 protected:
   TFieldList fields() override;
@@ -115,9 +111,8 @@ public:
   explicit TCommentObject(TSettingsStore& settings);
   explicit TCommentObject(FromFile) {}
 
-  std::string_view className() const override { return "TCommentObject"; }
-  std::string_view propertyName() const override { return "CommentObject"; }
-  std::string_view pageName() const override { return "comment"; }
+  static const TEntryKind entryKind;
+  const TEntryKind& kind() const override { return entryKind; }
 
   std::string title() const override { return listText; }
 
@@ -135,14 +130,13 @@ public:
   explicit TInsertColumnObject(TSettingsStore& settings);
   explicit TInsertColumnObject(FromFile) {}
 
-  std::string_view className() const override { return "TInsertColumnObject"; }
-  std::string_view propertyName() const override { return "InsertColumnObject"; }
-  std::string_view pageName() const override { return "insertcolumn"; }
+  static const TEntryKind entryKind;
+  const TEntryKind& kind() const override { return entryKind; }
 
-  void showInEditor(TEditorPage& page) override;
+  void showOnPage(TEditorPage& page) override;
   std::string title() const override;
-  std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
-                                      const TChainContext& context) override;
+  std::unique_ptr<TFilter> buildFilters(std::unique_ptr<TFilter> next,
+                                        const TChainContext& context) override;
 
   std::int32_t insertPos = 0;
   std::string insertStr;

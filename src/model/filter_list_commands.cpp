@@ -57,7 +57,7 @@ void TFilterListCommands::addToFileHistory(const std::string& path) {
 
 bool TFilterListCommands::loadFilterList(const std::string& path, bool insertMode,
                                          bool applyListSettings) {
-  commitEditor(list);
+  commitShownEntry(list);
   bool read = false;
   bool load = true;
   if (!insertMode && applyListSettings) {
@@ -94,7 +94,7 @@ bool TFilterListCommands::loadFilterList(const std::string& path, bool insertMod
 }
 
 bool TFilterListCommands::saveFilterList(const std::string& path) {
-  commitEditor(list);
+  commitShownEntry(list);
   showSelectedEntry(list);
   addToFileHistory(path);
   try {
@@ -112,7 +112,7 @@ bool TFilterListCommands::newList() {
     return false;
   list.fileList.clear();
   status("Welcome to Tessik!");
-  commitEditor(list);
+  commitShownEntry(list);
   list.resetFilterList();
   list.comments.clear();
   list.setFilterListFileName({});
@@ -129,7 +129,7 @@ void TFilterListCommands::open(const std::string& path) {
 void TFilterListCommands::insert(const std::string& path) {
   status("Inserting filter list " + path);
   if (list.selectedIndex() <= 0 && list.count() > 1) {
-    commitEditor(list);
+    commitShownEntry(list);
     list.setSelectedIndex(1);
     showSelectedEntry(list);
   }
@@ -158,7 +158,7 @@ void TFilterListCommands::saveAs() {
 }
 
 bool TFilterListCommands::closeQuery(bool quitWhenDone) {
-  commitEditor(list);
+  commitShownEntry(list);
   showSelectedEntry(list);
   if (!list.filterListChanged() || quitWhenDone)
     return true;

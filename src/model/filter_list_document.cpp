@@ -53,7 +53,7 @@ void TFilterListDocument::resetFilterList() {
 }
 
 void TFilterListDocument::addFilter(std::unique_ptr<TListObject> entry) {
-  commitEditor(*this);
+  commitShownEntry(*this);
   if (selected < 0) {
     appendEntry(std::move(entry));
   } else {
@@ -74,7 +74,7 @@ bool TFilterListDocument::removeSelected() {
   if (!canRemoveSelected()) {
     return false;
   }
-  commitEditor(*this);
+  commitShownEntry(*this);
   int position = selected;
   rows.erase(rows.begin() + position);
   selected = -1;
@@ -94,7 +94,7 @@ bool TFilterListDocument::moveEntry(int from, int to) {
   if (!canMove(from, to)) {
     return false;
   }
-  commitEditor(*this);
+  commitShownEntry(*this);
   Row moved = std::move(rows[from]);
   rows.erase(rows.begin() + from);
   rows.insert(rows.begin() + to, std::move(moved));

@@ -40,25 +40,25 @@ std::string commentsText(std::string_view comments) {
 
 namespace {
 
-void writeFilterList(TStreamWriter& writer, const TFilterListDocument& listBox) {
+void writeFilterList(TStreamWriter& writer, const TFilterListDocument& list) {
   writer.writeShortName("FilterList");
   writer.writeListBegin();
 
   writeRecordStart(writer, "TVersion", "Version");
-  writer.writeInteger(listBox.fileVersionNeeded());
-  writer.writeText(commentsText(listBox.comments));
+  writer.writeInteger(list.fileVersionNeeded());
+  writer.writeText(commentsText(list.comments));
   writer.writeListBegin();
-  for (const std::string& line : listBox.fileList) {
+  for (const std::string& line : list.fileList) {
     writer.writeText(line);
   }
   writer.writeEndMarker();
   writer.writeEndMarker();
   writer.writeEndMarker();
 
-  for (int i = 0; i < listBox.count(); ++i) {
-    const TListObject& entry = listBox.entry(i);
+  for (int i = 0; i < list.count(); ++i) {
+    const TListObject& entry = list.entry(i);
     writeRecordStart(writer, entry.className(), entry.propertyName());
-    entry.writeData(writer);
+    entry.writeFields(writer);
     writer.writeEndMarker();
     writer.writeEndMarker();
   }
@@ -126,7 +126,7 @@ void TFilterListReader::readFilterList() {
         if (!sameName(property, entry->propertyName())) {
           throw TStreamError(kPropertyDoesNotExist);
         }
-        entry->readData(reader, contents.fileVersion);
+        entry->readFields(reader, contents.fileVersion);
       } catch (const std::exception& e) {
         throwReadingError(component, property, e);
       }
@@ -191,7 +191,7 @@ void TFilterListReader::skipChildren(int depth) {
         if (isVersion || !sameName(property, entry->propertyName())) {
           throw TStreamError(kPropertyDoesNotExist);
         }
-        entry->readData(reader, contents.fileVersion);
+        entry->readFields(reader, contents.fileVersion);
       } catch (const std::exception& e) {
         throwReadingError(component, property, e);
       }
@@ -217,16 +217,16 @@ std::string readWholeFile(const std::string& fileName) {
 
 // What was read is placed whether or not the read ended in an error.
 template <class Read>
-void readAndPlace(const Read& read, bool insertMode, TFilterListDocument& listBox,
+void readAndPlace(const Read& read, bool insertMode, TFilterListDocument& list,
                   bool applyListSettings) {
   TFilterListContents contents;
   try {
     read(contents);
   } catch (...) {
-    listBox.placeFileContents(contents, insertMode, applyListSettings);
+    list.placeFileContents(contents, insertMode, applyListSettings);
     throw;
   }
-  listBox.placeFileContents(contents, insertMode, applyListSettings);
+  list.placeFileContents(contents, insertMode, applyListSettings);
 }
 
 } // namespace
@@ -240,20 +240,20 @@ void readFilterListFile(const std::string& fileName, TFilterListContents& conten
   readFilterList(readWholeFile(fileName), contents);
 }
 
-std::string filterListBytes(const TFilterListDocument& listBox) {
+std::string filterListBytes(const TFilterListDocument& list) {
   std::string bytes;
   TStreamWriter writer(bytes);
   writer.writeSignature();
   writer.writeShortName("TFilterList");
   writer.writeShortName("");
-  writeFilterList(writer, listBox);
+  writeFilterList(writer, list);
   writer.writeEndMarker();
   writer.writeEndMarker();
   return bytes;
 }
 
-void saveFilterListFile(const std::string& fileName, const TFilterListDocument& listBox) {
-  saveFilterListBytes(fileName, filterListBytes(listBox));
+void saveFilterListFile(const std::string& fileName, const TFilterListDocument& list) {
+  saveFilterListBytes(fileName, filterListBytes(list));
 }
 
 void saveFilterListBytes(const std::string& fileName, std::string_view bytes) {
@@ -284,17 +284,17 @@ void saveFilterListBytes(const std::string& fileName, std::string_view bytes) {
   }
 }
 
-void readFilterListBytes(std::string_view bytes, bool insertMode, TFilterListDocument& listBox,
+void readFilterListBytes(std::string_view bytes, bool insertMode, TFilterListDocument& list,
                          bool applyListSettings) {
   readAndPlace([bytes](TFilterListContents& contents) { readFilterList(bytes, contents); },
-               insertMode, listBox, applyListSettings);
+               insertMode, list, applyListSettings);
 }
 
-void readFilterListFile(const std::string& fileName, bool insertMode, TFilterListDocument& listBox,
+void readFilterListFile(const std::string& fileName, bool insertMode, TFilterListDocument& list,
                         bool applyListSettings) {
   readAndPlace(
       [&fileName](TFilterListContents& contents) { readFilterListFile(fileName, contents); },
-      insertMode, listBox, applyListSettings);
+      insertMode, list, applyListSettings);
 }
 
 } // namespace tessik

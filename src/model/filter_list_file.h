@@ -44,22 +44,22 @@ void readFilterListFile(const std::string& fileName, TFilterListContents& conten
 
 /// The bytes of the document saved as a filter list file (version 13, or 14 when the list needs
 /// it).
-std::string filterListBytes(const TFilterListDocument& listBox);
+std::string filterListBytes(const TFilterListDocument& list);
 /// Saves the document as a filter list file through a temporary file beside it, put in place in
 /// one step, so a save that fails half way (a full disk) leaves the earlier file as it was; a link
 /// stays a link and the file it names is replaced; a file that may not be written is not replaced.
 /// Errors throw TStreamError ("Cannot create file
 /// <name>: <reason>", "Cannot write file <name>: <reason>").
-void saveFilterListFile(const std::string& fileName, const TFilterListDocument& listBox);
+void saveFilterListFile(const std::string& fileName, const TFilterListDocument& list);
 /// The same for bytes made earlier by `filterListBytes`.
 void saveFilterListBytes(const std::string& fileName, std::string_view bytes);
 
 /// Reads filter list bytes and places them in the document (`placeFileContents`); on an error
 /// what was read before it is placed, then the error is thrown.
-void readFilterListBytes(std::string_view bytes, bool insertMode, TFilterListDocument& listBox,
+void readFilterListBytes(std::string_view bytes, bool insertMode, TFilterListDocument& list,
                          bool applyListSettings);
 /// The same for a file.
-void readFilterListFile(const std::string& fileName, bool insertMode, TFilterListDocument& listBox,
+void readFilterListFile(const std::string& fileName, bool insertMode, TFilterListDocument& list,
                         bool applyListSettings);
 
 /// The comments as stored: every line followed by CR LF; empty for empty comments.

@@ -10,6 +10,51 @@
 
 namespace tessik {
 
+namespace {
+
+std::vector<ControlLayout> inputControls() {
+  return {ControlLayout::checkBox("promptEachfile", "&Confirm before processing each file"),
+          ControlLayout::checkBox("recurse_subs", "&Include subfolders"),
+          ControlLayout::radioGroup("skipBinary", " &Binary Files ",
+                                    {"Process", "Skip", "Confirm before processing"}),
+          ControlLayout::radioButton("fileInputRadio", "&Input from files(s)"),
+          ControlLayout::radioButton("clipInputRadio", "Input from &clipboard"),
+          ControlLayout::radioGroup("textMode", " &Text ", {"Windows", "Unix", "Detect per file"})};
+}
+
+std::vector<ControlLayout> outputControls() {
+  return {ControlLayout::checkBox("testMode", "&Test mode (add .tSk to output filename)"),
+          ControlLayout::checkBox("retainDateTime", "&Keep original file's date and time"),
+          ControlLayout::radioButton("outputToFileRadio", "&Output to file(s)"),
+          ControlLayout::radioButton("outputToClipRadio", "Output to &clipboard (merge)"),
+          ControlLayout::checkBox("changeExtension", "Change e&xtension to"),
+          ControlLayout::edit("newExtension"),
+          ControlLayout::checkBox("changeBaseDir", "&Output folder"),
+          ControlLayout::edit("newBaseDir"),
+          ControlLayout::button("browseBaseDir", "...")};
+}
+
+constexpr TPageDefinition kInputPages[] = {{"input", inputControls}};
+constexpr TPageDefinition kOutputPages[] = {{"output", outputControls}};
+
+} // namespace
+
+const TEntryKind TInputObject::entryKind = {
+    .name = "input",
+    .className = "TInputObject",
+    .propertyName = "InputObject",
+    .pages = kInputPages,
+    .readFromFile = readFromFile<TInputObject>,
+};
+
+const TEntryKind TOutputObject::entryKind = {
+    .name = "output",
+    .className = "TOutputObject",
+    .propertyName = "OutputObject",
+    .pages = kOutputPages,
+    .readFromFile = readFromFile<TOutputObject>,
+};
+
 TInputObject::TInputObject(TSettingsStore& settings) {
   promptEachFile = false;
   recursion = true;
@@ -30,7 +75,7 @@ int TInputObject::fileVersionNeeded() const {
 }
 
 // The text mode is on the page and remembered; files carry it after the other fields, only where
-// it is not "Windows" (see writeData).
+// it is not "Windows" (see writeFields).
 template <class Self> TFieldListOf<Self> inputFields(Self& self) {
   return {{&self.promptEachFile, "promptEachfile", "promptEachFile"},
           {&self.recursion, "recurse_subs", "recursion"},
@@ -54,12 +99,12 @@ TConstFieldList TInputObject::fields() const {
   return inputFields(*this);
 }
 
-void TInputObject::showInEditor(TEditorPage& page) {
-  filling = true;
+void TInputObject::showOnPage(TEditorPage& page) {
+  fillingPage = true;
   showFields(page);
   page.setChecked("clipInputRadio", !inputFromFile);
   page.runHandler("setInputFileStatus", inputFromFile);
-  filling = false;
+  fillingPage = false;
   page.activatePage(pageName());
 }
 
@@ -90,8 +135,13 @@ std::string TInputObject::title() const {
   return text + ">";
 }
 
-std::unique_ptr<TFilter> TInputObject::add_filter(std::unique_ptr<TFilter> next,
-                                                  const TChainContext& context) {
+std::unique_ptr<TFilter> TInputObject::buildFilters(std::unique_ptr<TFilter> next,
+                                                    const TChainContext& context) {
+  return buildInput(std::move(next), context);
+}
+
+std::unique_ptr<TGenericInput> TInputObject::buildInput(std::unique_ptr<TFilter> next,
+                                                        const TChainContext& context) {
   std::unique_ptr<TGenericInput> input;
   if (!inputFromFile) {
     input = std::make_unique<TClipboardInput>(std::move(next));
@@ -108,21 +158,22 @@ std::unique_ptr<TFilter> TInputObject::add_filter(std::unique_ptr<TFilter> next,
                           .recursion = recursion,
                           .skipBinary = static_cast<TBinaryFiles>(skipBinary)});
     fileInput->setDeclaredText(declared);
+    fileInput->setCollectOptions(context.collect);
     input = std::move(fileInput);
   }
   input->setTextMode(mode());
   return input;
 }
 
-void TInputObject::writeData(TStreamWriter& writer) const {
-  TListObject::writeData(writer);
+void TInputObject::writeFields(TStreamWriter& writer) const {
+  TListObject::writeFields(writer);
   // The text mode came after the original format: only a list that uses it carries it.
   if (mode() != TTextMode::Windows)
     writer.writeInteger(textMode);
 }
 
-void TInputObject::readData(TStreamReader& reader, int fileVersion) {
-  TListObject::readData(reader, fileVersion);
+void TInputObject::readFields(TStreamReader& reader, int fileVersion) {
+  TListObject::readFields(reader, fileVersion);
   textMode = 0;
   if (fileVersion >= 14 && !reader.atEndMarker()) {
     textMode = reader.readInteger();
@@ -182,8 +233,8 @@ TConstFieldList TOutputObject::fields() const {
   return outputFields(*this);
 }
 
-void TOutputObject::showInEditor(TEditorPage& page) {
-  filling = true;
+void TOutputObject::showOnPage(TEditorPage& page) {
+  fillingPage = true;
   page.setChecked("testMode", testMode);
   page.setChecked("retainDateTime", retainDate);
   page.setChecked("outputToFileRadio", outputToFile);
@@ -195,7 +246,7 @@ void TOutputObject::showInEditor(TEditorPage& page) {
   page.setChecked("changeBaseDir", changeBaseDir);
   page.setText("newBaseDir", newBaseDir);
   page.runHandler("changeBaseDirClick", changeBaseDir);
-  filling = false;
+  fillingPage = false;
   page.activatePage(pageName());
 }
 
@@ -220,8 +271,12 @@ std::string TOutputObject::title() const {
   return text;
 }
 
-std::unique_ptr<TFilter> TOutputObject::add_filter(std::unique_ptr<TFilter> next,
-                                                   const TChainContext&) {
+bool TOutputObject::replacesInputs() const {
+  return outputToFile && !testMode && !changeExtension && !changeBaseDir;
+}
+
+std::unique_ptr<TFilter> TOutputObject::buildFilters(std::unique_ptr<TFilter> next,
+                                                     const TChainContext&) {
   if (!outputToFile) {
     return std::make_unique<TClipboardOutput>(std::move(next));
   }

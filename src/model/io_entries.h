@@ -16,17 +16,18 @@ public:
   explicit TInputObject(TSettingsStore& settings);
   explicit TInputObject(FromFile) {}
 
-  std::string_view className() const override { return "TInputObject"; }
-  std::string_view propertyName() const override { return "InputObject"; }
-  std::string_view pageName() const override { return "input"; }
+  static const TEntryKind entryKind;
+  const TEntryKind& kind() const override { return entryKind; }
 
-  void showInEditor(TEditorPage& page) override;
+  void showOnPage(TEditorPage& page) override;
   std::string title() const override;
-  std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
-                                      const TChainContext& context) override;
+  std::unique_ptr<TFilter> buildFilters(std::unique_ptr<TFilter> next,
+                                        const TChainContext& context) override;
+  std::unique_ptr<TGenericInput> buildInput(std::unique_ptr<TFilter> next,
+                                            const TChainContext& context) override;
   /// The fields of the original format, then the text mode where it is not "Windows".
-  void writeData(TStreamWriter& writer) const override;
-  void readData(TStreamReader& reader, int fileVersion) override;
+  void writeFields(TStreamWriter& writer) const override;
+  void readFields(TStreamReader& reader, int fileVersion) override;
   /// 14 with a text mode other than "Windows".
   int fileVersionNeeded() const override;
 
@@ -57,14 +58,16 @@ public:
   /// The clipboard gathers every input of the run into one text.
   bool carriesAcrossInputs() const override { return !outputToFile; }
 
-  std::string_view className() const override { return "TOutputObject"; }
-  std::string_view propertyName() const override { return "OutputObject"; }
-  std::string_view pageName() const override { return "output"; }
+  static const TEntryKind entryKind;
+  const TEntryKind& kind() const override { return entryKind; }
 
-  void showInEditor(TEditorPage& page) override;
+  void showOnPage(TEditorPage& page) override;
   std::string title() const override;
-  std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
-                                      const TChainContext& context) override;
+  std::unique_ptr<TFilter> buildFilters(std::unique_ptr<TFilter> next,
+                                        const TChainContext& context) override;
+  /// Files written under their own names, neither beside them in test mode nor renamed nor
+  /// moved.
+  bool replacesInputs() const override;
 
   bool testMode = false;
   bool retainDate = false;

@@ -9,19 +9,6 @@ namespace tessik {
 
 using Next = std::unique_ptr<TFilter>;
 
-Next buildWidthFilter(std::int32_t id, std::int32_t width, Next next, TTextMode mode) {
-  switch (id) {
-  case 3:
-    return std::make_unique<TPadLines>(std::move(next), width, mode);
-  case 4:
-    return std::make_unique<TCentreLines>(std::move(next), width, mode);
-  case 5:
-    return std::make_unique<TRightJustifyLines>(std::move(next), width, mode);
-  default:
-    return next;
-  }
-}
-
 Next buildRemoveColumns(std::int32_t method, std::int32_t param1, std::int32_t param2, Next next,
                         TTextMode mode) {
   return std::make_unique<TRemoveColumns>(std::move(next), method, param1, param2, mode);
@@ -39,8 +26,10 @@ Next buildLinesFromEnd(std::int32_t count, bool include, Next next) {
   return std::make_unique<TIncludeExcludeLinesFromEnd>(std::move(next), count, include);
 }
 
-Next buildSortLines(bool reverse, bool removeDuplicates, Next next, TTextMode mode) {
-  return std::make_unique<TSortLines>(std::move(next), reverse, removeDuplicates, mode);
+Next buildSortLines(bool reverse, bool removeDuplicates, Next next, TTextMode mode,
+                    std::int32_t sortMegabytes) {
+  return std::make_unique<TSortLines>(std::move(next), reverse, removeDuplicates, mode,
+                                      TSortSpace{sortMemoryBudget(sortMegabytes), {}});
 }
 
 Next buildDuplicateLines(bool showDuplicates, bool ignoreCase, std::int32_t ignoreLeading,
@@ -49,17 +38,6 @@ Next buildDuplicateLines(bool showDuplicates, bool ignoreCase, std::int32_t igno
     return std::make_unique<TShowDuplicateLines>(std::move(next), ignoreCase, ignoreLeading, mode);
   }
   return std::make_unique<TRemoveDuplicateLines>(std::move(next), ignoreCase, ignoreLeading, mode);
-}
-
-Next buildLinesFoundIn(std::int32_t mode, const std::string& fileName, Next next) {
-  switch (mode) {
-  case 1:
-    return std::make_unique<TOnlyShowLinesFoundIn>(std::move(next), fileName);
-  case 2:
-    return std::make_unique<TRemoveLinesFoundIn>(std::move(next), fileName);
-  default:
-    return next;
-  }
 }
 
 } // namespace tessik

@@ -11,10 +11,6 @@ namespace tessik {
 // Builders for the entries whose filters buffer or rewrite lines. Each puts its filter in front
 // of `next` and returns the new head.
 
-/// Number entries 3 to 5: pad, centre and right-justify to `width`.
-std::unique_ptr<TFilter> buildWidthFilter(std::int32_t id, std::int32_t width,
-                                          std::unique_ptr<TFilter> next,
-                                          TTextMode mode = TTextMode::Windows);
 std::unique_ptr<TFilter> buildRemoveColumns(std::int32_t method, std::int32_t param1,
                                             std::int32_t param2, std::unique_ptr<TFilter> next,
                                             TTextMode mode = TTextMode::Windows);
@@ -25,15 +21,15 @@ std::unique_ptr<TFilter> buildLinesFromStart(std::int32_t count, bool include,
                                              std::unique_ptr<TFilter> next);
 std::unique_ptr<TFilter> buildLinesFromEnd(std::int32_t count, bool include,
                                            std::unique_ptr<TFilter> next);
+/// `sortMegabytes`: the memory the sort may hold before it uses temporary files (0: the
+/// default).
 std::unique_ptr<TFilter> buildSortLines(bool reverse, bool removeDuplicates,
                                         std::unique_ptr<TFilter> next,
-                                        TTextMode mode = TTextMode::Windows);
+                                        TTextMode mode = TTextMode::Windows,
+                                        std::int32_t sortMegabytes = 0);
 std::unique_ptr<TFilter> buildDuplicateLines(bool showDuplicates, bool ignoreCase,
                                              std::int32_t ignoreLeading,
                                              std::unique_ptr<TFilter> next,
                                              TTextMode mode = TTextMode::Windows);
-/// Merge modes 1 (only show) and 2 (remove) the lines found in `fileName`.
-std::unique_ptr<TFilter> buildLinesFoundIn(std::int32_t mode, const std::string& fileName,
-                                           std::unique_ptr<TFilter> next);
 
 } // namespace tessik

@@ -10,13 +10,17 @@ namespace {
 
 // The three value kinds, each operation once per kind; the field lists pick by overload.
 
-void show(TEditorPage& page, std::string_view, const TConstField& f, bool v) {
+void show(TEditorPage& page, const TConstField& f, bool v) {
   page.setChecked(f.control, v);
 }
-void show(TEditorPage& page, std::string_view pageName, const TConstField& f, std::int32_t v) {
-  page.setSpinValue(pageName, f.control, v);
+void show(TEditorPage& page, const TConstField& f, std::int32_t v) {
+  if (f.range) {
+    page.setSpinValue(f.control, v, *f.range);
+  } else {
+    page.setValue(f.control, v);
+  }
 }
-void show(TEditorPage& page, std::string_view, const TConstField& f, const std::string& v) {
+void show(TEditorPage& page, const TConstField& f, const std::string& v) {
   if (f.gridRow > 0) {
     page.setCell(f.control, 2, f.gridRow, v);
   } else {
@@ -88,28 +92,44 @@ template <class T> void read(TStreamReader& reader, int fileVersion, const TFiel
 
 } // namespace
 
+const TEntryKind TListObject::entryKind = {
+    .name = "unknown",
+    .className = "TListObject",
+    .propertyName = "ListObject",
+    .readFromFile = readFromFile<TListObject>,
+};
+
 TListObject::~TListObject() = default;
 
-void TListObject::saveFromEditor(TEditorPage& page, TSettingsStore& settings) {
+std::string_view TListObject::pageName() const {
+  return kind().pages.empty() ? std::string_view() : kind().pages.front().name;
+}
+
+void TListObject::takeFromPage(TEditorPage& page, TSettingsStore& settings) {
   takeFields(page);
   remember(settings);
 }
 
-void TListObject::showInEditor(TEditorPage& page) {
-  filling = true;
+void TListObject::showOnPage(TEditorPage& page) {
+  fillingPage = true;
   showFields(page);
-  filling = false;
+  fillingPage = false;
   if (!pageName().empty()) {
     page.activatePage(pageName());
   }
 }
 
-std::unique_ptr<TFilter> TListObject::add_filter(std::unique_ptr<TFilter> next,
-                                                 const TChainContext&) {
+std::unique_ptr<TFilter> TListObject::buildFilters(std::unique_ptr<TFilter> next,
+                                                   const TChainContext&) {
   return next;
 }
 
-void TListObject::writeData(TStreamWriter& writer) const {
+std::unique_ptr<TGenericInput> TListObject::buildInput(std::unique_ptr<TFilter>,
+                                                       const TChainContext&) {
+  return nullptr;
+}
+
+void TListObject::writeFields(TStreamWriter& writer) const {
   for (const TConstField& f : fields()) {
     if (f.streamed) {
       std::visit([&](const auto* v) { write(writer, *v); }, f.value);
@@ -117,7 +137,7 @@ void TListObject::writeData(TStreamWriter& writer) const {
   }
 }
 
-void TListObject::readData(TStreamReader& reader, int fileVersion) {
+void TListObject::readFields(TStreamReader& reader, int fileVersion) {
   if (fileVersion < 6) {
     reader.readText();
   }
@@ -128,8 +148,8 @@ void TListObject::readData(TStreamReader& reader, int fileVersion) {
   }
 }
 
-bool TListObject::hasChanged(const TEditorPage& page) const {
-  if (filling) {
+bool TListObject::differsFromPage(const TEditorPage& page) const {
+  if (fillingPage) {
     return false;
   }
   for (const TConstField& f : fields()) {
@@ -139,6 +159,28 @@ bool TListObject::hasChanged(const TEditorPage& page) const {
     }
   }
   return false;
+}
+
+std::optional<TValueRange> TListObject::controlRange(std::string_view control) const {
+  for (const TConstField& f : fields()) {
+    if (f.range && f.control == control) {
+      return f.range;
+    }
+  }
+  return std::nullopt;
+}
+
+std::string TListObject::rangeProblem() const {
+  for (const TConstField& f : fields()) {
+    const auto* const* number = std::get_if<const std::int32_t*>(&f.value);
+    if (!f.range || f.range->refusedAs.empty() || !number || f.range->holds(**number)) {
+      continue;
+    }
+    return title() + ": " + std::string(f.range->refusedAs) + " " + std::to_string(**number) +
+           " is out of range " + std::to_string(f.range->lowest) + ".." +
+           std::to_string(f.range->highest);
+  }
+  return "";
 }
 
 void TListObject::recall(TSettingsStore& settings) {
@@ -177,7 +219,7 @@ void TListObject::remember(TSettingsStore& settings) const {
 void TListObject::showFields(TEditorPage& page) const {
   for (const TConstField& f : fields()) {
     if (!f.control.empty()) {
-      std::visit([&](const auto* v) { show(page, pageName(), f, *v); }, f.value);
+      std::visit([&](const auto* v) { show(page, f, *v); }, f.value);
     }
   }
 }
@@ -195,15 +237,15 @@ void TListObject::takeFields(const TEditorPage& page) {
   }
 }
 
-void commitEditor(TFilterListDocument& list) {
+void commitShownEntry(TFilterListDocument& list) {
   for (int i = 0; i < list.count(); ++i) {
     TListObject& shown = list.entry(i);
-    if (!shown.inEditor) {
+    if (!shown.shownOnPage) {
       continue;
     }
-    shown.inEditor = false;
+    shown.shownOnPage = false;
     if (list.page()) {
-      shown.saveFromEditor(*list.page(), list.settings());
+      shown.takeFromPage(*list.page(), list.settings());
     }
     list.setRowText(i, shown.title());
     if (const std::string problem = shown.problem(list.textMode());
@@ -215,16 +257,16 @@ void commitEditor(TFilterListDocument& list) {
 }
 
 void showSelectedEntry(TFilterListDocument& list) {
-  commitEditor(list);
+  commitShownEntry(list);
   if (list.selectedIndex() < 0 && list.count() > 1) {
     list.setSelectedIndex(1);
   }
   TListObject* selected = list.selectedEntry();
-  if (!selected || selected->inEditor || !list.page()) {
+  if (!selected || selected->shownOnPage || !list.page()) {
     return;
   }
-  selected->inEditor = true;
-  selected->showInEditor(*list.page());
+  selected->shownOnPage = true;
+  selected->showOnPage(*list.page());
 }
 
 } // namespace tessik

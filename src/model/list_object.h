@@ -1,10 +1,14 @@
 #pragma once
 
 #include "engine/filter.h"
+#include "io/file_input.h"
+#include "model/entry_kind.h"
 #include "model/settings_store.h"
+#include "model/value_ranges.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -18,16 +22,17 @@ class TStreamReader;
 class TStreamWriter;
 class TFilterListDocument;
 
-/// What a chain needs from the window besides the entries: the file list the input end reads
-/// and the list's text mode, which every conversion of text follows.
+/// What a chain needs from the window besides the entries: the file list the input end reads,
+/// the list's text mode, which every conversion of text follows, and how the run collects its
+/// files.
 struct TChainContext {
   std::vector<std::string> fileList;
   TTextMode textMode = TTextMode::Windows;
+  /// Megabytes a sort may hold in memory before it uses temporary files (the setting
+  /// sortMegabytes); 0: a quarter of the physical memory.
+  std::int32_t sortMegabytes = 0;
+  TCollectOptions collect;
 };
-
-/// Tag of the file constructors: every field zero, false or empty, no settings read.
-struct FromFile {};
-inline constexpr FromFile fromFile{};
 
 /// The length of the short texts of the stream and of some edits.
 inline constexpr std::size_t kShortTextLength = 255;
@@ -42,8 +47,9 @@ template <bool Const> struct TBasicField {
   template <class T> using Ref = std::conditional_t<Const, const T*, T*>;
 
   std::variant<Ref<bool>, Ref<std::int32_t>, Ref<std::string>> value;
-  std::string_view control = {};    ///< the page control; empty: not on the page
-  std::string_view remembered = {}; ///< the settings name; empty: not remembered
+  std::string_view control = {};         ///< the page control; empty: not on the page
+  std::string_view remembered = {};      ///< the settings name; empty: not remembered
+  std::optional<TValueRange> range = {}; ///< the values its spin edit offers
   int gridRow = 0; ///< above 0: the row of the `control` grid whose replacement cell shows it
   std::size_t maxLength = 0; ///< texts from the page or a file are cut to this length (0: no cut)
   bool streamed = true;      ///< written to and read from filter list files
@@ -70,36 +76,48 @@ template <class Self> using TFieldListOf = std::vector<TBasicField<std::is_const
 class TListObject {
 public:
   TListObject() = default;
+  explicit TListObject(FromFile) {}
   virtual ~TListObject();
 
   TListObject(const TListObject&) = delete;
   TListObject& operator=(const TListObject&) = delete;
 
+  /// The base's row in the table of kinds: the unknown entry of old files.
+  static const TEntryKind entryKind;
+  /// The row of the entry's kind.
+  virtual const TEntryKind& kind() const { return entryKind; }
   /// The class name written to files.
-  virtual std::string_view className() const { return "TListObject"; }
+  std::string_view className() const { return kind().className; }
   /// The one property under which the kind streams its fields.
-  virtual std::string_view propertyName() const { return "ListObject"; }
-  /// The editor page that shows the kind; empty for none.
-  virtual std::string_view pageName() const { return {}; }
+  std::string_view propertyName() const { return kind().propertyName; }
+  /// The editor page that shows the entry: its kind's usual one; empty for none.
+  virtual std::string_view pageName() const;
 
   /// Copies the page's controls into the fields, then remembers the remembered fields in
   /// `settings`.
-  virtual void saveFromEditor(TEditorPage& page, TSettingsStore& settings);
-  /// Writes the fields into the page (with `filling` raised) and brings the page to the front.
-  virtual void showInEditor(TEditorPage& page);
+  virtual void takeFromPage(TEditorPage& page, TSettingsStore& settings);
+  /// Writes the fields into the page (with `fillingPage` raised) and brings the page to the front.
+  virtual void showOnPage(TEditorPage& page);
   /// The caption in the filter list.
   virtual std::string title() const { return "!!error!!"; }
   /// Builds this entry's filters in front of `next` and returns the new head (`next` itself
   /// when the entry builds nothing). Every value is handed over by copy.
-  virtual std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
-                                              const TChainContext& context);
+  virtual std::unique_ptr<TFilter> buildFilters(std::unique_ptr<TFilter> next,
+                                                const TChainContext& context);
+  /// The input end this entry puts at the head of a run's chain, in front of `next`; null for
+  /// every kind but the input entry.
+  virtual std::unique_ptr<TGenericInput> buildInput(std::unique_ptr<TFilter> next,
+                                                    const TChainContext& context);
+  /// True when the results this entry writes replace the files the run reads (an output entry
+  /// writing files in place).
+  virtual bool replacesInputs() const { return false; }
   /// Writes the streamed fields in order.
-  virtual void writeData(TStreamWriter& writer) const;
+  virtual void writeFields(TStreamWriter& writer) const;
   /// Reads the streamed fields in order; files older than version 6 start with one text that is
   /// skipped.
-  virtual void readData(TStreamReader& reader, int fileVersion);
-  /// True when a control of the page differs from its field; false while `filling`.
-  virtual bool hasChanged(const TEditorPage& page) const;
+  virtual void readFields(TStreamReader& reader, int fileVersion);
+  /// True when a control of the page differs from its field; false while `fillingPage`.
+  virtual bool differsFromPage(const TEditorPage& page) const;
   /// True when the entry's filters carry something from one input of a run to the next (a
   /// merge, the external program's fixed files, the program-wide random generator), so that the
   /// inputs must go through one chain, one after the other.
@@ -112,13 +130,21 @@ public:
   /// pattern that does not compile), in the user's words; empty when nothing does.
   virtual std::string problem(TTextMode) const { return {}; }
 
+  /// The range of the field shown in `control`, if it has one.
+  std::optional<TValueRange> controlRange(std::string_view control) const;
+  /// "" when every value a run would refuse lies in its range; otherwise the message, for
+  /// example "Centre in width of 151454208: width 151454208 is out of range 1..100000".
+  std::string rangeProblem() const;
+
   /// Sets every remembered field to its value in `settings`, where one is stored.
   void recall(TSettingsStore& settings);
   /// Stores every remembered field in `settings`.
   void remember(TSettingsStore& settings) const;
 
-  bool inEditor = false;
-  bool filling = false;
+  /// Its values are the ones on the page; one entry of a list at a time.
+  bool shownOnPage = false;
+  /// Raised while showOnPage writes the page: what it puts there is no change.
+  bool fillingPage = false;
 
 protected:
   /// The kind's fields in the order files hold them; both lists name the same fields.
@@ -132,7 +158,7 @@ protected:
 };
 
 /// Writes the page back into the entry that is shown, and updates its row's text.
-void commitEditor(TFilterListDocument& list);
+void commitShownEntry(TFilterListDocument& list);
 /// Commits, selects the second entry when nothing is selected, and shows the selected entry.
 void showSelectedEntry(TFilterListDocument& list);
 

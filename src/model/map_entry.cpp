@@ -43,7 +43,22 @@ template <class Self> TFieldListOf<Self> mapFields(Self& self) {
   return all;
 }
 
+std::vector<ControlLayout> mapControls() {
+  return {ControlLayout::grid(std::string(kGrid), 3, 257)};
+}
+
+constexpr TPageDefinition kPages[] = {{"map", mapControls}};
+
 } // namespace
+
+const TEntryKind TUserObject::entryKind = {
+    .name = "character-map",
+    .className = "TUserObject",
+    .propertyName = "UserObject",
+    .pages = kPages,
+    .readFromFile = readFromFile<TUserObject>,
+    .makeNew = makeNew<TUserObject>,
+};
 
 TUserObject::TUserObject(TSettingsStore& settings) {
   for (int n = 0; n < 256; ++n) {
@@ -56,8 +71,8 @@ TUserObject::TUserObject(const std::string& mapFileName) {
   loadMessage = loadFromTextFile(mapFileName);
 }
 
-void TUserObject::showInEditor(TEditorPage& page) {
-  filling = true;
+void TUserObject::showOnPage(TEditorPage& page) {
+  fillingPage = true;
   page.setCell(kGrid, 0, 0, "Num");
   page.setCell(kGrid, 1, 0, "Char");
   page.setCell(kGrid, 2, 0, "Replacement Text");
@@ -66,7 +81,7 @@ void TUserObject::showInEditor(TEditorPage& page) {
     page.setCell(kGrid, 1, n + 1, std::string(1, static_cast<char>(n)));
   }
   showFields(page);
-  filling = false;
+  fillingPage = false;
   page.activatePage(pageName());
 }
 
@@ -84,8 +99,8 @@ std::string TUserObject::title() const {
   return name + " - Map";
 }
 
-std::unique_ptr<TFilter> TUserObject::add_filter(std::unique_ptr<TFilter> next,
-                                                 const TChainContext&) {
+std::unique_ptr<TFilter> TUserObject::buildFilters(std::unique_ptr<TFilter> next,
+                                                   const TChainContext&) {
   return std::make_unique<TUserDefined>(std::move(next), map);
 }
 

@@ -18,14 +18,13 @@ public:
   explicit TUserObject(const std::string& mapFileName);
   explicit TUserObject(FromFile) {}
 
-  std::string_view className() const override { return "TUserObject"; }
-  std::string_view propertyName() const override { return "UserObject"; }
-  std::string_view pageName() const override { return "map"; }
+  static const TEntryKind entryKind;
+  const TEntryKind& kind() const override { return entryKind; }
 
-  void showInEditor(TEditorPage& page) override;
+  void showOnPage(TEditorPage& page) override;
   std::string title() const override;
-  std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
-                                      const TChainContext& context) override;
+  std::unique_ptr<TFilter> buildFilters(std::unique_ptr<TFilter> next,
+                                        const TChainContext& context) override;
 
   /// Sets `fileName` and reads the map file into `map`; returns "" or the message for the status
   /// bar ("Couldn't open <name>", or the invalid line).

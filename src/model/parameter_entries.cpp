@@ -1,6 +1,7 @@
 #include "model/parameter_entries.h"
 
 #include "engine/escape_text.h"
+#include "filters/column_filters.h"
 #include "filters/eol_conversion.h"
 #include "filters/search_and_replace.h"
 #include "filters/tab_filters.h"
@@ -15,76 +16,259 @@ namespace tessik {
 
 namespace {
 
-struct NumberKind {
-  const char* fieldName;
-  const char* fieldHint;
-  const char* registryEntry;
-  std::int32_t defaultValue;
-};
-
-const NumberKind kNumberKinds[] = {
-    {"&Spaces per Tab", "Use this many spaces per tab", "spacesPerTab", 8},
-    {"&Spaces per Tab", "Use this many spaces per tab", "spacesPerTab", 8},
-    {"&Column width", "Wrap text at this column", "columnWidth", 80},
-    {"&Line width", "Pad lines out to this width", "padWidth", 80},
-    {"&Center in width", "Centre lines in this width", "CenterInWidth", 80},
-    {"&Right justify in width", "Right justify lines in this width", "RightJustifyInWidth", 80},
-};
-
-const NumberKind* numberKind(std::int32_t id) {
-  return id >= 0 && id <= 5 ? &kNumberKinds[id] : nullptr;
-}
-
-struct StringKind {
-  const char* caption;
-  const char* fieldName;
-  const char* fieldHint;
-  const char* registryEntry;
-  const char* defaultText;
-  const char* description;
-};
-
-const StringKind kStringKinds[] = {
-    {"Add text to start of lines - ", "&Line start text",
-     "Add this text to the start of every line", "linePrefix", "> ",
-     "Adds the text to the start of every line. Useful for adding email reply quotes eg. '> ' or "
-     "indents to every line,"},
-    {"Add text at start of file - ", "&File start text", "Add this text to the start of every file",
-     "fileStart", "",
-     "Adds the text to the start of each file. This filter should be positioned at the top of the "
-     "filter list ie just after <input>"},
-    {"Add text at end of file - ", "&File end text", "Add this text to the end of every file",
-     "fileEnd", "",
-     "Adds the text to the end of each file. This filter should be positioned at the bottom of "
-     "the filter list ie just before <output>\r\n\r\nUse it, for example, to add a copyright "
-     "notice or a footer to the end of HTML files"},
-    {"Add text to end of lines - ", "&Line end text", "Add this text to the end of every line",
-     "lineSuffix", "", "Adds the text to the end of every line"},
-};
-
-const StringKind* stringKind(std::int32_t id) {
-  return id >= 0 && id <= 3 ? &kStringKinds[id] : nullptr;
-}
-
 using Next = std::unique_ptr<TFilter>;
 
+// The width the number entries take.
+constexpr TValueRange kWidth{1, 100000, "width"};
+// The end-of-line input choice that cuts fixed-length records, and the lengths it takes.
+constexpr std::int32_t kFixedLengthInput = 4;
+constexpr TValueRange kFixedLength{1, 99999, "line length"};
+// The columns the delete-columns numbers give.
+constexpr TValueRange kColumn{1, 10000};
+
+// ---- The six width conversions, by id
+
+template <class F> Next buildWidth(Next next, std::int32_t width, TTextMode mode) {
+  return std::make_unique<F>(std::move(next), width, mode);
+}
+
+struct WidthConversion {
+  std::string_view name;
+  std::string_view titleBefore; ///< the caption is titleBefore, the width, titleAfter
+  std::string_view titleAfter;
+  std::string_view fieldName;
+  std::string_view fieldHint;
+  std::string_view registryEntry; ///< tabs to spaces and back share theirs
+  std::int32_t defaultWidth;
+  std::string_view description;
+  Next (*build)(Next next, std::int32_t width, TTextMode mode);
+};
+
+const WidthConversion kWidthConversions[] = {
+    {"tabs-to-spaces", "Convert Tabs to Spaces (", ")", "&Spaces per Tab",
+     "Use this many spaces per tab", "spacesPerTab", 8,
+     "Expands tabs out into the equivalent number of spaces, \r\nusually 8. This filter is used "
+     "to make files easier to process with \r\nprograms that support differing tab "
+     "sizes\r\n\r\nThis filter may increase the size of a file",
+     buildWidth<TTabsToSpaces>},
+    {"spaces-to-tabs", "Convert Spaces to Tabs (", ")", "&Spaces per Tab",
+     "Use this many spaces per tab", "spacesPerTab", 8,
+     "Reduces spaces into the appropriate number of tabs. There are usually 8 spaces per tab. "
+     "This filter is used to make files smaller",
+     buildWidth<TSpacesToTabs>},
+    {"word-wrap", "Word wrap (column width ", ")", "&Column width", "Wrap text at this column",
+     "columnWidth", 80,
+     "This filter reformats text that is wider than the specified column width. Use it when "
+     "text has been formatted without line feeds.\r\n\r\nThe line feed added by this filter "
+     "is a DOS CR/LF pair, so you may need to follow it with a Convert End of Lines filter",
+     buildWidth<TWordWrap>},
+    {"pad-to-width", "Pad to width of ", "", "&Line width", "Pad lines out to this width",
+     "padWidth", 80,
+     "This filter ensures that all lines are of a uniform length by adding spaces to lines "
+     "that are shorter than the given width. Lines longer than this width are ignored",
+     buildWidth<TPadLines>},
+    {"centre-in-width", "Centre in width of ", "", "&Center in width", "Centre lines in this width",
+     "CenterInWidth", 80,
+     "This filter centres text in a line of the given width by adding spaces at the start "
+     "of the line. Lines longer than this width are ignored",
+     buildWidth<TCentreLines>},
+    {"right-justify", "Right justify to width of ", "", "&Right justify in width",
+     "Right justify lines in this width", "RightJustifyInWidth", 80,
+     "This filter right justifies text in a line of the given width by adding spaces at the "
+     "start of the line. Lines longer than this width are ignored",
+     buildWidth<TRightJustifyLines>},
+};
+
+const WidthConversion* widthConversion(std::int32_t id) {
+  return id >= 0 && id < static_cast<std::int32_t>(std::size(kWidthConversions))
+             ? &kWidthConversions[id]
+             : nullptr;
+}
+
+// ---- The four places a text is added, by id
+
+Next addAtLineStart(Next next, const std::string& text) {
+  return std::make_unique<TAddTextStartOrEndLine>(std::move(next), text, true);
+}
+Next addAtLineEnd(Next next, const std::string& text) {
+  return std::make_unique<TAddTextStartOrEndLine>(std::move(next), text, false);
+}
+template <class F> Next addToFile(Next next, const std::string& text) {
+  return std::make_unique<F>(std::move(next), text);
+}
+
+struct TextPlace {
+  std::string_view name;
+  std::string_view caption;
+  std::string_view fieldName;
+  std::string_view fieldHint;
+  std::string_view registryEntry;
+  std::string_view defaultText;
+  std::string_view description;
+  Next (*build)(Next next, const std::string& text);
+};
+
+const TextPlace kTextPlaces[] = {
+    {"text-at-line-start", "Add text to start of lines - ", "&Line start text",
+     "Add this text to the start of every line", "linePrefix", "> ",
+     "Adds the text to the start of every line. Useful for adding email reply quotes eg. '> ' or "
+     "indents to every line,",
+     addAtLineStart},
+    {"text-at-file-start", "Add text at start of file - ", "&File start text",
+     "Add this text to the start of every file", "fileStart", "",
+     "Adds the text to the start of each file. This filter should be positioned at the top of the "
+     "filter list ie just after <input>",
+     addToFile<TAddAtStartOfFile>},
+    {"text-at-file-end", "Add text at end of file - ", "&File end text",
+     "Add this text to the end of every file", "fileEnd", "",
+     "Adds the text to the end of each file. This filter should be positioned at the bottom of "
+     "the filter list ie just before <output>\r\n\r\nUse it, for example, to add a copyright "
+     "notice or a footer to the end of HTML files",
+     addToFile<TAddAtEndOfFile>},
+    {"text-at-line-end", "Add text to end of lines - ", "&Line end text",
+     "Add this text to the end of every line", "lineSuffix", "",
+     "Adds the text to the end of every line", addAtLineEnd},
+};
+
+const TextPlace* textPlace(std::int32_t id) {
+  return id >= 0 && id < static_cast<std::int32_t>(std::size(kTextPlaces)) ? &kTextPlaces[id]
+                                                                           : nullptr;
+}
+
+template <class Table> std::vector<TEntryVariant> variantsOf(const Table& table) {
+  std::vector<TEntryVariant> variants;
+  for (std::size_t i = 0; i < std::size(table); ++i) {
+    variants.push_back({static_cast<std::int32_t>(i), table[i].name});
+  }
+  return variants;
+}
+
+// ---- The pages
+
+std::vector<ControlLayout> numberControls() {
+  return {ControlLayout::label("numberLabel"), ControlLayout::spinEdit("numberField"),
+          ControlLayout::memo("numberPanelDescription", true)};
+}
+
+std::vector<ControlLayout> stringControls() {
+  return {ControlLayout::label("stringLabel"), ControlLayout::edit("stringField"),
+          ControlLayout::memo("stringPanelDescription", true),
+          ControlLayout::button("stringClearButton", "Clear")};
+}
+
+std::vector<ControlLayout> lineNumberControls() {
+  return {ControlLayout::spinEdit("firstLineNumber", 10),
+          ControlLayout::spinEdit("lineNumberIncrement", 5)};
+}
+
+std::vector<ControlLayout> deleteColumnsControls() {
+  return {ControlLayout::radioGroup("locateMethod", " &Column Specification ",
+                                    {"Start column, end column", "Start column, width",
+                                     "End column, width", "Start column to end of line",
+                                     "Width to End of line"}),
+          ControlLayout::spinEdit("param1"), ControlLayout::spinEdit("param2")};
+}
+
+std::vector<ControlLayout> searchControls() {
+  return {ControlLayout::edit("searchString"), ControlLayout::edit("replaceString"),
+          ControlLayout::checkBox("caseSensitiveMatch", "&Case sensitive match"),
+          ControlLayout::checkBox("wholeWord", "&Whole words only"),
+          ControlLayout::label("mismatchWarning")};
+}
+
+std::vector<ControlLayout> endOfLineControls() {
+  return {ControlLayout::radioGroup("convertFrom", " &Input line feeds ",
+                                    {"Unix/Amiga (#10)", "Macintosh (#13)", "DOS (PC) (#13#10)",
+                                     "Auto detect", "Fixed length"}),
+          ControlLayout::spinEdit("fixedLineLength"),
+          ControlLayout::checkBox("removeExtraneous", "&Remove bad EOLs"),
+          ControlLayout::radioGroup("convertTo", " &Output line feeds ",
+                                    {"Unix/Amiga", "Macintosh", "DOS (PC)", "None"})};
+}
+
+constexpr TPageDefinition kNumberPages[] = {{"number", numberControls}};
+constexpr TPageDefinition kStringPages[] = {{"string", stringControls}};
+constexpr TPageDefinition kLineNumberPages[] = {{"linenumber", lineNumberControls}};
+constexpr TPageDefinition kDeleteColumnsPages[] = {{"deletecolumn", deleteColumnsControls}};
+constexpr TPageDefinition kSearchPages[] = {{"search", searchControls}};
+constexpr TPageDefinition kEndOfLinePages[] = {{"eol", endOfLineControls}};
+
 } // namespace
+
+const TEntryKind TNumberObject::entryKind = {
+    .name = "width",
+    .className = "TNumberObject",
+    .propertyName = "NumberObject",
+    .pages = kNumberPages,
+    .readFromFile = readFromFile<TNumberObject>,
+    .makeNew = makeVariant<TNumberObject>,
+    .variants = [] { return variantsOf(kWidthConversions); },
+};
+
+const TEntryKind TStringObject::entryKind = {
+    .name = "add-text",
+    .className = "TStringObject",
+    .propertyName = "StringObject",
+    .pages = kStringPages,
+    .readFromFile = readFromFile<TStringObject>,
+    .makeNew = makeVariant<TStringObject>,
+    .variants = [] { return variantsOf(kTextPlaces); },
+};
+
+const TEntryKind TLineNumberObject::entryKind = {
+    .name = "line-numbers",
+    .className = "TLineNumberObject",
+    .propertyName = "LineNumberObject",
+    .pages = kLineNumberPages,
+    .readFromFile = readFromFile<TLineNumberObject>,
+    .makeNew = makeNew<TLineNumberObject>,
+};
+
+const TEntryKind TDeleteColumnsObject::entryKind = {
+    .name = "delete-columns",
+    .className = "TDeleteColumnsObject",
+    .propertyName = "DeleteColumnsObject",
+    .pages = kDeleteColumnsPages,
+    .readFromFile = readFromFile<TDeleteColumnsObject>,
+    .makeNew = makeNew<TDeleteColumnsObject>,
+};
+
+const TEntryKind TSearchObject::entryKind = {
+    .name = "search-replace",
+    .className = "TSearchObject",
+    .propertyName = "SearchObject",
+    .pages = kSearchPages,
+    .readFromFile = readFromFile<TSearchObject>,
+    .makeNew = makeNew<TSearchObject>,
+};
+
+const TEntryKind TEOLObject::entryKind = {
+    .name = "end-of-line",
+    .className = "TEOLObject",
+    .propertyName = "EOLObject",
+    .pages = kEndOfLinePages,
+    .readFromFile = readFromFile<TEOLObject>,
+    .makeNew = makeNew<TEOLObject>,
+};
 
 // ---- TNumberObject
 
 TNumberObject::TNumberObject(std::int32_t id, TSettingsStore& settings) : TDescriptionObject(id) {
-  const NumberKind* kind = numberKind(id);
-  if (kind) {
-    value = kind->defaultValue;
+  if (const WidthConversion* conversion = widthConversion(id)) {
+    width = conversion->defaultWidth;
     recall(settings);
   }
 }
 
 template <class Self> TFieldListOf<Self> numberFields(Self& self) {
-  const NumberKind* kind = numberKind(self.id);
-  // Files of version 1 hold two texts after the id.
+  const WidthConversion* conversion = widthConversion(self.id);
+  // Files of version 1 hold two texts after the id. Only an id that builds a filter uses the
+  // width.
   return {{.value = &self.id, .skippedTextsBelow = 2},
-          {&self.value, "numberField", kind ? kind->registryEntry : ""}};
+          {.value = &self.width,
+           .control = "numberField",
+           .remembered = conversion ? conversion->registryEntry : "",
+           .range = kWidth.refusedWhen(conversion != nullptr)}};
 }
 
 TFieldList TNumberObject::fields() {
@@ -95,92 +279,51 @@ TConstFieldList TNumberObject::fields() const {
   return numberFields(*this);
 }
 
-void TNumberObject::showInEditor(TEditorPage& page) {
-  const NumberKind* kind = numberKind(id);
-  filling = true;
-  page.setText("numberLabel", kind ? kind->fieldName : "");
+void TNumberObject::showOnPage(TEditorPage& page) {
+  const WidthConversion* conversion = widthConversion(id);
+  fillingPage = true;
+  page.setText("numberLabel", conversion ? conversion->fieldName : "");
   showFields(page);
-  page.setHint("numberField", kind ? kind->fieldHint : "");
+  page.setHint("numberField", conversion ? conversion->fieldHint : "");
   page.setText("numberPanelDescription", description());
-  filling = false;
+  fillingPage = false;
   page.activatePage(pageName());
 }
 
 std::string TNumberObject::title() const {
-  std::string n = std::to_string(value);
-  switch (id) {
-  case 0:
-    return "Convert Tabs to Spaces (" + n + ")";
-  case 1:
-    return "Convert Spaces to Tabs (" + n + ")";
-  case 2:
-    return "Word wrap (column width " + n + ")";
-  case 3:
-    return "Pad to width of " + n;
-  case 4:
-    return "Centre in width of " + n;
-  case 5:
-    return "Right justify to width of " + n;
-  default:
+  const WidthConversion* conversion = widthConversion(id);
+  if (!conversion)
     return "<error>";
-  }
+  std::string text(conversion->titleBefore);
+  text += std::to_string(width);
+  text += conversion->titleAfter;
+  return text;
 }
 
 std::string TNumberObject::description() const {
-  switch (id) {
-  case 0:
-    return "Expands tabs out into the equivalent number of spaces, \r\nusually 8. This filter is "
-           "used to make files easier to process with \r\nprograms that support differing tab "
-           "sizes\r\n\r\nThis filter may increase the size of a file";
-  case 1:
-    return "Reduces spaces into the appropriate number of tabs. There are usually 8 spaces per "
-           "tab. This filter is used to make files smaller";
-  case 2:
-    return "This filter reformats text that is wider than the specified column width. Use it when "
-           "text has been formatted without line feeds.\r\n\r\nThe line feed added by this filter "
-           "is a DOS CR/LF pair, so you may need to follow it with a Convert End of Lines filter";
-  case 3:
-    return "This filter ensures that all lines are of a uniform length by adding spaces to lines "
-           "that are shorter than the given width. Lines longer than this width are ignored";
-  case 4:
-    return "This filter centres text in a line of the given width by adding spaces at the start "
-           "of the line. Lines longer than this width are ignored";
-  case 5:
-    return "This filter right justifies text in a line of the given width by adding spaces at the "
-           "start of the line. Lines longer than this width are ignored";
-  default:
-    return "<error>";
-  }
+  const WidthConversion* conversion = widthConversion(id);
+  return conversion ? std::string(conversion->description) : "<error>";
 }
 
-Next TNumberObject::add_filter(Next next, const TChainContext& context) {
-  switch (id) {
-  case 0:
-    return std::make_unique<TTabsToSpaces>(std::move(next), value, context.textMode);
-  case 1:
-    return std::make_unique<TSpacesToTabs>(std::move(next), value, context.textMode);
-  case 2:
-    return std::make_unique<TWordWrap>(std::move(next), value, context.textMode);
-  default:
-    return buildWidthFilter(id, value, std::move(next), context.textMode);
-  }
+Next TNumberObject::buildFilters(Next next, const TChainContext& context) {
+  const WidthConversion* conversion = widthConversion(id);
+  return conversion ? conversion->build(std::move(next), width, context.textMode) : std::move(next);
 }
 
 // ---- TStringObject
 
 TStringObject::TStringObject(std::int32_t id, TSettingsStore& settings) : TDescriptionObject(id) {
-  const StringKind* kind = stringKind(id);
-  if (kind) {
-    text = kind->defaultText;
+  if (const TextPlace* place = textPlace(id)) {
+    text = place->defaultText;
     recall(settings);
   }
 }
 
 template <class Self> TFieldListOf<Self> stringFields(Self& self) {
-  const StringKind* kind = stringKind(self.id);
+  const TextPlace* place = textPlace(self.id);
   // Files of version 1 hold two texts after the id.
   return {{.value = &self.id, .skippedTextsBelow = 2},
-          {&self.text, "stringField", kind ? kind->registryEntry : ""}};
+          {&self.text, "stringField", place ? place->registryEntry : ""}};
 }
 
 TFieldList TStringObject::fields() {
@@ -191,45 +334,33 @@ TConstFieldList TStringObject::fields() const {
   return stringFields(*this);
 }
 
-void TStringObject::showInEditor(TEditorPage& page) {
-  const StringKind* kind = stringKind(id);
-  filling = true;
-  page.setText("stringLabel", kind ? kind->fieldName : "");
+void TStringObject::showOnPage(TEditorPage& page) {
+  const TextPlace* place = textPlace(id);
+  fillingPage = true;
+  page.setText("stringLabel", place ? place->fieldName : "");
   showFields(page);
-  page.setHint("stringField", kind ? kind->fieldHint : "");
+  page.setHint("stringField", place ? place->fieldHint : "");
   page.setText("stringPanelDescription", description());
-  filling = false;
+  fillingPage = false;
   page.activatePage(pageName());
 }
 
 std::string TStringObject::title() const {
-  const StringKind* kind = stringKind(id);
-  return kind ? kind->caption + text : std::string();
+  const TextPlace* place = textPlace(id);
+  return place ? std::string(place->caption) + text : std::string();
 }
 
 std::string TStringObject::description() const {
-  const StringKind* kind = stringKind(id);
-  return kind ? kind->description : "<error>";
+  const TextPlace* place = textPlace(id);
+  return place ? std::string(place->description) : "<error>";
 }
 
-Next TStringObject::add_filter(Next next, const TChainContext&) {
-  if (text.empty() || !stringKind(id)) {
+Next TStringObject::buildFilters(Next next, const TChainContext&) {
+  const TextPlace* place = textPlace(id);
+  if (text.empty() || !place) {
     return next;
   }
-  std::string plain = unescapeText(text);
-  switch (id) {
-  case 0:
-    return std::make_unique<TAddTextStartOrEndLine>(std::move(next), plain, true);
-  case 1:
-    return std::make_unique<TAddAtStartOfFile>(std::move(next), plain);
-  case 2:
-    return std::make_unique<TAddAtEndOfFile>(std::move(next), plain);
-  case 3:
-    return std::make_unique<TAddTextStartOrEndLine>(std::move(next), plain, false);
-  default:
-    break;
-  }
-  return next;
+  return place->build(std::move(next), unescapeText(text));
 }
 
 // ---- TLineNumberObject
@@ -241,8 +372,8 @@ TLineNumberObject::TLineNumberObject(TSettingsStore& settings) {
 }
 
 template <class Self> TFieldListOf<Self> lineNumberFields(Self& self) {
-  return {{&self.start, "firstLineNumber", "lineNumberStart"},
-          {&self.increment, "lineNumberIncrement", "lineNumberInc"}};
+  return {{&self.start, "firstLineNumber", "lineNumberStart", TValueRange{0, 10000}},
+          {&self.increment, "lineNumberIncrement", "lineNumberInc", TValueRange{1, 1000}}};
 }
 
 TFieldList TLineNumberObject::fields() {
@@ -257,7 +388,7 @@ std::string TLineNumberObject::title() const {
   return "Add line numbers (" + std::to_string(start) + "," + std::to_string(increment) + ")";
 }
 
-Next TLineNumberObject::add_filter(Next next, const TChainContext&) {
+Next TLineNumberObject::buildFilters(Next next, const TChainContext&) {
   return std::make_unique<TAddLineNumbers>(std::move(next), start, increment);
 }
 
@@ -272,8 +403,8 @@ TDeleteColumnsObject::TDeleteColumnsObject(TSettingsStore& settings) {
 
 template <class Self> TFieldListOf<Self> deleteColumnsFields(Self& self) {
   return {{&self.method, "locateMethod", "RemoveFromEnd"},
-          {&self.param1, "param1", "StartColumn"},
-          {&self.param2, "param2", "RemoveColumnWidth"}};
+          {&self.param1, "param1", "StartColumn", kColumn},
+          {&self.param2, "param2", "RemoveColumnWidth", kColumn}};
 }
 
 TFieldList TDeleteColumnsObject::fields() {
@@ -284,11 +415,11 @@ TConstFieldList TDeleteColumnsObject::fields() const {
   return deleteColumnsFields(*this);
 }
 
-void TDeleteColumnsObject::showInEditor(TEditorPage& page) {
-  filling = true;
+void TDeleteColumnsObject::showOnPage(TEditorPage& page) {
+  fillingPage = true;
   showFields(page);
   page.runHandler("columnSpecChanged", false);
-  filling = false;
+  fillingPage = false;
   page.activatePage(pageName());
 }
 
@@ -311,7 +442,7 @@ std::string TDeleteColumnsObject::title() const {
   }
 }
 
-Next TDeleteColumnsObject::add_filter(Next next, const TChainContext& context) {
+Next TDeleteColumnsObject::buildFilters(Next next, const TChainContext& context) {
   return buildRemoveColumns(method, param1, param2, std::move(next), context.textMode);
 }
 
@@ -336,11 +467,11 @@ TConstFieldList TSearchObject::fields() const {
   return searchFields(*this);
 }
 
-void TSearchObject::showInEditor(TEditorPage& page) {
-  filling = true;
+void TSearchObject::showOnPage(TEditorPage& page) {
+  fillingPage = true;
   showFields(page);
   page.runHandler("searchStringChange", false);
-  filling = false;
+  fillingPage = false;
   page.activatePage(pageName());
 }
 
@@ -348,7 +479,7 @@ std::string TSearchObject::title() const {
   return "Replace '" + searchString + "' with '" + replaceString + "'";
 }
 
-Next TSearchObject::add_filter(Next next, const TChainContext& context) {
+Next TSearchObject::buildFilters(Next next, const TChainContext& context) {
   std::string search = unescapeText(searchString);
   if (search.empty()) {
     return next;
@@ -374,7 +505,8 @@ TEOLObject::TEOLObject(TSettingsStore& settings) {
 
 template <class Self> TFieldListOf<Self> endOfLineFields(Self& self) {
   return {{&self.convertFrom, "convertFrom", "convertFrom"},
-          {&self.fixedLength, "fixedLineLength", "fixedLength"},
+          {&self.fixedLength, "fixedLineLength", "fixedLength",
+           kFixedLength.refusedWhen(self.convertFrom == kFixedLengthInput)},
           {&self.removeBad, "removeExtraneous", "removeBad"},
           {&self.convertTo, "convertTo", "convertTo"}};
 }
@@ -387,11 +519,11 @@ TConstFieldList TEOLObject::fields() const {
   return endOfLineFields(*this);
 }
 
-void TEOLObject::showInEditor(TEditorPage& page) {
-  filling = true;
+void TEOLObject::showOnPage(TEditorPage& page) {
+  fillingPage = true;
   showFields(page);
   page.runHandler("EOLdimming", false);
-  filling = false;
+  fillingPage = false;
   page.activatePage(pageName());
 }
 
@@ -401,7 +533,7 @@ std::string TEOLObject::title() const {
   std::string text = "Convert End of Lines - ";
   if (convertFrom >= 0 && convertFrom <= 3) {
     text += from[convertFrom];
-  } else if (convertFrom == 4) {
+  } else if (convertFrom == kFixedLengthInput) {
     text += "Fixed (" + std::to_string(fixedLength) + ")";
   }
   text += " to ";
@@ -411,7 +543,7 @@ std::string TEOLObject::title() const {
   return text;
 }
 
-Next TEOLObject::add_filter(Next next, const TChainContext& context) {
+Next TEOLObject::buildFilters(Next next, const TChainContext& context) {
   // A line end outside the four choices only comes from a hand-made file: build nothing.
   static const char* const lineEnds[] = {"\n", "\r", "\r\n", ""};
   if (convertTo < 0 || convertTo > 3) {
@@ -427,7 +559,7 @@ Next TEOLObject::add_filter(Next next, const TChainContext& context) {
     return std::make_unique<TFromDOSConversion>(std::move(next), lineEnd, removeBad);
   case 3:
     return std::make_unique<TAutoConversion>(std::move(next), lineEnd);
-  case 4:
+  case kFixedLengthInput:
     return std::make_unique<TFromFixedLineLengthConversion>(std::move(next), lineEnd, fixedLength,
                                                             context.textMode);
   default:

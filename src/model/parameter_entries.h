@@ -7,27 +7,27 @@
 
 namespace tessik {
 
-/// A conversion that takes one positive number, told apart by `id` 0 to 5: tabs to spaces,
-/// spaces to tabs, word wrap, pad, centre and right-justify to a width.
+/// A conversion that takes one positive number, a width, told apart by `id` 0 to 5: tabs to
+/// spaces, spaces to tabs, word wrap, pad, centre and right-justify to a width. Any other id is
+/// captioned "<error>" and builds nothing.
 class TNumberObject : public TDescriptionObject {
 public:
   /// New entry: the number last committed for this id (tabs and spaces share theirs).
   TNumberObject(std::int32_t id, TSettingsStore& settings);
-  /// Command line: the number given, nothing remembered read.
-  TNumberObject(std::int32_t id, std::int32_t value) : TDescriptionObject(id), value(value) {}
+  /// Command line: the width given, nothing remembered read.
+  TNumberObject(std::int32_t id, std::int32_t width) : TDescriptionObject(id), width(width) {}
   explicit TNumberObject(FromFile) : TDescriptionObject(fromFile) {}
 
-  std::string_view className() const override { return "TNumberObject"; }
-  std::string_view propertyName() const override { return "NumberObject"; }
-  std::string_view pageName() const override { return "number"; }
+  static const TEntryKind entryKind;
+  const TEntryKind& kind() const override { return entryKind; }
 
-  void showInEditor(TEditorPage& page) override;
+  void showOnPage(TEditorPage& page) override;
   std::string title() const override;
   std::string description() const;
-  std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
-                                      const TChainContext& context) override;
+  std::unique_ptr<TFilter> buildFilters(std::unique_ptr<TFilter> next,
+                                        const TChainContext& context) override;
 
-  std::int32_t value = 0;
+  std::int32_t width = 0;
 
 protected:
   TFieldList fields() override;
@@ -35,22 +35,22 @@ protected:
 };
 
 /// A text added at the start or end of every line (`id` 0 and 3) or of every file (1 and 2). The
-/// text is held in escape format and unescaped only when the filter is built.
+/// text is held in escape format and unescaped only when the filter is built. Any other id has an
+/// empty caption and builds nothing.
 class TStringObject : public TDescriptionObject {
 public:
   /// New entry (also used by the command line): the text last committed for this id.
   TStringObject(std::int32_t id, TSettingsStore& settings);
   explicit TStringObject(FromFile) : TDescriptionObject(fromFile) {}
 
-  std::string_view className() const override { return "TStringObject"; }
-  std::string_view propertyName() const override { return "StringObject"; }
-  std::string_view pageName() const override { return "string"; }
+  static const TEntryKind entryKind;
+  const TEntryKind& kind() const override { return entryKind; }
 
-  void showInEditor(TEditorPage& page) override;
+  void showOnPage(TEditorPage& page) override;
   std::string title() const override;
   std::string description() const;
-  std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
-                                      const TChainContext& context) override;
+  std::unique_ptr<TFilter> buildFilters(std::unique_ptr<TFilter> next,
+                                        const TChainContext& context) override;
 
   std::string text;
 
@@ -68,13 +68,12 @@ public:
       : start(start), increment(increment) {}
   explicit TLineNumberObject(FromFile) {}
 
-  std::string_view className() const override { return "TLineNumberObject"; }
-  std::string_view propertyName() const override { return "LineNumberObject"; }
-  std::string_view pageName() const override { return "linenumber"; }
+  static const TEntryKind entryKind;
+  const TEntryKind& kind() const override { return entryKind; }
 
   std::string title() const override;
-  std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
-                                      const TChainContext& context) override;
+  std::unique_ptr<TFilter> buildFilters(std::unique_ptr<TFilter> next,
+                                        const TChainContext& context) override;
 
   std::int32_t start = 0;
   std::int32_t increment = 0;
@@ -90,14 +89,13 @@ public:
   explicit TDeleteColumnsObject(TSettingsStore& settings);
   explicit TDeleteColumnsObject(FromFile) {}
 
-  std::string_view className() const override { return "TDeleteColumnsObject"; }
-  std::string_view propertyName() const override { return "DeleteColumnsObject"; }
-  std::string_view pageName() const override { return "deletecolumn"; }
+  static const TEntryKind entryKind;
+  const TEntryKind& kind() const override { return entryKind; }
 
-  void showInEditor(TEditorPage& page) override;
+  void showOnPage(TEditorPage& page) override;
   std::string title() const override;
-  std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
-                                      const TChainContext& context) override;
+  std::unique_ptr<TFilter> buildFilters(std::unique_ptr<TFilter> next,
+                                        const TChainContext& context) override;
 
   std::int32_t method = 0;
   std::int32_t param1 = 0;
@@ -114,14 +112,13 @@ public:
   explicit TSearchObject(TSettingsStore& settings);
   explicit TSearchObject(FromFile) {}
 
-  std::string_view className() const override { return "TSearchObject"; }
-  std::string_view propertyName() const override { return "SearchObject"; }
-  std::string_view pageName() const override { return "search"; }
+  static const TEntryKind entryKind;
+  const TEntryKind& kind() const override { return entryKind; }
 
-  void showInEditor(TEditorPage& page) override;
+  void showOnPage(TEditorPage& page) override;
   std::string title() const override;
-  std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
-                                      const TChainContext& context) override;
+  std::unique_ptr<TFilter> buildFilters(std::unique_ptr<TFilter> next,
+                                        const TChainContext& context) override;
 
   std::string searchString;
   std::string replaceString;
@@ -140,14 +137,13 @@ public:
   explicit TEOLObject(TSettingsStore& settings);
   explicit TEOLObject(FromFile) {}
 
-  std::string_view className() const override { return "TEOLObject"; }
-  std::string_view propertyName() const override { return "EOLObject"; }
-  std::string_view pageName() const override { return "eol"; }
+  static const TEntryKind entryKind;
+  const TEntryKind& kind() const override { return entryKind; }
 
-  void showInEditor(TEditorPage& page) override;
+  void showOnPage(TEditorPage& page) override;
   std::string title() const override;
-  std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
-                                      const TChainContext& context) override;
+  std::unique_ptr<TFilter> buildFilters(std::unique_ptr<TFilter> next,
+                                        const TChainContext& context) override;
 
   std::int32_t convertFrom = 0;
   std::int32_t fixedLength = 0;

@@ -27,6 +27,60 @@ bool isLineMode(std::int32_t mode) {
          mode == static_cast<std::int32_t>(TPatternMode::Remove);
 }
 
+// By mode: the name, the page's caption, and the name each mode remembers its pattern under.
+struct PatternMode {
+  std::string_view name;
+  std::string_view label;
+  std::string_view rememberedPattern;
+};
+
+constexpr PatternMode kPatternModes[] = {
+    {"replace-pattern", "Replace &pattern", "replacePattern"},
+    {"keep-lines-matching", "&Only show lines matching", "onlyShowLinesMatching"},
+    {"drop-lines-matching", "&Remove lines matching", "removeLinesMatching"},
+};
+
+const PatternMode* modeRow(std::int32_t mode) {
+  return mode >= 0 && mode < static_cast<std::int32_t>(std::size(kPatternModes))
+             ? &kPatternModes[mode]
+             : nullptr;
+}
+
+std::vector<TEntryVariant> patternVariants() {
+  std::vector<TEntryVariant> variants;
+  for (std::size_t i = 0; i < std::size(kPatternModes); ++i) {
+    variants.push_back({static_cast<std::int32_t>(i), kPatternModes[i].name});
+  }
+  return variants;
+}
+
+std::unique_ptr<TListObject> makePattern(std::int32_t mode, TSettingsStore& settings) {
+  return std::make_unique<TPatternObject>(static_cast<TPatternMode>(mode), settings);
+}
+
+std::vector<ControlLayout> replaceControls() {
+  return {ControlLayout::label("regexLabel"),
+          ControlLayout::edit("regexPattern", "&Pattern"),
+          ControlLayout::edit("regexReplacement", "Replace &with"),
+          ControlLayout::checkBox("regexIgnoreCase", "&Ignore case"),
+          ControlLayout::checkBox("regexWholeLine", "The pattern must match the &whole line"),
+          ControlLayout::checkBox("regexFirstOnly", "Only the &first match in each line"),
+          ControlLayout::label("regexProblem"),
+          ControlLayout::memo("regexDescription", true)};
+}
+
+std::vector<ControlLayout> lineControls() {
+  return {ControlLayout::label("linePatternLabel"),
+          ControlLayout::edit("linePattern", "&Pattern"),
+          ControlLayout::checkBox("lineIgnoreCase", "&Ignore case"),
+          ControlLayout::checkBox("lineWholeLine", "The pattern must match the &whole line"),
+          ControlLayout::label("linePatternProblem"),
+          ControlLayout::memo("linePatternDescription", true)};
+}
+
+// The replacement's page first, then the one of the line modes.
+constexpr TPageDefinition kPages[] = {{"regex", replaceControls}, {"linepattern", lineControls}};
+
 TPatternOptions optionsOf(const TPatternObject& entry, TTextMode mode = TTextMode::Windows) {
   return {.ignoreCase = entry.ignoreCase,
           .wholeLine = entry.wholeLine,
@@ -44,13 +98,23 @@ std::string quoted(std::string_view text) {
 
 } // namespace
 
+const TEntryKind TPatternObject::entryKind = {
+    .name = "pattern",
+    .className = "TPatternObject",
+    .propertyName = "PatternObject",
+    .pages = kPages,
+    .readFromFile = readFromFile<TPatternObject>,
+    .makeNew = makePattern,
+    .variants = patternVariants,
+};
+
 TPatternObject::TPatternObject(TPatternMode mode, TSettingsStore& settings)
     : mode(static_cast<std::int32_t>(mode)) {
   recall(settings);
 }
 
 std::string_view TPatternObject::pageName() const {
-  return isLineMode(mode) ? "linepattern" : "regex";
+  return kPages[isLineMode(mode) ? 1 : 0].name;
 }
 
 // Each mode shows its fields on its own page and remembers its own pattern; files hold every
@@ -59,7 +123,7 @@ template <class Self> TFieldListOf<Self> patternFields(Self& self) {
   switch (static_cast<TPatternMode>(self.mode)) {
   case TPatternMode::Replace:
     return {{.value = &self.mode},
-            {&self.pattern, "regexPattern", "replacePattern"},
+            {&self.pattern, "regexPattern", modeRow(self.mode)->rememberedPattern},
             {&self.replacement, "regexReplacement", "replacePatternWith"},
             {&self.ignoreCase, "regexIgnoreCase", "patternIgnoreCase"},
             {&self.wholeLine, "regexWholeLine", "patternWholeLine"},
@@ -67,10 +131,7 @@ template <class Self> TFieldListOf<Self> patternFields(Self& self) {
   case TPatternMode::OnlyShow:
   case TPatternMode::Remove:
     return {{.value = &self.mode},
-            {&self.pattern, "linePattern",
-             static_cast<TPatternMode>(self.mode) == TPatternMode::OnlyShow
-                 ? "onlyShowLinesMatching"
-                 : "removeLinesMatching"},
+            {&self.pattern, "linePattern", modeRow(self.mode)->rememberedPattern},
             {.value = &self.replacement},
             {&self.ignoreCase, "lineIgnoreCase", "patternIgnoreCase"},
             {&self.wholeLine, "lineWholeLine", "patternWholeLine"},
@@ -88,20 +149,20 @@ TConstFieldList TPatternObject::fields() const {
   return patternFields(*this);
 }
 
-void TPatternObject::showInEditor(TEditorPage& page) {
-  filling = true;
+void TPatternObject::showOnPage(TEditorPage& page) {
+  fillingPage = true;
   showFields(page);
   const bool lines = isLineMode(mode);
+  // A mode no file of this program holds is labelled as the last one.
+  const PatternMode* shown = modeRow(mode);
   page.setText(lines ? "linePatternLabel" : "regexLabel",
-               patternMode() == TPatternMode::Replace    ? "Replace &pattern"
-               : patternMode() == TPatternMode::OnlyShow ? "&Only show lines matching"
-                                                         : "&Remove lines matching");
+               (shown ? shown : &kPatternModes[std::size(kPatternModes) - 1])->label);
   page.setText(lines ? "linePatternProblem" : "regexProblem", problem(TTextMode::Windows));
   std::string help(kSyntaxHelp);
   if (!lines)
     help += kReplaceHelp;
   page.setText(lines ? "linePatternDescription" : "regexDescription", help);
-  filling = false;
+  fillingPage = false;
   page.activatePage(pageName());
 }
 
@@ -148,7 +209,7 @@ std::string TPatternObject::problem(TTextMode textMode) const {
   return {};
 }
 
-Next TPatternObject::add_filter(Next next, const TChainContext& context) {
+Next TPatternObject::buildFilters(Next next, const TChainContext& context) {
   if (pattern.empty())
     return next;
   // A pattern that does not compile still builds its filter, which reports it and changes

@@ -24,14 +24,15 @@ public:
   TPatternObject(TPatternMode mode, TSettingsStore& settings);
   explicit TPatternObject(FromFile) {}
 
-  std::string_view className() const override { return "TPatternObject"; }
-  std::string_view propertyName() const override { return "PatternObject"; }
+  static const TEntryKind entryKind;
+  const TEntryKind& kind() const override { return entryKind; }
+  /// "regex" for a replacement, "linepattern" for the modes that keep or drop lines.
   std::string_view pageName() const override;
 
-  void showInEditor(TEditorPage& page) override;
+  void showOnPage(TEditorPage& page) override;
   std::string title() const override;
-  std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
-                                      const TChainContext& context) override;
+  std::unique_ptr<TFilter> buildFilters(std::unique_ptr<TFilter> next,
+                                        const TChainContext& context) override;
   int fileVersionNeeded() const override;
   std::string problem(TTextMode textMode) const override;
 

@@ -43,26 +43,76 @@ std::string withoutCodeSet(std::string_view name) {
   return std::string(name.substr(0, cut));
 }
 
+// The user's collation locale without its code set; empty when none is set.
+std::string userLocaleName() {
+  for (const char* variable : {"LC_ALL", "LC_COLLATE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0')
+      return withoutCodeSet(value);
+  }
+  return {};
+}
+
 } // namespace
 
 std::string userCollationLocale() {
-  for (const char* variable : {"LC_ALL", "LC_COLLATE", "LANG"}) {
-    const char* value = std::getenv(variable);
-    if (value == nullptr || *value == '\0')
-      continue;
-    const std::string name = withoutCodeSet(value);
-    if (name.empty() || name == "C" || name == "POSIX")
-      return "root";
-    return name;
+  const std::string name = userLocaleName();
+  if (name.empty() || name == "C" || name == "POSIX")
+    return "root";
+  return name;
+}
+
+bool userCollationIsByteOrder() {
+  const std::string name = userLocaleName();
+  return name.empty() || name == "C" || name == "POSIX";
+}
+
+namespace {
+
+void appendUtf8(std::string& out, UChar32 c) {
+  char bytes[4];
+  int32_t length = 0;
+  U8_APPEND_UNSAFE(bytes, length, c);
+  out.append(bytes, static_cast<std::size_t>(length));
+}
+
+} // namespace
+
+std::string_view TCollation::orderedBytes(std::string_view text, std::string& folded) const {
+  if (!ignoreCase_)
+    return text;
+  folded.clear();
+  if (!utf8_) {
+    const ByteTable& lower = ansiCodePage().lowerTable();
+    for (const char c : text)
+      folded.push_back(static_cast<char>(lower[static_cast<unsigned char>(c)]));
+    return folded;
   }
-  return "root";
+  const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+  const auto length = static_cast<int32_t>(text.size());
+  for (int32_t i = 0; i < length;) {
+    const int32_t start = i;
+    UChar32 c;
+    U8_NEXT(s, i, length, c);
+    if (c < 0)
+      folded.append(
+          text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start)));
+    else
+      appendUtf8(folded, u_foldCase(c, U_FOLD_CASE_DEFAULT));
+  }
+  return folded;
 }
 
 void TCollation::CloseCollator::operator()(UCollator* collator) const {
   ucol_close(collator);
 }
 
-TCollation::TCollation(bool ignoreCase) : TCollation(userCollationLocale(), ignoreCase) {}
+TCollation::TCollation(bool ignoreCase) : TCollation(userCollationLocale(), ignoreCase) {
+  if (userCollationIsByteOrder()) {
+    byteOrder_ = true;
+    locale_ = "C";
+  }
+}
 
 TCollation::TCollation(std::string_view locale, bool ignoreCase) : ignoreCase_(ignoreCase) {
   const std::string name(locale);
@@ -98,6 +148,8 @@ std::unique_ptr<TCollation> TCollation::clone() const {
   else
     cloned = std::make_unique<TCollation>(locale_, ignoreCase_);
   cloned->utf8_ = utf8_;
+  cloned->byteOrder_ = byteOrder_;
+  cloned->locale_ = locale_;
   return cloned;
 }
 
@@ -150,6 +202,11 @@ void TCollation::convert(std::string_view text, std::u16string& out) const {
 int TCollation::compare(std::string_view a, std::string_view b) {
   if (a == b)
     return 0;
+  if (byteOrder_) {
+    const std::string_view first = orderedBytes(a, firstBytes_);
+    const std::string_view second = orderedBytes(b, secondBytes_);
+    return first < second ? -1 : first > second ? 1 : 0;
+  }
   convert(a, first_);
   convert(b, second_);
   if (!collator_)
@@ -161,6 +218,10 @@ int TCollation::compare(std::string_view a, std::string_view b) {
 }
 
 void TCollation::appendSortKey(std::string_view text, std::string& key) {
+  if (byteOrder_) {
+    key += orderedBytes(text, firstBytes_);
+    return;
+  }
   convert(text, first_);
   if (!collator_) {
     for (const char16_t u : first_) {

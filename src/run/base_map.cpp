@@ -3,12 +3,12 @@
 #include "engine/escape_text.h"
 #include "io/clipboard_ends.h"
 #include "model/list_object.h"
-#include "run/create_filters.h"
+#include "run/list_chain.h"
 
 namespace tessik {
 
-std::optional<CharacterMap> baseMapOnFilterList(TFilterListDocument& list) {
-  std::unique_ptr<TFilter> chain = create_filters(list, TChainMode::MiddleOnly);
+std::optional<CharacterMap> baseMapOnFilterList(const TFilterListDocument& list) {
+  std::unique_ptr<TFilter> chain = buildConversionChain(list, chainContext(list));
   if (!chain) {
     return std::nullopt;
   }

@@ -1,6 +1,7 @@
 #include "ui/editor_notebook.h"
 
 #include "engine/escape_text.h"
+#include "model/entry_catalogue.h"
 #include "ui/ansi_text.h"
 #include "ui/dialogs.h"
 #include "ui/page_rules.h"

@@ -1,18 +1,18 @@
 #include "ui/main_window.h"
 
-#include "cli/command_line.h"
 #include "model/conversion_catalogue.h"
+#include "model/description_entries.h"
 #include "model/editor_page.h"
 #include "model/io_entries.h"
 #include "model/list_object.h"
 #include "model/map_entry.h"
-#include "model/value_ranges.h"
 #include "platform/clipboard.h"
 #include "platform/desktop_clipboard.h"
 #include "platform/file_system.h"
-#include "run/create_filters.h"
-#include "run/placement_guard.h"
+#include "run/list_chain.h"
 #include "run/run_controller.h"
+#include "run/run_plan.h"
+#include "run/undo_limits.h"
 #include "shell/help_menu.h"
 #include "shell/shell_open.h"
 #include "shell/uninstall.h"
@@ -218,7 +218,7 @@ void TMainWindow::buildWidgets() {
   connect(ListBox1, &QListWidget::currentRowChanged, this, &TMainWindow::ListBox1Click);
   ListBox1->canMove = [this](int from, int to) { return doc.canMove(from, to); };
   connect(ListBox1, &TEntryList::dragStarting, this, [this] {
-    commitEditor(doc);
+    commitShownEntry(doc);
     showRows();
   });
   connect(ListBox1, &TEntryList::moveRequested, this, &TMainWindow::dropEntry);
@@ -384,7 +384,7 @@ void TMainWindow::buildAddMenus() {
       menu->addSeparator();
     }
     QString hint;
-    if (item.kind == TEntryKind::Conversion) {
+    if (item.kind == &TDescriptionObject::entryKind) {
       if (const TConversion* c = findConversion(item.tag)) {
         hint = fromAnsi(c->text).section(QLatin1Char('.'), 0, 0) + QLatin1Char('.');
       }
@@ -556,7 +556,7 @@ void TMainWindow::showSelectedEntry() {
 
 void TMainWindow::ListBox1Click() {
   doc.setSelectedIndex(ListBox1->currentRow());
-  commitEditor(doc);
+  commitShownEntry(doc);
   checkButtonsEnableStatus();
   showSelectedEntry();
 }
@@ -570,7 +570,7 @@ bool TMainWindow::dropEntry(int from, int to) {
 
 void TMainWindow::fieldChanged() {
   TListObject* entry = doc.selectedEntry();
-  if (entry && entry->hasChanged(*Notebook)) {
+  if (entry && entry->differsFromPage(*Notebook)) {
     setFilterListChanged(true);
   }
   if (preview_)
@@ -595,7 +595,7 @@ void TMainWindow::checkButtonsEnableStatus() {
     if (auto* input = dynamic_cast<TInputObject*>(&doc.entry(0))) {
       // The page holds the entry's values only while the entry is shown.
       in.clipboardInput =
-          input->inEditor ? Notebook->checked("clipInputRadio") : !input->inputFromFile;
+          input->shownOnPage ? Notebook->checked("clipInputRadio") : !input->inputFromFile;
     }
   }
   TButtonStates s = buttonStates(in);
@@ -676,7 +676,7 @@ void TMainWindow::removeAllButtonClick() {
   case TWindowTab::FilterList:
     if (dialogs.ask(QStringLiteral("Remove all filters - are you sure?"), TQuestionIcon::Warning) ==
         TAnswer::Yes) {
-      commitEditor(doc);
+      commitShownEntry(doc);
       doc.resetFilterList();
       showRows();
       checkButtonsEnableStatus();
@@ -700,34 +700,54 @@ void TMainWindow::commentsChange() {
 }
 
 void TMainWindow::beginButtonClick(bool clipboardMode) {
-  // What the page shows is what runs, so it is checked after the commit. A list with a pattern
-  // that does not compile is not run: it was reported when committed.
-  commitEditor(doc);
-  if (const std::string problem = doc.firstProblem(); !problem.empty()) {
-    showSelectedEntry();
-    dialogs.showError(fromAnsi(problem));
-    return;
-  }
-  if (!valuesInRange(doc)) {
-    showRows();
-    return;
-  }
-  // Files go through as many chains at once as there are processors, when the list allows.
-  TKeepOriginals keep;
-  if (!clipboardMode && !keepOriginalsForRun(keep))
-    return;
-  const auto adapt = [&keep](TFilter& head) {
-    if (keep.journal)
-      guardPlacement(head, keep);
-  };
-  std::unique_ptr<TFilter> chain = clipboardMode ? create_filters(doc, TChainMode::Clipboard)
-                                                 : create_run_filters(doc, processorCount(), adapt);
-  showRows();
-  if (!chain) {
+  // What the page shows is what runs.
+  commitShownEntry(doc);
+  TRunPlan plan =
+      TRunPlan::build(doc, runOptions(clipboardMode ? TRunEnds::Clipboard : TRunEnds::List));
+  showSelectedEntry();
+  if (plan.ready())
+    controller.startRun(std::move(plan), {.promptsAllowed = true, .closeWhenDone = false});
+  else if (!reportRefusedRun(plan))
     controller.logError("No filters have been specified");
-    return;
+}
+
+TRunOptions TMainWindow::runOptions(TRunEnds ends) const {
+  TRunOptions options;
+  options.ends = ends;
+  // Files go through as many chains at once as there are processors, when the list allows.
+  options.jobs = processorCount();
+  options.backupSuffix = backupSuffix_;
+  // Read for each run: tessik --set may have changed them while the window is open.
+  options.undoLimits = rememberedUndoLimits();
+  return options;
+}
+
+bool TMainWindow::reportRefusedRun(const TRunPlan& plan) {
+  // A list with a pattern that does not compile was reported when committed; it is not run.
+  if (const TPlanProblem* problem = plan.problem(TPlanProblem::Kind::List)) {
+    dialogs.showError(fromAnsi(problem->text));
+    return true;
   }
-  controller.startRun(std::move(chain), true, false);
+  // Titles are the list's bytes.
+  QStringList ranges;
+  for (const TPlanProblem& problem : plan.problems()) {
+    if (problem.kind == TPlanProblem::Kind::Range) {
+      ranges << fromAnsi(problem.text);
+    }
+  }
+  if (!ranges.isEmpty()) {
+    statusBarText(ranges.front());
+    dialogs.showError(ranges.join(QLatin1Char('\n')));
+    return true;
+  }
+  // Nothing is replaced that could not be taken back.
+  if (const TPlanProblem* problem = plan.problem(TPlanProblem::Kind::Journal)) {
+    dialogs.showError(QString::fromUtf8(problem->text) +
+                      QStringLiteral(" - the files were not converted (tessik --set undoRuns=0 "
+                                     "turns undo off)"));
+    return true;
+  }
+  return false;
 }
 
 void TMainWindow::New1Click() {
@@ -739,7 +759,7 @@ void TMainWindow::New1Click() {
   fileList->clear();
   checkButtonsEnableStatus();
   statusBarStandardText();
-  commitEditor(doc);
+  commitShownEntry(doc);
   doc.resetFilterList();
   {
     QSignalBlocker block(comments);
@@ -810,21 +830,6 @@ void TMainWindow::statusBarText(const QString& text) {
   statusLabel->repaint();
 }
 
-bool TMainWindow::valuesInRange(const TFilterListDocument& list) {
-  const std::vector<std::string> problems = valueRangeProblems(list);
-  if (problems.empty()) {
-    return true;
-  }
-  // Titles are the list's bytes.
-  QStringList lines;
-  for (const std::string& problem : problems) {
-    lines << fromAnsi(problem);
-  }
-  statusBarText(lines.front());
-  dialogs.showError(lines.join(QLatin1Char('\n')));
-  return false;
-}
-
 void TMainWindow::statusBarStandardText() {
   statusBarText(QStringLiteral("Welcome to Tessik!"));
 }
@@ -862,9 +867,9 @@ void TMainWindow::closeEvent(QCloseEvent* event) {
     return;
   }
   // Runs still going are stopped: each leaves its current file as it was.
-  if (controller.threadCount > 0) {
+  if (controller.runCount > 0) {
     controller.cancelAll();
-    while (controller.threadCount > 0) {
+    while (controller.runCount > 0) {
       QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     }
   }

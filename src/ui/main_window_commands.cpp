@@ -1,12 +1,13 @@
 // The main window's File menu commands, history, printing, files to process and start-up.
-#include "cli/command_line.h"
-#include "cli/list_options.h"
-#include "cli/window_arguments.h"
+#include "arguments/command_line.h"
+#include "arguments/list_options.h"
+#include "arguments/window_arguments.h"
 #include "engine/progress_sink.h"
 #include "model/editor_page.h"
 #include "model/file_list.h"
 #include "model/list_object.h"
 #include "platform/file_system.h"
+#include "run/command_line_runs.h"
 #include "run/run_controller.h"
 #include "shell/settings.h"
 #include "ui/ansi_text.h"
@@ -164,7 +165,7 @@ void TMainWindow::fileHistoryClick(QAction* item) {
 // Printing.
 
 QString TMainWindow::printedSummary() {
-  commitEditor(doc);
+  commitShownEntry(doc);
   // Titles are in the code page; the title line and the files are file names.
   const QStringList lines = fromFileName(filterListSummary(doc)).split(QLatin1Char('\n'));
   const QStringList ansiLines = fromAnsi(filterListSummary(doc)).split(QLatin1Char('\n'));
@@ -373,10 +374,11 @@ void TMainWindow::processCommandLine(const std::vector<std::string>& arguments) 
   controller.windowInteractive = false;
   // The command line changes entries the page may be showing (--in-place, /N, /BP...): it works
   // on the entries alone, as in tessik, and the page shows the outcome afterwards.
-  commitEditor(doc);
+  commitShownEntry(doc);
   TEditorPage* page = doc.page();
   doc.setEditorPage(nullptr);
-  TCommandLine commandLine(doc, controller);
+  TCommandLineRuns runs(controller, runOptions(TRunEnds::List));
+  TCommandLine commandLine(doc, runs);
   commandLine.listCommands = &commands;
   TListOptions listOptions(doc, commandLine, settings, std::cout);
   commandLine.onLongOption = [&](const std::string& option) {
@@ -392,13 +394,13 @@ void TMainWindow::processCommandLine(const std::vector<std::string>& arguments) 
   tessik::showSelectedEntry(doc);
   showDocument();
   if (commandLine.usageProblems() == 0) {
-    listOptions.saveLists(controller);
-    commandLine.startRuns();
+    listOptions.saveLists();
+    runs.startRuns();
     // No run will end to end the program (a list only printed or saved).
-    if (controller.quitWhenDone && controller.threadCount == 0 && controller.onTerminate) {
+    if (controller.quitWhenDone && controller.runCount == 0 && controller.onTerminate) {
       QTimer::singleShot(0, this, [this] { controller.onTerminate(); });
     }
-  } else if (controller.quitWhenDone && controller.threadCount == 0) {
+  } else if (controller.quitWhenDone && controller.runCount == 0) {
     // A script that asked to quit must not wait on a window: nothing was run, and it is told why.
     commandLineProblems_ = commandLine.usageProblems();
     for (const std::string& problem : commandLine.usageProblemTexts()) {

@@ -1,9 +1,6 @@
-#include "cli/settings_options.h"
-#include "cli/undo_command.h"
-#include "model/io_entries.h"
 #include "model/list_object.h"
-#include "run/placement_guard.h"
 #include "run/run_controller.h"
+#include "run/undo_command.h"
 #include "ui/dialogs.h"
 #include "ui/main_window.h"
 #include "ui/preview_pane.h"
@@ -22,8 +19,8 @@ QWidget* TMainWindow::buildFilesAndPreview(QWidget* filesPage) {
   // The entry being edited counts as it stands, without ending its edit.
   preview_->beforePreview = [this] {
     for (int i = 0; i < doc.count(); ++i)
-      if (doc.entry(i).inEditor && doc.page())
-        doc.entry(i).saveFromEditor(*doc.page(), doc.settings());
+      if (doc.entry(i).shownOnPage && doc.page())
+        doc.entry(i).takeFromPage(*doc.page(), doc.settings());
   };
   split->addWidget(preview_);
   split->setStretchFactor(0, 1);
@@ -41,32 +38,9 @@ void TMainWindow::previewSelectedFile() {
     preview_->setSource(doc.fileList[static_cast<std::size_t>(row)]);
 }
 
-bool TMainWindow::keepOriginalsForRun(TKeepOriginals& keep) {
-  const auto* output =
-      doc.count() > 0 ? dynamic_cast<const TOutputObject*>(&doc.entry(doc.count() - 1)) : nullptr;
-  const bool inPlace = output && output->outputToFile && !output->testMode &&
-                       !output->changeExtension && !output->changeBaseDir;
-  const TUndoLimits limits = undoLimits();
-  if (!inPlace || limits.runs <= 0)
-    return true;
-  std::string description = doc.filterListFileName;
-  if (description.empty())
-    for (int i = 1; i + 1 < doc.count(); ++i)
-      description += (i > 1 ? ", " : "") + doc.entry(i).title();
-  std::string problem;
-  keep.journal = TUndoJournal::start(description, limits, problem);
-  if (keep.journal)
-    return true;
-  // Nothing is replaced that could not be taken back.
-  dialogs.showError(QString::fromUtf8(problem) +
-                    QStringLiteral(" - the files were not converted (tessik --set undoRuns=0 "
-                                   "turns undo off)"));
-  return false;
-}
-
 void TMainWindow::Undolastrun1Click() {
   // A run in progress may still be replacing the files its journal names.
-  if (controller.threadCount > 0) {
+  if (controller.runCount > 0) {
     const QString text = QStringLiteral("Wait for the runs in progress to end before undoing");
     dialogs.showError(text);
     statusBarText(text);

@@ -132,7 +132,7 @@ std::vector<int> TMapCommands::selectedRows() const {
 
 TUserObject* TMapCommands::selectedMap() const {
   auto* entry = dynamic_cast<TUserObject*>(window.document().selectedEntry());
-  return entry && entry->inEditor ? entry : nullptr;
+  return entry && entry->shownOnPage ? entry : nullptr;
 }
 
 void TMapCommands::resetMapLineButtonClick() {
@@ -171,7 +171,7 @@ void TMapCommands::invertMap() {
     window.statusBarText(QString::fromStdString(reverseMapError(reversed.badCell)));
     return;
   }
-  commitEditor(window.document());
+  commitShownEntry(window.document());
   entry->map = reversed.map;
   window.showSelectedEntry();
   // The list now holds another map: closing must offer to save it.
@@ -189,7 +189,7 @@ void TMapCommands::loadMapClick() {
   }
   window.statusBarText(QStringLiteral("Opening ") + *path);
   std::string problem = entry->loadFromTextFile(storedPath(*path));
-  entry->showInEditor(notebook);
+  entry->showOnPage(notebook);
   TFilterListDocument& doc = window.document();
   doc.setRowText(doc.selectedIndex(), entry->title());
   window.showRows();
@@ -228,8 +228,10 @@ void TMapCommands::saveMapClick() {
 }
 
 void TMapCommands::Createbasedonfilters1Click() {
+  // The entry being edited counts as its page shows it.
+  commitShownEntry(window.document());
   std::optional<CharacterMap> map = baseMapOnFilterList(window.document());
-  window.showRows();
+  window.showSelectedEntry();
   if (!map) {
     dialogs.showError(QStringLiteral("The filter list is empty"));
     return;

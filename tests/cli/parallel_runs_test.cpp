@@ -1,3 +1,4 @@
+#include "model/conversion_catalogue.h"
 #include "model/description_entries.h"
 #include "model/file_program_entries.h"
 #include "model/filter_list_document.h"
@@ -81,10 +82,10 @@ TEST_F(ParallelRuns, EveryFileIndependentConversionGivesTheSameBytesAndReportsWi
   // Every built-in conversion but the random ones, a few to a run, then the parameterised ones.
   std::vector<std::vector<std::string>> lists;
   std::vector<std::string> list;
-  for (int id = 1; id <= 43; ++id) {
-    if (id == 31 || id == 39 || id == 42)
+  for (const TConversion& c : conversions()) {
+    if (!c.offered() || c.carriesAcrossInputs)
       continue;
-    list.push_back("--add=" + std::to_string(id));
+    list.push_back("--add=" + std::to_string(c.id));
     if (list.size() == 4) {
       lists.push_back(list);
       list.clear();
@@ -236,10 +237,12 @@ TEST_F(ParallelRuns, AKillAtAnyMomentLeavesEveryOriginalUntouchedOrFullyConverte
 
   std::mt19937 random(5);
   int partial = 0;
-  for (int round = 0; round < 12; ++round) {
+  // A loaded machine can make the measured run unlike the later ones: go on over the run again
+  // until a kill has landed midway.
+  for (int round = 0; round < 12 || (partial == 0 && round < 48); ++round) {
     writeFiles();
     const auto delay = std::chrono::duration_cast<std::chrono::microseconds>(whole) *
-                       (round + (random() % 100) / 100.0) / 12;
+                       (round % 12 + (random() % 100) / 100.0) / 12;
     const pid_t pid = startRun();
     std::this_thread::sleep_for(delay);
     ::kill(pid, SIGKILL);

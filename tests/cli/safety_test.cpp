@@ -151,8 +151,8 @@ public:
     auto program = std::make_unique<TExecuteObject>(fromFile);
     program->commandLine =
         "sh -c 'echo >> started; cat go > /dev/null; tr a-z A-Z < feed > result'";
-    program->programOutputFilename = "feed";
-    program->programInputFilename = "result";
+    program->fileForProgram = "feed";
+    program->fileFromProgram = "result";
     auto output = std::make_unique<TOutputObject>(fromFile);
     output->outputToFile = true;
     list.appendEntry(std::move(input));
@@ -270,8 +270,8 @@ TEST_F(Safety, AnInterruptedTestModeRunKeepsTheEarlierCompleteResult) {
     input->inputFromFile = true;
     auto program = std::make_unique<TExecuteObject>(fromFile);
     program->commandLine = "sh -c 'echo PARTIAL > result'";
-    program->programOutputFilename = "feed";
-    program->programInputFilename = "result";
+    program->fileForProgram = "feed";
+    program->fileFromProgram = "result";
     auto output = std::make_unique<TOutputObject>(fromFile);
     output->outputToFile = true;
     list.appendEntry(std::move(input));
@@ -336,14 +336,14 @@ TEST_F(Safety, TheFileSizeLimitGivesAWriteErrorAndTheRunGoesOn) {
 }
 
 TEST_F(Safety, AFileThatNeedsMoreMemoryThanThereIsIsReportedAndTheRunGoesOn) {
-  // A sort holds the whole file and its keys: 30 MB need several times that, far above the
-  // limit, which the program itself stays well below.
+  // Reversing the lines holds the whole file: 120 MB are far above the limit, which the program
+  // itself stays well below.
   std::string big;
-  for (std::int64_t i = 0; i < 300000; ++i)
+  for (std::int64_t i = 0; i < 1200000; ++i)
     big += std::to_string(i * 7919 % 300000) + std::string(94, 'y') + "\n";
   folder.write("big.txt", big);
   folder.write("small.txt", "b\na\n");
-  Started run(folder, {"big.txt", "small.txt", "--add=sort", "/G"}, "run",
+  Started run(folder, {"big.txt", "small.txt", "--add=34", "/G"}, "run",
               {{RLIMIT_AS, rlim_t{150} << 20}});
   EXPECT_EQ(run.wait(), 1) << run.err();
   EXPECT_NE(run.err().find("big.txt: not enough memory"), std::string::npos) << run.err();
@@ -351,6 +351,32 @@ TEST_F(Safety, AFileThatNeedsMoreMemoryThanThereIsIsReportedAndTheRunGoesOn) {
   EXPECT_TRUE(folder.read("big.txt") == big);
   EXPECT_EQ(folder.read("small.txt"), "a\nb\n");
   EXPECT_TRUE(noTemporaryFilesIn(folder.path()));
+}
+
+TEST_F(Safety, ASortLargerThanTheMemoryItMayUseGoesThroughTemporaryFiles) {
+  // 30 MB of lines under a limit of 150 MB of address space: the sort keeps a quarter of that
+  // in memory and merges sorted runs from temporary files, which leave nothing behind.
+  std::vector<std::string> lines;
+  std::string big;
+  for (std::int64_t i = 0; i < 300000; ++i) {
+    lines.push_back(std::to_string(i * 7919 % 300000) + std::string(94, 'y') + "\n");
+    big += lines.back();
+  }
+  std::sort(lines.begin(), lines.end());
+  std::string sorted;
+  for (const std::string& line : lines)
+    sorted += line;
+  folder.write("big.txt", big);
+  const std::filesystem::path scratch = folder.path() / "scratch";
+  std::filesystem::create_directory(scratch);
+  setenv("TMPDIR", scratch.c_str(), 1);
+  Started run(folder, {"--in-place", "big.txt", "--add=sort", "/G"}, "run",
+              {{RLIMIT_AS, rlim_t{150} << 20}});
+  const int status = run.wait();
+  unsetenv("TMPDIR");
+  EXPECT_EQ(status, 0) << run.err();
+  EXPECT_TRUE(folder.read("big.txt") == sorted);
+  EXPECT_TRUE(std::filesystem::is_empty(scratch));
 }
 
 TEST_F(Safety, ListAndMapFilesThatAreNoRegularFilesOrTooLargeAreRefusedAtOnce) {

@@ -1,4 +1,4 @@
-#include "cli/window_arguments.h"
+#include "arguments/window_arguments.h"
 #include "program_runner.h"
 #include "shell/program_version.h"
 

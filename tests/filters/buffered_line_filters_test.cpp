@@ -1,6 +1,7 @@
 #include "filters/buffered_line_filters.h"
 #include "platform/random.h"
 #include "support/chain_harness.h"
+#include "support/temp_folder.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
+#include <random>
 #include <unistd.h>
 
 namespace tessik {
@@ -35,6 +37,20 @@ private:
 };
 
 using SortLinesTest = LocaleTest;
+
+// Sets LC_ALL for the life of the object.
+class ScopedLocale {
+public:
+  explicit ScopedLocale(const char* locale) {
+    if (const char* old = std::getenv("LC_ALL"))
+      saved_ = old;
+    setenv("LC_ALL", locale, 1);
+  }
+  ~ScopedLocale() { saved_ ? setenv("LC_ALL", saved_->c_str(), 1) : unsetenv("LC_ALL"); }
+
+private:
+  std::optional<std::string> saved_;
+};
 
 TEST_F(SortLinesTest, Table) {
   struct Row {
@@ -118,6 +134,89 @@ TEST_F(SortLinesTest, ManyLinesAgreeWithTheComparison) {
   for (const std::string& line : lines)
     expected += line + "\n";
   EXPECT_EQ(result.text(), expected);
+}
+
+// In the C locale lines sort by their bytes, as sort(1) sorts them: a shorter text first, then
+// the line ends.
+TEST(SortLinesInTheCLocale, ByteOrderLikeSort) {
+  struct Row {
+    const char* name;
+    bool reverse;
+    bool removeDuplicates;
+    std::string input;
+    std::string expected;
+  };
+  const Row rows[] = {
+      {"bytes, not the locale", false, false, "zoo\n\xE9t\xE9\neta\nEta\nco-op\ncoop\n",
+       "Eta\nco-op\ncoop\neta\nzoo\n\xE9t\xE9\n"},
+      {"a text before its longer forms, tab or not", false, false, "a\tb\na b\na\n",
+       "a\na\tb\na b\n"},
+      {"equal texts by their line ends", false, false, "a\r\na\na\r", "a\na\ra\r\n"},
+      {"duplicates are the same bytes", false, true, "b\na\nb\na\r\na\n", "a\na\r\nb\n"},
+      {"reverse", true, false, "a\nc\nb", "c\nb\na\n"},
+      {"NUL bytes and short lines", false, false, "a\0\na\n\0\n\n"s, "\n\0\na\na\0\n"s},
+  };
+  const ScopedLocale c("C");
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const ChainBuilder sort = [&row](std::unique_ptr<TFilter> tail) {
+      return std::make_unique<TSortLines>(std::move(tail), row.reverse, row.removeDuplicates);
+    };
+    EXPECT_EQ(runEverySplit(sort, row.input).text(), row.expected);
+  }
+}
+
+// Beyond its memory budget a sort writes sorted runs to temporary files and merges them: the
+// result is the one sorting in memory gives, in every order and locale, and no file is left.
+TEST(SortLinesBeyondTheBudget, MergesRunsFromTemporaryFiles) {
+  std::mt19937 random(3);
+  const char* pieces[] = {"a", "b", "B", "-", "\xE9", " ", "\t", "zz", "co-op", "coop"};
+  const char* ends[] = {"\n", "\r\n", "\r"};
+  std::string input;
+  for (int line = 0; line < 3000; ++line) {
+    const int length = static_cast<int>(random() % 6);
+    for (int p = 0; p < length; ++p)
+      input += pieces[random() % std::size(pieces)];
+    input += ends[random() % (line % 500 == 0 ? 3 : 1)];
+  }
+  input += "last";
+  const testing::TempFolder scratch;
+  for (const char* locale : {"C", "en_US.UTF-8"}) {
+    const ScopedLocale chosen(locale);
+    for (const bool reverse : {false, true}) {
+      for (const bool removeDuplicates : {false, true}) {
+        SCOPED_TRACE(std::string(locale) + (reverse ? " reverse" : "") +
+                     (removeDuplicates ? " unique" : ""));
+        auto sortWith = [&](std::uint64_t budget) {
+          return [&, budget](std::unique_ptr<TFilter> tail) -> std::unique_ptr<TFilter> {
+            return std::make_unique<TSortLines>(std::move(tail), reverse, removeDuplicates,
+                                                TTextMode::Windows,
+                                                TSortSpace{budget, scratch.path()});
+          };
+        };
+        const std::string inMemory =
+            testing::runWhole(sortWith(std::uint64_t{1} << 30), input).text();
+        // Pieces of 700 bytes: a run goes out every few of them, and lines span the cuts.
+        std::vector<std::string_view> pieces;
+        for (std::size_t at = 0; at < input.size(); at += 700)
+          pieces.push_back(std::string_view(input).substr(at, 700));
+        EXPECT_EQ(testing::runChunks(sortWith(2048), pieces).text(), inMemory);
+        EXPECT_TRUE(std::filesystem::is_empty(scratch.path()));
+      }
+    }
+  }
+}
+
+TEST(SortLinesBeyondTheBudget, ARunThatCannotBeWrittenIsReportedAndTheResultDropped) {
+  const ScopedLocale c("C");
+  testing::ChainOutput result;
+  std::vector<std::string> calls;
+  TSortLines sort(std::make_unique<testing::TRecordingOutput>(result, &calls), false, false,
+                  TTextMode::Windows, TSortSpace{64, "/nonexistent-folder"});
+  sort.beginFile();
+  EXPECT_FALSE(sort.write(std::string(200, 'x') + "\nb\n"));
+  EXPECT_FALSE(sort.endOfFile(false));
+  EXPECT_EQ(calls.back(), "endOfFile:1");
 }
 
 TEST_F(SortLinesTest, AFailedWriteIsReportedAndTheInputStillEnds) {

@@ -1,3 +1,4 @@
+#include "engine/utf8.h"
 #include "filters/utf8_case_conversion.h"
 #include "filters/utf8_case_map.h"
 #include "platform/random.h"
@@ -54,7 +55,13 @@ TEST(Utf8CaseConversion, Table) {
       {"title final sigma", title, "ΟΔΟΣ ΑΣ", "Οδος Ας"},
       {"title apostrophes", title, "it's l’homme", "It's L’homme"},
       {"title combining mark inside a word", title, "e\u0301TE", "E\u0301te"},
-      {"title ascii as designed", title, "hello WORLD, it's 3rd", "Hello World, It's 3Rd"},
+      {"title ascii", title, "hello WORLD, it's 3rd", "Hello World, It's 3rd"},
+      // Words by Unicode's word boundaries (ICU's word break iterator)
+      {"title ordinals stay", title, "1st 22nd 3RD", "1st 22nd 3rd"},
+      {"title abbreviations are one word", title, "e.g. U.S.A.", "E.g. U.s.a."},
+      {"title a hyphen parts words", title, "jean-luc", "Jean-Luc"},
+      {"title quotes", title, "«élan» “ça”", "«Élan» “Ça”"},
+      {"title ideographs", title, "日本 abc", "日本 Abc"},
       // Sentence case
       {"sentence", sentence, "élan. über? жук", "Élan. Über? Жук"},
       {"sentence ideographic stop", sentence, "x。y", "X。Y"},
@@ -105,6 +112,124 @@ TEST(Utf8CaseMap, MapsLikeIcuOverTheWholeText) {
         }
         ASSERT_TRUE(U_SUCCESS(status));
         ASSERT_EQ(ours, icu) << locale << (upper ? " upper: " : " lower: ") << text;
+      }
+    }
+  }
+}
+
+std::string icuMapped(const char* locale, bool upper, std::string_view text) {
+  std::string mapped;
+  icu::StringByteSink<std::string> sink(&mapped);
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::StringPiece piece(text.data(), static_cast<int32_t>(text.size()));
+  if (upper)
+    icu::CaseMap::utf8ToUpper(locale, 0, piece, sink, nullptr, status);
+  else
+    icu::CaseMap::utf8ToLower(locale, 0, piece, sink, nullptr, status);
+  EXPECT_TRUE(U_SUCCESS(status));
+  return mapped;
+}
+
+std::string utf8Of(std::int32_t cp) {
+  std::string text;
+  utf8::append(text, cp);
+  return text;
+}
+
+// Every character of the Unicode Character Database, alone: the case tables give what ICU
+// gives.
+TEST(Utf8CaseMap, EveryCodePointMapsLikeIcu) {
+  for (const char* locale : {"en_US", "tr_TR", "lt_LT", "el_GR"}) {
+    const TUtf8CaseMap map(locale);
+    for (std::int32_t cp = 0; cp <= 0x10FFFF; ++cp) {
+      if (cp >= 0xD800 && cp <= 0xDFFF)
+        continue;
+      const std::string text = utf8Of(cp);
+      std::string upper, lower;
+      map.appendUpper(upper, text);
+      map.appendLower(lower, text);
+      ASSERT_EQ(upper, icuMapped(locale, true, text)) << locale << " U+" << std::hex << cp;
+      ASSERT_EQ(lower, icuMapped(locale, false, text)) << locale << " U+" << std::hex << cp;
+    }
+  }
+}
+
+// Long runs of every kind of character, valid or not, so that the sixteen-byte steps meet every
+// script, every length change and every broken sequence at every place in a step.
+TEST(Utf8CaseMap, MixedScriptsMapLikeIcuAtEveryPlace) {
+  const char* pieces[] = {"a",
+                          "Z",
+                          " ",
+                          "\n",
+                          "1",
+                          "é",
+                          "É",
+                          "ß",
+                          "ÿ",
+                          "ŉ",
+                          "ſ",
+                          "µ",
+                          "İ",
+                          "ı",
+                          "i",
+                          "I",
+                          "J",
+                          "\u012E",
+                          "\u0307",
+                          "\u0301",
+                          "\u0345",
+                          "α",
+                          "Σ",
+                          "ς",
+                          "ΐ",
+                          "ά",
+                          "ᾳ",
+                          "ὁ",
+                          "ῆ",
+                          "Ω",
+                          "ж",
+                          "Ж",
+                          "ѐ",
+                          "ա",
+                          "և",
+                          "ა",
+                          "Ა",
+                          "ǆ",
+                          "ɐ",
+                          "Ⱥ",
+                          "ﬃ",
+                          "Ａ",
+                          "ａ",
+                          "日",
+                          "한",
+                          "😀",
+                          "\U00010428",
+                          "\U00010400",
+                          "\U0001E922",
+                          "\xFF",
+                          "\x80",
+                          "\xC3",
+                          "\xE2\x82",
+                          "\xF0\x9F",
+                          "\xC0\xAF",
+                          "\xED\xA0\x80",
+                          "\xF4\x90\x80\x80"};
+  std::mt19937 random(11);
+  for (const char* locale : {"en_US", "el_GR", "lt_LT", "tr_TR", "az", "nl_NL"}) {
+    const TUtf8CaseMap map(locale);
+    for (int round = 0; round < 300; ++round) {
+      std::string text;
+      const int length = static_cast<int>(random() % 120);
+      for (int p = 0; p < length; ++p)
+        text += pieces[random() % std::size(pieces)];
+      for (const bool upper : {true, false}) {
+        std::string ours;
+        if (upper)
+          map.appendUpper(ours, text);
+        else
+          map.appendLower(ours, text);
+        ASSERT_EQ(ours, icuMapped(locale, upper, text))
+            << locale << (upper ? " upper: " : " lower: ") << text;
       }
     }
   }

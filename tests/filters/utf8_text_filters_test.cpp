@@ -16,6 +16,7 @@
 #include "support/chain_harness.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <random>
 
 namespace tessik {
@@ -50,7 +51,21 @@ struct Utf8Case {
   std::string expected;
 };
 
-TEST(Utf8TextFilters, Table) {
+// Sort and duplicates follow the user's locale; the table fixes it to US English.
+class Utf8TextFiltersInEnglish : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (const char* old = std::getenv("LC_ALL"))
+      saved_ = old;
+    setenv("LC_ALL", "en_US.UTF-8", 1);
+  }
+  void TearDown() override { saved_ ? setenv("LC_ALL", saved_->c_str(), 1) : unsetenv("LC_ALL"); }
+
+private:
+  std::optional<std::string> saved_;
+};
+
+TEST_F(Utf8TextFiltersInEnglish, Table) {
   const Utf8Case cases[] = {
       // Tabs count terminal columns: two for wide characters, none for combining marks
       {"tab after wide", utf8<TTabsToSpaces>("\n", 4, kDetect), "日\tx\n日本語\ty",

@@ -20,7 +20,7 @@ TEST(BufferByteEntries, Captions) {
   EXPECT_EQ(head.title(), "Include 10 lines from start of file");
   head.exclude = 1;
   head.count = 5;
-  head.countChars = 1;
+  head.countsCharacters = 1;
   head.fromEnd = 1;
   EXPECT_EQ(head.title(), "Exclude 5 chars from end of file");
 
@@ -48,17 +48,17 @@ TEST_F(SettingsTest, HeadTailRemembersItsChoices) {
   THeadTailObject head{testing::settingsFile()};
   EXPECT_EQ(head.title(), "Include 10 lines from start of file");
   FakeEditorPage page;
-  head.showInEditor(page);
+  head.showOnPage(page);
   page.values["includeOrExclude"] = 1;
   page.values["StartOrEndOfFile"] = 1;
-  head.saveFromEditor(page, testing::settingsFile());
+  head.takeFromPage(page, testing::settingsFile());
   EXPECT_EQ(THeadTailObject(testing::settingsFile()).title(), "Exclude 10 lines from end of file");
 }
 
 TEST_F(SettingsTest, MathsShowCallsItsHandler) {
   TMathsObject maths{testing::settingsFile()};
   FakeEditorPage page;
-  maths.showInEditor(page);
+  maths.showOnPage(page);
   EXPECT_EQ(page.handlers, std::vector<std::string>{"mathsOperationChange"});
   EXPECT_EQ(page.activePage, "maths");
   EXPECT_EQ(maths.title(), "Char maths: + 0");
@@ -72,14 +72,14 @@ namespace {
 
 std::string runEntry(TListObject& entry, std::string_view input) {
   return testing::runWhole(
-             [&](std::unique_ptr<TFilter> tail) { return entry.add_filter(std::move(tail), {}); },
+             [&](std::unique_ptr<TFilter> tail) { return entry.buildFilters(std::move(tail), {}); },
              input)
       .text();
 }
 
 TEST(BufferByteEntries, HeadTailPicksLineOrByteFilter) {
   struct Case {
-    int countChars;
+    int countsCharacters;
     int fromEnd;
     const std::type_info& filter;
   };
@@ -89,16 +89,16 @@ TEST(BufferByteEntries, HeadTailPicksLineOrByteFilter) {
                         {1, 1, typeid(TIncludeExcludeBytesFromEnd)}};
   for (const Case& c : cases) {
     THeadTailObject head(fromFile);
-    head.countChars = c.countChars;
+    head.countsCharacters = c.countsCharacters;
     head.fromEnd = c.fromEnd;
-    std::unique_ptr<TFilter> filter = head.add_filter(nullptr, {});
-    EXPECT_EQ(typeid(*filter), c.filter) << c.countChars << c.fromEnd;
+    std::unique_ptr<TFilter> filter = head.buildFilters(nullptr, {});
+    EXPECT_EQ(typeid(*filter), c.filter) << c.countsCharacters << c.fromEnd;
   }
   TSortObject sort(fromFile);
-  std::unique_ptr<TFilter> sorter = sort.add_filter(nullptr, {});
+  std::unique_ptr<TFilter> sorter = sort.buildFilters(nullptr, {});
   EXPECT_EQ(typeid(*sorter), typeid(TSortLines));
   TMathsObject maths(fromFile);
-  std::unique_ptr<TFilter> byteMaths = maths.add_filter(nullptr, {});
+  std::unique_ptr<TFilter> byteMaths = maths.buildFilters(nullptr, {});
   EXPECT_EQ(typeid(*byteMaths), typeid(TMathsOperation));
 }
 
@@ -110,7 +110,7 @@ TEST(BufferByteEntries, BuildTheirFilters) {
 
   THeadTailObject head(fromFile);
   head.count = 3;
-  head.countChars = 1;
+  head.countsCharacters = 1;
   EXPECT_EQ(runEntry(head, "abcdef"), "abc");
   head.fromEnd = 1;
   EXPECT_EQ(runEntry(head, "abcdef"), "def");

@@ -1,7 +1,9 @@
 #include "fake_editor_page.h"
 #include "model/conversion_catalogue.h"
 #include "model/description_entries.h"
+#include "model/entry_catalogue.h"
 #include "model/list_object.h"
+#include "model/map_entry.h"
 #include "model/parameter_entries.h"
 
 #include <gtest/gtest.h>
@@ -21,9 +23,9 @@ TEST(ConversionCatalogue, IdsRunFromOneWithoutGaps) {
     EXPECT_NE(c.build, nullptr) << c.id;
     ++expected;
   }
-  EXPECT_EQ(lastConversionId(), 43);
+  EXPECT_EQ(lastConversionId(), expected - 1);
   EXPECT_EQ(findConversion(0), nullptr);
-  EXPECT_EQ(findConversion(44), nullptr);
+  EXPECT_EQ(findConversion(lastConversionId() + 1), nullptr);
 }
 
 // The command line's letters, written out independently of the table.
@@ -55,12 +57,11 @@ TEST(ConversionCatalogue, OnlyTheOldDuplicateRemovalIsNotOffered) {
   }
 }
 
-// Every offered conversion has exactly one menu item, in the menu its row names; the menus follow
-// each other in the menu bar's order, and the items are the 68 of the window, the character set
-// conversion and the three pattern entries.
-TEST(ConversionCatalogue, MenuItemsMatchTheConversions) {
-  ASSERT_EQ(menuItems().size(), 72u);
-  std::map<std::int32_t, int> itemsPerConversion;
+// Every offered conversion has exactly one menu item, in the menu its row names, and so has every
+// other way to make an entry (each variant of a kind that has them), but the map, which the Maps
+// menu adds; the menus follow each other in the menu bar's order.
+TEST(ConversionCatalogue, MenuItemsMatchTheCatalogues) {
+  std::map<std::pair<const TEntryKind*, std::int32_t>, int> itemsPerEntry;
   TWindowMenu previous = TWindowMenu::Convert;
   for (const TMenuItem& item : menuItems()) {
     SCOPED_TRACE(std::string(item.caption));
@@ -68,17 +69,31 @@ TEST(ConversionCatalogue, MenuItemsMatchTheConversions) {
     previous = item.menu;
     EXPECT_FALSE(menuCaption(item.menu).empty());
     EXPECT_FALSE(item.caption.empty());
-    if (item.kind != TEntryKind::Conversion) {
+    ASSERT_NE(item.kind, nullptr);
+    ++itemsPerEntry[{item.kind, item.tag}];
+    if (item.kind == &TDescriptionObject::entryKind) {
+      const TConversion* c = findConversion(item.tag);
+      ASSERT_NE(c, nullptr);
+      EXPECT_EQ(item.menu, c->menu);
+    }
+  }
+  std::size_t ways = 0;
+  for (const TEntryKind* kind : entryKinds()) {
+    if (!kind->makeNew || kind == &TUserObject::entryKind) {
       continue;
     }
-    const TConversion* c = findConversion(item.tag);
-    ASSERT_NE(c, nullptr);
-    EXPECT_EQ(item.menu, c->menu);
-    ++itemsPerConversion[item.tag];
+    const std::vector<TEntryVariant> variants =
+        kind->variants ? kind->variants() : std::vector{TEntryVariant{0, kind->name}};
+    for (const TEntryVariant& variant : variants) {
+      SCOPED_TRACE(std::string(variant.name));
+      const TConversion* c =
+          kind == &TDescriptionObject::entryKind ? findConversion(variant.tag) : nullptr;
+      const int expected = c && c->menu == TWindowMenu::None ? 0 : 1;
+      EXPECT_EQ((itemsPerEntry[{kind, variant.tag}]), expected);
+      ways += expected;
+    }
   }
-  for (const TConversion& c : conversions()) {
-    EXPECT_EQ(itemsPerConversion[c.id], c.menu == TWindowMenu::None ? 0 : 1) << c.id;
-  }
+  EXPECT_EQ(menuItems().size(), ways);
   EXPECT_EQ(menuCaption(TWindowMenu::None), "");
   EXPECT_EQ(menuCaption(TWindowMenu::Special), "&Special");
 }
@@ -112,38 +127,48 @@ TEST(ConversionCatalogue, ShortcutsAndToolButtons) {
 // Each item makes the kind it names, with its tag; the settings store is a fresh file, so every
 // new entry starts from its kind's defaults.
 TEST_F(SettingsTest, MenuItemsMakeTheirEntries) {
-  const std::map<TEntryKind, std::string> classOf = {
-      {TEntryKind::Conversion, "TDescriptionObject"},
-      {TEntryKind::Number, "TNumberObject"},
-      {TEntryKind::Text, "TStringObject"},
-      {TEntryKind::LineNumber, "TLineNumberObject"},
-      {TEntryKind::InsertColumn, "TInsertColumnObject"},
-      {TEntryKind::HeadTail, "THeadTailObject"},
-      {TEntryKind::DeleteColumns, "TDeleteColumnsObject"},
-      {TEntryKind::Duplicate, "TDuplicateObject"},
-      {TEntryKind::Search, "TSearchObject"},
-      {TEntryKind::Sort, "TSortObject"},
-      {TEntryKind::EndOfLine, "TEOLObject"},
-      {TEntryKind::Execute, "TExecuteObject"},
-      {TEntryKind::Comment, "TCommentObject"},
-      {TEntryKind::Split, "TSplitObject"},
-      {TEntryKind::Merge, "TMergeObject"},
-      {TEntryKind::Maths, "TMathsObject"},
-      {TEntryKind::Pattern, "TPatternObject"},
-      {TEntryKind::Charset, "TCharsetObject"},
-  };
   for (const TMenuItem& item : menuItems()) {
     SCOPED_TRACE(std::string(item.caption));
     std::unique_ptr<TListObject> entry = newEntry(item, testing::settingsFile());
     ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(entry->className(), classOf.at(item.kind));
-    if (item.kind == TEntryKind::Conversion) {
+    EXPECT_EQ(&entry->kind(), item.kind);
+    if (item.kind == &TDescriptionObject::entryKind) {
       EXPECT_EQ(entry->title(), findConversion(item.tag)->title);
     }
     if (auto* described = dynamic_cast<TDescriptionObject*>(entry.get())) {
       EXPECT_EQ(described->id, item.tag);
     }
   }
+  // One item of every kind, written out: the class it makes.
+  const std::map<std::string, std::string> classes = {
+      {"&UPPERCASE", "TDescriptionObject"},
+      {"&Tabs to spaces", "TNumberObject"},
+      {"Text at &end of file", "TStringObject"},
+      {"00010 &Line numbers", "TLineNumberObject"},
+      {"Colu&mn of text", "TInsertColumnObject"},
+      {"&Head / tail", "THeadTailObject"},
+      {"&Columns", "TDeleteColumnsObject"},
+      {"&Only show duplicate lines", "TDuplicateObject"},
+      {"&Replace", "TSearchObject"},
+      {"Sor&t", "TSortObject"},
+      {"End of &line characters", "TEOLObject"},
+      {"&Execute external filter", "TExecuteObject"},
+      {"Comment", "TCommentObject"},
+      {"Split &files", "TSplitObject"},
+      {"Remove lines found in file", "TMergeObject"},
+      {"&Character maths (+-*/)", "TMathsObject"},
+      {"Remove lines matchin&g", "TPatternObject"},
+      {"Character &set...", "TCharsetObject"},
+  };
+  std::size_t found = 0;
+  for (const TMenuItem& item : menuItems()) {
+    const auto expected = classes.find(std::string(item.caption));
+    if (expected != classes.end()) {
+      EXPECT_EQ(newEntry(item, testing::settingsFile())->className(), expected->second);
+      ++found;
+    }
+  }
+  EXPECT_EQ(found, classes.size());
   // Some captions of kinds chosen by their tag, as the list shows them.
   const std::map<std::string, std::string> titles = {
       {"&Spaces to tabs", "Convert Spaces to Tabs (8)"},

@@ -1,4 +1,5 @@
 #include "fake_editor_page.h"
+#include "model/conversion_catalogue.h"
 #include "model/description_entries.h"
 #include "support/chain_harness.h"
 
@@ -28,7 +29,7 @@ TEST(DescriptionObject, CaptionsAndDescriptions) {
       {39, "Randomize lines", "Puts lines into random order."},
       {43, "Extract URLs", "Extract URLs. This filter lists"},
       {0, "<error>", "<error>"},
-      {44, "<error>", "<error>"},
+      {lastConversionId() + 1, "<error>", "<error>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
@@ -36,26 +37,26 @@ TEST(DescriptionObject, CaptionsAndDescriptions) {
     EXPECT_EQ(entry.title(), c.title);
     EXPECT_EQ(entry.description().rfind(c.descriptionStart, 0), 0u) << entry.description();
   }
-  for (int id = 1; id <= 43; ++id) {
-    EXPECT_NE(descriptionTitle(id), "<error>") << id;
-    EXPECT_NE(descriptionText(id), "<error>") << id;
+  for (const TConversion& c : conversions()) {
+    EXPECT_NE(descriptionTitle(c.id), "<error>") << c.id;
+    EXPECT_NE(descriptionText(c.id), "<error>") << c.id;
   }
   EXPECT_EQ(descriptionText(41).substr(descriptionText(41).size() - 8), "sesreveR");
 }
 
 TEST(DescriptionObject, UndefinedIdBuildsNothing) {
-  TDescriptionObject entry(44);
-  EXPECT_EQ(entry.add_filter(nullptr, {}), nullptr);
+  TDescriptionObject entry(lastConversionId() + 1);
+  EXPECT_EQ(entry.buildFilters(nullptr, {}), nullptr);
 }
 
 TEST(DescriptionObject, ShowingNeverMarksAChange) {
   TDescriptionObject entry(16);
   FakeEditorPage page;
-  entry.showInEditor(page);
+  entry.showOnPage(page);
   EXPECT_EQ(page.activePage, "desc");
   EXPECT_EQ(page.texts["filterDescription"], entry.description());
   page.texts["filterDescription"] = "typed";
-  EXPECT_FALSE(entry.hasChanged(page));
+  EXPECT_FALSE(entry.differsFromPage(page));
 }
 
 } // namespace
@@ -85,7 +86,7 @@ TEST(DescriptionObject, BuildsItsFilter) {
     SCOPED_TRACE(c.id);
     TDescriptionObject entry(c.id);
     auto build = [&](std::unique_ptr<TFilter> tail) {
-      return entry.add_filter(std::move(tail), {});
+      return entry.buildFilters(std::move(tail), {});
     };
     std::string got = testing::runWhole(build, c.input).text();
     EXPECT_EQ(got, c.expected);
@@ -96,7 +97,9 @@ TEST(DescriptionObject, AlphabetFlagsOfUuAndXx) {
   auto encode = [](int id) {
     TDescriptionObject entry(id);
     return testing::runWhole(
-               [&](std::unique_ptr<TFilter> tail) { return entry.add_filter(std::move(tail), {}); },
+               [&](std::unique_ptr<TFilter> tail) {
+                 return entry.buildFilters(std::move(tail), {});
+               },
                "some text")
         .text();
   };
@@ -108,19 +111,16 @@ TEST(DescriptionObject, AlphabetFlagsOfUuAndXx) {
   for (int id : {27, 33}) {
     TDescriptionObject decode(id);
     auto build = [&](std::unique_ptr<TFilter> tail) {
-      return decode.add_filter(std::move(tail), {});
+      return decode.buildFilters(std::move(tail), {});
     };
     EXPECT_EQ(testing::runWhole(build, id == 27 ? uu : xx).text(), "some text") << id;
   }
 }
 
 TEST(DescriptionObject, EveryDefinedIdBuildsAFilter) {
-  for (int id = 1; id <= 43; ++id) {
-    if (id == 31 || id == 34 || id == 39 || id == 41) {
-      continue; // the line filters: see the line filter chain tests
-    }
-    TDescriptionObject entry(id);
-    EXPECT_NE(entry.add_filter(nullptr, {}), nullptr) << id;
+  for (const TConversion& c : conversions()) {
+    TDescriptionObject entry(c.id);
+    EXPECT_NE(entry.buildFilters(nullptr, {}), nullptr) << c.id;
   }
 }
 
@@ -145,6 +145,7 @@ TEST(DescriptionObject, EveryDefinedIdBuildsAFilter) {
 #include "filters/uu_encoding.h"
 #include "filters/whitespace_filters.h"
 
+#include <algorithm>
 #include <typeinfo>
 
 namespace tessik {
@@ -204,15 +205,20 @@ TEST(DescriptionObject, EveryIdHasItsCaptionAndFilterClass) {
       {42, "Randomize case", &typeid(TConvertToRandomCase)},
       {43, "Extract URLs", &typeid(TExtractURLs)},
       {0, "<error>", nullptr},
-      {44, "<error>", nullptr},
+      {lastConversionId() + 1, "<error>", nullptr},
       {-1, "<error>", nullptr},
   };
-  ASSERT_EQ(std::size(cases), 46u);
+  // Every row of the catalogue has its case.
+  for (const TConversion& c : conversions()) {
+    EXPECT_TRUE(std::any_of(std::begin(cases), std::end(cases), [&c](const Case& k) {
+      return k.id == c.id && k.filter;
+    })) << c.id;
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     TDescriptionObject entry(c.id);
     EXPECT_EQ(entry.title(), c.title);
-    std::unique_ptr<TFilter> built = entry.add_filter(nullptr, {});
+    std::unique_ptr<TFilter> built = entry.buildFilters(nullptr, {});
     if (!c.filter) {
       EXPECT_EQ(built, nullptr);
       EXPECT_EQ(entry.description(), "<error>");
@@ -227,7 +233,7 @@ TEST(DescriptionObject, EveryIdHasItsCaptionAndFilterClass) {
 std::string runId(int id, std::string_view input) {
   TDescriptionObject entry(id);
   return testing::runWhole(
-             [&](std::unique_ptr<TFilter> tail) { return entry.add_filter(std::move(tail), {}); },
+             [&](std::unique_ptr<TFilter> tail) { return entry.buildFilters(std::move(tail), {}); },
              input)
       .text();
 }
@@ -379,7 +385,12 @@ TEST(DescriptionObject, DescriptionTexts) {
        "(using a DOS line feed, CR/LF).",
        true},
   };
-  ASSERT_EQ(std::size(cases), 43u);
+  // Every row of the catalogue has its case.
+  for (const TConversion& c : conversions()) {
+    EXPECT_TRUE(std::any_of(std::begin(cases), std::end(cases), [&c](const Case& k) {
+      return k.id == c.id;
+    })) << c.id;
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     const std::string text = TDescriptionObject(c.id).description();

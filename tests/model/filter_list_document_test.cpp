@@ -38,7 +38,7 @@ TEST_F(DocumentTest, ResetGivesInputAndOutputWithOutputShown) {
   // New lists skip binary files: converting one as text breaks it.
   EXPECT_EQ(doc.rowText(0), "<file input:recurse,skip binary>");
   EXPECT_EQ(doc.selectedIndex(), 1);
-  EXPECT_TRUE(doc.entry(1).inEditor);
+  EXPECT_TRUE(doc.entry(1).shownOnPage);
   EXPECT_EQ(page.activePage, "output");
   EXPECT_FALSE(doc.filterListChanged());
   EXPECT_EQ(doc.applicationTitle(), "Tessik");
@@ -70,17 +70,17 @@ TEST_F(DocumentTest, SelectingWritesThePageBack) {
   showSelectedEntry(doc);
   EXPECT_EQ(doc.rowText(0), "<clipboard input>");
   EXPECT_FALSE(dynamic_cast<TInputObject&>(doc.entry(0)).inputFromFile);
-  EXPECT_FALSE(doc.entry(0).inEditor);
-  EXPECT_TRUE(doc.entry(1).inEditor);
+  EXPECT_FALSE(doc.entry(0).shownOnPage);
+  EXPECT_TRUE(doc.entry(1).shownOnPage);
   EXPECT_EQ(page.activePage, "output");
 }
 
 TEST_F(DocumentTest, NoSelectionShowsTheSecondEntry) {
-  commitEditor(doc);
+  commitShownEntry(doc);
   doc.setSelectedIndex(-1);
   showSelectedEntry(doc);
   EXPECT_EQ(doc.selectedIndex(), 1);
-  EXPECT_TRUE(doc.entry(1).inEditor);
+  EXPECT_TRUE(doc.entry(1).shownOnPage);
 }
 
 TEST_F(DocumentTest, ShowingDoesNotMarkAChange) {
@@ -91,7 +91,7 @@ TEST_F(DocumentTest, ShowingDoesNotMarkAChange) {
   EXPECT_EQ(page.activePage, "number");
   EXPECT_FALSE(doc.filterListChanged());
   // The clamped value differs from the field: a user change event would now mark the list.
-  EXPECT_TRUE(doc.selectedEntry()->hasChanged(page));
+  EXPECT_TRUE(doc.selectedEntry()->differsFromPage(page));
 }
 
 TEST_F(DocumentTest, RemovingSelectsTheFollowingEntry) {
@@ -105,7 +105,7 @@ TEST_F(DocumentTest, RemovingSelectsTheFollowingEntry) {
   EXPECT_EQ(doc.count(), 3);
   EXPECT_EQ(doc.rowText(1), "Convert to lowercase");
   EXPECT_EQ(doc.selectedIndex(), 1);
-  EXPECT_TRUE(doc.entry(1).inEditor);
+  EXPECT_TRUE(doc.entry(1).shownOnPage);
   EXPECT_TRUE(doc.filterListChanged());
 
   doc.setSelectedIndex(0);

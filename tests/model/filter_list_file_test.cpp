@@ -3,19 +3,24 @@
 #include "model/charset_entry.h"
 #include "model/component_stream.h"
 #include "model/description_entries.h"
+#include "model/entry_catalogue.h"
 #include "model/file_program_entries.h"
 #include "model/filter_list_document.h"
 #include "model/filter_list_file.h"
 #include "model/io_entries.h"
 #include "model/map_entry.h"
 #include "model/parameter_entries.h"
+#include "model/pattern_entries.h"
 #include "model/settings_store.h"
 #include "platform/file_system.h"
 #include "support/temp_folder.h"
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <set>
 
 namespace tessik {
 namespace {
@@ -159,7 +164,7 @@ std::vector<std::unique_ptr<TListObject>> everyKind() {
   auto head = std::make_unique<THeadTailObject>(fromFile);
   head->exclude = 1;
   head->count = 5;
-  head->countChars = 1;
+  head->countsCharacters = 1;
   head->fromEnd = 1;
   all.push_back(std::move(head));
   auto sort = std::make_unique<TSortObject>(fromFile);
@@ -205,8 +210,8 @@ std::vector<std::unique_ptr<TListObject>> everyKind() {
   all.push_back(std::move(dup));
   auto exec = std::make_unique<TExecuteObject>(fromFile);
   exec->commandLine = "sort -r";
-  exec->programInputFilename = "out.txt";
-  exec->programOutputFilename = "in.txt";
+  exec->fileFromProgram = "out.txt";
+  exec->fileForProgram = "in.txt";
   all.push_back(std::move(exec));
   auto comment = std::make_unique<TCommentObject>(fromFile);
   comment->listText = "Note";
@@ -216,6 +221,13 @@ std::vector<std::unique_ptr<TListObject>> everyKind() {
   column->insertPos = -2;
   column->insertStr = " | ";
   all.push_back(std::move(column));
+  all.push_back(std::make_unique<TCharsetObject>("windows-1252", "UTF-16LE", 1));
+  auto pattern = std::make_unique<TPatternObject>(fromFile);
+  pattern->mode = 1;
+  pattern->pattern = "^(a+)$";
+  pattern->ignoreCase = true;
+  all.push_back(std::move(pattern));
+  all.push_back(std::make_unique<TListObject>());
   auto output = std::make_unique<TOutputObject>(fromFile);
   output->outputToFile = true;
   output->changeExtension = true;
@@ -228,9 +240,12 @@ std::vector<std::unique_ptr<TListObject>> everyKind() {
 
 TEST_F(SettingsTest, EveryKindRoundTripsFieldForField) {
   TFilterListDocument doc{testing::settingsFile()};
+  std::set<const TEntryKind*> kinds;
   for (auto& entry : everyKind()) {
+    kinds.insert(&entry->kind());
     doc.appendEntry(std::move(entry));
   }
+  EXPECT_EQ(kinds.size(), entryKinds().size()) << "every kind of the table";
   doc.comments = "first\r\nsecond\r\n";
   doc.fileList = {"*.txt", "/data/*.log"};
   std::string bytes = filterListBytes(doc);
@@ -244,8 +259,8 @@ TEST_F(SettingsTest, EveryKindRoundTripsFieldForField) {
     EXPECT_EQ(back.rowText(i), doc.rowText(i));
     std::string a, b;
     TStreamWriter wa(a), wb(b);
-    doc.entry(i).writeData(wa);
-    back.entry(i).writeData(wb);
+    doc.entry(i).writeFields(wa);
+    back.entry(i).writeFields(wb);
     EXPECT_EQ(hex(b), hex(a));
   }
   EXPECT_EQ(back.comments, doc.comments);
@@ -257,7 +272,7 @@ TEST_F(SettingsTest, EveryKindRoundTripsFieldForField) {
   EXPECT_FALSE(input.recursion);
   EXPECT_EQ(input.skipBinary, 2);
   EXPECT_FALSE(input.inputFromFile);
-  EXPECT_EQ(dynamic_cast<TNumberObject&>(back.entry(2)).value, 40000);
+  EXPECT_EQ(dynamic_cast<TNumberObject&>(back.entry(2)).width, 40000);
   EXPECT_EQ(dynamic_cast<TStringObject&>(back.entry(3)).text, std::string(256, 'x'));
   auto& lines = dynamic_cast<TLineNumberObject&>(back.entry(4));
   EXPECT_EQ(lines.start, -129);
@@ -268,11 +283,35 @@ TEST_F(SettingsTest, EveryKindRoundTripsFieldForField) {
   EXPECT_EQ(map.map[255], "0");
   auto& exec = dynamic_cast<TExecuteObject&>(back.entry(15));
   EXPECT_EQ(exec.commandLine, "sort -r");
-  EXPECT_EQ(exec.programInputFilename, "out.txt");
-  EXPECT_EQ(exec.programOutputFilename, "in.txt");
-  auto& output = dynamic_cast<TOutputObject&>(back.entry(18));
+  EXPECT_EQ(exec.fileFromProgram, "out.txt");
+  EXPECT_EQ(exec.fileForProgram, "in.txt");
+  auto& output = dynamic_cast<TOutputObject&>(back.entry(back.count() - 1));
   EXPECT_EQ(output.newBaseDir, "/data/out/");
   EXPECT_TRUE(output.changeBaseDir);
+}
+
+// The stored lists of the repository, and files holding every kind written byte by byte from
+// the format's description: each reads and writes back as it was.
+TEST_F(SettingsTest, StoredListsWriteBackByteForByte) {
+  std::vector<std::filesystem::path> files;
+  for (const char* folder : {"samples", "tests/model/fixtures"}) {
+    for (const auto& item :
+         std::filesystem::directory_iterator(std::filesystem::path(TESSIK_SOURCE_DIR) / folder)) {
+      if (item.path().extension() == ".fll") {
+        files.push_back(item.path());
+      }
+    }
+  }
+  ASSERT_GE(files.size(), 3u);
+  for (const std::filesystem::path& file : files) {
+    SCOPED_TRACE(file.string());
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    TFilterListDocument doc{testing::settingsFile()};
+    readFilterListBytes(bytes, false, doc, true);
+    EXPECT_GT(doc.count(), 2);
+    EXPECT_EQ(hex(filterListBytes(doc)), hex(bytes));
+  }
 }
 
 // Builds files the way older versions wrote them.
@@ -500,8 +539,8 @@ TEST_F(SettingsTest, VersionTwelveJoinsTheCommandLine) {
   ASSERT_EQ(doc.count(), 2);
   auto& exec = dynamic_cast<TExecuteObject&>(doc.entry(0));
   EXPECT_EQ(exec.commandLine, "grep -i x");
-  EXPECT_EQ(exec.programInputFilename, "prog-out.txt");
-  EXPECT_EQ(exec.programOutputFilename, "prog-in.txt");
+  EXPECT_EQ(exec.fileFromProgram, "prog-out.txt");
+  EXPECT_EQ(exec.fileForProgram, "prog-in.txt");
   EXPECT_EQ(doc.rowText(1), "Only show duplicate lines, ignore case, ignore leading 3");
 }
 
@@ -570,7 +609,7 @@ TEST_F(SettingsTest, VersionsEightToTwelveAddTheirFields) {
     EXPECT_EQ(dynamic_cast<TDuplicateObject&>(doc.entry(3)).showDuplicates, version >= 12 ? 1 : 0);
     EXPECT_EQ(dynamic_cast<TExecuteObject&>(doc.entry(4)).commandLine,
               version >= 13 ? "prog" : "prog args");
-    EXPECT_EQ(dynamic_cast<TExecuteObject&>(doc.entry(4)).programOutputFilename, "b");
+    EXPECT_EQ(dynamic_cast<TExecuteObject&>(doc.entry(4)).fileForProgram, "b");
   }
 }
 
@@ -795,9 +834,9 @@ TEST_F(SettingsTest, ReadingTouchesNoRememberedValue) {
   // Commit a search entry, then read a file holding other values.
   TSearchObject committed{testing::settingsFile()};
   testing::FakeEditorPage page;
-  committed.showInEditor(page);
+  committed.showOnPage(page);
   page.texts["searchString"] = "committed";
-  committed.saveFromEditor(page, testing::settingsFile());
+  committed.takeFromPage(page, testing::settingsFile());
 
   TFilterListDocument source{testing::settingsFile()};
   auto search = std::make_unique<TSearchObject>(fromFile);

@@ -66,18 +66,18 @@ TEST_F(SettingsTest, InputPageShowsSavesAndRemembers) {
   TInputObject input{testing::settingsFile()};
   input.skipBinary = 2;
   FakeEditorPage page;
-  input.showInEditor(page);
+  input.showOnPage(page);
   EXPECT_EQ(page.activePage, "input");
   EXPECT_EQ(page.values["skipBinary"], 2);
   EXPECT_TRUE(page.checks["fileInputRadio"]);
   EXPECT_FALSE(page.checks["clipInputRadio"]);
   EXPECT_EQ(page.handlers, std::vector<std::string>{"setInputFileStatus"});
-  EXPECT_FALSE(input.hasChanged(page));
+  EXPECT_FALSE(input.differsFromPage(page));
 
   page.checks["fileInputRadio"] = false;
   page.checks["promptEachfile"] = true;
-  EXPECT_TRUE(input.hasChanged(page));
-  input.saveFromEditor(page, testing::settingsFile());
+  EXPECT_TRUE(input.differsFromPage(page));
+  input.takeFromPage(page, testing::settingsFile());
   EXPECT_FALSE(input.inputFromFile);
   EXPECT_TRUE(input.promptEachFile);
 
@@ -91,11 +91,11 @@ TEST_F(SettingsTest, InputPageShowsSavesAndRemembers) {
 TEST_F(SettingsTest, OutputEditsAreCutTo255) {
   TOutputObject output{testing::settingsFile()};
   FakeEditorPage page;
-  output.showInEditor(page);
+  output.showOnPage(page);
   EXPECT_EQ(page.handlers, (std::vector<std::string>{"setOutputFileStatus", "changeExtensionClick",
                                                      "changeBaseDirClick"}));
   page.texts["newExtension"] = std::string(300, 'x');
-  output.saveFromEditor(page, testing::settingsFile());
+  output.takeFromPage(page, testing::settingsFile());
   EXPECT_EQ(output.newExtension, std::string(255, 'x'));
   EXPECT_EQ(TOutputObject(testing::settingsFile()).newExtension, std::string(255, 'x'));
 }
@@ -103,16 +103,16 @@ TEST_F(SettingsTest, OutputEditsAreCutTo255) {
 TEST(InputOutputObjects, BuildTheEndsOfTheChain) {
   TInputObject input(fromFile);
   TOutputObject output(fromFile);
-  std::unique_ptr<TFilter> tail = output.add_filter(nullptr, {});
+  std::unique_ptr<TFilter> tail = output.buildFilters(nullptr, {});
   ASSERT_NE(tail, nullptr);
   EXPECT_EQ(typeid(*tail), typeid(TClipboardOutput));
-  std::unique_ptr<TFilter> head = input.add_filter(std::move(tail), {});
+  std::unique_ptr<TFilter> head = input.buildFilters(std::move(tail), {});
   ASSERT_NE(head, nullptr);
   EXPECT_EQ(typeid(*head), typeid(TClipboardInput));
   EXPECT_EQ(typeid(*head->getNext()), typeid(TClipboardOutput));
   input.inputFromFile = true;
   output.outputToFile = true;
-  head = input.add_filter(output.add_filter(nullptr, {}), TChainContext{{"*.txt"}});
+  head = input.buildFilters(output.buildFilters(nullptr, {}), TChainContext{{"*.txt"}});
   EXPECT_EQ(typeid(*head), typeid(TFileInput));
   EXPECT_EQ(typeid(*head->getNext()), typeid(TFileOutput));
 }

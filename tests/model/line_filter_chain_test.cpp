@@ -1,4 +1,5 @@
 #include "model/buffer_byte_entries.h"
+#include "model/conversion_catalogue.h"
 #include "model/description_entries.h"
 #include "model/file_program_entries.h"
 #include "model/line_filter_chain.h"
@@ -13,35 +14,35 @@ namespace {
 // Every entry whose filter buffers or rewrites lines builds one once the line filters are in.
 TEST(LineFilterChain, EntriesBuildTheLineFilters) {
   for (int id : {31, 34, 39, 41}) {
-    EXPECT_NE(TDescriptionObject(id).add_filter(nullptr, {}), nullptr) << id;
+    EXPECT_NE(TDescriptionObject(id).buildFilters(nullptr, {}), nullptr) << id;
   }
   for (int id : {3, 4, 5}) {
-    EXPECT_NE(TNumberObject(id, 40).add_filter(nullptr, {}), nullptr) << id;
+    EXPECT_NE(TNumberObject(id, 40).buildFilters(nullptr, {}), nullptr) << id;
   }
   TDeleteColumnsObject columns(fromFile);
-  EXPECT_NE(columns.add_filter(nullptr, {}), nullptr);
+  EXPECT_NE(columns.buildFilters(nullptr, {}), nullptr);
   TSortObject sort(fromFile);
-  EXPECT_NE(sort.add_filter(nullptr, {}), nullptr);
+  EXPECT_NE(sort.buildFilters(nullptr, {}), nullptr);
   THeadTailObject head(fromFile);
-  EXPECT_NE(head.add_filter(nullptr, {}), nullptr);
+  EXPECT_NE(head.buildFilters(nullptr, {}), nullptr);
   head.fromEnd = 1;
-  EXPECT_NE(head.add_filter(nullptr, {}), nullptr);
+  EXPECT_NE(head.buildFilters(nullptr, {}), nullptr);
   TDuplicateObject dup(fromFile);
-  EXPECT_NE(dup.add_filter(nullptr, {}), nullptr);
+  EXPECT_NE(dup.buildFilters(nullptr, {}), nullptr);
   TMergeObject merge(fromFile);
   merge.fileName = "lines.txt";
   merge.mode = 2;
-  EXPECT_NE(merge.add_filter(nullptr, {}), nullptr);
+  EXPECT_NE(merge.buildFilters(nullptr, {}), nullptr);
   merge.mode = 3;
-  EXPECT_EQ(merge.add_filter(nullptr, {}), nullptr);
+  EXPECT_EQ(merge.buildFilters(nullptr, {}), nullptr);
   TInsertColumnObject column(fromFile);
   column.insertStr = "|";
-  EXPECT_NE(column.add_filter(nullptr, {}), nullptr);
+  EXPECT_NE(column.buildFilters(nullptr, {}), nullptr);
 }
 
 std::string runEntry(TListObject& entry, std::string_view input) {
   return testing::runWhole(
-             [&](std::unique_ptr<TFilter> tail) { return entry.add_filter(std::move(tail), {}); },
+             [&](std::unique_ptr<TFilter> tail) { return entry.buildFilters(std::move(tail), {}); },
              input)
       .text();
 }
@@ -80,9 +81,13 @@ TEST(LineFilterChain, EntriesPassTheirSettings) {
 }
 
 TEST(LineFilterChain, UndefinedKindsBuildNothing) {
-  EXPECT_EQ(TDescriptionObject(44).add_filter(nullptr, {}), nullptr);
-  EXPECT_EQ(buildWidthFilter(2, 10, nullptr), nullptr);
-  EXPECT_EQ(buildLinesFoundIn(0, "x", nullptr), nullptr);
+  EXPECT_EQ(TDescriptionObject(lastConversionId() + 1).buildFilters(nullptr, {}), nullptr);
+  EXPECT_EQ(TNumberObject(6, 10).buildFilters(nullptr, {}), nullptr);
+  EXPECT_EQ(TNumberObject(-1, 10).buildFilters(nullptr, {}), nullptr);
+  TMergeObject merge(fromFile);
+  merge.fileName = "x";
+  merge.mode = 3;
+  EXPECT_EQ(merge.buildFilters(nullptr, {}), nullptr);
 }
 
 } // namespace

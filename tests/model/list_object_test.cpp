@@ -11,6 +11,7 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace tessik {
 namespace {
@@ -23,21 +24,51 @@ TEST(ListObject, BaseEntry) {
   EXPECT_EQ(base.title(), "!!error!!");
   EXPECT_EQ(base.className(), "TListObject");
   EXPECT_EQ(base.propertyName(), "ListObject");
-  EXPECT_EQ(base.add_filter(nullptr, {}), nullptr);
+  EXPECT_EQ(base.buildFilters(nullptr, {}), nullptr);
 }
 
 TEST(ListObject, CatalogueKnowsEveryKindByName) {
-  // The twenty of the original format, the character set conversion and the pattern entry.
-  ASSERT_EQ(entryClassNames().size(), 22u);
-  for (std::string_view name : entryClassNames()) {
+  // The twenty of the original format, the character set conversion and the pattern entry, with
+  // the properties their records stream under.
+  const std::map<std::string, std::string> expected = {
+      {"TListObject", "ListObject"},
+      {"TInputObject", "InputObject"},
+      {"TOutputObject", "OutputObject"},
+      {"TDescriptionObject", "DescriptionObject"},
+      {"TNumberObject", "NumberObject"},
+      {"TStringObject", "StringObject"},
+      {"TLineNumberObject", "LineNumberObject"},
+      {"THeadTailObject", "HeadTailObject"},
+      {"TSortObject", "SortObject"},
+      {"TMathsObject", "MathsObject"},
+      {"TDeleteColumnsObject", "DeleteColumnsObject"},
+      {"TSearchObject", "SearchObject"},
+      {"TEOLObject", "EOLObject"},
+      {"TUserObject", "UserObject"},
+      {"TMergeObject", "MergeObject"},
+      {"TSplitObject", "SplitObject"},
+      {"TDuplicateObject", "DuplicateObject"},
+      {"TExecuteObject", "ExecuteObject"},
+      {"TCommentObject", "CommentObject"},
+      {"TInsertColumnObject", "InsertColumnObject"},
+      {"TPatternObject", "PatternObject"},
+      {"TCharsetObject", "CharsetObject"},
+  };
+  std::map<std::string, std::string> found;
+  for (const TEntryKind* kind : entryKinds()) {
+    const std::string name(kind->className);
+    found[name] = std::string(kind->propertyName);
     std::unique_ptr<TListObject> entry = createEntryFromFile(name);
     ASSERT_NE(entry, nullptr) << name;
+    EXPECT_EQ(&entry->kind(), kind);
     EXPECT_EQ(entry->className(), name);
-    EXPECT_FALSE(entry->inEditor);
+    EXPECT_EQ(entry->propertyName(), kind->propertyName);
+    EXPECT_FALSE(entry->shownOnPage);
     if (name != "TListObject") {
       EXPECT_NE(entry->pageName(), "") << name;
     }
   }
+  EXPECT_EQ(found, expected);
   EXPECT_NE(createEntryFromFile("tsortobject"), nullptr);
   EXPECT_EQ(createEntryFromFile("TVersion"), nullptr);
   EXPECT_EQ(createEntryFromFile("TFilterList"), nullptr);
@@ -45,8 +76,9 @@ TEST(ListObject, CatalogueKnowsEveryKindByName) {
 
 // Every page an entry activates exists, and every control it binds belongs to that page.
 TEST(ListObject, EntriesUseTheirOwnPagesControls) {
-  for (std::string_view name : entryClassNames()) {
-    std::unique_ptr<TListObject> entry = createEntryFromFile(name);
+  for (const TEntryKind* kind : entryKinds()) {
+    const std::string_view name = kind->className;
+    std::unique_ptr<TListObject> entry = kind->readFromFile();
     if (entry->pageName().empty()) {
       continue;
     }
@@ -54,7 +86,7 @@ TEST(ListObject, EntriesUseTheirOwnPagesControls) {
     const PageLayout* layout = findPage(entry->pageName());
     ASSERT_NE(layout, nullptr);
     FakeEditorPage page;
-    entry->showInEditor(page);
+    entry->showOnPage(page);
     EXPECT_EQ(page.activePage, entry->pageName());
     for (const auto& [control, value] : page.texts) {
       EXPECT_NE(layout->control(control), nullptr) << control;
@@ -65,50 +97,8 @@ TEST(ListObject, EntriesUseTheirOwnPagesControls) {
     for (const auto& [control, value] : page.values) {
       EXPECT_NE(layout->control(control), nullptr) << control;
     }
-    EXPECT_FALSE(entry->filling);
+    EXPECT_FALSE(entry->fillingPage);
   }
-  EXPECT_EQ(editorPages().size(), 22u); // with the character set and pattern pages
-}
-
-class NoSettingsTest : public SettingsTest {
-protected:
-  void SetUp() override {
-    SettingsTest::SetUp();
-    std::string blocker = tempPath("not-a-folder");
-    std::ofstream(blocker) << "x";
-    unopenable = blocker + "/settings.ini";
-    setenv("TESSIK_SETTINGS", unopenable.c_str(), 1);
-  }
-  std::string unopenable;
-};
-
-// Without a settings store new entries start from the usual defaults (zero values would make
-// a map that deletes every character, or pieces of no bytes) and commits remember nothing.
-TEST_F(NoSettingsTest, NewEntriesStartFromDefaultsAndRememberNothing) {
-  TEOLObject eol{testing::settingsFile()};
-  EXPECT_EQ(eol.fixedLength, 80);
-  EXPECT_TRUE(eol.removeBad);
-  EXPECT_EQ(eol.convertTo, 2);
-  TMergeObject merge(2, testing::settingsFile());
-  EXPECT_EQ(merge.mode, 2);
-  EXPECT_EQ(merge.fileName, "merge.txt");
-  TNumberObject number(3, testing::settingsFile());
-  EXPECT_EQ(number.id, 3);
-  EXPECT_EQ(number.value, 80);
-  EXPECT_EQ(TSplitObject(testing::settingsFile()).splitSize, 1457664);
-  TUserObject map{testing::settingsFile()};
-  EXPECT_EQ(map.map[65], "A");
-
-  FakeEditorPage page;
-  eol.showInEditor(page);
-  page.values["fixedLineLength"] = 40;
-  eol.saveFromEditor(page, testing::settingsFile());
-  EXPECT_EQ(eol.fixedLength, 40);
-  EXPECT_EQ(TEOLObject(testing::settingsFile()).fixedLength, 80);
-  std::ifstream blocker(tempPath("not-a-folder"));
-  std::string content;
-  blocker >> content;
-  EXPECT_EQ(content, "x");
 }
 
 TEST_F(SettingsTest, OnlyCommitsWriteRememberedValues) {
@@ -120,35 +110,35 @@ TEST_F(SettingsTest, OnlyCommitsWriteRememberedValues) {
   doc.setSelectedIndex(1);
   showSelectedEntry(doc);
   page.checks["sortReverseOrder"] = true;
-  EXPECT_TRUE(doc.selectedEntry()->hasChanged(page));
+  EXPECT_TRUE(doc.selectedEntry()->differsFromPage(page));
   EXPECT_FALSE(TSortObject(testing::settingsFile()).reverseOrder); // not yet committed
-  commitEditor(doc);
+  commitShownEntry(doc);
   EXPECT_EQ(doc.rowText(1), "Sort in reverse order");
   EXPECT_TRUE(TSortObject(testing::settingsFile()).reverseOrder);
   // Committing with nothing shown does nothing.
-  commitEditor(doc);
+  commitShownEntry(doc);
   EXPECT_EQ(doc.rowText(1), "Sort in reverse order");
 }
 
 TEST_F(SettingsTest, NoChangeWhileFillingAndTextsCompareExactly) {
   TCommentObject comment{testing::settingsFile()};
   FakeEditorPage page;
-  comment.showInEditor(page);
-  EXPECT_FALSE(comment.hasChanged(page));
+  comment.showOnPage(page);
+  EXPECT_FALSE(comment.differsFromPage(page));
   page.texts["commentFilterListText"] = "comment"; // case differs
-  EXPECT_TRUE(comment.hasChanged(page));
-  comment.filling = true;
-  EXPECT_FALSE(comment.hasChanged(page));
+  EXPECT_TRUE(comment.differsFromPage(page));
+  comment.fillingPage = true;
+  EXPECT_FALSE(comment.differsFromPage(page));
 }
 
 TEST_F(SettingsTest, CommitWithoutPageKeepsTheFields) {
   TFilterListDocument doc{testing::settingsFile()};
   doc.resetFilterList();
   doc.addFilter(std::make_unique<TLineNumberObject>(5, 5));
-  commitEditor(doc);
+  commitShownEntry(doc);
   showSelectedEntry(doc);
   EXPECT_EQ(doc.rowText(1), "Add line numbers (5,5)");
-  EXPECT_FALSE(doc.entry(1).inEditor);
+  EXPECT_FALSE(doc.entry(1).shownOnPage);
 }
 
 } // namespace

@@ -40,17 +40,17 @@ TEST_F(SettingsTest, FreshMapLeavesEveryCharacter) {
 TEST_F(SettingsTest, MapGridShowsCommitsAndRemembers) {
   TUserObject map{testing::settingsFile()};
   FakeEditorPage page;
-  map.showInEditor(page);
+  map.showOnPage(page);
   EXPECT_EQ(page.activePage, "map");
   EXPECT_EQ(page.cell("userReplacement", 2, 0), "Replacement Text");
   EXPECT_EQ(page.cell("userReplacement", 0, 66), "65");
   EXPECT_EQ(page.cell("userReplacement", 1, 66), "A");
   EXPECT_EQ(page.cell("userReplacement", 2, 66), "A");
-  EXPECT_FALSE(map.hasChanged(page));
+  EXPECT_FALSE(map.differsFromPage(page));
   page.setCell("userReplacement", 2, 66, "alpha");
   page.setCell("userReplacement", 2, 10, std::string(300, 'z'));
-  EXPECT_TRUE(map.hasChanged(page));
-  map.saveFromEditor(page, testing::settingsFile());
+  EXPECT_TRUE(map.differsFromPage(page));
+  map.takeFromPage(page, testing::settingsFile());
   EXPECT_EQ(map.map[65], "alpha");
   EXPECT_EQ(map.map[9], std::string(255, 'z'));
   TUserObject next{testing::settingsFile()};
@@ -84,7 +84,7 @@ TEST_F(SettingsTest, MissingMapKeepsTheNewName) {
 TEST_F(SettingsTest, SavingTakesTheGridAsShown) {
   TUserObject map{testing::settingsFile()};
   FakeEditorPage page;
-  map.showInEditor(page);
+  map.showOnPage(page);
   page.setCell("userReplacement", 2, 66, "\\032");
   std::string path = tempPath("saved.map");
   EXPECT_EQ(map.saveToTextFile(path, &page), "");
@@ -110,7 +110,7 @@ TEST(UserObject, BuildsTheMapFilter) {
   std::unique_ptr<TFilter> chain;
   std::string got = testing::runWhole(
                         [&](std::unique_ptr<TFilter> tail) {
-                          auto head = map.add_filter(std::move(tail), {});
+                          auto head = map.buildFilters(std::move(tail), {});
                           map.map['a'] = "changed later"; // the filter has its own table
                           return head;
                         },

@@ -59,10 +59,10 @@ TEST(ParameterEntries, Captions) {
 }
 
 TEST_F(SettingsTest, ParameterNewEntryDefaults) {
-  EXPECT_EQ(TNumberObject(0, testing::settingsFile()).value, 8);
-  EXPECT_EQ(TNumberObject(1, testing::settingsFile()).value, 8);
+  EXPECT_EQ(TNumberObject(0, testing::settingsFile()).width, 8);
+  EXPECT_EQ(TNumberObject(1, testing::settingsFile()).width, 8);
   for (int id = 2; id <= 5; ++id) {
-    EXPECT_EQ(TNumberObject(id, testing::settingsFile()).value, 80);
+    EXPECT_EQ(TNumberObject(id, testing::settingsFile()).width, 80);
   }
   EXPECT_EQ(TStringObject(0, testing::settingsFile()).text, "> ");
   EXPECT_EQ(TStringObject(2, testing::settingsFile()).text, "");
@@ -80,27 +80,27 @@ TEST_F(SettingsTest, ParameterNewEntryDefaults) {
 TEST_F(SettingsTest, TabsAndSpacesShareTheirNumber) {
   TNumberObject tabs(0, testing::settingsFile());
   FakeEditorPage page;
-  tabs.showInEditor(page);
+  tabs.showOnPage(page);
   EXPECT_EQ(page.texts["numberLabel"], "&Spaces per Tab");
   EXPECT_EQ(page.hints["numberField"], "Use this many spaces per tab");
   page.values["numberField"] = 4;
-  EXPECT_TRUE(tabs.hasChanged(page));
-  tabs.saveFromEditor(page, testing::settingsFile());
-  EXPECT_EQ(TNumberObject(1, testing::settingsFile()).value, 4);
-  EXPECT_EQ(TNumberObject(0, testing::settingsFile()).value, 4);
-  EXPECT_EQ(TNumberObject(2, testing::settingsFile()).value, 80);
+  EXPECT_TRUE(tabs.differsFromPage(page));
+  tabs.takeFromPage(page, testing::settingsFile());
+  EXPECT_EQ(TNumberObject(1, testing::settingsFile()).width, 4);
+  EXPECT_EQ(TNumberObject(0, testing::settingsFile()).width, 4);
+  EXPECT_EQ(TNumberObject(2, testing::settingsFile()).width, 80);
 }
 
 TEST_F(SettingsTest, SpinEditsClampOnShow) {
   TNumberObject wide(2, 500000);
   FakeEditorPage page;
-  wide.showInEditor(page);
+  wide.showOnPage(page);
   EXPECT_EQ(page.values["numberField"], 100000);
-  wide.saveFromEditor(page, testing::settingsFile());
-  EXPECT_EQ(wide.value, 100000);
+  wide.takeFromPage(page, testing::settingsFile());
+  EXPECT_EQ(wide.width, 100000);
 
   TLineNumberObject lines(-5, 0);
-  lines.showInEditor(page);
+  lines.showOnPage(page);
   EXPECT_EQ(page.values["firstLineNumber"], 0);
   EXPECT_EQ(page.values["lineNumberIncrement"], 1);
 }
@@ -108,12 +108,12 @@ TEST_F(SettingsTest, SpinEditsClampOnShow) {
 TEST_F(SettingsTest, SearchCommitIsRemembered) {
   TSearchObject search{testing::settingsFile()};
   FakeEditorPage page;
-  search.showInEditor(page);
+  search.showOnPage(page);
   EXPECT_EQ(page.handlers, std::vector<std::string>{"searchStringChange"});
   page.texts["searchString"] = "old\\009";
   page.texts["replaceString"] = "new";
   page.checks["wholeWord"] = true;
-  search.saveFromEditor(page, testing::settingsFile());
+  search.takeFromPage(page, testing::settingsFile());
   TSearchObject next{testing::settingsFile()};
   EXPECT_EQ(next.searchString, "old\\009");
   EXPECT_EQ(next.replaceString, "new");
@@ -123,16 +123,16 @@ TEST_F(SettingsTest, SearchCommitIsRemembered) {
 
 TEST_F(SettingsTest, EmptyTextsBuildNothing) {
   TStringObject text(1, testing::settingsFile());
-  EXPECT_EQ(text.add_filter(nullptr, {}), nullptr);
+  EXPECT_EQ(text.buildFilters(nullptr, {}), nullptr);
   TSearchObject search(fromFile);
   search.replaceString = "x";
-  EXPECT_EQ(search.add_filter(nullptr, {}), nullptr);
+  EXPECT_EQ(search.buildFilters(nullptr, {}), nullptr);
 }
 
 TEST_F(SettingsTest, DeleteColumnsShowsMethodBeforeNumbers) {
   TDeleteColumnsObject columns{testing::settingsFile()};
   FakeEditorPage page;
-  columns.showInEditor(page);
+  columns.showOnPage(page);
   EXPECT_EQ(page.values["locateMethod"], 0);
   EXPECT_EQ(page.values["param1"], 20);
   EXPECT_EQ(page.values["param2"], 10);
@@ -148,7 +148,7 @@ namespace {
 
 std::string runEntry(TListObject& entry, std::string_view input) {
   return testing::runWhole(
-             [&](std::unique_ptr<TFilter> tail) { return entry.add_filter(std::move(tail), {}); },
+             [&](std::unique_ptr<TFilter> tail) { return entry.buildFilters(std::move(tail), {}); },
              input)
       .text();
 }
@@ -189,7 +189,7 @@ TEST(ParameterEntries, BuildTheirFilters) {
   eol.convertTo = 3;
   EXPECT_EQ(runEntry(eol, "a\r\nb\r\n"), "ab");
   eol.convertTo = 7;
-  EXPECT_EQ(eol.add_filter(nullptr, {}), nullptr);
+  EXPECT_EQ(eol.buildFilters(nullptr, {}), nullptr);
 }
 
 } // namespace
@@ -249,19 +249,19 @@ TEST(ParameterEntries, NumberKinds) {
     SCOPED_TRACE(c.id);
     TNumberObject entry(c.id, 12);
     FakeEditorPage page;
-    entry.showInEditor(page);
+    entry.showOnPage(page);
     EXPECT_EQ(page.activePage, "number");
     EXPECT_EQ(page.texts["numberLabel"], c.fieldName);
     EXPECT_EQ(page.hints["numberField"], c.hint);
     EXPECT_EQ(page.values["numberField"], 12);
     EXPECT_EQ(page.texts["numberPanelDescription"], c.description);
     EXPECT_EQ(entry.description(), c.description);
-    std::unique_ptr<TFilter> built = entry.add_filter(nullptr, {});
+    std::unique_ptr<TFilter> built = entry.buildFilters(nullptr, {});
     ASSERT_NE(built, nullptr);
     EXPECT_EQ(typeid(*built), c.filter);
   }
   TNumberObject other(6, 12);
-  EXPECT_EQ(other.add_filter(nullptr, {}), nullptr);
+  EXPECT_EQ(other.buildFilters(nullptr, {}), nullptr);
 }
 
 // Each string id: label, hint, explanation, and the filter it builds with the unescaped text.
@@ -296,7 +296,7 @@ TEST(ParameterEntries, StringKinds) {
     entry.id = c.id;
     entry.text = "\\062";
     FakeEditorPage page;
-    entry.showInEditor(page);
+    entry.showOnPage(page);
     EXPECT_EQ(page.activePage, "string");
     EXPECT_EQ(page.texts["stringLabel"], c.fieldName);
     EXPECT_EQ(page.hints["stringField"], c.hint);
@@ -308,7 +308,7 @@ TEST(ParameterEntries, StringKinds) {
     } else {
       EXPECT_EQ(description, c.description);
     }
-    std::unique_ptr<TFilter> built = entry.add_filter(nullptr, {});
+    std::unique_ptr<TFilter> built = entry.buildFilters(nullptr, {});
     ASSERT_NE(built, nullptr);
     EXPECT_EQ(typeid(*built), c.filter);
     EXPECT_EQ(runEntry(entry, "a\r\nb"), c.output);
@@ -331,13 +331,13 @@ TEST(ParameterEntries, EndOfLineKinds) {
     TEOLObject eol(fromFile);
     eol.convertFrom = c.convertFrom;
     eol.convertTo = 1;
-    std::unique_ptr<TFilter> built = eol.add_filter(nullptr, {});
+    std::unique_ptr<TFilter> built = eol.buildFilters(nullptr, {});
     ASSERT_NE(built, nullptr);
     EXPECT_EQ(typeid(*built), c.filter);
   }
   TEOLObject eol(fromFile);
   eol.convertFrom = 5;
-  EXPECT_EQ(eol.add_filter(nullptr, {}), nullptr);
+  EXPECT_EQ(eol.buildFilters(nullptr, {}), nullptr);
   eol.convertFrom = 4;
   eol.fixedLength = 3;
   eol.convertTo = 0;

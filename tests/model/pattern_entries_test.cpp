@@ -28,7 +28,7 @@ std::unique_ptr<TPatternObject> patternEntry(TPatternMode mode, std::string patt
 // What the entry's filters make of `input`.
 std::string convert(TListObject& entry, std::string_view input) {
   const testing::ChainBuilder build = [&entry](std::unique_ptr<TFilter> tail) {
-    return entry.add_filter(std::move(tail), TChainContext{});
+    return entry.buildFilters(std::move(tail), TChainContext{});
   };
   return testing::runEverySplit(build, input).text();
 }
@@ -51,7 +51,7 @@ TEST(PatternObject, BuildsTheFilterOfItsMode) {
   auto empty = patternEntry(TPatternMode::Replace, "", "x");
   auto tail = std::make_unique<TFilter>();
   TFilter* tailAddress = tail.get();
-  EXPECT_EQ(empty->add_filter(std::move(tail), TChainContext{}).get(), tailAddress);
+  EXPECT_EQ(empty->buildFilters(std::move(tail), TChainContext{}).get(), tailAddress);
 }
 
 TEST(PatternObject, Captions) {
@@ -97,7 +97,7 @@ TEST(PatternObject, MatchesCharactersAsTheListsTextModeSays) {
     TChainContext context;
     context.textMode = mode;
     std::unique_ptr<TFilter> head =
-        entry->add_filter(std::make_unique<testing::TRecordingOutput>(result), context);
+        entry->buildFilters(std::make_unique<testing::TRecordingOutput>(result), context);
     head->attachProgress(&sink);
     head->beginRun();
     if (announced)
@@ -122,14 +122,14 @@ TEST_F(SettingsTest, CommittingABadPatternIsReportedAndTheListKnows) {
   list.onEntryProblem = [&reported](const std::string& text) { reported.push_back(text); };
   list.resetFilterList();
   list.addFilter(std::make_unique<TPatternObject>(TPatternMode::Replace, testing::settingsFile()));
-  commitEditor(list);
+  commitShownEntry(list);
   list.setSelectedIndex(1);
   showSelectedEntry(list);
   EXPECT_EQ(page.activePage, "regex");
   page.setText("regexPattern", "(a");
   page.setText("regexReplacement", "b");
-  EXPECT_TRUE(list.selectedEntry()->hasChanged(page));
-  commitEditor(list);
+  EXPECT_TRUE(list.selectedEntry()->differsFromPage(page));
+  commitShownEntry(list);
   EXPECT_EQ(reported, std::vector<std::string>{"Invalid pattern '(a': missing ): (a"});
   EXPECT_EQ(list.firstProblem(),
             "Replace pattern '(a' with 'b': Invalid pattern '(a': missing ): (a");
@@ -139,7 +139,7 @@ TEST_F(SettingsTest, CommittingABadPatternIsReportedAndTheListKnows) {
   showSelectedEntry(list);
   EXPECT_EQ(page.text("regexProblem"), "Invalid pattern '(a': missing ): (a");
   page.setText("regexPattern", "(a)");
-  commitEditor(list);
+  commitShownEntry(list);
   EXPECT_EQ(reported.size(), 1u);
   EXPECT_EQ(list.firstProblem(), "");
 }
@@ -147,12 +147,12 @@ TEST_F(SettingsTest, CommittingABadPatternIsReportedAndTheListKnows) {
 TEST_F(SettingsTest, EachModeRemembersItsOwnPattern) {
   FakeEditorPage page;
   TPatternObject replace(TPatternMode::Replace, testing::settingsFile());
-  replace.showInEditor(page);
+  replace.showOnPage(page);
   page.setText("regexPattern", "c(a)t");
   page.setText("regexReplacement", "d\\1g");
   page.setChecked("regexIgnoreCase", true);
   page.setChecked("regexFirstOnly", true);
-  replace.saveFromEditor(page, testing::settingsFile());
+  replace.takeFromPage(page, testing::settingsFile());
 
   TPatternObject next(TPatternMode::Replace, testing::settingsFile());
   EXPECT_EQ(next.pattern, "c(a)t");
@@ -162,10 +162,10 @@ TEST_F(SettingsTest, EachModeRemembersItsOwnPattern) {
   TPatternObject keep(TPatternMode::OnlyShow, testing::settingsFile());
   EXPECT_EQ(keep.pattern, "");
   EXPECT_TRUE(keep.ignoreCase); // the options are shared
-  keep.showInEditor(page);
+  keep.showOnPage(page);
   EXPECT_EQ(page.activePage, "linepattern");
   page.setText("linePattern", "^#");
-  keep.saveFromEditor(page, testing::settingsFile());
+  keep.takeFromPage(page, testing::settingsFile());
   EXPECT_EQ(TPatternObject(TPatternMode::OnlyShow, testing::settingsFile()).pattern, "^#");
   EXPECT_EQ(TPatternObject(TPatternMode::Remove, testing::settingsFile()).pattern, "");
 }

@@ -47,11 +47,11 @@ TEST(SettingsStore, ACommitIsRememberedInTheStoreHandedIn) {
   TSearchObject first(store);
   EXPECT_EQ(store.reads, 1);
   FakeEditorPage page;
-  first.showInEditor(page);
+  first.showOnPage(page);
   page.texts["searchString"] = "cat";
   page.texts["replaceString"] = "dog";
   page.checks["wholeWord"] = true;
-  first.saveFromEditor(page, store);
+  first.takeFromPage(page, store);
   EXPECT_EQ(store.writes, 1);
   TSearchObject second(store);
   EXPECT_EQ(second.searchString, "cat");

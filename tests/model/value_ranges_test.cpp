@@ -44,7 +44,7 @@ TEST(ValueRanges, WidthsSizesAndLineLengthsAtAndBeyondTheirEnds) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    const std::string problem = valueRangeProblem(*row.entry);
+    const std::string problem = row.entry->rangeProblem();
     if (row.expected.empty()) {
       EXPECT_EQ(problem, "");
     } else {

@@ -1,4 +1,4 @@
-#include "cli/window_arguments.h"
+#include "arguments/window_arguments.h"
 #include "model/filter_list_file.h"
 #include "model/settings_store.h"
 #include "run/run_controller.h"

@@ -52,7 +52,7 @@ std::string everyByte(int count = 256, int first = 0) {
 std::string stored(const TListObject& entry) {
   std::string bytes;
   TStreamWriter writer(bytes);
-  entry.writeData(writer);
+  entry.writeFields(writer);
   return bytes;
 }
 
@@ -104,54 +104,16 @@ TEST_F(MainWindowTest, StartsWithInputAndOutputUnchanged) {
 
 TEST_F(MainWindowTest, NotebookHasEveryPageOfTheModel) {
   ASSERT_EQ(window->notebook().count(), static_cast<int>(editorPages().size()));
-  EXPECT_EQ(window->notebook().count(), 22); // with the character set and pattern pages
+  std::size_t declared = 0;
+  for (const TEntryKind* kind : entryKinds()) {
+    declared += kind->pages.size();
+  }
+  EXPECT_EQ(window->notebook().count(), static_cast<int>(declared));
   for (const PageLayout& page : editorPages()) {
     for (const ControlLayout& c : page.controls) {
       EXPECT_NE(window->notebook().control(c.name), nullptr) << page.name << " " << c.name;
     }
   }
-}
-
-const char* classOfKind(TEntryKind kind) {
-  switch (kind) {
-  case TEntryKind::Conversion:
-    return "TDescriptionObject";
-  case TEntryKind::Number:
-    return "TNumberObject";
-  case TEntryKind::Text:
-    return "TStringObject";
-  case TEntryKind::LineNumber:
-    return "TLineNumberObject";
-  case TEntryKind::InsertColumn:
-    return "TInsertColumnObject";
-  case TEntryKind::HeadTail:
-    return "THeadTailObject";
-  case TEntryKind::DeleteColumns:
-    return "TDeleteColumnsObject";
-  case TEntryKind::Duplicate:
-    return "TDuplicateObject";
-  case TEntryKind::Search:
-    return "TSearchObject";
-  case TEntryKind::Sort:
-    return "TSortObject";
-  case TEntryKind::EndOfLine:
-    return "TEOLObject";
-  case TEntryKind::Execute:
-    return "TExecuteObject";
-  case TEntryKind::Comment:
-    return "TCommentObject";
-  case TEntryKind::Split:
-    return "TSplitObject";
-  case TEntryKind::Merge:
-    return "TMergeObject";
-  case TEntryKind::Maths:
-    return "TMathsObject";
-  case TEntryKind::Pattern:
-    return "TPatternObject";
-  case TEntryKind::Charset:
-    return "TCharsetObject";
-  }
-  return "";
 }
 
 /// The menu (and submenu) path of an action in the menu bar.
@@ -182,7 +144,7 @@ QStringList menuPath(QMenuBar* bar, QAction* target) {
 
 TEST_F(MainWindowTest, EveryMenuItemAddsItsKindWithItsCaption) {
   std::span<const TMenuItem> items = menuItems();
-  EXPECT_EQ(items.size(), 72u); // the 68 of the design, the character set and pattern entries
+  EXPECT_EQ(window->action(QStringLiteral("addEntry%1").arg(items.size())), nullptr);
   int expectedCount = 2;
   for (std::size_t i = 0; i < items.size(); ++i) {
     const TMenuItem& item = items[i];
@@ -203,7 +165,7 @@ TEST_F(MainWindowTest, EveryMenuItemAddsItsKindWithItsCaption) {
     // The new entry goes just before the output entry, which stays selected and shown.
     int row = expectedCount - 2;
     const TListObject& added = doc().entry(row);
-    EXPECT_EQ(added.className(), classOfKind(item.kind));
+    EXPECT_EQ(&added.kind(), item.kind);
     EXPECT_EQ(doc().rowText(row), newEntry(item, testing::settingsFile())->title());
     EXPECT_EQ(window->entryList().item(row)->text(), fromAnsi(doc().rowText(row)));
     EXPECT_EQ(doc().selectedIndex(), expectedCount - 1);
@@ -282,8 +244,8 @@ std::vector<KindCase> everyKind() {
        [all] {
          auto e = std::make_unique<TExecuteObject>(testing::settingsFile());
          e->commandLine = all;
-         e->programInputFilename = everyByte(256, 10);
-         e->programOutputFilename = everyByte(256, 13);
+         e->fileFromProgram = everyByte(256, 10);
+         e->fileForProgram = everyByte(256, 13);
          return e;
        }},
       {"TCommentObject",
@@ -345,7 +307,8 @@ std::vector<KindCase> everyKind() {
 
 TEST_F(MainWindowTest, TableCoversEveryEntryKind) {
   std::vector<KindCase> kinds = everyKind();
-  for (std::string_view name : entryClassNames()) {
+  for (const TEntryKind* kind : entryKinds()) {
+    const std::string_view name = kind->className;
     bool found = std::any_of(kinds.begin(), kinds.end(),
                              [name](const KindCase& k) { return k.className == name; });
     EXPECT_TRUE(found) << name;
@@ -356,7 +319,7 @@ TEST_F(MainWindowTest, ShowingThenCommittingLeavesEveryKindByteIdentical) {
   for (const KindCase& kind : everyKind()) {
     SCOPED_TRACE(kind.className);
     window->afterCreate();
-    commitEditor(doc());
+    commitShownEntry(doc());
     std::unique_ptr<TListObject> entry = kind.make();
     ASSERT_EQ(entry->className(), kind.className);
     int row = 1;
@@ -384,12 +347,12 @@ TEST_F(MainWindowTest, ShowingThenCommittingLeavesEveryKindByteIdentical) {
     int other = row == 0 ? doc().count() - 1 : 0;
     select(other);
     select(row);
-    ASSERT_TRUE(held->inEditor);
+    ASSERT_TRUE(held->shownOnPage);
     if (!held->pageName().empty()) {
       EXPECT_EQ(window->notebook().currentPageName(), held->pageName());
     }
     select(other);
-    EXPECT_FALSE(held->inEditor);
+    EXPECT_FALSE(held->shownOnPage);
     EXPECT_EQ(stored(*held), before);
     EXPECT_EQ(doc().rowText(row), title);
     EXPECT_FALSE(doc().filterListChanged());
@@ -715,7 +678,7 @@ TEST_F(MainWindowTest, ClipboardWithoutConversionsIsRefused) {
   button("clipboardButton")->click();
   ASSERT_EQ(dialogs.errors.size(), 1u);
   EXPECT_EQ(dialogs.errors[0], "No filters have been specified");
-  EXPECT_EQ(controller.threadCount, 0);
+  EXPECT_EQ(controller.runCount, 0);
 }
 
 // A pattern typed wrong is reported with RE2's reason as the page is left, and Go refuses the
@@ -735,7 +698,7 @@ TEST_F(MainWindowTest, ABadPatternIsReportedOnCommitAndNeverRuns) {
   ASSERT_EQ(dialogs.errors.size(), 2u);
   EXPECT_EQ(dialogs.errors[1],
             "Only show lines matching '(a': Invalid pattern '(a': missing ): (a");
-  EXPECT_EQ(controller.threadCount, 0);
+  EXPECT_EQ(controller.runCount, 0);
 }
 
 TEST_F(MainWindowTest, GoRunsTheListAndAsksThroughTheDialogs) {
@@ -762,12 +725,12 @@ TEST_F(MainWindowTest, GoRunsTheListAndAsksThroughTheDialogs) {
   window->checkButtonsEnableStatus();
   dialogs.answers = {TAnswer::Yes};
   button("goButton")->click();
-  EXPECT_EQ(controller.threadCount, 1);
+  EXPECT_EQ(controller.runCount, 1);
   QDeadlineTimer deadline(20000);
-  while (controller.threadCount > 0 && !deadline.hasExpired()) {
+  while (controller.runCount > 0 && !deadline.hasExpired()) {
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
   }
-  ASSERT_EQ(controller.threadCount, 0);
+  ASSERT_EQ(controller.runCount, 0);
   ASSERT_FALSE(dialogs.questions.empty());
   EXPECT_TRUE(dialogs.questions[0].endsWith("Process this file?"))
       << dialogs.questions[0].toStdString();

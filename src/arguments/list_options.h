@@ -1,0 +1,58 @@
+#pragma once
+
+#include "arguments/pattern_options.h"
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tessik {
+
+class TCharsetObject;
+class TCommandLine;
+class TFilterListDocument;
+class TSettingsStore;
+
+/// The long options that build or use the list being built, the same in both programs:
+/// --print, --save=FILE, --text=MODE, --charset=FROM:TO[:WHAT], --add=ID and the pattern
+/// options (--regex=, --regex-i=, --with=, --keep-lines=, --drop-lines=).
+class TListOptions {
+public:
+  TListOptions(TFilterListDocument& list, TCommandLine& commandLine, TSettingsStore& settings,
+               std::ostream& printed)
+      : list(list), commandLine(commandLine), settings(settings), printed(printed) {}
+
+  /// For TCommandLine::onLongOption: true when `option` is one of these (a bad value is a usage
+  /// problem of the command line).
+  bool take(const std::string& option);
+  /// Prints and writes the lists --print and --save= asked for, in their order; call only when
+  /// the command line had no problem, so a command line that cannot be carried out prints and
+  /// saves nothing. Failures to save are reported as errors of the command line's host.
+  void saveLists() const;
+  /// --print or --save= used the list.
+  bool listUsed() const { return listUsed_; }
+
+private:
+  TFilterListDocument& list;
+  TCommandLine& commandLine;
+  TSettingsStore& settings;
+  std::ostream& printed;
+  enum class Use { Print, Save };
+  struct ListUse {
+    Use kind;
+    std::string path;  // to save to
+    std::string bytes; // the summary printed, or the file saved
+  };
+  std::vector<ListUse> uses;
+  bool listUsed_ = false;
+  TPatternOptionEntries patterns;
+};
+
+/// "FROM:TO" or "FROM:TO:WHAT" (WHAT: "?", "fffd" or "report") as an entry; null with the
+/// problem otherwise.
+std::unique_ptr<TCharsetObject> charsetEntry(const std::string& value, std::string& problem,
+                                             TSettingsStore& settings);
+
+} // namespace tessik

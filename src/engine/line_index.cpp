@@ -1,0 +1,280 @@
+#include "engine/line_index.h"
+
+#include "engine/byte_scan.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace tessik {
+
+namespace {
+
+// Where an entry's line is: its offset (40 bits), the length of its line end (2 bits) and the
+// length of its text (22 bits; the largest value means "longer: look for the line end").
+constexpr int kOffsetShift = 24;
+constexpr int kEndShift = 22;
+constexpr std::uint64_t kLongText = (std::uint64_t{1} << kEndShift) - 1;
+// Bytes kept readable past the text, so that an 8-byte load at any line start stays inside.
+constexpr std::size_t kPadding = 16;
+
+std::string_view textOf(std::string_view line) {
+  std::size_t length = line.size();
+  while (length > 0 && (line[length - 1] == '\n' || line[length - 1] == '\r'))
+    --length;
+  return line.substr(0, length);
+}
+
+int compareBytes(std::string_view a, std::string_view b) {
+  const std::size_t common = std::min(a.size(), b.size());
+  const int order = common == 0 ? 0 : std::memcmp(a.data(), b.data(), common);
+  if (order != 0)
+    return order;
+  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+std::uint64_t prefixOf(const char* text, std::size_t length) {
+  if (length == 0)
+    return 0;
+  std::uint64_t bytes;
+  std::memcpy(&bytes, text, 8);
+  bytes = __builtin_bswap64(bytes);
+  return length >= 8 ? bytes : bytes & (~std::uint64_t{0} << (8 * (8 - length)));
+}
+
+} // namespace
+
+int compareLineBytes(std::string_view a, std::string_view b) {
+  const std::string_view textA = textOf(a);
+  const std::string_view textB = textOf(b);
+  const int order = compareBytes(textA, textB);
+  if (order != 0)
+    return order;
+  return compareBytes(a.substr(textA.size()), b.substr(textB.size()));
+}
+
+void TLineIndex::Free::operator()(void* data) const {
+  std::free(data);
+}
+
+TLineIndex::TLineIndex() = default;
+TLineIndex::~TLineIndex() = default;
+
+std::size_t TLineIndex::memoryUse() const {
+  return size_ + count_ * sizeof(Entry);
+}
+
+void TLineIndex::grow(std::size_t bytes) {
+  if (size_ + bytes + kPadding <= capacity_)
+    return;
+  // realloc moves large blocks by remapping their pages, so growing never copies the text.
+  const std::size_t wanted = std::max(size_ + bytes + kPadding, capacity_ + capacity_ / 2 + 4096);
+  void* grown = std::realloc(text_.get(), wanted);
+  if (grown == nullptr)
+    throw std::bad_alloc();
+  text_.release();
+  text_.reset(static_cast<char*>(grown));
+  capacity_ = wanted;
+}
+
+void TLineIndex::index(std::size_t start, std::size_t end, std::string_view lineEnd) {
+  if (count_ == entryCapacity_) {
+    const std::size_t wanted = std::max<std::size_t>(1024, entryCapacity_ + entryCapacity_ / 2);
+    void* grown = std::realloc(entries_.get(), wanted * sizeof(Entry));
+    if (grown == nullptr)
+      throw std::bad_alloc();
+    entries_.release();
+    entries_.reset(static_cast<Entry*>(grown));
+    entryCapacity_ = wanted;
+  }
+  const std::size_t length = end - start;
+  entries_.get()[count_++] = {prefixOf(text_.get() + start, length),
+                              (std::uint64_t{start} << kOffsetShift) |
+                                  (std::uint64_t{lineEnd.size()} << kEndShift) |
+                                  std::min<std::uint64_t>(length, kLongText)};
+  lastLineEnd_ = lineEnd;
+}
+
+void TLineIndex::addLines(std::string_view chunk) {
+  grow(chunk.size());
+  char* const base = text_.get();
+  if (!chunk.empty())
+    std::memcpy(base + size_, chunk.data(), chunk.size());
+  size_ += chunk.size();
+  std::size_t at = scanFrom_;
+  if (pendingCR_ && at < size_) {
+    pendingCR_ = false;
+    const bool crlf = base[at] == '\n';
+    index(openStart_, at - 1, crlf ? "\r\n" : "\r");
+    openStart_ = at = at + (crlf ? 1 : 0);
+  }
+  while (at < size_) {
+    const char* const brk = findAny<'\n', '\r'>(base + at, base + size_);
+    const auto found = static_cast<std::size_t>(brk - base);
+    if (found == size_) {
+      at = size_;
+      break;
+    }
+    if (*brk == '\n') {
+      index(openStart_, found, "\n");
+      openStart_ = at = found + 1;
+    } else if (found + 1 == size_) {
+      pendingCR_ = true;
+      at = size_;
+    } else if (base[found + 1] == '\n') {
+      index(openStart_, found, "\r\n");
+      openStart_ = at = found + 2;
+    } else {
+      index(openStart_, found, "\r");
+      openStart_ = at = found + 1;
+    }
+  }
+  scanFrom_ = at;
+}
+
+void TLineIndex::addLastLine(std::string_view suffix) {
+  if (openStart_ == size_)
+    return;
+  if (pendingCR_) {
+    index(openStart_, size_ - 1, "\r");
+  } else {
+    const std::size_t end = size_;
+    // The suffix is a line end: the text stays the open bytes.
+    grow(suffix.size());
+    std::memcpy(text_.get() + size_, suffix.data(), suffix.size());
+    size_ += suffix.size();
+    const std::string_view lineEnd = suffix == "\r\n" ? "\r\n"
+                                     : suffix == "\n" ? "\n"
+                                     : suffix == "\r" ? "\r"
+                                                      : "";
+    index(openStart_, end, lineEnd);
+  }
+  openStart_ = scanFrom_ = size_;
+  pendingCR_ = false;
+}
+
+std::size_t TLineIndex::textLength(const Entry& entry) const {
+  const std::uint64_t length = entry.where & kLongText;
+  if (length < kLongText)
+    return length;
+  const char* start = text_.get() + (entry.where >> kOffsetShift);
+  const char* end = text_.get() + size_;
+  return static_cast<std::size_t>(findAny<'\n', '\r'>(start, end) - start);
+}
+
+std::string_view TLineIndex::line(std::size_t i) const {
+  const Entry& entry = entries_.get()[i];
+  const std::size_t endLength = (entry.where >> kEndShift) & 3;
+  return {text_.get() + (entry.where >> kOffsetShift), textLength(entry) + endLength};
+}
+
+void TLineIndex::prefetch(std::size_t i) const {
+  if (i < count_)
+    __builtin_prefetch(text_.get() + (entries_.get()[i].where >> kOffsetShift));
+}
+
+void TLineIndex::sort(bool dropDuplicates) {
+  Entry* const entries = entries_.get();
+  const char* const base = text_.get();
+  auto less = [this, base](const Entry& a, const Entry& b) {
+    if (a.prefix != b.prefix)
+      return a.prefix < b.prefix;
+    const std::size_t lengthA = textLength(a);
+    const std::size_t lengthB = textLength(b);
+    const std::size_t common = std::min(lengthA, lengthB);
+    if (common > 8) {
+      const int order = std::memcmp(base + (a.where >> kOffsetShift) + 8,
+                                    base + (b.where >> kOffsetShift) + 8, common - 8);
+      if (order != 0)
+        return order < 0;
+    }
+    if (lengthA != lengthB)
+      return lengthA < lengthB;
+    // The same text: "" < "\n" < "\r" < "\r\n", as their bytes compare.
+    const std::string_view endA(base + (a.where >> kOffsetShift) + lengthA,
+                                (a.where >> kEndShift) & 3);
+    const std::string_view endB(base + (b.where >> kOffsetShift) + lengthB,
+                                (b.where >> kEndShift) & 3);
+    return endA < endB;
+  };
+
+  // Spread by the first two bytes (in place), then sort the spreads on a few threads.
+  constexpr std::size_t kSpreads = 65536;
+  std::vector<std::size_t> starts(kSpreads + 1, 0);
+  for (std::size_t i = 0; i < count_; ++i)
+    ++starts[(entries[i].prefix >> 48) + 1];
+  for (std::size_t s = 0; s < kSpreads; ++s)
+    starts[s + 1] += starts[s];
+  std::vector<std::size_t> next(starts.begin(), starts.end() - 1);
+  for (std::size_t s = 0; s < kSpreads; ++s) {
+    while (next[s] < starts[s + 1]) {
+      Entry entry = entries[next[s]];
+      std::size_t home = entry.prefix >> 48;
+      while (home != s) {
+        std::swap(entry, entries[next[home]++]);
+        home = entry.prefix >> 48;
+      }
+      entries[next[s]++] = entry;
+    }
+  }
+  std::vector<std::size_t> spreads;
+  for (std::size_t s = 0; s < kSpreads; ++s)
+    if (starts[s + 1] - starts[s] > 1)
+      spreads.push_back(s);
+  std::sort(spreads.begin(), spreads.end(), [&starts](std::size_t a, std::size_t b) {
+    return starts[a + 1] - starts[a] > starts[b + 1] - starts[b];
+  });
+  std::atomic<std::size_t> taken{0};
+  auto work = [&] {
+    for (std::size_t t = taken++; t < spreads.size(); t = taken++)
+      std::sort(entries + starts[spreads[t]], entries + starts[spreads[t] + 1], less);
+  };
+  constexpr std::size_t kLinesPerThread = 65536;
+  const std::size_t hardware = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t threads = std::min({std::size_t{8}, hardware, count_ / kLinesPerThread + 1});
+  std::vector<std::thread> helpers;
+  for (std::size_t t = 1; t < threads; ++t) {
+    try {
+      helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+      break; // no thread to be had: the others share the work
+    }
+  }
+  work();
+  for (std::thread& helper : helpers)
+    helper.join();
+
+  if (dropDuplicates && count_ > 1) {
+    std::size_t kept = 1;
+    for (std::size_t i = 1; i < count_; ++i)
+      if (less(entries[kept - 1], entries[i]))
+        entries[kept++] = entries[i];
+    count_ = kept;
+  }
+}
+
+void TLineIndex::clearLines() {
+  const std::size_t open = size_ - openStart_;
+  if (open > 0 && openStart_ > 0)
+    std::memmove(text_.get(), text_.get() + openStart_, open);
+  size_ = open;
+  scanFrom_ -= openStart_;
+  openStart_ = 0;
+  count_ = 0;
+}
+
+void TLineIndex::release() {
+  text_.reset();
+  entries_.reset();
+  size_ = capacity_ = count_ = entryCapacity_ = 0;
+  openStart_ = scanFrom_ = 0;
+  pendingCR_ = false;
+  lastLineEnd_ = {};
+}
+
+} // namespace tessik
