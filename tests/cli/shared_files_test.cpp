@@ -75,6 +75,8 @@ TEST(SharedFiles, WhatAnotherProgramWritesDuringParallelRunsIsNeverLost) {
       const int fd =
           ::open(folder.file(name(f)).c_str(), O_WRONLY | O_CLOEXEC | (whole ? O_TRUNC : O_APPEND));
       ASSERT_GE(fd, 0) << name(f);
+      // As a program does that opens a file, then writes what it has to say.
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
       ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
       ::close(fd);
       writes[f].push_back({whole, token});
