@@ -379,7 +379,10 @@ void TCommandLine::runSwitch() {
   if (!pendingSearch.empty())
     usageProblem(pendingSearchSwitch + " has no /R= after it to give the replacement");
   filesSinceRun_.clear();
-  for (const std::string& problem : host.planRun(list, {givenFollowLinks, givenExcludes}))
+  TCollectOptions collect;
+  collect.followLinks = givenFollowLinks;
+  collect.excludePatterns = givenExcludes;
+  for (const std::string& problem : host.planRun(list, collect))
     usageProblem(problem);
   setUpStartState();
 }

@@ -61,14 +61,17 @@ constexpr THelpBlock kCommandLineBlocks[] = {
      "--follow-links", None, Both},
     {Kind::Option, "--exclude=PATTERN",
      "neither collect nor enter files and folders of that name ('*' and '?' match any run and any "
-     "one character); may be given more than once", "--exclude=", Text, Both},
+     "one character); with a '/' the path below the folder given, as in .gitignore (sub/x.txt, "
+     "/top.txt, **/*.o; a final '/' keeps to folders); may be given more than once", "--exclude=",
+     Text, Both},
     {Kind::Note, "", "These hold for their run, before or after /F=."},
 
     {Kind::Paragraph, "",
      "Files: folders and wildcards collect regular files, those of subfolders first. They skip the "
      "symbolic links they meet (each is named; a link given by name is followed), never collect "
-     "the runs' own NAME.tSk results and TSK*.TMP temporary files, and do not enter .git, .hg or "
-     ".svn. New lists skip binary files (a NUL in the first 8 KB; or text that is not UTF-8 and "
+     "the runs' own NAME.tSk results, TSK*.TMP temporary files and the backups of the run's "
+     "--backup suffix, and do not enter .git, .hg or .svn; they remove the temporary files of "
+     "runs that were killed. New lists skip binary files (a NUL in the first 8 KB; or text that is not UTF-8 and "
      "has more than a fifth of its first 100 bytes outside 1..128); a stored list keeps its own "
      "choice, and /BP processes them. A list that starts with --charset=FROM:... tests files by "
      "FROM: only a NUL makes a file binary, no file is for UTF-16 or UTF-32, and one with their "
@@ -138,7 +141,8 @@ constexpr THelpBlock kCommandLineBlocks[] = {
     {Kind::Option, "--diff",
      "like --dry-run, but print the changes as a unified diff (patch -p0 applies it)", "--diff"},
     {Kind::Option, "--backup=SUFFIX",
-     "keep each original replaced in place as NAME+SUFFIX (a hard link)", "--backup=", Text,
+     "keep each original replaced in place as NAME+SUFFIX (a hard link); when that name is taken, "
+     "as NAME+SUFFIX.~N~ (as cp --backup=numbered)", "--backup=", Text,
      Both},
     {Kind::Option, "--no-undo",
      "do not record the run for undo (needed when the journal cannot be kept)", "--no-undo"},

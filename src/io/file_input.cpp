@@ -10,6 +10,7 @@
 #include "platform/file_stamp.h"
 #include "platform/file_system.h"
 #include "platform/path.h"
+#include "platform/temporary_file.h"
 
 #include <algorithm>
 #include <cassert>
@@ -208,28 +209,58 @@ void TFileInput::addFile(const std::string& path, std::string key) {
     files.push_back(path);
 }
 
-void TFileInput::skipLink(const std::string& path) {
+void TFileInput::skipLink(const std::string& path, std::string_view why) {
   // Named in the list by another entry: it is read there, not skipped.
   if (filesSeen.contains(nameKey(path)))
     return;
   ++thread->filesSkipped;
   thread->showSkipped();
-  thread->addNotice("Skipped symbolic link " + path);
+  thread->addNotice("Skipped symbolic link " + path + std::string(why));
 }
 
-bool TFileInput::excluded(std::string_view name) const {
-  return std::ranges::any_of(collectOptions.excludePatterns, [name](const std::string& pattern) {
-    return matchesGlob(name, pattern);
+bool TFileInput::excluded(std::string_view name, const std::string& below, bool isFolder) const {
+  return std::ranges::any_of(collectOptions.excludePatterns, [&](std::string_view pattern) {
+    if (pattern.ends_with('/')) {
+      if (!isFolder)
+        return false;
+      pattern.remove_suffix(1);
+    }
+    if (pattern.find('/') == std::string_view::npos)
+      return matchesGlob(name, pattern);
+    // Holding a '/', the pattern names a path below the folder given, as in .gitignore.
+    if (pattern.starts_with('/'))
+      pattern.remove_prefix(1);
+    return matchesPathPattern(below + std::string(name), pattern);
   });
+}
+
+bool TFileInput::isBackup(std::string_view name, const std::vector<TFolderEntry>& entries) const {
+  const std::string& suffix = collectOptions.backupSuffix;
+  if (suffix.empty())
+    return false;
+  // A numbered backup, as one made when the backup's own name was taken: NAME + suffix + ".~N~".
+  if (name.size() > 3 && name.ends_with('~')) {
+    const std::size_t mark = name.rfind(".~", name.size() - 2);
+    if (mark != std::string_view::npos && mark + 2 < name.size() - 1 &&
+        std::all_of(name.begin() + static_cast<std::ptrdiff_t>(mark) + 2, name.end() - 1,
+                    [](char c) { return c >= '0' && c <= '9'; }))
+      name = name.substr(0, mark);
+  }
+  if (name.size() <= suffix.size() || !name.ends_with(suffix))
+    return false;
+  const std::string_view original = name.substr(0, name.size() - suffix.size());
+  const auto found = std::ranges::lower_bound(entries, original, {}, &TFolderEntry::name);
+  return found != entries.end() && found->name == original && found->isFile;
 }
 
 void TFileInput::collectFiles(const std::string& entry) {
   foldersSeen.clear();
-  collectFiles(entry, 0);
+  collectFiles(entry, 0, {});
 }
 
-void TFileInput::collectFiles(const std::string& entry, int depth) {
-  const std::string full = absolutePath(entry);
+void TFileInput::collectFiles(const std::string& entry, int depth, const std::string& below) {
+  // Shown as the user would write it: "w1/./sub" is "w1/sub".
+  const std::string full = withoutDotFolders(absolutePath(entry));
   const std::string folder = withTrailingSlash(extractFilePath(full));
   const std::string pattern(extractFileName(full));
   if (depth > kMaxFolderDepth) {
@@ -260,7 +291,8 @@ void TFileInput::collectFiles(const std::string& entry, int depth) {
     for (const TFolderEntry& found : entries) {
       if (cancelled())
         return;
-      if (!found.isFolder || isVersionControlFolder(found.name) || excluded(found.name))
+      if (!found.isFolder || isVersionControlFolder(found.name) ||
+          excluded(found.name, below, true))
         continue;
       const std::string subfolder = folder + found.name;
       if (found.isLink && !collectOptions.followLinks) {
@@ -270,18 +302,29 @@ void TFileInput::collectFiles(const std::string& entry, int depth) {
       // Followed links may lead back up the tree: each folder is searched once.
       if (collectOptions.followLinks && !foldersEntered.insert(nameKey(subfolder)).second)
         continue;
-      collectFiles(subfolder + kPathSeparator + pattern, depth + 1);
+      collectFiles(subfolder + kPathSeparator + pattern, depth + 1, below + found.name + '/');
     }
   }
   for (const TFolderEntry& found : entries) {
     if (cancelled())
       return;
-    if (!matchesWildcard(found.name, pattern) || isRunProduct(found.name) || excluded(found.name))
+    if (collectOptions.removeStaleTemporaryFiles && found.isFile && !found.isLink &&
+        isTemporaryFileName(found.name) && removeStaleTemporaryFile(folder + found.name))
+      thread->addNotice("Removed " + folder + found.name +
+                        ", a temporary file left by a run that was stopped");
+    if (!matchesWildcard(found.name, pattern) || isRunProduct(found.name) ||
+        excluded(found.name, below, found.isFolder) || isBackup(found.name, entries))
       continue;
     if (found.isLink && !collectOptions.followLinks) {
       // A linked folder is named where the folders are searched, if they are.
       if (!found.isFolder)
         skipLink(folder + found.name);
+      continue;
+    }
+    if (found.isLink && !found.isFile && !found.isFolder) {
+      skipLink(folder + found.name, pathExists(folder + found.name)
+                                        ? ": it does not lead to a file"
+                                        : ": what it leads to does not exist");
       continue;
     }
     if (!found.isFile)

@@ -2,6 +2,7 @@
 
 #include "engine/chunk_size.h"
 #include "io/generic_ends.h"
+#include "platform/file_system.h"
 
 #include <cstdint>
 #include <string>
@@ -29,8 +30,17 @@ struct TFileInputOptions {
 struct TCollectOptions {
   /// Follow the symbolic links met while expanding (otherwise each is skipped and named).
   bool followLinks = false;
-  /// Names ('*' any run, '?' one character) of files and folders not collected or entered.
+  /// Files and folders not collected or entered: names ('*' any run, '?' one character) at any
+  /// depth, or, holding a '/', paths below the folder given, as .gitignore has them ("sub/x.txt",
+  /// "/top.txt", "docs/**/*.html"). A trailing '/' keeps to folders.
   std::vector<std::string> excludePatterns;
+  /// Remove the temporary files that runs killed midway left in the folders searched (those no
+  /// process holds any more), saying so.
+  bool removeStaleTemporaryFiles = false;
+  /// Non-empty: the run keeps each original under its name with this added. A name that is a
+  /// backup of another file of its folder (NAME + suffix, or that followed by ".~N~") is then
+  /// not collected.
+  std::string backupSuffix;
 };
 
 /// What a list's first conversion (a character set entry) says of the inputs' characters. The
@@ -54,10 +64,12 @@ enum class TDeclaredText {
 /// converted and put in place): a run that finds a file locked waits for it.
 ///
 /// Expanding a wildcard or a folder keeps to the tree: symbolic links met there are skipped and
-/// named (unless followLinks), the run's own products (".tSk" results, "TSK*.TMP" temporary
-/// files) are never collected, and recursion does not enter ".git", ".hg" or ".svn". Names given
-/// plainly are taken as they are. Each name is read once: a second name of a file through a
-/// symbolic link is the same name, a hard-linked name is a name of its own.
+/// named (unless followLinks; a followed link that leads nowhere is skipped and named too), the
+/// runs' own products (".tSk" results, "TSK*.TMP" temporary files, the backups of this run's
+/// suffix) are never collected, and recursion does not enter ".git", ".hg" or ".svn". Names given
+/// plainly are taken as they are. The paths collected are shown without "." components. Each name
+/// is read once: a second name of a file through a symbolic link is the same name, a hard-linked
+/// name is a name of its own.
 ///
 /// Given parallel chains, it converts several files at once, one per chain, and shows their
 /// names, errors and counts in file order, as one chain would (TFileScheduler); results are put
@@ -102,11 +114,15 @@ protected:
   TConversion convertFile(TFilter& chain, TInputRecord& record, std::string& chunk);
 
 private:
-  void collectFiles(const std::string& entry, int depth);
+  /// `below`: the path of the folder searched below the folder given, with a trailing '/'.
+  void collectFiles(const std::string& entry, int depth, const std::string& below);
   void addFile(const std::string& path);
   void addFile(const std::string& path, std::string key);
-  void skipLink(const std::string& path);
-  bool excluded(std::string_view name) const;
+  void skipLink(const std::string& path, std::string_view why = {});
+  /// True when an exclude pattern takes the file or folder `name` at `below` + name.
+  bool excluded(std::string_view name, const std::string& below, bool isFolder) const;
+  /// True when `name` is a backup, under the run's suffix, of another file of `entries`.
+  bool isBackup(std::string_view name, const std::vector<TFolderEntry>& entries) const;
   bool ask(const std::string& path, const char* question);
   bool askProcessFile(const std::string& path);
   bool passesBinaryTest(const std::string& path);

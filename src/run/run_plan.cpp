@@ -69,7 +69,15 @@ TRunPlan TRunPlan::build(const TFilterListDocument& list, const TRunOptions& opt
   if (options.preview)
     report = std::make_shared<TPreviewReport>(options.previewFd, *options.preview,
                                               options.outputReaderGone);
-  const TChainContext context = chainContext(list, options.collect);
+  const bool inPlace = options.ends == TRunEnds::List && !report && list.count() > 0 &&
+                       list.entry(list.count() - 1).replacesInputs();
+  TCollectOptions collect = options.collect;
+  // A run that writes clears up after runs killed midway, and never takes its own backups
+  // (nor those of its earlier runs) for inputs.
+  collect.removeStaleTemporaryFiles = !report;
+  if (inPlace)
+    collect.backupSuffix = options.backupSuffix;
+  const TChainContext context = chainContext(list, std::move(collect));
   if (options.ends == TRunEnds::StandardStreams) {
     plan.chain_ = streamChain(list, context, options, report);
     if (!plan.chain_)
@@ -78,8 +86,6 @@ TRunPlan TRunPlan::build(const TFilterListDocument& list, const TRunOptions& opt
   }
 
   TKeepOriginals keep;
-  const bool inPlace = options.ends == TRunEnds::List && !report && list.count() > 0 &&
-                       list.entry(list.count() - 1).replacesInputs();
   if (inPlace) {
     keep.backupSuffix = options.backupSuffix;
     if (options.keepUndo && options.undoLimits.runs > 0) {
