@@ -462,6 +462,10 @@ bool TFileInput::shouldConvert(const std::string& path) {
 TConversion TFileInput::convertFile(TFilter& chain, TInputRecord& record, std::string& chunk) {
   const std::string& path = record.path;
   TConversion done;
+  if (cancelled()) {
+    done.dropped = true;
+    return done;
+  }
   try {
     // The file is examined through its open descriptor on its whole way to its result.
     TInputFile input;
@@ -470,8 +474,10 @@ TConversion TFileInput::convertFile(TFilter& chain, TInputRecord& record, std::s
     // and other processes take turns on a file (the lock): the other's result would be thrown
     // away, or its half-written file read.
     auto claim = std::make_unique<TFileClaim>(input.info().identity(), this, thread->cancelled);
-    if (cancelled())
+    if (cancelled()) {
+      done.dropped = true;
       return done;
+    }
     auto lock = std::make_unique<TFileLock>();
     std::optional<TFileStamp> stamp;
     for (;;) {
@@ -488,8 +494,10 @@ TConversion TFileInput::convertFile(TFilter& chain, TInputRecord& record, std::s
         // On the open file itself: the lock needs no second open of the name.
         const TFileLock::Outcome outcome = lock->lock(input.descriptor(), waiting, stop);
         record.stoppedWaiting();
-        if (outcome == TFileLock::Outcome::Stopped)
+        if (outcome == TFileLock::Outcome::Stopped) {
+          done.dropped = true;
           return done;
+        }
       }
       // The holder before us may have renamed its result over the name, even when we found the
       // lock free (it let go between our open and our lock): that file is the one to convert
@@ -578,8 +586,10 @@ TConversion TFileInput::convertFile(TFilter& chain, TInputRecord& record, std::s
         break;
     }
     input.close();
-    // A file whose output could not be written completely is not counted: its original stays.
-    done.processed = chain.endOfFile(cancelled()) && written;
+    // A file whose output could not be written completely is not counted: its original stays;
+    // neither is one cut short by a cancel, whose result is not placed.
+    const bool interrupted = cancelled();
+    done.processed = chain.endOfFile(interrupted) && written && !interrupted;
   } catch (const TFileError& error) {
     done = TConversion{};
     record.addError(error.what());

@@ -30,6 +30,8 @@ struct TConversion {
   bool opened = false;    ///< the input was opened and fed to the chain
   bool processed = false; ///< it counts as processed (until its result fails to be placed)
   bool skipped = false;
+  /// Cancelled before it was read: neither shown nor counted.
+  bool dropped = false;
 };
 
 /// The sink a chain reports to while it converts one input of a run. What it is told goes to the
@@ -82,7 +84,8 @@ private:
 /// reported so far, the queue of files for the workers, and the groups out with the placer.
 /// Results are placed in file order, a group once enough have gathered or the oldest has waited
 /// a little. Cancelling stops handing out files; the files being converted end interrupted, and
-/// results already complete are still put in place.
+/// results already complete are still put in place. Files handed out but not yet begun are
+/// dropped: their names are not shown and they are not counted.
 class TFileScheduler : private TPlacementReceiver {
 public:
   /// Checks a file on the run's thread before it is handed out (the questions); false skips it.

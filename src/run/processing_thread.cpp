@@ -22,6 +22,10 @@ std::string errorLimitLine(int count) {
   return std::to_string(count) + " errors found - limit reached";
 }
 
+std::string finishedWithErrorsText(std::uint64_t errors) {
+  return "Finished with " + std::to_string(errors) + (errors == 1 ? " error" : " errors");
+}
+
 ProcessingThread::ProcessingThread(TRunController& controller, std::unique_ptr<TGenericInput> head,
                                    TRunDisplay& display, const TRunShowing& showing)
     : controller(controller), chainHead(std::move(head)), display_(display),
@@ -53,7 +57,9 @@ void ProcessingThread::execute() {
   if (cancelled.load()) {
     statusText = "Interrupted.";
   } else {
-    statusText = "Complete.";
+    // A run whose files all failed is no complete one.
+    statusText =
+        errorsInRun_ == 0 ? std::string("Complete.") : finishedWithErrorsText(errorsInRun_);
     taskPercent = 100;
     showFile();
   }
@@ -272,6 +278,7 @@ void ProcessingThread::addError(std::string_view text) {
   // Kept on the worker's side until its next report of progress (at least once a chunk), so an
   // error costs no lock of its own.
   errorText = text;
+  ++errorsInRun_;
   staged.add(EventKind::Error, text);
 }
 

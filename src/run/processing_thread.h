@@ -92,6 +92,7 @@ private:
   TRunDisplay& display_;
   bool closeWhenDone;
   int errors_ = 0;
+  std::uint64_t errorsInRun_ = 0; // reported by the chain (the worker only)
   // The last file percentage published, so a chunk that does not move it costs nothing.
   std::int32_t publishedFilePercent = -1;
 

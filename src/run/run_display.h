@@ -49,4 +49,8 @@ inline constexpr int kErrorListLimit = 100;
 /// The line that follows the last listed error.
 std::string errorLimitLine(int count);
 
+/// The last status of a run that was not cancelled but reported errors ("Finished with 3
+/// errors"); a run without any ends "Complete.".
+std::string finishedWithErrorsText(std::uint64_t errors);
+
 } // namespace tessik

@@ -92,7 +92,9 @@ public:
     return std::string(text.size() < 4 ? 4 - text.size() : 0, ' ') + text;
   }
   // The end of a run shows the last file again with 100%; that needs no new line.
-  bool finishing() const { return status == "Complete." || status == "Interrupted."; }
+  bool finishing() const {
+    return status == "Complete." || status == "Interrupted." || status.starts_with("Finished with");
+  }
 
   TTerminalStatus& owner;
   const int number;

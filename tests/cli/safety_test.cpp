@@ -347,7 +347,8 @@ TEST_F(Safety, AFileThatNeedsMoreMemoryThanThereIsIsReportedAndTheRunGoesOn) {
               {{RLIMIT_AS, rlim_t{150} << 20}});
   EXPECT_EQ(run.wait(), 1) << run.err();
   EXPECT_NE(run.err().find("big.txt: not enough memory"), std::string::npos) << run.err();
-  EXPECT_NE(run.err().find("1 processed, 0 skipped\nComplete."), std::string::npos) << run.err();
+  EXPECT_NE(run.err().find("1 processed, 0 skipped\nFinished with 1 error\n"), std::string::npos)
+      << run.err();
   EXPECT_TRUE(folder.read("big.txt") == big);
   EXPECT_EQ(folder.read("small.txt"), "a\nb\n");
   EXPECT_TRUE(noTemporaryFilesIn(folder.path()));
