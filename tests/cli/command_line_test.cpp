@@ -233,19 +233,39 @@ TEST(CommandLine, ASwitchThatIsNotWellFormedIsRefusedAndNothingRuns) {
   }
 }
 
-TEST(CommandLine, AWellFormedSwitchIsASwitchEvenWhenAFileHasItsName) {
+TEST(CommandLine, ASwitchThatAlsoNamesAFileIsAnErrorBeforeAnythingRuns) {
   ProgramFolder folder;
-  ASSERT_EQ(folder.run({"--set", "testMode=0"}).status, 0);
-  folder.write("a.txt", "a\n");
-  folder.write("-g", "keep\n");
   folder.write("-cu", "keep\n");
-  const ProgramResult result = folder.run({"a.txt", "-cu", "-g"});
-  EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(folder.read("a.txt"), "A\n");
+  folder.write("notes.txt", "notes\r\n");
+  // As the shell's `*` gives them: "-cu" first.
+  folder.useProgram("/bin/sh");
+  const std::string tessik = std::string(TESSIK_BINARY_DIR) + "/bin/tessik";
+  ProgramResult result = folder.run({"-c", "exec " + tessik + " --in-place * /EDU /G"});
+  EXPECT_EQ(result.status, 2) << result.err;
+  EXPECT_NE(result.err.find("-cu is a file here and also the switch /CU: write ./-cu for the file "
+                            "or /CU for the switch"),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(folder.read("notes.txt"), "notes\r\n");
   EXPECT_EQ(folder.read("-cu"), "keep\n");
-  // Written as a path it is the file.
-  EXPECT_EQ(folder.run({"/CU", "./-g", "/G"}).status, 0);
-  EXPECT_EQ(folder.read("-g"), "KEEP\n");
+
+  // Either reading, written so that it is one.
+  folder.useProgram(tessik);
+  result = folder.run({"--in-place", "./-cu", "notes.txt", "/EDU", "/G"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(folder.read("notes.txt"), "notes\n");
+  result = folder.run({"--in-place", "notes.txt", "/CU", "/G"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(folder.read("notes.txt"), "NOTES\n");
+  EXPECT_EQ(folder.read("-cu"), "keep\n");
+
+  // A name alone is enough, whatever it names, and a run switch is no exception.
+  ASSERT_EQ(::symlink("nowhere", folder.file("-g").c_str()), 0);
+  result = folder.run({"--in-place", "notes.txt", "/CL", "-g"});
+  EXPECT_EQ(result.status, 2) << result.err;
+  EXPECT_NE(result.err.find("-g is a file here and also the switch /G"), std::string::npos)
+      << result.err;
+  EXPECT_EQ(folder.read("notes.txt"), "NOTES\n");
 }
 
 TEST(CommandLine, FilesAfterTheLastRunAreAnErrorBeforeAnythingRuns) {
