@@ -168,12 +168,14 @@ mode_t newFileMode() {
 constexpr int kSlotFree = 0, kSlotFilling = 1, kSlotReady = 2;
 struct TTempSlot {
   std::atomic<int> state{kSlotFree};
-  char path[PATH_MAX];
+  char path[PATH_MAX]{};
 };
-// Enough for every result that a run keeps open while it waits to be placed in a group.
-TTempSlot tempSlots[kMaxTemporaryFiles];
+// Enough for every result that a run keeps open while it waits to be placed in a group. All
+// zeros, so it lies in untouched memory until a slot is used: a program that makes no
+// temporary file never pays for its 16 MB.
+constinit TTempSlot tempSlots[kMaxTemporaryFiles];
 
-std::atomic<unsigned> nextSlot{0};
+constinit std::atomic<unsigned> nextSlot{0};
 
 // The slot that now names `path`, or -1 when none is free (the file is then not removed by a
 // hard stop, as before the slots existed).
