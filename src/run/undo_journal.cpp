@@ -329,7 +329,11 @@ std::vector<std::string> leftoverDropped(const std::string& runs) {
   return names;
 }
 
+// The dropped runs go in a process of their own, so that no run waits for them; only when none
+// can be started, now.
 void removeDropped(int runsFd, const std::vector<std::string>& names) {
+  if (runsFd < 0 || removeTreesInBackground(runsFd, names))
+    return;
   for (const std::string& name : names)
     removeTreeAt(runsFd, name);
 }
@@ -504,11 +508,7 @@ std::unique_ptr<TUndoJournal> TUndoJournal::start(std::string_view list, const T
     resolved = runs;
   std::unique_ptr<TUndoJournal> journal(
       new TUndoJournal(folder, fd, resolved + "/", head.size(), limits.bytes));
-  if (dropped.empty() || runsFd < 0) {
-    dropNow();
-    return journal;
-  }
-  journal->dropped_ = std::make_unique<TDroppedRuns>(runsFd, std::move(dropped));
+  dropNow();
   return journal;
 }
 
@@ -541,7 +541,6 @@ TUndoJournal::~TUndoJournal() {
     std::error_code error;
     std::filesystem::remove_all(folder_, error);
   }
-  dropped_.reset();
 }
 
 bool TUndoJournal::append(const std::string& line, int& error) {
@@ -632,16 +631,12 @@ TKeepResult TUndoJournal::keep(const std::string& place, const TFileInfo& info,
     append(std::string(kVoidTag) + "\t" + kept + "\n", writeError);
     return fail("Cannot keep the original of ", error);
   }
-  std::uint64_t files;
   {
     const std::lock_guard lock(mutex_);
-    files = ++files_;
+    ++files_;
     const std::string folder = folderOf(absolutePlace);
     filesFolder_ = filesFolder_.empty() ? folder : commonFolder(filesFolder_, folder);
   }
-  // The dropped runs' originals go at least at the pace this run keeps new ones.
-  if (dropped_)
-    dropped_->keepPace(static_cast<std::size_t>(files));
   return TKeepResult::Kept;
 }
 

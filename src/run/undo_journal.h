@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/file_system.h"
-#include "run/dropped_runs.h"
 
 #include <atomic>
 #include <cstdint>
@@ -60,9 +59,8 @@ enum class TKeepResult {
 /// limit the journal is given up (its originals removed at the run's end) and the run goes on.
 ///
 /// Runs dropped to stay within the limits leave the listing at once (their folder is renamed to
-/// a hidden one) and are removed while the run converts, one of their files for each original
-/// kept and the rest by a thread of the journal, which the journal waits for when it ends. What
-/// a run cut short left of them is removed by the next journal.
+/// a hidden one) and are removed by a process of their own at the lowest priority, which no run
+/// waits for. What a removal cut short left of them is removed by the next journal.
 class TUndoJournal {
 public:
   /// The folder the journals live in.
@@ -109,7 +107,6 @@ private:
   std::string filesFolder_; // the folder all the files kept lie in, with a trailing '/'
   std::atomic<bool> givenUp_ = false;
   std::atomic<bool> broken_ = false;               // a line cut short could not be taken back
-  std::unique_ptr<TDroppedRuns> dropped_;          // the runs dropped at the start
   std::atomic<std::uint64_t> crossDevice_ = ~0ull; // a device whose files cannot be linked here
   // A run's files share few folders: each is resolved once.
   mutable std::mutex foldersMutex_;

@@ -1,9 +1,12 @@
 #include "run/undo_journal.h"
 #include "support/temp_folder.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <thread>
 #include <unistd.h>
 
 namespace tessik {
@@ -46,6 +49,23 @@ protected:
     folder.write("outside/precious.txt", "keep me");
     folder.write("outside/tree/deep.txt", "keep me too");
   }
+  // The names in the journals' folder once the dropped runs' removal, which goes on in the
+  // background, has finished (a few seconds at most).
+  std::vector<std::string> namesOnceDropped() const {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (;;) {
+      std::vector<std::string> names;
+      bool dropping = false;
+      for (const auto& entry : std::filesystem::directory_iterator(runs())) {
+        names.push_back(entry.path().string());
+        dropping = dropping || entry.path().filename().native().starts_with(".dropped-");
+      }
+      std::sort(names.begin(), names.end());
+      if (!dropping || std::chrono::steady_clock::now() > end)
+        return names;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
   void expectOutsideWhole() const {
     EXPECT_EQ(testing::readFile(folder / "outside/precious.txt"), "keep me");
     EXPECT_EQ(testing::readFile(folder / "outside/tree/deep.txt"), "keep me too");
@@ -80,11 +100,7 @@ TEST_F(UndoJournal, DroppingTheOldestRunsLeavesExactlyTheNewestAndNothingElse) {
     EXPECT_EQ(run.files, 1u) << run.list;
     EXPECT_EQ(run.bytes, 100u) << run.list;
   }
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(runs()))
-    names.push_back(entry.path().string());
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names,
+  EXPECT_EQ(namesOnceDropped(),
             (std::vector<std::string>{recorded[2].folder, recorded[1].folder, recorded[0].folder}));
   expectOutsideWhole();
 }
@@ -117,6 +133,7 @@ TEST_F(UndoJournal, ARemovalCutShortIsFinishedByTheNextStartAndNeverListed) {
 
   recordRun("run 1");
   EXPECT_EQ(listed(), std::vector<std::string>{"run 1"});
+  EXPECT_EQ(namesOnceDropped(), std::vector<std::string>{recordedRuns().at(0).folder});
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(left)));
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(runs() + "/.dropped-link")));
   expectOutsideWhole();
