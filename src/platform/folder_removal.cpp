@@ -84,26 +84,41 @@ bool isPlainName(const std::string& name) {
   return !name.empty() && !isDotEntry(name.c_str()) && name.find('/') == std::string::npos;
 }
 
+struct PlainTree {
+  int folderFd;
+  const char* name;
+};
+
 // The remover's own state: out of the caller's session and process group, so that neither its
-// terminal closing nor a Ctrl-C cuts it short; the standard streams on /dev/null, so that a
-// pipe the caller writes to ends with the caller; nothing but the work at the lowest priority.
-[[noreturn]] void removeAsBackground(int folderFd, const std::vector<const char*>& names) {
+// terminal closing nor a Ctrl-C cuts it short; the standard streams on /dev/null and no other
+// descriptor of the caller's but the folders, so that a pipe the caller writes to ends with the
+// caller; nothing but the work, at the lowest priority.
+[[noreturn]] void removeAsBackground(std::vector<PlainTree>& trees) {
   ::setsid();
-  constexpr int kFolder = 3;
-  if (folderFd != kFolder && ::dup2(folderFd, kFolder) != kFolder)
-    ::_exit(1);
-  ::close_range(kFolder + 1, ~0u, 0);
+  int highest = 2;
+  for (const PlainTree& tree : trees)
+    highest = tree.folderFd > highest ? tree.folderFd : highest;
+  // Above every descriptor the caller had, so that closing the rest spares them.
+  int next = highest + 1;
+  for (PlainTree& tree : trees) {
+    tree.folderFd = ::fcntl(tree.folderFd, F_DUPFD, next);
+    if (tree.folderFd < 0)
+      ::_exit(1);
+    next = tree.folderFd + 1;
+  }
+  ::close_range(3, static_cast<unsigned>(highest), 0);
+  ::close_range(static_cast<unsigned>(next), ~0u, 0);
   const int null = ::open("/dev/null", O_RDWR);
   for (int fd = 0; fd <= 2; ++fd)
     if (null >= 0 && null != fd)
       ::dup2(null, fd);
-  if (null > kFolder)
+  if (null > 2)
     ::close(null);
   ::setpriority(PRIO_PROCESS, 0, 19);
   constexpr int kIdleClass = 3, kClassShift = 13, kWhoProcess = 1;
   ::syscall(SYS_ioprio_set, kWhoProcess, 0, kIdleClass << kClassShift);
-  for (const char* name : names)
-    removeAt(kFolder, name, 0);
+  for (const PlainTree& tree : trees)
+    removeAt(tree.folderFd, tree.name, 0);
   ::_exit(0);
 }
 
@@ -113,12 +128,12 @@ bool removeTreeAt(int folderFd, const std::string& name) {
   return isPlainName(name) && removeAt(folderFd, name.c_str(), 0);
 }
 
-bool removeTreesInBackground(int folderFd, const std::vector<std::string>& names) {
+bool removeTreesInBackground(const std::vector<TTreeToRemove>& trees) {
   // Gathered before the fork: the child allocates nothing.
-  std::vector<const char*> plain;
-  for (const std::string& name : names)
-    if (isPlainName(name))
-      plain.push_back(name.c_str());
+  std::vector<PlainTree> plain;
+  for (const TTreeToRemove& tree : trees)
+    if (tree.folderFd >= 0 && isPlainName(tree.name))
+      plain.push_back({tree.folderFd, tree.name.c_str()});
   if (plain.empty())
     return true;
   // Twice, so that the remover belongs to no one here and never waits to be reaped.
@@ -128,7 +143,7 @@ bool removeTreesInBackground(int folderFd, const std::vector<std::string>& names
   if (child == 0) {
     const pid_t remover = ::fork();
     if (remover == 0)
-      removeAsBackground(folderFd, plain);
+      removeAsBackground(plain);
     ::_exit(remover < 0 ? 1 : 0);
   }
   int status = 0;

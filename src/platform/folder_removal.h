@@ -13,10 +13,16 @@ namespace tessik {
 /// fork() may call it.
 bool removeTreeAt(int folderFd, const std::string& name);
 
-/// Removes the entries `names` of the folder open as `folderFd` as removeTreeAt does, in a
-/// process of its own at the lowest processor and disk priority, which outlives this one and
-/// holds none of its files but that folder: returns at once. False when no such process could
-/// be started (nothing is removed then).
-bool removeTreesInBackground(int folderFd, const std::vector<std::string>& names);
+/// An entry to remove: `name` in the folder open as `folderFd`.
+struct TTreeToRemove {
+  int folderFd;
+  std::string name;
+};
+
+/// Removes `trees`, in their order, as removeTreeAt does, in a process of its own at the lowest
+/// processor and disk priority, which outlives this one and holds none of its files but those
+/// folders: returns at once. The caller keeps and closes its descriptors. False when no such
+/// process could be started (nothing is removed then).
+bool removeTreesInBackground(const std::vector<TTreeToRemove>& trees);
 
 } // namespace tessik

@@ -74,10 +74,16 @@ TEST(FolderRemoval, TreesRemovedInTheBackgroundGoWholeAndHoldNothingOfTheCaller)
   // A pipe whose reader waits for every writer to go, as a caller's output does.
   int pipe[2];
   ASSERT_EQ(::pipe(pipe), 0);
+  folder.write("elsewhere/.dropped-c/1", "original on another volume");
   {
     const OpenFolder runs(folder / "runs");
-    ASSERT_TRUE(removeTreesInBackground(
-        runs.fd, {".dropped-a", ".dropped-b", ".dropped-gone", "..", "kept/journal"}));
+    const OpenFolder elsewhere(folder / "elsewhere");
+    ASSERT_TRUE(removeTreesInBackground({{elsewhere.fd, ".dropped-c"},
+                                         {runs.fd, ".dropped-a"},
+                                         {runs.fd, ".dropped-b"},
+                                         {runs.fd, ".dropped-gone"},
+                                         {runs.fd, ".."},
+                                         {runs.fd, "kept/journal"}}));
   }
   ::close(pipe[1]);
   char byte;
@@ -87,6 +93,7 @@ TEST(FolderRemoval, TreesRemovedInTheBackgroundGoWholeAndHoldNothingOfTheCaller)
   EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
   EXPECT_TRUE(eventually([&] { return folder.names("runs") == std::vector<std::string>{"kept"}; }))
       << folder.names("runs").size();
+  EXPECT_TRUE(folder.names("elsewhere").empty());
   EXPECT_EQ(testing::readFile(folder / "runs/kept/journal"), "a run still kept");
   EXPECT_EQ(testing::readFile(folder / "outside/file.txt"), "stays");
   EXPECT_EQ(testing::readFile(folder / "outside/tree/deep.txt"), "stays too");
