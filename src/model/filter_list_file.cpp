@@ -4,6 +4,7 @@
 #include "model/component_stream.h"
 #include "model/entry_catalogue.h"
 #include "model/filter_list_document.h"
+#include "model/recipe_file.h"
 #include "platform/file_system.h"
 #include "platform/list_file.h"
 
@@ -237,7 +238,15 @@ void readFilterList(std::string_view bytes, TFilterListContents& contents) {
 }
 
 void readFilterListFile(const std::string& fileName, TFilterListContents& contents) {
-  readFilterList(readWholeFile(fileName), contents);
+  const std::string bytes = readWholeFile(fileName);
+  if (holdsRecipe(bytes))
+    readRecipe(bytes, fileName, contents);
+  else
+    readFilterList(bytes, contents);
+}
+
+std::string storedListBytes(const std::string& fileName, const TFilterListDocument& list) {
+  return isRecipeFileName(fileName) ? recipeText(list) : filterListBytes(list);
 }
 
 std::string filterListBytes(const TFilterListDocument& list) {
@@ -253,7 +262,7 @@ std::string filterListBytes(const TFilterListDocument& list) {
 }
 
 void saveFilterListFile(const std::string& fileName, const TFilterListDocument& list) {
-  saveFilterListBytes(fileName, filterListBytes(list));
+  saveFilterListBytes(fileName, storedListBytes(fileName, list));
 }
 
 void saveFilterListBytes(const std::string& fileName, std::string_view bytes) {
