@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tessik {
@@ -97,9 +98,11 @@ public:
 private:
   void setUpStartState();
   void handleSwitch(const std::string& argument, const std::string& u);
-  /// The options that hold for one run (--in-place, --follow-links, --exclude=); false for
-  /// any other.
+  /// The options that hold for one run (--in-place, --test-mode=, --keep-date=, --input=,
+  /// --output=, --follow-links, --exclude=) and --file=; false for any other.
   bool runOption(const std::string& argument);
+  /// --input=FIELDS or --output=FIELDS: sets those fields of the list's input or output entry.
+  void givenEntryFields(bool ofOutput, const std::string& argument, const std::string& fields);
   void givenTestModeIs(bool testMode, std::string_view option);
   void addEntry(std::unique_ptr<TListObject> entry);
   void endOfLineSwitch(const std::string& argument, const std::string& u);
@@ -119,13 +122,15 @@ private:
   std::string pendingSearchSwitch; // the /S switch that gave it
   bool pendingCaseMatch = false;
   bool pendingWholeWord = false;
-  // What /B, /I, /N and /T gave since the start state: a filter list loaded later brings its own
-  // input and output entries, and must not undo what the user asked for this run.
+  // What /B, /I, /N, /T and the options of the input and output entries gave since the start
+  // state: a filter list loaded later brings its own input and output entries, and must not undo
+  // what the user asked for this run.
   std::optional<std::int32_t> givenSkipBinary;
   bool givenNoRecursion = false;
-  bool givenRetainDate = false;
-  std::optional<bool> givenTestMode; // /T or --in-place
-  std::string testModeOption;        // which of them
+  std::optional<bool> givenRetainDate;                   // /N or --keep-date=
+  std::vector<std::pair<bool, std::string>> givenFields; // output or input entry, the fields
+  std::optional<bool> givenTestMode;                     // /T or --in-place
+  std::string testModeOption;                            // which of them
   bool givenFollowLinks = false;
   std::vector<std::string> givenExcludes;
 

@@ -7,7 +7,12 @@
 #include "cli/settings_options.h"
 #include "engine/progress_sink.h"
 #include "model/conversion_catalogue.h"
+#include "model/description_entries.h"
+#include "model/entry_catalogue.h"
+#include "model/entry_options.h"
 #include "model/filter_list_document.h"
+#include "model/io_entries.h"
+#include "model/recipe_file.h"
 #include "platform/desktop_clipboard.h"
 #include "platform/file_system.h"
 #include "run/command_line_runs.h"
@@ -36,6 +41,27 @@
 namespace tessik {
 
 namespace {
+
+// `first` followed by the words of `words`, wrapped at 96 columns, further lines indented.
+void appendWords(std::string& text, std::string first, std::string_view words, std::size_t indent) {
+  std::string line = std::move(first);
+  std::size_t start = 0;
+  while (start < words.size()) {
+    std::size_t end = words.find(' ', start);
+    if (end == std::string_view::npos)
+      end = words.size();
+    const std::string_view word = words.substr(start, end - start);
+    if (line.size() > indent && line.size() + 1 + word.size() > 96) {
+      text += line + "\n";
+      line = std::string(indent, ' ');
+    } else if (line.size() > indent) {
+      line += ' ';
+    }
+    line += word;
+    start = end + 1;
+  }
+  text += line + "\n";
+}
 
 std::string helpText() {
   std::string text = R"(Usage: tessik [OPTION | SWITCH | FILE]...
@@ -91,6 +117,15 @@ each name gets a file of its own. A result is never written over another result 
 that file is reported instead.
 
 Conversions (added in the order given):
+  --add=NAME[,FIELD=VALUE]...   add the conversion or entry NAME (the names are below; a
+                built-in conversion also by its number) with the fields given, the others as a
+                new entry has them on a fresh installation. A field alone means yes; a value
+                runs to the next ',' as it stands, or goes in double quotes when it holds a ','
+                or begins with '"', and there \" \\ \n \r \t \xHH stand for a quote, a
+                backslash, LF, CR, tab and the byte HH:
+                  --add=rot13   --add=tabs-to-spaces,width=4
+                  --add=search-replace,search=colour,replace=color,case=ignore,whole-words
+                  --add='search-replace,search="a, b",replace=c'
   /EXY          line ends from X (U Unix, M Mac, D DOS, A detect, Fnn fixed length nn) to
                 Y (U, M, D, N none); /ER... keeps stray line-end characters (a lone LF
                 going to Unix, or a lone CR going to Mac, is a line end and always stays)
@@ -110,7 +145,12 @@ Conversions (added in the order given):
 Options:
   --stdio       /G converts standard input to standard output (in place of the list's own
                 input and output); one /G only
-  --add=ID      add built-in conversion ID (below); --add=sort adds a sort
+  --input=FIELD=VALUE[,...]   set fields of the list's input entry (see below), e.g.
+                --input=from=clipboard; --output=FIELD=VALUE[,...] those of its output entry,
+                e.g. --output=new-folder,folder=out; both hold for their run, as /BP and /I do
+  --test-mode=yes|no   the same as /T or --in-place; --keep-date=yes|no   as /N and its opposite
+  --file=FILE   FILE to process, as a plain argument (for files whose names look like switches)
+  --comment=TEXT   add a line to the list's comments
   --text=MODE   the text of the list being built: windows (each byte a Windows-1252
                 character, CR LF inserted), unix (UTF-8, LF), detect (per file: UTF-8 when
                 its first 64 KB are, else Windows-1252; line breaks as its first line end);
@@ -122,7 +162,9 @@ Options:
                 done with what cannot be converted: ? or fffd (replace), report (replace and
                 report with the line; the default)
   --print       print the list built so far (entries, files, options)
-  --save=FILE   save the list built so far as a filter list file
+  --print=recipe   print the list built so far as a recipe
+  --save=FILE   save the list built so far as a filter list file, or as a recipe when FILE ends
+                in .tessik
   --settings    show the remembered input and output options
   --set NAME=VALUE   change a remembered option (before anything else), e.g. testMode=0
                 or textMode=unix (the text mode new lists start in)
@@ -155,18 +197,56 @@ file or was interrupted (Ctrl-C, or the signals HUP, QUIT and TERM; the current 
 it was), 2 the command line cannot be used, 141 standard output was closed by its reader (as
 behind '| head'; the program ends quietly, as the standard tools do).
 
-Built-in conversions (--add=ID, or the switch shown):
+Recipes: a filter list kept as text, one option of the command line a line, in any editor:
+--save=tidy.tessik writes one, and /F=, --open and --run read one as they read a filter list
+file (a file that begins with TPF0 is a filter list file, whatever its name). Its lines:
+)";
+  for (const TRecipeOption& option : recipeOptions()) {
+    std::string line = "  --" + std::string(option.name) + "=" + std::string(option.value);
+    line.resize(std::max<std::size_t>(line.size() + 2, 30), ' ');
+    appendWords(text, line, option.help, 30);
+  }
+  text += R"(Lines that begin with '#' are comments; a line that ends with ',' goes on in the next.
+tessik --print=recipe shows the recipe of a list: /F=tidy.fll --save=tidy.tessik turns a
+filter list file into one, and /F=tidy.tessik --save=tidy.fll back, byte for byte.
+
+Built-in conversions (--add=NAME, --add=ID, or the switch shown):
 )";
   for (const TConversion& conversion : conversions()) {
     if (!conversion.offered())
       continue;
     std::string line = "  " + std::string(conversion.id < 10 ? " " : "") +
-                       std::to_string(conversion.id) + "  " + std::string(conversion.title);
+                       std::to_string(conversion.id) + "  " + std::string(conversion.name);
+    line.resize(std::max<std::size_t>(line.size() + 2, 34), ' ');
+    line += conversion.title;
     if (!conversion.commandLineSwitch.empty()) {
-      line.resize(std::max<std::size_t>(line.size() + 2, 52), ' ');
+      line.resize(std::max<std::size_t>(line.size() + 2, 70), ' ');
       line += conversion.commandLineSwitch;
     }
     text += line + "\n";
+  }
+  text += "\nEntries with fields (--add=NAME,FIELD=VALUE,...; the list's own input and output "
+          "entries\nby --input= and --output=):\n";
+  for (const TEntryKind* kind : entryKinds()) {
+    if (kind == &TListObject::entryKind || kind == &TDescriptionObject::entryKind)
+      continue;
+    std::string names;
+    if (kind == &TInputObject::entryKind || kind == &TOutputObject::entryKind) {
+      names = "--" + std::string(kind->name) + "=";
+    } else if (kind->variants) {
+      for (const TEntryVariant& variant : kind->variants())
+        names += (names.empty() ? "" : " ") + std::string(variant.name);
+    } else {
+      names = kind->name;
+    }
+    text += "  " + names + "\n";
+    std::string fields;
+    for (const TFieldDescription& field : fieldDescriptions(*kind)) {
+      fields += (fields.empty() ? "" : " ") + field.name + "=" + field.takes;
+      if (field.name == "CODE")
+        fields += " (the replacement of the character of that code, 0 to 255)";
+    }
+    appendWords(text, std::string(8, ' '), fields, 8);
   }
   return text;
 }
@@ -302,10 +382,7 @@ Options readOptions(int argc, char** argv, int& exitNow) {
     } else if (argument == "--exclude") {
       options.problem = "--exclude needs a name or pattern: --exclude=PATTERN";
       break;
-    } else if (argument == "--print" || argument.starts_with("--save=") ||
-               argument.starts_with("--add=") || argument == "--in-place" ||
-               argument == "--follow-links" || argument.starts_with("--exclude=") ||
-               argument.starts_with("--text=") || argument.starts_with("--charset=")) {
+    } else if (isListOption(argument)) {
       options.arguments.push_back(argument);
     } else if (isPatternOption(argument)) {
       options.problem = patterns.check(argument);

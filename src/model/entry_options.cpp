@@ -73,16 +73,6 @@ std::optional<std::int32_t> choiceIndex(std::span<const std::string_view> choice
   return std::nullopt;
 }
 
-std::optional<bool> yesOrNo(std::string_view value) {
-  for (std::string_view yes : {"yes", "true", "on", "1"})
-    if (sameName(value, yes))
-      return true;
-  for (std::string_view no : {"no", "false", "off", "0"})
-    if (sameName(value, no))
-      return false;
-  return std::nullopt;
-}
-
 // The value `given` holds for field `f`; empty with the problem when it holds none.
 std::optional<TFieldValue> valueFor(const TField& f, const TOptionField& given,
                                     TOptionProblem& problem) {
@@ -99,7 +89,7 @@ std::optional<TFieldValue> valueFor(const TField& f, const TOptionField& given,
     if (const std::optional<std::int32_t> choice = choiceIndex(f.choices, *given.value))
       value = *choice == 1;
     else
-      value = yesOrNo(*given.value);
+      value = readYesOrNo(*given.value);
     if (!value)
       return expected();
     return TFieldValue(*value);

@@ -128,6 +128,18 @@ std::string singleOptionValue(std::string_view value) {
   return quotedWhereNeeded(value, true);
 }
 
+std::optional<bool> readYesOrNo(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c - 'A' + 'a');
+  if (lower == "yes" || lower == "true" || lower == "on" || lower == "1")
+    return true;
+  if (lower == "no" || lower == "false" || lower == "off" || lower == "0")
+    return false;
+  return std::nullopt;
+}
+
 bool readOptionValue(std::string_view text, std::string& value, TOptionProblem& problem) {
   value.clear();
   if (text.empty() || text.front() != '"') {

@@ -39,6 +39,10 @@ std::string optionValue(std::string_view value);
 /// closed, or something follows its closing quote.
 bool readOptionValue(std::string_view text, std::string& value, TOptionProblem& problem);
 
+/// "yes", "true", "on" or "1" as true, "no", "false", "off" or "0" as false, in any case; empty
+/// for any other text.
+std::optional<bool> readYesOrNo(std::string_view text);
+
 /// The value as readOptionValue reads it back: as optionValue writes it, but with ',' as itself
 /// (except at the end, where a recipe's line would go on).
 std::string singleOptionValue(std::string_view value);

@@ -21,23 +21,20 @@ constexpr std::string_view kHeader =
 constexpr std::size_t kLineWidth = 100;
 constexpr std::string_view kIndent = "    ";
 
-// The options a recipe holds, as the command line names them.
+// The options a recipe holds, in the order of recipeOptions().
 enum class RecipeOption { Add, Input, Output, Text, TestMode, KeepDate, File, Comment };
 
-struct OptionName {
-  std::string_view name;
-  RecipeOption option;
-};
-
-constexpr OptionName kOptions[] = {
-    {"add", RecipeOption::Add},
-    {"input", RecipeOption::Input},
-    {"output", RecipeOption::Output},
-    {"text", RecipeOption::Text},
-    {"test-mode", RecipeOption::TestMode},
-    {"keep-date", RecipeOption::KeepDate},
-    {"file", RecipeOption::File},
-    {"comment", RecipeOption::Comment},
+constexpr TRecipeOption kOptions[] = {
+    {"add", "NAME[,FIELD=VALUE]...",
+     "add a conversion or entry by its name (or a built-in conversion by its number) with the "
+     "fields given; the others as a new entry has them"},
+    {"input", "FIELD=VALUE[,...]", "set fields of the list's input entry"},
+    {"output", "FIELD=VALUE[,...]", "set fields of the list's output entry"},
+    {"text", "windows|unix|detect", "the list's text mode"},
+    {"test-mode", "yes|no", "write NAME.tSk beside each file (yes) or replace it (no)"},
+    {"keep-date", "yes|no", "keep each file's date and time"},
+    {"file", "FILE", "a file, folder or wildcard to process"},
+    {"comment", "TEXT", "a line of the list's comments"},
 };
 
 // The list options that stand on lines of their own, and the fields of the input or output entry
@@ -182,13 +179,13 @@ void RecipeReader::readOption(const LogicalLine& line) {
   const std::size_t equals = text.find('=', nameAt);
   const std::string_view name = text.substr(
       nameAt, equals == std::string_view::npos ? std::string_view::npos : equals - nameAt);
-  const OptionName* option = nullptr;
-  for (const OptionName& known : kOptions)
+  const TRecipeOption* option = nullptr;
+  for (const TRecipeOption& known : kOptions)
     if (sameName(known.name, name))
       option = &known;
   if (!option || equals == std::string_view::npos) {
     std::vector<std::string> options;
-    for (const OptionName& known : kOptions)
+    for (const TRecipeOption& known : kOptions)
       options.push_back("--" + std::string(known.name));
     const std::vector<std::string_view> names(options.begin(), options.end());
     std::string suggestion = didYouMean("--" + std::string(name), names);
@@ -202,7 +199,8 @@ void RecipeReader::readOption(const LogicalLine& line) {
   }
   const std::size_t valueAt = equals + 1;
   const std::string_view value = text.substr(valueAt);
-  switch (option->option) {
+  const auto which = static_cast<RecipeOption>(option - kOptions);
+  switch (which) {
   case RecipeOption::Add: {
     TOptionProblem problem;
     std::unique_ptr<TListObject> entry = entryFromOptions(value, problem);
@@ -232,7 +230,7 @@ void RecipeReader::readOption(const LogicalLine& line) {
     TOptionProblem problem;
     if (!readOptionValue(value, read, problem))
       fail(line, valueAt + problem.at, problem.text);
-    if (option->option == RecipeOption::File)
+    if (which == RecipeOption::File)
       version.fileList.push_back(std::move(read));
     else
       version.comments += read + "\r\n";
@@ -242,6 +240,10 @@ void RecipeReader::readOption(const LogicalLine& line) {
 }
 
 } // namespace
+
+std::span<const TRecipeOption> recipeOptions() {
+  return kOptions;
+}
 
 bool isRecipeFileName(std::string_view fileName) {
   return fileName.size() >= kRecipeExtension.size() &&
