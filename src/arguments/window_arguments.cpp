@@ -97,8 +97,8 @@ std::string windowHelpText() {
 Opens the Tessik window. The switches and files are those of the command-line program (see
 tessik --help): they build the filter list and the files to process, and /G starts a run.
 
-  --open FILE   show the filter list file FILE (the same as /F=FILE); what opening a .fll file
-                from the file manager does
+  --open FILE   show the filter list file or recipe FILE (the same as /F=FILE); what opening a
+                .fll or .tessik file from the file manager does
   --run FILE    run the filter list file FILE over its stored files and close the window when
                 the run is over (the same as /F=FILE /G /Q); the file manager's "Run with Tessik"
   /UNINSTALL    (as the first argument) after asking, remove the program's launcher, the .fll
@@ -106,8 +106,8 @@ tessik --help): they build the filter list and the files to process, and /G star
   --help, --version
 
 The options of tessik that build, print or save the list (--add=, --charset=, --text=,
---print, --save=) and those of a run (--in-place, --follow-links, --exclude=) work here as
-there; --backup=SUFFIX keeps each original that any run of the window replaces in place as
+--input=, --output=, --comment=, --file=, --print, --print=recipe, --save=) and those of a run
+(--in-place, --test-mode=, --keep-date=, --follow-links, --exclude=) work here as there; --backup=SUFFIX keeps each original that any run of the window replaces in place as
 NAME+SUFFIX. --stdio, --quiet, --settings and --set belong to tessik only.
 
 The file comes as an argument of its own because a desktop entry cannot put the file inside a

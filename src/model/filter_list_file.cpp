@@ -4,6 +4,7 @@
 #include "model/component_stream.h"
 #include "model/entry_catalogue.h"
 #include "model/filter_list_document.h"
+#include "model/map_entry.h"
 #include "model/recipe_file.h"
 #include "platform/file_system.h"
 #include "platform/list_file.h"
@@ -243,6 +244,16 @@ void readFilterListFile(const std::string& fileName, TFilterListContents& conten
     readRecipe(bytes, fileName, contents);
   else
     readFilterList(bytes, contents);
+}
+
+std::vector<std::unique_ptr<TListObject>> characterMapsIn(const std::string& fileName) {
+  TFilterListContents contents;
+  readFilterListFile(fileName, contents);
+  std::vector<std::unique_ptr<TListObject>> maps;
+  for (std::unique_ptr<TListObject>& entry : contents.entries)
+    if (&entry->kind() == &TUserObject::entryKind)
+      maps.push_back(std::move(entry));
+  return maps;
 }
 
 std::string storedListBytes(const std::string& fileName, const TFilterListDocument& list) {

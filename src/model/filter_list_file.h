@@ -46,6 +46,10 @@ void readFilterListFile(const std::string& fileName, TFilterListContents& conten
 /// The bytes of the document saved as a filter list file (version 13, or 14 when the list needs
 /// it).
 std::string filterListBytes(const TFilterListDocument& list);
+/// The character map entries a filter list file or recipe holds, in their order (what a recipe
+/// in a map folder adds); errors throw as readFilterListFile's do.
+std::vector<std::unique_ptr<TListObject>> characterMapsIn(const std::string& fileName);
+
 /// The bytes the document is saved as under `fileName`: a recipe when the name ends in the recipe
 /// extension, otherwise a filter list file.
 std::string storedListBytes(const std::string& fileName, const TFilterListDocument& list);

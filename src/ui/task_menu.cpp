@@ -3,6 +3,7 @@
 #include "model/component_stream.h"
 #include "model/filter_list_document.h"
 #include "model/filter_list_file.h"
+#include "model/recipe_file.h"
 #include "run/run_controller.h"
 #include "run/run_plan.h"
 #include "ui/folder_menu.h"
@@ -74,7 +75,7 @@ void TTaskMenu::refreshTaskBarList() {
   if (!problem.empty()) {
     window.statusBarText(QFile::decodeName(QByteArray::fromStdString(problem)));
   }
-  fillFolderItems(*taskMenu, kFixedItems, scanDataFolders(folders, ".fll"),
+  fillFolderItems(*taskMenu, kFixedItems, scanDataFolders(folders, {".fll", kRecipeExtension}),
                   [this](const std::string& path) { TaskMenuClick(path); });
 }
 
@@ -82,6 +83,8 @@ void TTaskMenu::TaskMenuClick(const std::string& path) {
   // A list of its own: the window's title, history, comments and files stay as they are, and
   // the run reads the window's files.
   TFilterListDocument hidden(window.document().settings());
+  // A recipe of conversions alone runs between the usual input and output entries.
+  hidden.resetFilterList();
   hidden.fileList = window.document().fileList;
   try {
     readFilterListFile(path, false, hidden, false);

@@ -165,6 +165,34 @@ TEST_F(WindowCommandsTest, AListSavedFromTheWindowIsTheSameAsTheCommandLinesSave
   EXPECT_EQ(item->text(), QStringLiteral("&1 ") + *dialogs.savePath);
 }
 
+// The window opens a recipe as it opens a filter list file, and saves one when the name asks for
+// it, the same text tessik writes.
+TEST_F(WindowCommandsTest, TheWindowOpensAndSavesRecipes) {
+  const std::string recipe =
+      write("tidy.tessik", "# Tidy\n--add=remove-trailing-blanks\n--add=upper-case\n");
+  dialogs.chosen = QString::fromStdString(recipe);
+  window->Loadfilterlist1Click();
+  ASSERT_TRUE(dialogs.errors.empty());
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Tessik - tidy"));
+  ASSERT_EQ(window->document().count(), 4);
+  EXPECT_EQ(window->document().entry(2).title(), "Convert to UPPERCASE");
+
+  dialogs.savePath = QString::fromStdString(files / "window.tessik");
+  window->SaveAs1Click();
+  ASSERT_TRUE(dialogs.errors.empty());
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Tessik - window"));
+  QProcess cli;
+  cli.setWorkingDirectory(QString::fromStdString(files.path()));
+  cli.start(QStringLiteral(TESSIK_BINARY_DIR "/bin/tessik"),
+            {QStringLiteral("/F=window.tessik"), QStringLiteral("--save=cli.tessik")});
+  ASSERT_TRUE(cli.waitForFinished(20000));
+  ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+  const std::string saved = testing::readFile(files / "window.tessik");
+  EXPECT_TRUE(saved.find("\n--add=remove-trailing-blanks\n--add=upper-case\n") != std::string::npos)
+      << saved;
+  EXPECT_EQ(saved, testing::readFile(files / "cli.tessik"));
+}
+
 TEST_F(WindowCommandsTest, DroppedFilesLandOnTheFilesTab) {
   const std::string a = write("a.txt", "a");
   const std::string b = write("b.txt", "b");
