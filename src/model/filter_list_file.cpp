@@ -240,10 +240,15 @@ void readFilterList(std::string_view bytes, TFilterListContents& contents) {
 
 void readFilterListFile(const std::string& fileName, TFilterListContents& contents) {
   const std::string bytes = readWholeFile(fileName);
-  if (holdsRecipe(bytes))
+  const bool recipeName = isRecipeFileName(fileName);
+  if (holdsRecipe(bytes) || (recipeName && bytes.empty())) {
     readRecipe(bytes, fileName, contents);
-  else
+  } else if (recipeName && !bytes.starts_with("TPF0")) {
+    // Saved as UTF-16, for one: say what a recipe is rather than how a filter list file failed.
+    throw TStreamError(fileName + ": a recipe is UTF-8 text, and this file holds NUL bytes");
+  } else {
     readFilterList(bytes, contents);
+  }
 }
 
 std::vector<std::unique_ptr<TListObject>> characterMapsIn(const std::string& fileName) {

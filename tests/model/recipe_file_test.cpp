@@ -208,6 +208,18 @@ TEST_F(SettingsTest, FilesAreReadByWhatTheyHoldAndSavedByTheirNames) {
     EXPECT_EQ(std::string(error.what()).rfind(folder / "bad.tessik:1: no conversion", 0), 0u)
         << error.what();
   }
+  // An empty recipe is an empty list; one saved as UTF-16 is named for what it is not.
+  TFilterListContents none;
+  readFilterListFile(folder.write("empty.tessik", ""), none);
+  EXPECT_TRUE(none.entries.empty());
+  const std::string wide = folder.write("wide.tessik", "-\0-\0a\0d\0d\0"s);
+  try {
+    readFilterListFile(wide, none);
+    FAIL();
+  } catch (const TStreamError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              wide + ": a recipe is UTF-8 text, and this file holds NUL bytes");
+  }
   EXPECT_EQ(shownFilterListName("/home/ann/tidy.tessik"), "tidy");
   EXPECT_EQ(shownFilterListName("/home/ann/Tidy.Tessik"), "Tidy");
 }
