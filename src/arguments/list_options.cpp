@@ -19,11 +19,12 @@ namespace tessik {
 
 bool TListOptions::take(const std::string& option) {
   if (option == "--print") {
-    printed << filterListSummary(list) << std::flush;
+    // Printed only once the whole command line is known to be usable.
+    uses.push_back({Use::Print, {}, filterListSummary(list)});
     listUsed_ = true;
   } else if (option.starts_with("--print=")) {
     if (option == "--print=recipe") {
-      printed << recipeText(list) << std::flush;
+      uses.push_back({Use::Print, {}, recipeText(list)});
       listUsed_ = true;
     } else {
       commandLine.usageProblem("--print=" + option.substr(8) +
@@ -31,7 +32,7 @@ bool TListOptions::take(const std::string& option) {
                                "recipe");
     }
   } else if (option.starts_with("--save=")) {
-    saves.emplace_back(option.substr(7), storedListBytes(option.substr(7), list));
+    uses.push_back({Use::Save, option.substr(7), storedListBytes(option.substr(7), list)});
     list.setFilterListChanged(false);
     listUsed_ = true;
   } else if (isPatternOption(option)) {
@@ -112,9 +113,13 @@ void TListOptions::addEntry(const std::string& option) {
 }
 
 void TListOptions::saveLists() const {
-  for (const auto& [path, bytes] : saves) {
+  for (const ListUse& use : uses) {
+    if (use.kind == Use::Print) {
+      printed << use.bytes << std::flush;
+      continue;
+    }
     try {
-      saveFilterListBytes(path, bytes);
+      saveFilterListBytes(use.path, use.bytes);
     } catch (const std::exception& error) {
       commandLine.reportError(error.what());
     }
