@@ -18,7 +18,6 @@
 #include "platform/path.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <fstream>
 #include <ios>
@@ -67,18 +66,6 @@ std::string upperCase(std::string_view text) {
 }
 
 } // namespace
-
-std::optional<std::int32_t> readInteger(std::string_view text) {
-  if (!text.empty() && text.front() == '+')
-    text.remove_prefix(1);
-  std::int32_t value = 0;
-  if (text.empty() || text.front() == '+')
-    return std::nullopt;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size())
-    return std::nullopt;
-  return value;
-}
 
 std::string backupSuffixProblem(std::string_view suffix) {
   if (suffix.empty() || suffix.find('/') != std::string_view::npos)

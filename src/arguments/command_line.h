@@ -2,6 +2,7 @@
 
 #include "io/file_input.h"
 #include "model/filter_list_commands.h"
+#include "model/option_values.h"
 
 #include <cstdint>
 #include <functional>
@@ -139,9 +140,6 @@ private:
   std::vector<std::string> filesSinceRun_;
   bool listUsedSinceFiles_ = false;
 };
-
-/// Reads a whole decimal number (an optional sign and digits) that fits 32 bits.
-std::optional<std::int32_t> readInteger(std::string_view text);
 
 /// Why `suffix` (of --backup=SUFFIX) cannot be added to a file's name to name its backup: it is
 /// empty or holds a '/'; empty when it can.

@@ -9,7 +9,6 @@
 #include "model/name_suggestions.h"
 #include "model/settings_store.h"
 
-#include <charconv>
 #include <map>
 #include <optional>
 #include <utility>
@@ -17,18 +16,6 @@
 namespace tessik {
 
 namespace {
-
-std::optional<std::int32_t> wholeNumber(std::string_view text) {
-  if (!text.empty() && text.front() == '+')
-    text.remove_prefix(1);
-  std::int32_t value = 0;
-  if (text.empty() || text.front() == '+')
-    return std::nullopt;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size())
-    return std::nullopt;
-  return value;
-}
 
 std::string joined(std::span<const std::string_view> names, std::string_view between) {
   std::string text;
@@ -99,7 +86,7 @@ std::optional<TFieldValue> valueFor(const TField& f, const TOptionField& given,
   if (std::holds_alternative<std::int32_t*>(f.value)) {
     std::optional<std::int32_t> value = choiceIndex(f.choices, *given.value);
     if (!value)
-      value = wholeNumber(*given.value);
+      value = readInteger(*given.value);
     if (!value)
       return expected();
     return TFieldValue(*value);
@@ -297,7 +284,7 @@ std::unique_ptr<TListObject> entryFromOptions(std::string_view text, TOptionProb
   const TEntryKind* kind = nullptr;
   std::optional<std::int32_t> variant;
   if (!name.empty() && name.find_first_not_of("+-0123456789") == std::string_view::npos) {
-    const std::optional<std::int32_t> id = wholeNumber(name);
+    const std::optional<std::int32_t> id = readInteger(name);
     const TConversion* conversion = id ? findConversion(*id) : nullptr;
     if (!conversion || !conversion->offered()) {
       problem = {"expected a conversion number from 1 to " + std::to_string(lastConversionId()) +
@@ -344,7 +331,7 @@ std::unique_ptr<TListObject> entryFromOptions(std::string_view text, TOptionProb
         problem = {std::string(name) + " sets " + std::string(variantField) + "= itself", field.at};
         return nullptr;
       }
-      variant = field.value ? wholeNumber(*field.value) : std::nullopt;
+      variant = field.value ? readInteger(*field.value) : std::nullopt;
       if (!variant) {
         problem = {std::string(variantField) + "= takes N" +
                        (field.value ? ", not \"" + *field.value + "\"" : std::string()),

@@ -1,6 +1,9 @@
 #include "model/option_values.h"
 
 #include "engine/utf8.h"
+#include "filters/hex_http_rot13.h"
+
+#include <charconv>
 
 namespace tessik {
 
@@ -8,16 +11,6 @@ namespace {
 
 bool isBlank(char c) {
   return c == ' ' || c == '\t';
-}
-
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
 }
 
 // A character that shows as itself: not a control character of C0, C1 or DEL.
@@ -51,9 +44,9 @@ bool readQuoted(std::string_view text, std::size_t& at, std::string& value,
     if (plain) {
       value += plain;
       at += 2;
-    } else if (next == 'x' && at + 3 < text.size() && hexDigit(text[at + 2]) >= 0 &&
-               hexDigit(text[at + 3]) >= 0) {
-      value += static_cast<char>(hexDigit(text[at + 2]) * 16 + hexDigit(text[at + 3]));
+    } else if (next == 'x' && at + 3 < text.size() && isHexDigit(text[at + 2]) &&
+               isHexDigit(text[at + 3])) {
+      value += hexPairToChar(text[at + 2], text[at + 3]);
       at += 4;
     } else {
       problem = {"expected \\\", \\\\, \\n, \\r, \\t or \\x and two hex digits after the backslash "
@@ -126,6 +119,18 @@ std::string optionValue(std::string_view value) {
 
 std::string singleOptionValue(std::string_view value) {
   return quotedWhereNeeded(value, true);
+}
+
+std::optional<std::int32_t> readInteger(std::string_view text) {
+  if (!text.empty() && text.front() == '+')
+    text.remove_prefix(1);
+  std::int32_t value = 0;
+  if (text.empty() || text.front() == '+')
+    return std::nullopt;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size())
+    return std::nullopt;
+  return value;
 }
 
 std::optional<bool> readYesOrNo(std::string_view text) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,10 @@ std::string optionValue(std::string_view value);
 /// stands, or quoted as in a field list. False with the problem when a quoted value is not
 /// closed, or something follows its closing quote.
 bool readOptionValue(std::string_view text, std::string& value, TOptionProblem& problem);
+
+/// A whole decimal number (an optional sign and digits) that fits 32 bits; empty for any other
+/// text.
+std::optional<std::int32_t> readInteger(std::string_view text);
 
 /// "yes", "true", "on" or "1" as true, "no", "false", "off" or "0" as false, in any case; empty
 /// for any other text.

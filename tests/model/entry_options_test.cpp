@@ -6,6 +6,7 @@
 #include "model/map_entry.h"
 #include "model/parameter_entries.h"
 #include "model/settings_store.h"
+#include "recipe_round_trip.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -189,34 +190,11 @@ TEST(EntryOptions, SettingFieldsSetsAllOrNothing) {
 // as an entry that writes the same bytes to a filter list file, and is written the same again.
 TEST(EntryOptions, TheGenericFormOfEveryEntryReadsBackByteForByte) {
   std::mt19937 random(20260412);
-  const auto text = [&] {
-    std::string value;
-    const std::size_t length = random() % 4 == 0 ? random() % 300 : random() % 8;
-    for (std::size_t i = 0; i < length; ++i)
-      value +=
-          random() % 2 ? static_cast<char>('a' + random() % 26) : static_cast<char>(random() % 256);
-    return value;
-  };
   for (const TNamedEntry& named : entryNames()) {
     for (int round = 0; round < 20; ++round) {
       SCOPED_TRACE(std::string(named.name) + " " + std::to_string(round));
       std::unique_ptr<TListObject> entry = freshEntry(*named.kind, named.variant.value_or(0));
-      for (TField& f : entry->fieldList()) {
-        if (f.variant && round % 2 == 0)
-          continue;
-        std::visit(
-            [&](auto* v) {
-              using T = std::remove_pointer_t<decltype(v)>;
-              if constexpr (std::is_same_v<T, bool>)
-                *v = random() % 2;
-              else if constexpr (std::is_same_v<T, std::int32_t>)
-                *v = random() % 3 == 0 ? static_cast<std::int32_t>(random())
-                                       : static_cast<std::int32_t>(random() % 7) - 1;
-              else if (random() % 3)
-                *v = f.maxLength ? text().substr(0, f.maxLength) : text();
-            },
-            f.value);
-      }
+      testing::fillWithRandomValues(*entry, random, round % 2 == 0);
       const std::string form = entryOptions(*entry);
       TOptionProblem problem;
       const std::unique_ptr<TListObject> back = entryFromOptions(form, problem);

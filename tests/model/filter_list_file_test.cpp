@@ -29,15 +29,8 @@ namespace {
 using namespace std::string_literals;
 using testing::SettingsTest;
 
-std::string hex(std::string_view bytes) {
-  static const char* digits = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : bytes) {
-    out += digits[c >> 4];
-    out += digits[c & 15];
-    out += ' ';
-  }
-  return out;
+std::string hex(const std::string& bytes) {
+  return testing::hexBytes(bytes);
 }
 
 std::string shortName(std::string_view name) {

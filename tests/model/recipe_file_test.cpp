@@ -2,6 +2,7 @@
 #include "model/component_stream.h"
 #include "model/entry_catalogue.h"
 #include "model/entry_options.h"
+#include "model/file_program_entries.h"
 #include "model/filter_list_document.h"
 #include "model/filter_list_file.h"
 #include "model/io_entries.h"
@@ -230,15 +231,10 @@ TEST(RecipeFile, RandomListsRoundTrip) {
   std::mt19937 random(20260413);
   const std::vector<TNamedEntry> names = entryNames();
   const auto text = [&] {
-    std::string value;
-    const std::size_t length = random() % 10;
-    for (std::size_t i = 0; i < length; ++i) {
-      static const char interesting[] = {',', '"', '\\', ' ', '=', '#', '\t', '\r', '\n'};
-      value += random() % 3 == 0   ? static_cast<char>(random() % 256)
-               : random() % 2 == 0 ? interesting[random() % sizeof interesting]
-                                   : static_cast<char>('a' + random() % 26);
-    }
-    return value;
+    TCommentObject holder(fromFile);
+    while (holder.comment.empty())
+      testing::fillWithRandomValues(holder, random, false);
+    return holder.comment;
   };
   for (int round = 0; round < 300; ++round) {
     SCOPED_TRACE(round);
@@ -252,21 +248,7 @@ TEST(RecipeFile, RandomListsRoundTrip) {
       if (named.kind == &TInputObject::entryKind)
         continue;
       std::unique_ptr<TListObject> entry = freshEntry(*named.kind, named.variant.value_or(0));
-      for (TField& f : entry->fieldList()) {
-        if (random() % 2)
-          continue;
-        std::visit(
-            [&](auto* v) {
-              using T = std::remove_pointer_t<decltype(v)>;
-              if constexpr (std::is_same_v<T, bool>)
-                *v = random() % 2;
-              else if constexpr (std::is_same_v<T, std::int32_t>)
-                *v = static_cast<std::int32_t>(random() % 9) - 2;
-              else
-                *v = f.maxLength ? text().substr(0, f.maxLength) : text();
-            },
-            f.value);
-      }
+      testing::fillWithRandomValues(*entry, random, false);
       list.appendEntry(std::move(entry));
     }
     if (round % 5 != 0)

@@ -2,6 +2,7 @@
 
 #include "model/filter_list_document.h"
 #include "model/filter_list_file.h"
+#include "model/list_object.h"
 #include "model/recipe_file.h"
 #include "model/settings_store.h"
 
@@ -18,6 +19,35 @@ std::string hexBytes(const std::string& bytes) {
     out += ' ';
   }
   return out;
+}
+
+void fillWithRandomValues(TListObject& entry, std::mt19937& random, bool keepVariant) {
+  const auto text = [&] {
+    static const char interesting[] = {',', '"', '\\', ' ', '=', '#', '\t', '\r', '\n'};
+    std::string value;
+    const std::size_t length = random() % 8 == 0 ? random() % 300 : random() % 10;
+    for (std::size_t i = 0; i < length; ++i)
+      value += random() % 3 == 0   ? static_cast<char>(random() % 256)
+               : random() % 2 == 0 ? interesting[random() % sizeof interesting]
+                                   : static_cast<char>('a' + random() % 26);
+    return value;
+  };
+  for (TField& f : entry.fieldList()) {
+    if (random() % 2 || (f.variant && keepVariant))
+      continue;
+    std::visit(
+        [&](auto* v) {
+          using T = std::remove_pointer_t<decltype(v)>;
+          if constexpr (std::is_same_v<T, bool>)
+            *v = random() % 2;
+          else if constexpr (std::is_same_v<T, std::int32_t>)
+            *v = random() % 4 == 0 ? static_cast<std::int32_t>(random())
+                                   : static_cast<std::int32_t>(random() % 9) - 2;
+          else
+            *v = f.maxLength ? text().substr(0, f.maxLength) : text();
+        },
+        f.value);
+  }
 }
 
 void expectRecipeRoundTrip(const TFilterListDocument& list) {

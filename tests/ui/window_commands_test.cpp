@@ -113,6 +113,14 @@ protected:
   }
   std::string write(const char* name, const char* text) { return files.write(name, text); }
   void waitForRuns() { QTRY_VERIFY_WITH_TIMEOUT(controller.runCount == 0, 20000); }
+  // Runs tessik in the test's folder; it must end well.
+  void runTessik(const QStringList& arguments) {
+    QProcess cli;
+    cli.setWorkingDirectory(QString::fromStdString(files.path()));
+    cli.start(QStringLiteral(TESSIK_BINARY_DIR "/bin/tessik"), arguments);
+    ASSERT_TRUE(cli.waitForFinished(20000));
+    ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+  }
 
   testing::TempFolder files;
   TRunController controller;
@@ -150,12 +158,7 @@ TEST_F(WindowCommandsTest, AListSavedFromTheWindowIsTheSameAsTheCommandLinesSave
   window->SaveAs1Click();
   ASSERT_TRUE(dialogs.errors.empty());
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Tessik - window"));
-  QProcess cli;
-  cli.setWorkingDirectory(QString::fromStdString(files.path()));
-  cli.start(QStringLiteral(TESSIK_BINARY_DIR "/bin/tessik"),
-            {QStringLiteral("/CU"), QStringLiteral("a.txt"), QStringLiteral("--save=cli.fll")});
-  ASSERT_TRUE(cli.waitForFinished(20000));
-  ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+  ASSERT_NO_FATAL_FAILURE(runTessik({"/CU", "a.txt", "--save=cli.fll"}));
   const std::string saved = testing::readFile(files / "window.fll");
   EXPECT_FALSE(saved.empty());
   EXPECT_EQ(saved, testing::readFile(files / "cli.fll"));
@@ -181,12 +184,7 @@ TEST_F(WindowCommandsTest, TheWindowOpensAndSavesRecipes) {
   window->SaveAs1Click();
   ASSERT_TRUE(dialogs.errors.empty());
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Tessik - window"));
-  QProcess cli;
-  cli.setWorkingDirectory(QString::fromStdString(files.path()));
-  cli.start(QStringLiteral(TESSIK_BINARY_DIR "/bin/tessik"),
-            {QStringLiteral("/F=window.tessik"), QStringLiteral("--save=cli.tessik")});
-  ASSERT_TRUE(cli.waitForFinished(20000));
-  ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+  ASSERT_NO_FATAL_FAILURE(runTessik({"/F=window.tessik", "--save=cli.tessik"}));
   const std::string saved = testing::readFile(files / "window.tessik");
   EXPECT_TRUE(saved.find("\n--add=remove-trailing-blanks\n--add=upper-case\n") != std::string::npos)
       << saved;
