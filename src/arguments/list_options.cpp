@@ -73,8 +73,8 @@ bool TListOptions::take(const std::string& option) {
 }
 
 bool isListOption(std::string_view option) {
-  for (const TRecipeOption& recipe : recipeOptions())
-    if (option.starts_with("--" + std::string(recipe.name) + "="))
+  for (std::string_view recipe : recipeOptionNames())
+    if (option.starts_with("--" + std::string(recipe) + "="))
       return true;
   for (std::string_view prefix : {"--print=", "--save=", "--charset=", "--exclude="})
     if (option.starts_with(prefix))

@@ -21,21 +21,11 @@ constexpr std::string_view kHeader =
 constexpr std::size_t kLineWidth = 100;
 constexpr std::string_view kIndent = "    ";
 
-// The options a recipe holds, in the order of recipeOptions().
+// The options a recipe holds, as the command line names them (--add=...), in the order of
+// RecipeOption.
 enum class RecipeOption { Add, Input, Output, Text, TestMode, KeepDate, File, Comment };
-
-constexpr TRecipeOption kOptions[] = {
-    {"add", "NAME[,FIELD=VALUE]...",
-     "add a conversion or entry by its name (or a built-in conversion by its number) with the "
-     "fields given; the others as a new entry has them"},
-    {"input", "FIELD=VALUE[,...]", "set fields of the list's input entry"},
-    {"output", "FIELD=VALUE[,...]", "set fields of the list's output entry"},
-    {"text", "windows|unix|detect", "the list's text mode"},
-    {"test-mode", "yes|no", "write NAME.tSk beside each file (yes) or replace it (no)"},
-    {"keep-date", "yes|no", "keep each file's date and time"},
-    {"file", "FILE", "a file, folder or wildcard to process"},
-    {"comment", "TEXT", "a line of the list's comments"},
-};
+constexpr std::string_view kOptions[] = {"add",       "input",     "output", "text",
+                                         "test-mode", "keep-date", "file",   "comment"};
 
 // The list options that stand on lines of their own, and the fields of the input or output entry
 // that hold them.
@@ -179,18 +169,18 @@ void RecipeReader::readOption(const LogicalLine& line) {
   const std::size_t equals = text.find('=', nameAt);
   const std::string_view name = text.substr(
       nameAt, equals == std::string_view::npos ? std::string_view::npos : equals - nameAt);
-  const TRecipeOption* option = nullptr;
-  for (const TRecipeOption& known : kOptions)
-    if (sameName(known.name, name))
+  const std::string_view* option = nullptr;
+  for (const std::string_view& known : kOptions)
+    if (sameName(known, name))
       option = &known;
   if (!option || equals == std::string_view::npos) {
     std::vector<std::string> options;
-    for (const TRecipeOption& known : kOptions)
-      options.push_back("--" + std::string(known.name));
+    for (std::string_view known : kOptions)
+      options.push_back("--" + std::string(known));
     const std::vector<std::string_view> names(options.begin(), options.end());
     std::string suggestion = didYouMean("--" + std::string(name), names);
     if (option)
-      suggestion = " (it takes a value: --" + std::string(option->name) + "=...)";
+      suggestion = " (it takes a value: --" + std::string(*option) + "=...)";
     fail(line, 0,
          "expected --add=, --input=, --output=, --text=, --test-mode=, --keep-date=, --file= "
          "or --comment=, not \"" +
@@ -241,7 +231,7 @@ void RecipeReader::readOption(const LogicalLine& line) {
 
 } // namespace
 
-std::span<const TRecipeOption> recipeOptions() {
+std::span<const std::string_view> recipeOptionNames() {
   return kOptions;
 }
 

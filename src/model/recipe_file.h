@@ -13,15 +13,9 @@ struct TFilterListContents;
 /// saved as a recipe, any other as a filter list file.
 inline constexpr std::string_view kRecipeExtension = ".tessik";
 
-/// One option of a recipe's lines, which tessik takes on its command line too (--NAME=VALUE).
-struct TRecipeOption {
-  std::string_view name;
-  std::string_view value; ///< what it takes, as help texts show it
-  std::string_view help;  ///< what it does, for help texts and manuals
-};
-/// The options a recipe's lines are made of: --add=, --input=, --output=, --text=, --test-mode=,
-/// --keep-date=, --file= and --comment=.
-std::span<const TRecipeOption> recipeOptions();
+/// The options a recipe's lines are made of, which tessik takes on its command line too
+/// (--NAME=VALUE): add, input, output, text, test-mode, keep-date, file and comment.
+std::span<const std::string_view> recipeOptionNames();
 
 /// True when `fileName` ends in the recipe extension, in any case.
 bool isRecipeFileName(std::string_view fileName);

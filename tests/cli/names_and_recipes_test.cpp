@@ -71,8 +71,14 @@ TEST(Names, AMisspeltNameIsAnsweredWithTheNearestNames) {
 TEST(Names, HelpShowsEachNameBesideItsNumber) {
   ProgramFolder folder;
   const std::string help = folder.run({"--help"}).out;
-  for (std::string_view line : {"  24  base64-decode ", "  29  rot13 ", "   5  upper-case ",
-                                "  --add=NAME[,FIELD=VALUE]...", "  search-replace\n",
+  for (const auto& [number, name] : {std::pair{"  24  MIME Decode (Base 64) ", " base64-decode"},
+                                     std::pair{"  29  Unscramble (ROT13) ", " rot13"},
+                                     std::pair{"   5  Convert to UPPERCASE ", " upper-case"}}) {
+    const std::size_t at = help.find(number);
+    ASSERT_NE(at, std::string::npos) << number;
+    EXPECT_NE(help.substr(at, help.find('\n', at) + 1 - at).find(name), std::string::npos) << name;
+  }
+  for (std::string_view line : {"  --add=NAME[,FIELD=VALUE]...", "  search-replace\n",
                                 "search=TEXT replace=TEXT case=ignore|match whole-words=yes|no"})
     EXPECT_NE(help.find(line), std::string::npos) << line;
 }
