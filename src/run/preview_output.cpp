@@ -48,6 +48,24 @@ std::unique_ptr<TPreviewReport::Entry> TPreviewReport::open(std::size_t index) {
   return std::make_unique<Entry>(*this, index);
 }
 
+void TPreviewReport::describe(const std::string& path, const std::string& applied) {
+  const std::lock_guard lock(mutex_);
+  if (applied.empty())
+    descriptions_.erase(path);
+  else
+    descriptions_[path] = applied;
+}
+
+std::string TPreviewReport::takeDescription(const std::string& path) {
+  const std::lock_guard lock(mutex_);
+  const auto found = descriptions_.find(path);
+  if (found == descriptions_.end())
+    return {};
+  std::string applied = std::move(found->second);
+  descriptions_.erase(found);
+  return applied;
+}
+
 void TPreviewReport::writeOut(std::string_view text) {
   while (!text.empty() && !failed_) {
     const ssize_t written = ::write(fd_, text.data(), text.size());
@@ -197,6 +215,7 @@ bool TPreviewOutput::write(std::string_view chunk) {
 }
 
 bool TPreviewOutput::endOfFile(bool interrupted) {
+  const std::string applied = report_->takeDescription(inputName);
   if (diff_ && !interrupted) {
     diff_->finish();
     if (report_->mode() == TPreviewMode::List && diff_->differs()) {
@@ -204,6 +223,8 @@ bool TPreviewOutput::endOfFile(bool interrupted) {
                          std::to_string(diff_->sizeAfter()) + " bytes, ";
       line += diff_->binary() ? std::string("binary")
                               : plural(diff_->changedLines(), "line", "lines") + " changed";
+      if (!applied.empty())
+        line += " (" + applied + ")";
       entry_->write(line + "\n");
     }
     entry_->close(diff_->differs());

@@ -54,6 +54,12 @@ public:
 
   std::unique_ptr<Entry> open(std::size_t index);
 
+  /// What was applied to the file at `path`, named after it in the list of files that would
+  /// change ("a.c: 10 -> 11 bytes, 1 line changed (end_of_line=lf)"). Safe from any thread.
+  void describe(const std::string& path, const std::string& applied);
+  /// The description of `path`, given once; empty when none was given.
+  std::string takeDescription(const std::string& path);
+
 private:
   void writeOut(std::string_view text);
   void copySpool(std::FILE* spool);
@@ -64,7 +70,8 @@ private:
   TPreviewMode mode_;
   std::mutex mutex_;
   std::size_t next_ = 0;
-  std::map<std::size_t, std::FILE*> waiting_; // ended files after next_, by index
+  std::map<std::size_t, std::FILE*> waiting_;       // ended files after next_, by index
+  std::map<std::string, std::string> descriptions_; // by path, under mutex_
   std::uint64_t changed_ = 0;
   std::uint64_t unchanged_ = 0;
   bool failed_ = false;
