@@ -106,9 +106,9 @@ tessik --help): they build the filter list and the files to process, and /G star
   --help, --version
 
 The options of tessik that build, print or save the list (--add=, --charset=, --text=,
---print, --save=) and those of a run (--in-place, --follow-links, --exclude=) work here as
-there; --backup=SUFFIX keeps each original that any run of the window replaces in place as
-NAME+SUFFIX. --stdio, --quiet, --settings and --set belong to tessik only.
+--print, --save=) and those of a run (--in-place, --follow-links, --exclude=, --editorconfig)
+work here as there; --backup=SUFFIX keeps each original that any run of the window replaces in
+place as NAME+SUFFIX. --stdio, --quiet, --settings and --set belong to tessik only.
 
 The file comes as an argument of its own because a desktop entry cannot put the file inside a
 quoted argument such as "/F=%f"; paths with blanks need no further quoting.

@@ -78,6 +78,8 @@ Running:
   --follow-links   follow the symbolic links met in folders and wildcards
   --exclude=PATTERN   neither collect nor enter files and folders of that name ('*' and '?'
                 match any run and any one character); may be given more than once
+  --editorconfig   convert each file also by the properties its .editorconfig files give it,
+                after the list's own conversions (see "EditorConfig" below)
                 These hold for their run, before or after /F=.
 
 Files: folders and wildcards collect regular files, those of subfolders first. They skip the
@@ -137,6 +139,22 @@ Options:
   --undo[=N]    restore the files of the last (N-th last) run, except those changed since
   --runs        list the recorded runs that --undo can take back
   --help, --version
+
+EditorConfig: with --editorconfig each file gets what its .editorconfig files say (read by the
+EditorConfig library: sections, nested files, root = true), one conversion for each set:
+  end_of_line=lf|crlf|cr         every line end (LF, CR LF or a lone CR) becomes that one
+  charset=latin1|utf-8|utf-8-bom|utf-16le|utf-16be   converted from what the file is (its
+                byte order mark, else UTF-8 when valid, else latin1); UTF-16 is written with a
+                byte order mark; a file with characters latin1 lacks is reported, not changed
+  trim_trailing_whitespace=true  spaces and tabs at the ends of lines go
+  insert_final_newline=true      the last line gets a line end (false takes none away)
+  indent_style=tab|space         the blanks that start each line become tabs (and spaces left
+                over) or spaces, tab stops every tab_width (or indent_size) columns; tabs
+                inside lines stay, so do lines of blanks alone; space is not applied to make
+                files (Makefile, *.mk, ...), whose recipes need their tabs
+Unknown properties and values, "unset" and max_line_length (not enforced) change nothing.
+In place, a file that already follows its properties is left as it is (not rewritten, not
+recorded for undo); --dry-run names what each changed file gets.
 
 Runs take turns on a file: one that finds a file being converted by another tessik waits for
 it, then converts that result. A file another program changes while it is converted is left as
@@ -304,8 +322,9 @@ Options readOptions(int argc, char** argv, int& exitNow) {
       break;
     } else if (argument == "--print" || argument.starts_with("--save=") ||
                argument.starts_with("--add=") || argument == "--in-place" ||
-               argument == "--follow-links" || argument.starts_with("--exclude=") ||
-               argument.starts_with("--text=") || argument.starts_with("--charset=")) {
+               argument == "--follow-links" || argument == "--editorconfig" ||
+               argument.starts_with("--exclude=") || argument.starts_with("--text=") ||
+               argument.starts_with("--charset=")) {
       options.arguments.push_back(argument);
     } else if (isPatternOption(argument)) {
       options.problem = patterns.check(argument);
