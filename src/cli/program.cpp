@@ -137,7 +137,7 @@ Options:
   --backup=SUFFIX  keep each original replaced in place as NAME+SUFFIX (a hard link)
   --no-undo     do not record the run for undo (needed when the journal cannot be kept)
   --undo[=N]    restore the files of the last (N-th last) run, except those changed since
-  --runs        list the recorded runs that --undo can take back
+  --runs        list the recorded runs that --undo can take back, with where they ran
   --help, --version
 
 EditorConfig: with --editorconfig each file gets what its .editorconfig files say (read by the
@@ -162,6 +162,8 @@ that program saved it ("changed while it was converted").
 
 Undo: every run that replaces files in place records their originals under
 $XDG_STATE_HOME/tessik/runs/ (the last undoRuns runs, at most undoMegabytes; see --settings).
+A run whose originals alone pass undoMegabytes keeps no journal: it goes on, saying it cannot
+be undone. Undo puts back only files, and originals, still as the run left them.
 
 The clipboard: a list whose input or output is the clipboard reaches the desktop's clipboard
 through xclip or xsel (X11), or wl-paste and wl-copy of the package wl-clipboard (Wayland);
@@ -358,30 +360,9 @@ void holdClosedStandardStreams() {
   }
 }
 
-std::string sizeText(std::uint64_t bytes) {
-  if (bytes < 10 * 1024)
-    return std::to_string(bytes) + " bytes";
-  if (bytes < 10 * 1024 * 1024)
-    return std::to_string(bytes / 1024) + " KB";
-  return std::to_string(bytes / (1024 * 1024)) + " MB";
-}
-
-std::string runsListing() {
-  const std::vector<TRecordedRun> runs = recordedRuns();
-  if (runs.empty())
-    return "No runs recorded in " + TUndoJournal::runsFolder() + "\n";
-  std::string text;
-  for (std::size_t i = 0; i < runs.size(); ++i) {
-    const TRecordedRun& run = runs[i];
-    text += std::to_string(i + 1) + "  " + run.started + "  " + std::to_string(run.files) +
-            (run.files == 1 ? " file, " : " files, ") + sizeText(run.bytes) + "  " + run.list +
-            "\n";
-  }
-  return text;
-}
-
 int undoRunNumber(int number) {
-  const TUndoReport report = undoRecordedRun(number);
+  const TUndoReport report =
+      undoRecordedRun(number, [](std::string_view text) { std::cerr << text << "\n"; });
   for (const std::string& problem : report.problems)
     std::cerr << problem << "\n";
   if (!report.summary.empty())
@@ -425,7 +406,7 @@ int runArguments(int argc, char** argv) {
   if (options.showSettings)
     std::cout << settingsListing();
   if (options.listRuns)
-    std::cout << runsListing();
+    std::cout << recordedRunsListing();
   if (options.undo > 0) {
     const int status = undoRunNumber(options.undo);
     if (status != kExitSuccess || options.arguments.empty())
