@@ -1,5 +1,7 @@
 #include "run/per_file_chains.h"
 
+#include "run/chain_tail.h"
+
 #include <cassert>
 
 namespace tessik {
@@ -115,14 +117,9 @@ void TPerFileChains::endRun() {
 
 void choosePerFile(TFilter& head, std::shared_ptr<const TPerFileConversions> conversions,
                    TPerFileChains::Described described) {
-  TFilter* before = &head;
-  while (before->getNext() && before->getNext()->getNext())
-    before = before->getNext();
-  std::unique_ptr<TFilter> tail = before->setNext(nullptr);
-  if (!tail)
-    return;
-  before->setNext(
-      std::make_unique<TPerFileChains>(std::move(tail), std::move(conversions), described));
+  insertBeforeTail(head, [&](std::unique_ptr<TFilter> tail) {
+    return std::make_unique<TPerFileChains>(std::move(tail), conversions, described);
+  });
 }
 
 } // namespace tessik

@@ -2,6 +2,7 @@
 
 #include "io/opened_input.h"
 #include "platform/file_system.h"
+#include "run/chain_tail.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -130,13 +131,9 @@ bool TLeaveUnchanged::endOfFile(bool interrupted) {
 }
 
 void leaveUnchangedResults(TFilter& head) {
-  TFilter* before = &head;
-  while (before->getNext() && before->getNext()->getNext())
-    before = before->getNext();
-  std::unique_ptr<TFilter> tail = before->setNext(nullptr);
-  if (!tail)
-    return;
-  before->setNext(std::make_unique<TLeaveUnchanged>(std::move(tail)));
+  insertBeforeTail(head, [](std::unique_ptr<TFilter> tail) {
+    return std::make_unique<TLeaveUnchanged>(std::move(tail));
+  });
 }
 
 } // namespace tessik
