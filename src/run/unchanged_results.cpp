@@ -44,8 +44,10 @@ void TLeaveUnchanged::openOutput(std::string_view name) {
   matched_ = 0;
   before_.clear();
   at_ = 0;
-  fd_ = ::open((realPath_.empty() ? path_ : realPath_).c_str(), O_RDONLY | O_CLOEXEC);
-  // Without the original to compare with, the result goes to the output as it comes.
+  // Only a result under the input's own name can replace it (not the later pieces of a split);
+  // without the original to compare with, the result goes to the output as it comes.
+  if (name == path_)
+    fd_ = ::open((realPath_.empty() ? path_ : realPath_).c_str(), O_RDONLY | O_CLOEXEC);
   holding_ = fd_ >= 0;
   if (!holding_)
     TFilter::openOutput(name);

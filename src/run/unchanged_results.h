@@ -12,6 +12,7 @@ namespace tessik {
 /// reaches the output, so the file is left as it is (the same file and times, no backup, nothing
 /// recorded for undo) and counts as processed. At the first difference the output is opened and
 /// given the original's bytes up to there, read again from the file, then the rest as it comes.
+/// An output under another name than the input's (a split's later pieces) passes as it comes.
 /// Holds the place reached in the original across chunks; setInputName starts afresh.
 class TLeaveUnchanged : public TFilter {
 public:

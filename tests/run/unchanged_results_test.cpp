@@ -22,14 +22,16 @@ ino_t inode(const std::string& path) {
   return info.st_ino;
 }
 
-// Feeds `result` in `chunks` as the conversion of the file at `path`, in place.
-bool feed(const std::string& path, const std::vector<std::string_view>& chunks, TQuietSink& sink) {
+// Feeds `chunks` as the conversion of the file at `path`, to an output of that name in place
+// (or of `outputName`).
+bool feed(const std::string& path, const std::vector<std::string_view>& chunks, TQuietSink& sink,
+          const std::string& outputName = {}) {
   TLeaveUnchanged filter(testing::fileOutput());
   filter.attachProgress(&sink);
   filter.beginRun();
   filter.setInputName(path);
   filter.beginFile();
-  filter.openOutput(path);
+  filter.openOutput(outputName.empty() ? path : outputName);
   bool written = true;
   for (std::string_view chunk : chunks)
     written = filter.write(chunk) && written;
@@ -69,6 +71,15 @@ TEST(LeaveUnchanged, OnlyAResultThatDiffersReplacesItsFile) {
       EXPECT_TRUE(testing::tempFilesIn(folder.path()).empty());
     }
   }
+}
+
+// A result under another name (a split's piece) is written even when it holds the same text.
+TEST(LeaveUnchanged, AResultUnderAnotherNameIsWrittenAsItComes) {
+  testing::TempFolder folder;
+  const std::string path = folder.write("file.txt", "same\n");
+  TQuietSink sink;
+  EXPECT_TRUE(feed(path, {"same\n"}, sink, path + ".001"));
+  EXPECT_EQ(testing::readFile(path + ".001"), "same\n");
 }
 
 // Past the first piece of the original compared, the bytes already matched are read again.
