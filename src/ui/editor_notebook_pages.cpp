@@ -107,7 +107,7 @@ bool isEscapedField(std::string_view name) {
 
 TQtEditorPage::TQtEditorPage(TDialogs& dialogs, QWidget* parent)
     : QStackedWidget(parent), dialogs(dialogs) {
-  setObjectName(QStringLiteral("Notebook"));
+  setObjectName(QStringLiteral("editorPages"));
   for (const PageLayout& page : editorPages()) {
     pageIndex[page.name] = addWidget(buildPage(page));
   }
