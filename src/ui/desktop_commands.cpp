@@ -8,20 +8,16 @@
 #include "shell/uninstall.h"
 #include "ui/clipboard_viewer.h"
 #include "ui/dialogs.h"
+#include "ui/file_name_text.h"
 #include "ui/main_window.h"
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QFile>
 #include <QMenu>
 
 namespace tessik {
 
 namespace {
-
-QString fromFileName(const std::string& bytes) {
-  return QFile::decodeName(QByteArray::fromStdString(bytes));
-}
 
 /// The uninstall procedure's two boxes as the window's dialogs.
 class TWindowUninstallDialogs : public TUninstallDialogs {
@@ -108,8 +104,7 @@ TDesktopCommands::TDesktopCommands(TMainWindow& window) : TWindowPart(window) {
 
 const TDesktopPlaces& TDesktopCommands::places() {
   if (!desktop) {
-    desktop = TDesktopPlaces::current(
-        QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString());
+    desktop = TDesktopPlaces::current(toFileName(QCoreApplication::applicationFilePath()));
   }
   return *desktop;
 }

@@ -5,13 +5,13 @@
 #include "run/run_controller.h"
 #include "ui/dialogs.h"
 #include "ui/entry_editing.h"
+#include "ui/file_name_text.h"
 #include "ui/main_window.h"
 #include "ui/preview_pane.h"
 #include "ui/tool_icons.h"
 
 #include <QDesktopServices>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -30,14 +30,6 @@ namespace tessik {
 namespace {
 
 const QString kTextFilter = QStringLiteral("Text files (*.txt);;All files (*)");
-
-QString fromFileName(const std::string& bytes) {
-  return QFile::decodeName(QByteArray::fromStdString(bytes));
-}
-
-std::string toFileName(const QString& text) {
-  return QFile::encodeName(text).toStdString();
-}
 
 /// The file list's Delete key removes the selected specifications.
 class TDeleteKeyFilter : public QObject {

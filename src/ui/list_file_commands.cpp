@@ -6,12 +6,12 @@
 #include "ui/comments_tab.h"
 #include "ui/dialogs.h"
 #include "ui/entry_editing.h"
+#include "ui/file_name_text.h"
 #include "ui/files_tab.h"
 #include "ui/main_window.h"
 
 #include <QAction>
 #include <QDir>
-#include <QFile>
 #include <QMenu>
 
 namespace tessik {
@@ -19,25 +19,6 @@ namespace tessik {
 namespace {
 
 const QString kListFilter = QStringLiteral("Filter list (*.fll)");
-
-QString fromFileName(const std::string& bytes) {
-  return QFile::decodeName(QByteArray::fromStdString(bytes));
-}
-
-std::string toFileName(const QString& text) {
-  return QFile::encodeName(text).toStdString();
-}
-
-std::int16_t answerCode(TAnswer answer) {
-  switch (answer) {
-  case TAnswer::Yes:
-    return kAnswerYes;
-  case TAnswer::No:
-    return kAnswerNo;
-  default:
-    return kAnswerCancel;
-  }
-}
 
 } // namespace
 
@@ -110,25 +91,27 @@ void TListFileCommands::newFilterList() {
   window.updateButtons();
 }
 
-void TListFileCommands::openFilterList() {
-  std::optional<QString> path =
-      window.dialogs().chooseFile(QStringLiteral("Open Filter List"), kListFilter);
+std::optional<std::string> TListFileCommands::chooseListFile(const QString& title) {
+  std::optional<QString> path = window.dialogs().chooseFile(title, kListFilter);
   if (!path) {
-    return;
+    return std::nullopt;
   }
-  commands_.open(toFileName(QDir::current().absoluteFilePath(*path)));
-  window.showDocument();
+  return toFileName(QDir::current().absoluteFilePath(*path));
+}
+
+void TListFileCommands::openFilterList() {
+  if (std::optional<std::string> path = chooseListFile(QStringLiteral("Open Filter List"))) {
+    commands_.open(*path);
+    window.showDocument();
+  }
 }
 
 void TListFileCommands::insertFilterList() {
-  std::optional<QString> path =
-      window.dialogs().chooseFile(QStringLiteral("Insert Filter List"), kListFilter);
-  if (!path) {
-    return;
+  if (std::optional<std::string> path = chooseListFile(QStringLiteral("Insert Filter List"))) {
+    commands_.insert(*path);
+    window.editing().showRows();
+    window.updateButtons();
   }
-  commands_.insert(toFileName(QDir::current().absoluteFilePath(*path)));
-  window.editing().showRows();
-  window.updateButtons();
 }
 
 void TListFileCommands::saveFilterList() {

@@ -3,6 +3,7 @@
 #include "model/filter_list_commands.h"
 #include "ui/window_part.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,9 @@ public:
   void setHistory(const TFileHistory::Places& places);
 
 private:
+  /// A filter list file chosen in the open dialog titled `title`, as a full path.
+  std::optional<std::string> chooseListFile(const QString& title);
+
   TFilterListCommands commands_;
   std::vector<QAction*> historyItems;
 };

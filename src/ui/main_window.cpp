@@ -5,6 +5,7 @@
 #include "ui/comments_tab.h"
 #include "ui/desktop_commands.h"
 #include "ui/entry_editing.h"
+#include "ui/file_name_text.h"
 #include "ui/files_tab.h"
 #include "ui/list_file_commands.h"
 #include "ui/map_commands.h"
@@ -18,7 +19,6 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -50,11 +50,6 @@ constexpr std::string_view kToolBar[] = {
     // Entries.
     "searchTool", "lineEndsTool", "sortTool", "lineNumbersTool", "emailAddressesTool", "",
     "centreTool", "rightJustifyTool"};
-
-QString titleText(const std::string& title) {
-  // The title holds a file name, which is in the file system's encoding.
-  return QFile::decodeName(QByteArray::fromStdString(title));
-}
 
 } // namespace
 
@@ -97,10 +92,11 @@ TMainWindow::TMainWindow(TRunController& controller, TDialogs& dialogs, QWidget*
   placeMenusAndToolBar();
 
   doc.onTitleChanged = [this](const std::string& title) {
-    setWindowTitle(titleText(title));
+    // The title holds a file name.
+    setWindowTitle(fromFileName(title));
     tasks_->showListInTip();
   };
-  setWindowTitle(titleText(doc.applicationTitle()));
+  setWindowTitle(fromFileName(doc.applicationTitle()));
   connect(tabs_, &QTabWidget::currentChanged, this, &TMainWindow::tabChanged);
   loadWindowSettings();
 

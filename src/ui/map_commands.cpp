@@ -7,12 +7,12 @@
 #include "ui/dialogs.h"
 #include "ui/editor_notebook.h"
 #include "ui/entry_editing.h"
+#include "ui/file_name_text.h"
 #include "ui/folder_menu.h"
 #include "ui/main_window.h"
 #include "ui/tool_icons.h"
 
 #include <QAction>
-#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -30,14 +30,6 @@ namespace {
 constexpr int kFixedMapItems = 4;
 
 const QString kMapFilter = QStringLiteral("Maps (*.map);;User defined translations (*.udt)");
-
-QString shownPath(const std::string& path) {
-  return QFile::decodeName(QByteArray::fromStdString(path));
-}
-
-std::string storedPath(const QString& path) {
-  return QFile::encodeName(path).toStdString();
-}
 
 } // namespace
 
@@ -219,13 +211,13 @@ void TMapCommands::openMapFile() {
     return;
   }
   window.statusBarText(QStringLiteral("Opening ") + *path);
-  std::string problem = entry->loadFromTextFile(storedPath(*path));
+  std::string problem = entry->loadFromTextFile(toFileName(*path));
   entry->showOnPage(notebook);
   TFilterListDocument& doc = window.document();
   doc.setRowText(doc.selectedIndex(), entry->title());
   window.editing().showRows();
   if (!problem.empty()) {
-    window.statusBarText(shownPath(problem));
+    window.statusBarText(fromFileName(problem));
     return;
   }
   // The list now holds another map: closing must offer to save it.
@@ -237,10 +229,10 @@ void TMapCommands::saveMapFile() {
   if (!entry) {
     return;
   }
-  QString start = shownPath(entry->fileName);
+  QString start = fromFileName(entry->fileName);
   if (start.isEmpty()) {
     std::string problem;
-    start = shownPath(makeUserDataFolder(TDataKind::Maps, problem));
+    start = fromFileName(makeUserDataFolder(TDataKind::Maps, problem));
   }
   std::optional<QString> path = window.dialogs().chooseSaveFile(
       QStringLiteral("Save Map"), kMapFilter, start, QStringLiteral("map"));
@@ -248,12 +240,12 @@ void TMapCommands::saveMapFile() {
     return;
   }
   window.statusBarText(QStringLiteral("Saving to ") + *path);
-  std::string problem = entry->saveToTextFile(storedPath(*path), &notebook);
+  std::string problem = entry->saveToTextFile(toFileName(*path), &notebook);
   TFilterListDocument& doc = window.document();
   doc.setRowText(doc.selectedIndex(), entry->title());
   window.editing().showRows();
   if (!problem.empty()) {
-    window.statusBarText(shownPath(problem));
+    window.statusBarText(fromFileName(problem));
   }
   refreshMapList();
 }
@@ -276,7 +268,7 @@ void TMapCommands::refreshMapList() {
   std::string problem;
   std::vector<std::string> folders = menuFolders(TDataKind::Maps, problem);
   if (!problem.empty()) {
-    window.statusBarText(shownPath(problem));
+    window.statusBarText(fromFileName(problem));
   }
   fillFolderItems(*mapsMenu, kFixedMapItems, scanDataFolders(folders, ".map"),
                   [this](const std::string& path) { addMapFromFile(path); });
@@ -287,7 +279,7 @@ void TMapCommands::addMapFromFile(const std::string& path) {
   std::string problem = entry->loadFromTextFile(path);
   window.editing().addFilter(std::move(entry));
   if (!problem.empty()) {
-    window.statusBarText(shownPath(problem));
+    window.statusBarText(fromFileName(problem));
   }
 }
 

@@ -4,11 +4,11 @@
 #include "model/list_object.h"
 #include "ui/ansi_text.h"
 #include "ui/dialogs.h"
+#include "ui/file_name_text.h"
 #include "ui/main_window.h"
 #include "ui/summary_printer.h"
 
 #include <QAction>
-#include <QFile>
 #include <QPrinter>
 #include <QStringList>
 
@@ -30,8 +30,7 @@ QString TPrintCommands::printedSummary() {
   TFilterListDocument& doc = window.document();
   commitShownEntry(doc);
   // Titles are in the code page; the title line and the files are file names.
-  const QStringList lines =
-      QFile::decodeName(QByteArray::fromStdString(filterListSummary(doc))).split(QLatin1Char('\n'));
+  const QStringList lines = fromFileName(filterListSummary(doc)).split(QLatin1Char('\n'));
   const QStringList ansiLines = fromAnsi(filterListSummary(doc)).split(QLatin1Char('\n'));
   QStringList shown;
   bool inFiles = false;

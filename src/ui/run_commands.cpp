@@ -9,24 +9,16 @@
 #include "ui/ansi_text.h"
 #include "ui/dialogs.h"
 #include "ui/entry_editing.h"
+#include "ui/file_name_text.h"
 #include "ui/files_tab.h"
 #include "ui/main_window.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
-#include <QFile>
 #include <QPushButton>
 
 namespace tessik {
-
-namespace {
-
-QString fromFileName(std::string_view bytes) {
-  return QFile::decodeName(QByteArray(bytes.data(), qsizetype(bytes.size())));
-}
-
-} // namespace
 
 TRunCommands::TRunCommands(TMainWindow& window, QBoxLayout& panel) : TWindowPart(window) {
   goButton = new QPushButton(QStringLiteral("&Go"), panel.parentWidget());

@@ -3,9 +3,9 @@
 #include "engine/progress_sink.h"
 #include "ui/dialogs.h"
 #include "ui/file_label.h"
+#include "ui/file_name_text.h"
 
 #include <QCloseEvent>
-#include <QFile>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
@@ -23,10 +23,6 @@ namespace {
 
 constexpr int kStatusBarHeight = 19;
 
-QString fileText(const std::string& bytes) {
-  return QFile::decodeName(QByteArray::fromStdString(bytes));
-}
-
 /// The run's side of a status window: forwards to the window while it exists (the user may close
 /// it, which only hides it) and leaves it open when the run ends.
 class TStatusWindowDisplay : public TRunDisplay {
@@ -42,12 +38,12 @@ public:
   }
   void showStatus(const std::string& text) override {
     if (statusWindow) {
-      statusWindow->showStatus(fileText(text));
+      statusWindow->showStatus(fromFileName(text));
     }
   }
   void showFile(const std::string& file, std::int32_t taskPercent) override {
     if (statusWindow) {
-      statusWindow->showFile(fileText(file), taskPercent);
+      statusWindow->showFile(fromFileName(file), taskPercent);
     }
   }
   void showFileProgress(std::int32_t percent) override {
@@ -66,14 +62,7 @@ public:
     }
   }
   std::int16_t askQuestion(const std::string& question) override {
-    switch (dialogs.ask(fileText(question), TQuestionIcon::Confirmation)) {
-    case TAnswer::Yes:
-      return kAnswerYes;
-    case TAnswer::No:
-      return kAnswerNo;
-    default:
-      return kAnswerCancel;
-    }
+    return answerCode(dialogs.ask(fromFileName(question), TQuestionIcon::Confirmation));
   }
   void addErrorLine(std::string_view text) override {
     if (statusWindow) {
@@ -216,7 +205,7 @@ void TStatusWindow::addErrorLine(std::string_view text) {
     errorsLabel->show();
   }
   for (const std::string& line : addition.lines) {
-    errors->appendPlainText(fileText(line));
+    errors->appendPlainText(fromFileName(line));
   }
 }
 

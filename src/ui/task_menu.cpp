@@ -8,13 +8,13 @@
 #include "run/run_controller.h"
 #include "run/run_plan.h"
 #include "ui/desktop_commands.h"
+#include "ui/file_name_text.h"
 #include "ui/folder_menu.h"
 #include "ui/main_window.h"
 #include "ui/run_commands.h"
 #include "ui/tray_icon.h"
 
 #include <QAction>
-#include <QFile>
 #include <QMenu>
 
 namespace tessik {
@@ -95,7 +95,7 @@ void TTaskMenu::refreshTaskItems() {
   std::string problem;
   std::vector<std::string> folders = menuFolders(TDataKind::TaskMenu, problem);
   if (!problem.empty()) {
-    window.statusBarText(QFile::decodeName(QByteArray::fromStdString(problem)));
+    window.statusBarText(fromFileName(problem));
   }
   fillFolderItems(*taskMenu, kFixedItems, scanDataFolders(folders, ".fll"),
                   [this](const std::string& path) { runTaskFile(path); });

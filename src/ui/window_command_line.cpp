@@ -7,11 +7,11 @@
 #include "run/command_line_runs.h"
 #include "run/run_controller.h"
 #include "ui/dialogs.h"
+#include "ui/file_name_text.h"
 #include "ui/list_file_commands.h"
 #include "ui/main_window.h"
 #include "ui/run_commands.h"
 
-#include <QFile>
 #include <QStringList>
 #include <QTimer>
 #include <iostream>
@@ -64,7 +64,7 @@ void TWindowCommandLine::process(const std::vector<std::string>& arguments) {
   } else {
     QStringList lines;
     for (const std::string& problem : commandLine.usageProblemTexts()) {
-      lines << QFile::decodeName(QByteArray::fromStdString(problem));
+      lines << fromFileName(problem);
     }
     lines << QStringLiteral("Nothing was run or saved.");
     controller.windowInteractive = true;

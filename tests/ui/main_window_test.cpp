@@ -779,6 +779,17 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsAndShortcuts) {
   EXPECT_EQ(toolButtons, 15);
 }
 
+TEST_F(MainWindowTest, TheFileMenuHoldsTheListFilesPrintingUndoAndExitInOrder) {
+  // The parts offer these items; the window places them.
+  QStringList items;
+  for (QAction* a : window->fileMenu().actions()) {
+    items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+  }
+  EXPECT_EQ(items,
+            QStringList({"&New...", "&Open...", "&Insert...", "&Save", "Save &as...", "-",
+                         "&Print...", "Printer &setup...", "-", "&Undo last run", "-", "E&xit"}));
+}
+
 TEST_F(MainWindowTest, ShortcutsAddEntries) {
   window->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
