@@ -117,18 +117,6 @@ TMainWindow::~TMainWindow() {
     saveWindowSettings();
   }
   doc.onTitleChanged = nullptr;
-  parts.clear();
-  tabParts = {};
-  commandLine_.reset();
-  tasks_.reset();
-  maps_.reset();
-  desktop_.reset();
-  printing_.reset();
-  listFiles_.reset();
-  runs_.reset();
-  comments_.reset();
-  files_.reset();
-  editing_.reset();
 }
 
 void TMainWindow::buildPanel(QBoxLayout& panel) {

@@ -125,7 +125,7 @@ private:
   QMenu* fileMenu_ = nullptr;
   QToolBar* toolBar = nullptr;
 
-  // Declared after the document: the parts go first.
+  // Declared after the document, so that the parts go before it, the last made first.
   std::unique_ptr<TEntryEditing> editing_;
   std::unique_ptr<TFilesTab> files_;
   std::unique_ptr<TCommentsTab> comments_;
