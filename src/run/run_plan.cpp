@@ -67,7 +67,8 @@ TRunPlan TRunPlan::build(const TFilterListDocument& list, const TRunOptions& opt
 
   std::shared_ptr<TPreviewReport> report;
   if (options.preview)
-    report = std::make_shared<TPreviewReport>(options.previewFd, *options.preview);
+    report = std::make_shared<TPreviewReport>(options.previewFd, *options.preview,
+                                              options.outputReaderGone);
   const TChainContext context = chainContext(list, options.collect);
   if (options.ends == TRunEnds::StandardStreams) {
     plan.chain_ = streamChain(list, context, options, report);

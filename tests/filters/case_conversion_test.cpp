@@ -45,10 +45,28 @@ TEST(CaseConversion, Table) {
       {"toggle", toggle, "aB1", "Ab1"},
       {"toggle accented", toggle, "\xE9\xC9\xDF", "\xC9\xE9\xDF"},
       // Title case
-      {"title", title, "hello WORLD, it's 3rd", "Hello World, It's 3Rd"},
+      {"title", title, "hello WORLD, it's 3rd", "Hello World, It's 3rd"},
       {"title word chars", title, "snake_case x2y _under", "Snake_case X2y _Under"},
       {"title accented", title, "\xE9T\xC9 \xC9t\xE9", "\xC9t\xE9 \xC9t\xE9"},
       {"title over line ends", title, "ONE\r\ntwo\nthree", "One\r\nTwo\nThree"},
+      // Words by Unicode's word boundaries over the code page's characters
+      {"title ordinals stay", title, "1st 22nd 3RD 101ST", "1st 22nd 3rd 101st"},
+      {"title an undefined byte joins its word", title,
+       "ab\x81"
+       "cd \xC3\x81"
+       "BC",
+       "Ab\x81"
+       "cd \xC3\x81"
+       "bc"},
+      {"title sharp s inside a word", title,
+       "STRA\xDF"
+       "E",
+       "Stra\xDF"
+       "e"},
+      {"title abbreviations are one word", title, "e.g. U.S.A.", "E.g. U.s.a."},
+      {"title a hyphen parts words", title, "co-op", "Co-Op"},
+      {"title a quote before a word", title, "'twas \x93quoted\x94", "'Twas \x93Quoted\x94"},
+      {"title decimals", title, "3.14abc v2.0", "3.14abc V2.0"},
       // Sentence case
       {"sentence", sentence, "first. second? (third", "First. Second? (Third"},
       {"sentence keeps case inside", sentence, "ONE. two", "ONE. Two"},

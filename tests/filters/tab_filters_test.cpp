@@ -31,6 +31,11 @@ TEST(TabsToSpaces, Table) {
       {"width 1", 1, "a\t\tb", "a  b"},
       {"width below one", 0, "a\tb", "a b"},
       {"long line", 3, std::string(1000, 'x') + "\t|", std::string(1000, 'x') + "  |"},
+      // A backspace goes one column back, never before the first (expected: expand -t)
+      {"backspaces", 8, "aaa\b\b\bc\td", "aaa\b\b\bc       d"},
+      {"backspace at the line start", 4, "\b\tx\n\b\ba\tb", "\b    x\n\b\ba   b"},
+      {"overstruck text", 4, "_\ba_\bb\tc", "_\ba_\bb  c"},
+      {"backspace behind a tab stop", 4, "abcd\b\tx", "abcd\b x"},
   };
   for (const TabCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -47,8 +52,19 @@ TEST(SpacesToTabs, Table) {
       {"spaces inside a block stay", 4, "a  b", "a  b"},
       {"unfinished block at a line end", 4, "ab  cd \r\n  x", "ab\tcd \r\n  x"},
       {"blocks start again after a line end", 4, "a\n   b    ", "a\n   b\t"},
-      {"a tab counts as one column", 4, "\t   x", "\t\tx"},
       {"width 1", 1, "a  b", "a\t\tb"},
+      {"a single space before a stop", 4, "abc d", "abc\td"},
+      {"a space after a backspace", 4, "ab  \b cd", "ab\t\b\tcd"},
+      {"a Makefile rule at width 4", 4, "\tgcc -o x    x.c", "\tgcc\t-o x\tx.c"},
+      // Every character keeps its column (expected: unexpand -a -t 4)
+      {"a tab goes to its tab stop", 4, "ab\tcd      ef", "ab\tcd\t\tef"},
+      {"a Makefile rule", 8, "\tgcc -o x    x.c", "\tgcc -o x    x.c"},
+      {"spaces before a tab go into it", 4, "x\t  \ty", "x\t\ty"},
+      {"spaces before a tab at a stop", 4, "   \t  z", "\t  z"},
+      {"spaces after a full block", 4, "abcdefgh    i", "abcdefgh\ti"},
+      {"backspaces before spaces", 4, "a\b\b    b", "a\b\b\tb"},
+      {"spaces past the last stop", 4, "ab   ", "ab\t "},
+      {"two spaces, the first at a stop", 4, "int  x;\t\t// c", "int\t x;\t\t// c"},
   };
   for (const TabCase& c : cases) {
     SCOPED_TRACE(c.name);
