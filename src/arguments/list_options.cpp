@@ -79,7 +79,8 @@ bool isListOption(std::string_view option) {
   for (std::string_view prefix : {"--print=", "--save=", "--charset=", "--exclude="})
     if (option.starts_with(prefix))
       return true;
-  return option == "--print" || option == "--in-place" || option == "--follow-links";
+  return option == "--print" || option == "--in-place" || option == "--follow-links" ||
+         option == "--editorconfig";
 }
 
 void TListOptions::addEntry(const std::string& option) {

@@ -58,7 +58,8 @@ private:
 /// True for the long options that build, print or save the list or shape its run, which both
 /// programs hand to the command line as they stand: those of a recipe's lines (recipeOptionNames:
 /// --add=, --input=, --output=, --text=, --test-mode=, --keep-date=, --file=, --comment=),
-/// --print, --print=, --save=, --charset=, --in-place, --follow-links and --exclude=.
+/// --print, --print=, --save=, --charset=, --in-place, --follow-links, --exclude= and
+/// --editorconfig.
 bool isListOption(std::string_view option);
 
 /// "FROM:TO" or "FROM:TO:WHAT" (WHAT: "?", "fffd" or "report") as an entry; null with the

@@ -77,6 +77,9 @@ constexpr THelpBlock kCommandLineBlocks[] = {
     {Kind::Option, "--exclude=PATTERN",
      "neither collect nor enter files and folders of that name ('*' and '?' match any run and any "
      "one character); may be given more than once", "--exclude=", Text, Both},
+    {Kind::Option, "--editorconfig",
+     "convert each file also by the properties its .editorconfig files give it, after the list's "
+     "own conversions (see EditorConfig below)", "--editorconfig", None, Both},
     {Kind::Note, "", "These hold for their run, before or after /F=."},
     {Kind::Option, "--file=FILE",
      "a file, folder or wildcard to process, as a plain argument is (for names that look like "
@@ -180,6 +183,21 @@ constexpr THelpBlock kCommandLineBlocks[] = {
     {Kind::Option, "--help, --version", "", "--help --version", None, Both},
 
     {Kind::Paragraph, "",
+     "EditorConfig: with --editorconfig each file gets what its .editorconfig files say, as the "
+     "EditorConfig library reads them (sections, nested files, root = true), one chain for each "
+     "set: end_of_line = lf, crlf or cr makes every line end (LF, CR LF or a lone CR) that one; "
+     "charset = latin1, utf-8, utf-8-bom, utf-16le or utf-16be converts from what the file is "
+     "(its byte order mark, else UTF-8 when it is valid UTF-8, else latin1), UTF-16 with a byte "
+     "order mark, and a file with characters latin1 lacks is reported and keeps its set; "
+     "trim_trailing_whitespace = true removes spaces and tabs at the ends of lines; "
+     "insert_final_newline = true ends the last line (false takes nothing away); indent_style = "
+     "tab or space rewrites only the blanks that start each line, tab stops every tab_width (or "
+     "indent_size) columns, keeping tabs inside lines and lines of blanks alone, and space is not "
+     "applied to make files (Makefile, *.mk, ...), whose recipes need their tabs. Unknown "
+     "properties and values, unset and max_line_length (not enforced) change nothing. In place, "
+     "a file that already follows its properties is left as it is (not rewritten, not recorded "
+     "for undo); --dry-run names what each changed file gets."},
+    {Kind::Paragraph, "",
      "Runs take turns on a file: one that finds a file being converted by another tessik waits "
      "for it, then converts that result. A file another program changes while it is converted is "
      "left as that program saved it (\"changed while it was converted\")."},
@@ -236,8 +254,9 @@ constexpr THelpBlock kWindowBlocks[] = {
     {Kind::Paragraph, "",
      "The options of tessik that build, print or save the list (--add=, --charset=, --text=, "
      "--input=, --output=, --comment=, --file=, --print, --print=recipe, --save=) and those of a "
-     "run (--in-place, --test-mode=, --keep-date=, --follow-links, --exclude=) work here as "
-     "there; --backup=SUFFIX keeps each original that any run of the window replaces in place as "
+     "run (--in-place, --test-mode=, --keep-date=, --follow-links, --exclude=, --editorconfig) "
+     "work here as there; --backup=SUFFIX keeps each original that any run of the window replaces "
+     "in place as "
      "NAME+SUFFIX. --stdio, --quiet, --settings and --set belong to tessik only."},
     {Kind::Paragraph, "",
      "The file comes as an argument of its own because a desktop entry cannot put the file inside "

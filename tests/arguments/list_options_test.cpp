@@ -27,8 +27,7 @@ public:
   void showStatus(std::string_view) override {}
   void showStandardStatus() override {}
   void quitWhenRunsEnd() override {}
-  std::vector<std::string> planRun(const TFilterListDocument& list,
-                                   const TCollectOptions&) override {
+  std::vector<std::string> planRun(const TFilterListDocument& list, const TGivenRun&) override {
     ranBytes.push_back(filterListBytes(list));
     return {};
   }
@@ -154,8 +153,8 @@ TEST_F(ListOptionsReading, WhatCannotBeAddedIsAProblemOfTheCommandLine) {
        "--add=rot-13: no conversion or entry is named \"rot-13\" (did you mean "
        "rot13?); tessik --help lists the names"},
       {{"--add=31"},
-       "--add=31: expected a conversion number from 1 to 43 or a name, as tessik "
-       "--help lists them, not \"31\""},
+       "--add=31: expected a conversion number from 1 to " + std::to_string(lastConversionId()) +
+           " or a name, as tessik --help lists them, not \"31\""},
       {{"--add=tabs-to-spaces,width=0"},
        "--add=tabs-to-spaces,width=0: Convert Tabs to Spaces (0): width 0 is out of range "
        "1..100000"},

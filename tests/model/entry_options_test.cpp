@@ -1,4 +1,5 @@
 #include "model/component_stream.h"
+#include "model/conversion_catalogue.h"
 #include "model/entry_catalogue.h"
 #include "model/entry_options.h"
 #include "model/io_entries.h"
@@ -41,7 +42,7 @@ TEST(EntryOptions, NamesAndFieldsMakeTheirEntries) {
       {"24", "MIME Decode (Base 64)"},
       {"Upper-Case", "Convert to UPPERCASE"},
       {"old-remove-duplicates", "Error: Use new Remove duplicate lines function"},
-      {"built-in-conversion,id=44", "<error>"},
+      {"built-in-conversion,id=-1", "<error>"},
       {"tabs-to-spaces,width=4", "Convert Tabs to Spaces (4)"},
       {"centre-in-width", "Centre in width of 80"},
       {"width,id=2,width=72", "Word wrap (column width 72)"},
@@ -118,9 +119,12 @@ TEST(EntryOptions, FieldsNotGivenTakeANewEntrysValues) {
 TEST(EntryOptions, ProblemsSayWhatWasExpectedAndWhere) {
   struct Case {
     std::string_view text;
-    std::string_view problem;
+    std::string problem;
     std::size_t at;
   };
+  const std::string numbers = "expected a conversion number from 1 to " +
+                              std::to_string(lastConversionId()) +
+                              " or a name, as tessik --help lists them, ";
   const Case cases[] = {
       {"rot-13",
        "no conversion or entry is named \"rot-13\" (did you mean rot13?); tessik --help "
@@ -131,14 +135,8 @@ TEST(EntryOptions, ProblemsSayWhatWasExpectedAndWhere) {
        "base64-decode or base64-encode?); tessik --help lists the names",
        0},
       {"", "expected the name of a conversion or entry", 0},
-      {"99",
-       "expected a conversion number from 1 to 43 or a name, as tessik --help lists them, "
-       "not \"99\"",
-       0},
-      {"31",
-       "expected a conversion number from 1 to 43 or a name, as tessik --help lists them, "
-       "not \"31\"",
-       0},
+      {"99", numbers + "not \"99\"", 0},
+      {"31", numbers + "not \"31\"", 0},
       {"search-replace,serch=a",
        "search-replace has no field \"serch\" (did you mean search?); "
        "its fields are search, replace, case, whole-words",
@@ -207,7 +205,7 @@ TEST(EntryOptions, TheGenericFormOfEveryEntryReadsBackByteForByte) {
 
 TEST(EntryOptions, GenericFormsNameWhatDiffers) {
   EXPECT_EQ(entryOptions(*made("rot13")), "rot13");
-  EXPECT_EQ(entryOptions(*made("built-in-conversion,id=44")), "built-in-conversion,id=44");
+  EXPECT_EQ(entryOptions(*made("built-in-conversion,id=-1")), "built-in-conversion,id=-1");
   EXPECT_EQ(entryOptions(*made("search-replace,search=a,whole-words")),
             "search-replace,search=a,replace=,case=ignore,whole-words=yes");
   // A map names only the replacements that differ from the character itself.
