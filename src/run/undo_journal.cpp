@@ -13,15 +13,18 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <new>
 #include <openssl/evp.h>
+#include <openssl/opensslv.h>
 #include <set>
 #include <sstream>
 #include <sys/stat.h>
+#include <type_traits>
 #include <unistd.h>
 #include <unordered_set>
 
@@ -426,15 +429,62 @@ std::string sizeInMegabytes(std::uint64_t bytes) {
 
 } // namespace
 
+namespace {
+
+// OpenSSL's digest functions, loaded on the first digest, so that a program that keeps no
+// journal (--version, --stdio, a test mode run) never spends its start-up on loading and
+// relocating the library. Empty when it cannot be loaded: every digest is then empty, which no
+// keep accepts.
+struct Crypto {
+  EVP_MD_CTX* (*newContext)() = nullptr;
+  void (*freeContext)(EVP_MD_CTX*) = nullptr;
+  int (*init)(EVP_MD_CTX*, const EVP_MD*, ENGINE*) = nullptr;
+  int (*update)(EVP_MD_CTX*, const void*, std::size_t) = nullptr;
+  int (*finish)(EVP_MD_CTX*, unsigned char*, unsigned int*) = nullptr;
+  int (*copy)(EVP_MD_CTX*, const EVP_MD_CTX*) = nullptr;
+  const EVP_MD* (*sha256)() = nullptr;
+};
+
+const Crypto& crypto() {
+  static const Crypto loaded = [] {
+    Crypto functions;
+    const std::string name = "libcrypto.so." + std::to_string(OPENSSL_VERSION_MAJOR);
+    void* library = ::dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!library)
+      return functions;
+    bool all = true;
+    const auto find = [&](auto& function, const char* symbol) {
+      function =
+          reinterpret_cast<std::remove_reference_t<decltype(function)>>(::dlsym(library, symbol));
+      all = all && function;
+    };
+    find(functions.newContext, "EVP_MD_CTX_new");
+    find(functions.freeContext, "EVP_MD_CTX_free");
+    find(functions.init, "EVP_DigestInit_ex");
+    find(functions.update, "EVP_DigestUpdate");
+    find(functions.finish, "EVP_DigestFinal_ex");
+    find(functions.copy, "EVP_MD_CTX_copy_ex");
+    find(functions.sha256, "EVP_sha256");
+    return all ? functions : Crypto{};
+  }();
+  return loaded;
+}
+
+} // namespace
+
 // SHA-256 through OpenSSL, which uses the processor's SHA instructions: the digests of both the
 // original and the result of each file cost less than a tenth of the time a plain one would.
 struct TContentDigest::Hash {
-  Hash() : context(EVP_MD_CTX_new()) {
-    if (!context)
+  Hash() : context(crypto().newContext ? crypto().newContext() : nullptr) {
+    if (crypto().newContext && !context)
       throw std::bad_alloc();
-    EVP_DigestInit_ex(context, EVP_sha256(), nullptr);
+    if (context)
+      crypto().init(context, crypto().sha256(), nullptr);
   }
-  ~Hash() { EVP_MD_CTX_free(context); }
+  ~Hash() {
+    if (context)
+      crypto().freeContext(context);
+  }
   Hash(const Hash&) = delete;
   Hash& operator=(const Hash&) = delete;
   EVP_MD_CTX* context;
@@ -444,22 +494,26 @@ TContentDigest::TContentDigest() : hash_(std::make_unique<Hash>()) {}
 TContentDigest::~TContentDigest() = default;
 
 void TContentDigest::reset() {
-  EVP_DigestInit_ex(hash_->context, EVP_sha256(), nullptr);
+  if (hash_->context)
+    crypto().init(hash_->context, crypto().sha256(), nullptr);
 }
 
 void TContentDigest::add(std::string_view chunk) {
-  EVP_DigestUpdate(hash_->context, chunk.data(), chunk.size());
+  if (hash_->context)
+    crypto().update(hash_->context, chunk.data(), chunk.size());
 }
 
 std::string TContentDigest::hex() const {
+  if (!hash_->context)
+    return {};
   // Read from a copy: the digest goes on taking text after it is asked for.
-  EVP_MD_CTX* copy = EVP_MD_CTX_new();
+  EVP_MD_CTX* copy = crypto().newContext();
   unsigned char value[EVP_MAX_MD_SIZE];
   unsigned int size = 0;
-  if (!copy || EVP_MD_CTX_copy_ex(copy, hash_->context) != 1 ||
-      EVP_DigestFinal_ex(copy, value, &size) != 1)
+  if (!copy || crypto().copy(copy, hash_->context) != 1 || crypto().finish(copy, value, &size) != 1)
     size = 0;
-  EVP_MD_CTX_free(copy);
+  if (copy)
+    crypto().freeContext(copy);
   static constexpr char kDigits[] = "0123456789abcdef";
   std::string text;
   text.reserve(2 * size);
