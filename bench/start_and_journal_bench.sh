@@ -88,7 +88,10 @@ t_many=$(XDG_STATE_HOME=$disk_state/state time_median fresh_many \
   "$tessik" --quiet 'copy/*.txt' /EDU /G)
 t_many_plain=$(XDG_STATE_HOME=$disk_state/state time_median fresh_many \
   "$tessik" --quiet --no-undo 'copy/*.txt' /EDU /G)
+fresh_many
 rm -rf copy
+# The private folders the runs made at the top of the memory file system, once empty.
+rmdir "$base/.tessik-$(id -u)/runs" "$base/.tessik-$(id -u)" 2> /dev/null || true
 printf '%-44s %8s s   --no-undo     %8s s   x%s slower (goal: 1.2 or less)\n' \
   "4. 100 000 files in place, journal on disk" "$(seconds "$t_many")" \
   "$(seconds "$t_many_plain")" "$(ratio "$t_many" "$t_many_plain")"

@@ -262,6 +262,7 @@ TEST_F(UndoJournal, OriginalsOnAnotherFileSystemAreLinkedThereOnlyIntoAPrivateFo
   EXPECT_FALSE(fs::exists(folderThere));
   EXPECT_EQ(testing::readFile(file), "another original");
   fs::remove_all(own);
+  fs::remove_all(own);
 }
 
 TEST(ContentDigest, IsTheSha256OfTheTextHoweverItIsCut) {
