@@ -51,6 +51,7 @@ void TStdinInput::run() {
   thread->showFile();
 
   beginRun();
+  thread->inputName = kInputName;
   setInputName(kInputName);
   // With "Detect per file" the first 64 KB are read before the chain hears of the input.
   std::string head;
@@ -83,6 +84,7 @@ void TStdinInput::run() {
   thread->filesProcessed = 1;
   thread->showProcessed();
   endOfFile(thread->cancelled.load());
+  thread->inputName.clear();
   endRun();
 }
 
