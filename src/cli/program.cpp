@@ -101,7 +101,8 @@ Conversions (added in the order given):
   /M=FILE       character map from a map file
   --regex=PATTERN --with=NEW   replace what a regular expression matches in each line, as
                 sed -E 's/PATTERN/NEW/g' (the line end is not part of the line); in NEW \1 to
-                \9 or $1 to $9 is a group, \0 the whole match; --regex-i= ignores case
+                \9 or $1 to $9 is a group, & or \0 the whole match, \& an ampersand;
+                --regex-i= ignores case
   --keep-lines=PATTERN   only show the lines a regular expression matches, as grep -E
   --drop-lines=PATTERN   remove the lines a regular expression matches, as grep -vE
                 (?i) at the start of a pattern ignores case

@@ -330,6 +330,25 @@ void TReplacement::appendTo(std::string& output, const std::string_view* groups)
   }
 }
 
+std::string replacementFromSed(std::string_view sedText) {
+  std::string text;
+  text.reserve(sedText.size() + 8);
+  for (std::size_t i = 0; i < sedText.size(); ++i) {
+    const char c = sedText[i];
+    if (c == '&') {
+      text += "\\0";
+    } else if (c == '\\' && i + 1 < sedText.size()) {
+      const char e = sedText[++i];
+      if (e != '&')
+        text += '\\';
+      text += e;
+    } else {
+      text += c;
+    }
+  }
+  return text;
+}
+
 std::string replacementError(std::string_view replacement, int groupCount) {
   return TReplacement(replacement, groupCount).error();
 }

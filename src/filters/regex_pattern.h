@@ -136,6 +136,11 @@ private:
   std::string error_;
 };
 
+/// The replacement written as sed writes it (`&` the whole match, `\&` an ampersand) in the
+/// form TReplacement reads, where `&` is itself: `&` becomes `\0` and `\&` becomes `&`; every
+/// other escape and reference is kept as written.
+std::string replacementFromSed(std::string_view sedText);
+
 /// What is wrong with `replacement` for a pattern of `groupCount` groups; empty when nothing.
 std::string replacementError(std::string_view replacement, int groupCount);
 

@@ -86,6 +86,22 @@ TEST(RegexTools, ReplacePatternMatchesSed) {
   }
 }
 
+TEST(RegexTools, SedReplacementsMeanWhatTheyMeanToSed) {
+  Tool sed;
+  const std::string input = "a cat & a dog\ncats\n";
+  for (const char* replacement : {"<&>", "\\&", "\\\\&", "&&", "[\\1&]", "x\\&y&z", "\\\\\\&"}) {
+    SCOPED_TRACE(replacement);
+    sed.folder.write("script", std::string("s/(c|d)[a-z]+/") + replacement + "/g\n");
+    const std::string expected = sed.run("C", "sed -E -f script", input);
+    const ChainBuilder build = [&](std::unique_ptr<TFilter> tail) {
+      return std::make_unique<TReplacePattern>(std::move(tail), "(c|d)[a-z]+",
+                                               replacementFromSed(replacement), TPatternOptions{},
+                                               ReplaceScope::EveryMatch);
+    };
+    EXPECT_EQ(testing::runWhole(build, input).text(), expected);
+  }
+}
+
 TEST(RegexTools, LineFiltersMatchGrep) {
   Tool grep;
   std::mt19937 random(1224);
