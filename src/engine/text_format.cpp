@@ -3,6 +3,8 @@
 #include "engine/utf8.h"
 
 #include <cstring>
+#include <string>
+#include <utility>
 
 namespace tessik {
 
@@ -47,6 +49,37 @@ TTextFormat detectTextFormat(std::string_view head, bool complete) {
   else
     format.lineBreak = "\r";
   return format;
+}
+
+TMadeLineBreak::TMadeLineBreak(std::string_view lineEnd) {
+  // The filters behind keep a view of it: a literal outlives them.
+  if (lineEnd == "\n")
+    lineBreak_ = "\n";
+  else if (lineEnd == "\r")
+    lineBreak_ = "\r";
+  else if (lineEnd == "\r\n")
+    lineBreak_ = "\r\n";
+  else
+    lineBreak_ = own_ = std::string(lineEnd);
+}
+
+TTextFormat TMadeLineBreak::passedOn(TTextFormat format) {
+  announced_ = true;
+  if (!lineBreak_.empty()) {
+    format.lineBreak = lineBreak_;
+    format.lineBreakMade = true;
+  }
+  return format;
+}
+
+bool TMadeLineBreak::announceAtBegin(TTextFormat& format) {
+  const bool announced = std::exchange(announced_, false);
+  if (announced || lineBreak_.empty())
+    return false;
+  format = TTextFormat{};
+  format.lineBreak = lineBreak_;
+  format.lineBreakMade = true;
+  return true;
 }
 
 std::string_view textModeName(TTextMode mode) {

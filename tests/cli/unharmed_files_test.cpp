@@ -1,0 +1,111 @@
+// Conversions of real trees through the real program: nothing a user had is damaged, and every
+// message names the file it is about.
+
+#include "program_runner.h"
+
+#include <gtest/gtest.h>
+
+namespace tessik {
+namespace {
+
+using testing::ProgramFolder;
+using testing::ProgramResult;
+
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+class UnharmedFiles : public ::testing::Test {
+protected:
+  UnharmedFiles() {
+    EXPECT_EQ(folder.run({"--set", "testMode=0", "--set", "retainDate=0"}).status, 0);
+  }
+  ProgramFolder folder;
+};
+
+TEST_F(UnharmedFiles, DosToUnixKeepsTheLinesOfAnOldMacFile) {
+  folder.write("mac.txt", "mac\rline\rends\r");
+  folder.write("dos.txt", "a\r\nb\r\n");
+  for (const char* eol : {"/EDU", "/EUU"}) {
+    SCOPED_TRACE(eol);
+    folder.write("mac.txt", "mac\rline\rends\r");
+    const ProgramResult result = folder.run({"mac.txt", "dos.txt", eol, "/G"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(folder.read("mac.txt"), "mac\nline\nends\n");
+  }
+  EXPECT_EQ(folder.read("dos.txt"), "a\nb\n");
+  folder.write("mac.txt", "mac\rline\r");
+  EXPECT_EQ(folder.run({"mac.txt", "/EDD", "/G"}).status, 0);
+  EXPECT_EQ(folder.read("mac.txt"), "mac\r\nline\r\n");
+}
+
+TEST_F(UnharmedFiles, AnInsertedLineEndFollowsTheLineEndsTheListMade) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string input;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"dos to unix, then wrap",
+       {"/EDU", "/WW5"},
+       "abc def ghi\r\njkl\r\n",
+       "abc \ndef \nghi\njkl\n"},
+      {"unix to dos, then wrap",
+       {"/EUD", "/WW5"},
+       "abc def ghi\njkl\n",
+       "abc \r\ndef \r\nghi\r\njkl\r\n"},
+      {"windows text, dos to unix, then wrap",
+       {"--text=windows", "/EDU", "/WW5"},
+       "abc def ghi\r\n",
+       "abc \ndef \nghi\n"},
+      {"unix text, unix to dos, then wrap",
+       {"--text=unix", "/EUD", "/WW5"},
+       "abc def ghi\n",
+       "abc \r\ndef \r\nghi\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    folder.write("t.txt", c.input);
+    std::vector<std::string> arguments = c.arguments;
+    arguments.insert(arguments.begin(), "t.txt");
+    arguments.push_back("/G");
+    const ProgramResult result = folder.run(arguments);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(folder.read("t.txt"), c.expected);
+  }
+}
+
+TEST_F(UnharmedFiles, EveryDecoderWarningNamesItsFile) {
+  struct Case {
+    const char* name;
+    std::string conversion;
+    std::string input;
+    std::string warning;
+  };
+  const Case cases[] = {
+      {"base 64", "--add=24", "aGVsbG8!\n", "Warning - invalid Base 64 character '!'"},
+      {"uu", "--add=27", "begin 644 a.txt\n#8~)C\n`\nend\n",
+       "UUDecode: Line 2 - Illegal character '~'"},
+      {"hex", "--add=22", "41z42\n", "Decode Hex: Line 1 - Invalid hex digit 'z'"},
+      {"charset", "--charset=UTF-8:windows-1252:report", "\xCE\xB1\n",
+       "Cannot convert character U+03B1 at line 1 to windows-1252"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    folder.write("in put.txt", c.input);
+    folder.write("clean.txt", "");
+    folder.write("Tessik.log", "");
+    // Among the errors of other files and with --quiet, the name is all that tells them apart.
+    const ProgramResult result =
+        folder.run({"--quiet", "clean.txt", "in put.txt", c.conversion, "/G"});
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_TRUE(contains(result.err, "in put.txt: " + c.warning)) << result.err;
+    EXPECT_TRUE(contains(folder.read("Tessik.log"), "in put.txt: " + c.warning));
+    const ProgramResult piped = folder.run({"--stdio", c.conversion, "/G"}, c.input);
+    EXPECT_TRUE(contains(piped.err, "Standard input: " + c.warning)) << piped.err;
+  }
+}
+
+} // namespace
+} // namespace tessik
