@@ -119,9 +119,10 @@ Options:
   --charset=FROM:TO[:WHAT]   convert from one character set to another (any ICU knows:
                 UTF-8, UTF-16, UTF-16LE, UTF-32, ISO-8859-1, windows-1252, CP437, KOI8-R,
                 Shift_JIS, GB18030, ...); FROM may be BOM (read from the byte order mark,
-                UTF-8 without one), TO may end in -BOM to write one (UTF-16LE-BOM); WHAT is
-                done with what cannot be converted: ? or fffd (replace), report (replace and
-                report with the line; the default)
+                UTF-8 without one), TO may end in -BOM to write one (UTF-16LE-BOM); without
+                WHAT a file that cannot be converted without loss is left as it is and named
+                with the first place (--dry-run names them too); WHAT asks for a substitute: ?
+                or fffd (replace), report (replace and report each with its line)
   --print       print the list built so far (entries, files, options)
   --save=FILE   save the list built so far as a filter list file
   --settings    show the remembered input and output options

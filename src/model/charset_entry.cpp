@@ -7,11 +7,11 @@ namespace tessik {
 namespace {
 
 std::vector<ControlLayout> charsetControls() {
-  return {
-      ControlLayout::edit("fromCharset", "&From character set (BOM: from the byte order mark)"),
-      ControlLayout::edit("toCharset", "&To character set (NAME-BOM: with a byte order mark)"),
-      ControlLayout::radioGroup("charsetErrors", " What cannot be converted ",
-                                {"Replace with ?", "Replace with U+FFFD", "Report with its line"})};
+  return {ControlLayout::edit("fromCharset", "&From character set (BOM: from the byte order mark)"),
+          ControlLayout::edit("toCharset", "&To character set (NAME-BOM: with a byte order mark)"),
+          ControlLayout::radioGroup("charsetErrors", " What cannot be converted ",
+                                    {"Replace with ?", "Replace with U+FFFD",
+                                     "Report with its line", "Leave the file as it is"})};
 }
 
 constexpr TPageDefinition kPages[] = {{"charset", charsetControls}};
@@ -30,7 +30,7 @@ const TEntryKind TCharsetObject::entryKind = {
 TCharsetObject::TCharsetObject(TSettingsStore& settings) {
   fromCharset = "UTF-8";
   toCharset = "UTF-8";
-  onError = static_cast<std::int32_t>(TUnconvertible::Report);
+  onError = static_cast<std::int32_t>(TUnconvertible::LeaveInput);
   recall(settings);
 }
 
@@ -65,6 +65,7 @@ std::unique_ptr<TFilter> TCharsetObject::buildFilters(std::unique_ptr<TFilter> n
                                                       const TChainContext&) {
   const TUnconvertible unconvertible = onError == 1   ? TUnconvertible::ReplacementCharacter
                                        : onError == 2 ? TUnconvertible::Report
+                                       : onError == 3 ? TUnconvertible::LeaveInput
                                                       : TUnconvertible::QuestionMark;
   return std::make_unique<TConvertCharset>(std::move(next), fromCharset, toCharset, unconvertible);
 }

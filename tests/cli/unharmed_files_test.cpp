@@ -107,5 +107,66 @@ TEST_F(UnharmedFiles, EveryDecoderWarningNamesItsFile) {
   }
 }
 
+TEST_F(UnharmedFiles, ALossyCharacterSetConversionLeavesTheFileAsItWas) {
+  const std::string windows = "caf\xE9 na\xEFve \x93q\x94 \x80\n";
+  const std::string greek = "\xCE\xB1\xCE\xB2\n";
+  struct Case {
+    const char* name;
+    std::string charset;
+    std::string file;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"bytes that are no UTF-8", "--charset=UTF-8:UTF-16LE", windows,
+       "w.txt: Cannot convert from UTF-8 to UTF-16LE without loss: 5 bytes that are not UTF-8, "
+       "the first at byte 4, line 1; left as it is"},
+      {"characters windows-1252 lacks", "--charset=UTF-8:windows-1252", "ok\n" + greek,
+       "w.txt: Cannot convert from UTF-8 to windows-1252 without loss: 2 characters that "
+       "windows-1252 does not have, the first at byte 4, line 2; left as it is"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    folder.write("w.txt", c.file);
+    folder.write("fine.txt", "plain\n");
+    for (const char* mode : {"--in-place", "--dry-run", "/T"}) {
+      SCOPED_TRACE(mode);
+      const ProgramResult result = folder.run({mode, "w.txt", "fine.txt", c.charset, "/G"});
+      EXPECT_EQ(result.status, 1);
+      EXPECT_TRUE(contains(result.err, c.message + "\n")) << result.err;
+      EXPECT_EQ(folder.read("w.txt"), c.file);
+      EXPECT_FALSE(folder.exists("w.txt.tSk"));
+    }
+  }
+  // A substitute asked for by name is used.
+  folder.write("w.txt", windows);
+  ProgramResult result = folder.run({"w.txt", "--charset=UTF-8:windows-1252:?", "/G"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(folder.read("w.txt"), "caf? na?ve ?q? ?\n");
+  folder.write("g.txt", greek);
+  result = folder.run({"g.txt", "--charset=UTF-8:windows-1252:report", "/G"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_TRUE(contains(result.err, "g.txt: Cannot convert character U+03B1 at line 1 to "
+                                   "windows-1252\n"))
+      << result.err;
+  EXPECT_EQ(folder.read("g.txt"), "??\n");
+}
+
+TEST_F(UnharmedFiles, AStoredCharsetEntryKeepsItsStoredChoice) {
+  // Saved from a command line without a substitute, the entry leaves lossy files; an entry
+  // stored with '?' goes on substituting; both read and write back byte for byte.
+  ASSERT_EQ(folder.run({"--charset=UTF-8:windows-1252", "--save=leave.fll"}).status, 0);
+  ASSERT_EQ(folder.run({"--charset=UTF-8:windows-1252:?", "--save=mark.fll"}).status, 0);
+  for (const char* list : {"leave.fll", "mark.fll"}) {
+    const std::string bytes = folder.read(list);
+    ASSERT_EQ(folder.run({std::string("/F=") + list, "--save=again.fll"}).status, 0);
+    EXPECT_EQ(folder.read("again.fll"), bytes) << list;
+  }
+  folder.write("g.txt", "\xCE\xB1\n");
+  EXPECT_EQ(folder.run({"/F=leave.fll", "g.txt", "/G"}).status, 1);
+  EXPECT_EQ(folder.read("g.txt"), "\xCE\xB1\n");
+  EXPECT_EQ(folder.run({"/F=mark.fll", "g.txt", "/G"}).status, 0);
+  EXPECT_EQ(folder.read("g.txt"), "?\n");
+}
+
 } // namespace
 } // namespace tessik
