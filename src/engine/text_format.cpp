@@ -2,6 +2,7 @@
 
 #include "engine/utf8.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -25,15 +26,43 @@ bool crLfInWideText(std::string_view head, std::size_t cr) {
   return at > cr + 1 && at < head.size() && head[at] == '\n';
 }
 
+// True when the text's characters are mostly UTF-8: its multi-byte UTF-8 characters are at least
+// as many as its bytes that are no UTF-8. A byte-wise reading would split those characters, while
+// the UTF-8 reading passes the other bytes through as they are.
+bool mostlyUtf8(std::string_view text) {
+  std::size_t characters = 0;
+  std::size_t invalid = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    const utf8::Step step = utf8::decode(text, i);
+    if (step.cp < 0)
+      ++invalid;
+    else
+      ++characters;
+    i += step.length;
+  }
+  return characters >= invalid;
+}
+
+// UTF-16 and UTF-32 text is full of NULs (one byte in two or more for the Latin letters): such
+// text is read as bytes, for a character set entry to decode, whatever UTF-8 makes of it.
+bool looksWide(std::string_view text) {
+  const auto nuls = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\0'));
+  return nuls > 0 && 4 * nuls >= text.size();
+}
+
 } // namespace
 
 TTextFormat detectTextFormat(std::string_view head, bool complete) {
   if (head.size() > kDetectionLength)
     head = head.substr(0, kDetectionLength);
   TTextFormat format;
-  const bool noNul = std::memchr(head.data(), 0, head.size()) == nullptr;
+  // A NUL is a character of UTF-8 like any other: it says nothing of how the rest is written.
   const std::string_view checked = complete ? head : head.substr(0, utf8::completePrefix(head));
-  if (noNul && utf8::isValid(checked))
+  if (!looksWide(checked) && (utf8::isValid(checked) || mostlyUtf8(checked)))
     format.encoding = TextEncoding::Utf8;
   const std::size_t end = head.find_first_of("\r\n");
   if (end == std::string_view::npos)

@@ -40,9 +40,11 @@ TTextFormat formatOf(TTextMode mode);
 inline constexpr std::size_t kDetectionLength = 65536;
 
 /// The format of an input that starts with `head` (at most kDetectionLength bytes; `complete`
-/// when it is the whole input): UTF-8 when it is valid UTF-8 without NUL bytes (a character cut at
-/// the end of an incomplete head counts as valid), otherwise Windows-1252; the line break is the
-/// head's first line end (CR LF, LF or CR), CR LF when it has none.
+/// when it is the whole input): UTF-8 when it is valid UTF-8, NUL bytes included (a character cut
+/// at the end of an incomplete head counts as valid), or when its UTF-8 characters are at least as
+/// many as its bytes that are no UTF-8 (a byte-wise reading would split them; the UTF-8 reading
+/// passes the other bytes as they are); otherwise Windows-1252. The line break is the head's
+/// first line end (CR LF, LF or CR), CR LF when it has none.
 TTextFormat detectTextFormat(std::string_view head, bool complete);
 
 /// The mode a filter was built for and the format it converts now. A filter built for "Detect per

@@ -107,6 +107,31 @@ TEST_F(UnharmedFiles, EveryDecoderWarningNamesItsFile) {
   }
 }
 
+TEST_F(UnharmedFiles, AUtf8FileWithANulPastTheBinaryTestIsReadAsUtf8) {
+  std::string text;
+  std::string lower;
+  while (text.size() < 40000) {
+    // (On a line of its own: sed's \L stops at a NUL.)
+    if (text.size() >= 16500 && text.find('\0') == std::string::npos) {
+      text += std::string("\0\n", 2);
+      lower += std::string("\0\n", 2);
+    }
+    text += "\xC3\x89T\xC3\x89 \xC3\x80 PARIS \xE4\xB8\xAD\xE6\x96\x87\n";
+    lower += "\xC3\xA9t\xC3\xA9 \xC3\xA0 paris \xE4\xB8\xAD\xE6\x96\x87\n";
+  }
+  folder.write("fr.txt", text);
+  const ProgramResult result = folder.run({"fr.txt", "/CL", "/G"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(folder.read("fr.txt") == lower);
+  // sed lowers it the same way.
+  folder.write("sed.txt", text);
+  ASSERT_EQ(std::system(("cd '" + folder.path().string() +
+                         "' && LC_ALL=C.UTF-8 sed -i 's/.*/\\L&/' sed.txt")
+                            .c_str()),
+            0);
+  EXPECT_TRUE(folder.read("sed.txt") == lower);
+}
+
 TEST_F(UnharmedFiles, ALossyCharacterSetConversionLeavesTheFileAsItWas) {
   const std::string windows = "caf\xE9 na\xEFve \x93q\x94 \x80\n";
   const std::string greek = "\xCE\xB1\xCE\xB2\n";
