@@ -73,6 +73,7 @@ bool TSortLines::spill() {
 bool TSortLines::write(std::string_view chunk) {
   if (failed_)
     return false;
+  chunk = textAfterMark(chunk);
   if (byteOrder_) {
     bytes_.addLines(chunk);
     if (bytes_.memoryUse() > budget_ && !spill())
@@ -98,6 +99,12 @@ bool TSortLines::dropResult() {
 bool TSortLines::endOfFile(bool interrupted) {
   if (failed_)
     return dropResult();
+  if (const std::string_view rest = restOfStart(); !rest.empty()) {
+    if (byteOrder_)
+      bytes_.addLines(rest);
+    else
+      list.addLines(rest);
+  }
   return byteOrder_ ? endByteOrder(interrupted) : endCollated(interrupted);
 }
 
@@ -204,6 +211,7 @@ bool TRandomizeLines::write(std::string_view chunk) {
 }
 
 bool TRandomizeLines::endOfFile(bool interrupted) {
+  holdRestOfStart();
   lastTerminator = list.lastLineEnd();
   list.addLastLine(lastTerminator);
   shuffleNewLines();

@@ -132,6 +132,33 @@ TEST_F(UnharmedFiles, AUtf8FileWithANulPastTheBinaryTestIsReadAsUtf8) {
   EXPECT_TRUE(folder.read("sed.txt") == lower);
 }
 
+TEST_F(UnharmedFiles, AByteOrderMarkStaysFirstWhenLinesAreReversedSortedOrPrefixed) {
+  const std::string mark = "\xEF\xBB\xBF";
+  const std::string text = mark + "pear\napple\nfig\n";
+  struct Case {
+    const char* name;
+    std::vector<std::string> conversions;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"reverse each line", {"--add=41"}, mark + "raep\nelppa\ngif\n"},
+      {"reverse line order", {"--add=34"}, mark + "fig\napple\npear\n"},
+      {"sort", {"--add=sort"}, mark + "apple\nfig\npear\n"},
+      {"text at the start of lines", {"/AS=- "}, mark + "- pear\n- apple\n- fig\n"},
+      {"reversed, then sorted", {"--add=41", "--add=sort"}, mark + "elppa\ngif\nraep\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    folder.write("bom.txt", text);
+    std::vector<std::string> arguments{"bom.txt"};
+    arguments.insert(arguments.end(), c.conversions.begin(), c.conversions.end());
+    arguments.push_back("/G");
+    const ProgramResult result = folder.run(arguments);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(folder.read("bom.txt"), c.expected);
+  }
+}
+
 TEST_F(UnharmedFiles, ALossyCharacterSetConversionLeavesTheFileAsItWas) {
   const std::string windows = "caf\xE9 na\xEFve \x93q\x94 \x80\n";
   const std::string greek = "\xCE\xB1\xCE\xB2\n";
