@@ -133,6 +133,20 @@ bool charsetIsKnown(std::string_view name, bool asSource, std::string& reason) {
   return true;
 }
 
+bool charsetIsWide(std::string_view name) {
+  std::string plain(name);
+  if (endsWithBom(plain))
+    plain.resize(plain.size() - kBomSuffix.size());
+  if (plain.empty() || sameAsBom(plain))
+    return false;
+  UConverter* converter = openConverter(plain);
+  if (converter == nullptr)
+    return false;
+  const bool wide = ucnv_getMinCharSize(converter) >= 2;
+  ucnv_close(converter);
+  return wide;
+}
+
 void TConvertCharset::CloseConverter::operator()(UConverter* converter) const {
   ucnv_close(converter);
 }

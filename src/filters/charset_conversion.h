@@ -45,6 +45,10 @@ struct TCharsetLoss {
 /// The name of the source set that is read from each input's byte order mark.
 inline constexpr std::string_view kCharsetFromBom = "BOM";
 
+/// True when ICU writes the set (a target's "-BOM" taken off) with characters of two bytes or more,
+/// as UTF-16 and UTF-32: text whose bytes are full of NULs, which only a character set entry reads.
+bool charsetIsWide(std::string_view name);
+
 /// False with a reason when ICU knows no such set ("BOM" is a valid source; a target may end in
 /// "-BOM" to start each output with a byte order mark).
 bool charsetIsKnown(std::string_view name, bool asSource, std::string& reason);

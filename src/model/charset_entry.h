@@ -39,4 +39,12 @@ protected:
   TConstFieldList fields() const override;
 };
 
+class TFilterListDocument;
+
+/// The problem of a list in which a conversion would read the bytes of UTF-16 or UTF-32 text as
+/// characters: one that follows a character set entry writing such a set, or one that comes
+/// before an entry reading it (only another character set entry may stand there). Names both
+/// entries; empty when there is none.
+std::string wideTextProblem(const TFilterListDocument& list);
+
 } // namespace tessik

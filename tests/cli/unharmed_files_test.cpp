@@ -159,6 +159,46 @@ TEST_F(UnharmedFiles, AByteOrderMarkStaysFirstWhenLinesAreReversedSortedOrPrefix
   }
 }
 
+TEST_F(UnharmedFiles, AListThatWouldReadUtf16BytesAsTextIsRefusedNamingTheEntries) {
+  folder.write("x.txt", "a\nb\n");
+  struct Case {
+    const char* name;
+    std::vector<std::string> list;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"a conversion after a wide output",
+       {"--charset=UTF-8:UTF-16LE", "/EUD"},
+       "Convert character set - UTF-8 to UTF-16LE: \"Convert End of Lines - Unix to DOS\" after "
+       "it would read UTF-16LE as bytes; put the character set entry last - the list was not "
+       "run"},
+      {"a conversion before a wide input",
+       {"/CU", "--charset=UTF-32BE:UTF-8"},
+       "Convert character set - UTF-32BE to UTF-8: \"Convert to UPPERCASE\" before it would read "
+       "UTF-32BE as bytes; put the character set entry first - the list was not run"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> arguments{"x.txt"};
+    arguments.insert(arguments.end(), c.list.begin(), c.list.end());
+    arguments.push_back("/G");
+    const ProgramResult result = folder.run(arguments);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_TRUE(contains(result.err, c.message)) << result.err;
+    EXPECT_EQ(folder.read("x.txt"), "a\nb\n");
+  }
+  // Conversions between a wide output and the entry that reads it back see text; so do those
+  // before a wide output.
+  ProgramResult result =
+      folder.run({"--stdio", "/EUD", "--charset=UTF-8:UTF-16LE", "/G"}, "a\nb\n");
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, std::string("a\0\r\0\n\0b\0\r\0\n\0", 12));
+  result = folder.run(
+      {"--stdio", "--charset=UTF-8:UTF-16LE", "--charset=UTF-16LE:UTF-8", "/EUD", "/G"}, "a\nb\n");
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "a\r\nb\r\n");
+}
+
 TEST_F(UnharmedFiles, ALossyCharacterSetConversionLeavesTheFileAsItWas) {
   const std::string windows = "caf\xE9 na\xEFve \x93q\x94 \x80\n";
   const std::string greek = "\xCE\xB1\xCE\xB2\n";
