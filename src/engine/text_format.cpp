@@ -56,6 +56,52 @@ bool looksWide(std::string_view text) {
 
 } // namespace
 
+std::string_view wideCharsetOf(std::string_view head) {
+  if (head.starts_with(std::string_view("\xFF\xFE\0\0", 4)))
+    return "UTF-32LE";
+  if (head.starts_with(std::string_view("\0\0\xFE\xFF", 4)))
+    return "UTF-32BE";
+  if (head.starts_with("\xFF\xFE"))
+    return "UTF-16LE";
+  if (head.starts_with("\xFE\xFF"))
+    return "UTF-16BE";
+  if (!looksWide(head))
+    return {};
+  // NULs by place in each group of four bytes: Latin text has one in two in UTF-16 (after the
+  // letter in LE, before it in BE) and three in four in UTF-32.
+  std::size_t at[4] = {};
+  for (std::size_t i = 0; i < head.size(); ++i)
+    at[i % 4] += head[i] == '\0';
+  const std::size_t quads = head.size() / 4;
+  // A few bytes must show the pattern without a fault: whole characters, NULs in every place of
+  // the pattern and nowhere else.
+  constexpr std::size_t kFewest = 16;
+  if (head.size() < kFewest) {
+    const std::size_t pairs = head.size() / 2;
+    const std::size_t nuls = at[0] + at[1] + at[2] + at[3];
+    if (head.size() < 4 || head.size() % 2 != 0)
+      return {};
+    if (head.size() % 4 == 0 && at[1] == quads && at[2] == quads && at[3] == quads && at[0] == 0)
+      return "UTF-32LE";
+    if (head.size() % 4 == 0 && at[0] == quads && at[1] == quads && at[2] == quads && at[3] == 0)
+      return "UTF-32BE";
+    if (at[1] + at[3] == pairs && nuls == pairs)
+      return "UTF-16LE";
+    if (at[0] + at[2] == pairs && nuls == pairs)
+      return "UTF-16BE";
+    return {};
+  }
+  if (quads > 0 && 10 * (at[2] + at[3]) >= 18 * quads && at[1] > at[0])
+    return "UTF-32LE";
+  if (quads > 0 && 10 * (at[0] + at[1]) >= 18 * quads && at[2] > at[3])
+    return "UTF-32BE";
+  if (at[1] + at[3] > 2 * (at[0] + at[2]))
+    return "UTF-16LE";
+  if (at[0] + at[2] > 2 * (at[1] + at[3]))
+    return "UTF-16BE";
+  return {};
+}
+
 TTextFormat detectTextFormat(std::string_view head, bool complete) {
   if (head.size() > kDetectionLength)
     head = head.substr(0, kDetectionLength);

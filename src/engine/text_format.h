@@ -33,6 +33,10 @@ struct TTextFormat {
   bool operator==(const TTextFormat&) const = default;
 };
 
+/// The UTF-16 or UTF-32 set that a text full of NULs is written in, by its byte order mark or by
+/// where its NULs stand ("UTF-16LE", "UTF-32BE", ...); empty for other text.
+std::string_view wideCharsetOf(std::string_view head);
+
 /// The format a mode gives before anything is detected ("Detect per file" starts as Windows).
 TTextFormat formatOf(TTextMode mode);
 

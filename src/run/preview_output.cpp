@@ -5,7 +5,9 @@
 #include "platform/file_system.h"
 
 #include <cerrno>
+#include <ctime>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tessik {
@@ -187,6 +189,15 @@ void TPreviewOutput::openOutput(std::string_view name) {
   diff_ = std::make_unique<TStreamDiff>(label_, std::move(read),
                                         [this](std::string_view text) { entry_->write(text); });
   diff_->writeDiff = report_->mode() == TPreviewMode::Diff;
+  // A file is named as patch reads it back; standard input has no name to quote.
+  diff_->headerName = before_ ? label_ : diffFileName(label_);
+  // As diff -u: the original's time, and the result's, which is now.
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  struct stat original {};
+  diff_->timeBefore =
+      diffTimeStamp(fd_ >= 0 && fstat(fd_, &original) == 0 ? original.st_mtim : now);
+  diff_->timeAfter = diffTimeStamp(now);
   TGenericOutput::openOutput(name);
 }
 

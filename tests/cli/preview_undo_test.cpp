@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
+#include <regex>
 #include <set>
 #include <sys/stat.h>
 
@@ -126,8 +127,10 @@ TEST_F(PreviewAndUndo, TheDiffAppliedWithPatchGivesExactlyTheRealRunsResults) {
     const std::vector<std::string> list = {"tree", "/S=cat", "/R=dog", "/DL", "/G"};
     const ProgramResult diff = run(with({"--diff", jobs}, list));
     ASSERT_EQ(diff.status, 0) << diff.err;
-    EXPECT_NE(diff.out.find("--- tree/a.txt\n+++ tree/a.txt\n@@ -1,2 +1,2 @@\n"), std::string::npos)
-        << diff.out.substr(0, 300);
+    // As diff -u: each name followed by a tab and the time.
+    const std::regex header("--- tree/a\\.txt\\t\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{9} "
+                            "[+-]\\d{4}\\n\\+\\+\\+ tree/a\\.txt\\t[^\\n]+\\n@@ -1,2 \\+1,2 @@\\n");
+    EXPECT_TRUE(std::regex_search(diff.out, header)) << diff.out.substr(0, 300);
     folder.write("out.patch", diff.out);
     const std::string command = "cd '" + (folder.path() / "copy").string() +
                                 "' && patch -s -p0 < ../out.patch > ../patch.log 2>&1";
@@ -143,8 +146,9 @@ TEST_F(PreviewAndUndo, TheDiffAppliedWithPatchGivesExactlyTheRealRunsResults) {
 TEST_F(PreviewAndUndo, TheDiffOfStandardInputNamesBinaryResults) {
   const ProgramResult text = run({"--stdio", "--diff", "/S=cat", "/R=dog", "/G"}, "a\ncat\nb");
   EXPECT_EQ(text.status, 0) << text.err;
-  EXPECT_EQ(text.out, "--- Standard input\n+++ Standard input\n@@ -1,3 +1,3 @@\n a\n-cat\n+dog\n"
-                      " b\n\\ No newline at end of file\n");
+  EXPECT_EQ(std::regex_replace(text.out, std::regex("\\t[^\\n]+"), ""),
+            "--- Standard input\n+++ Standard input\n@@ -1,3 +1,3 @@\n a\n-cat\n+dog\n"
+            " b\n\\ No newline at end of file\n");
   folder.write("tree/bin.dat", std::string("cat\0cat", 7));
   const ProgramResult binary = run({"--diff", "tree", "/BP", "/S=cat", "/R=dog", "/G"});
   EXPECT_EQ(binary.out, "Binary result differs: tree/bin.dat\n");

@@ -199,6 +199,36 @@ TEST_F(UnharmedFiles, AListThatWouldReadUtf16BytesAsTextIsRefusedNamingTheEntrie
   EXPECT_EQ(result.out, "a\r\nb\r\n");
 }
 
+TEST_F(UnharmedFiles, TheDiffOfNamesWithSpacesTabsAndNewlinesAppliesWithPatch) {
+  const std::vector<std::string> names = {"sp ace.txt", "ta\tb.txt", "new\nline.txt",
+                                          "\xC3\xA9t\xC3\xA9.txt", "plain.txt"};
+  for (const std::string& name : names)
+    folder.write("tree/" + name, "a cat\nsits\n");
+  const ProgramResult diff = folder.run({"--diff", "tree", "/S=cat", "/R=dog", "/G"});
+  ASSERT_EQ(diff.status, 0) << diff.err;
+  EXPECT_TRUE(contains(diff.out, "--- \"tree/ta\\tb.txt\"\t")) << diff.out;
+  EXPECT_TRUE(contains(diff.out, "\n+++ tree/plain.txt\t")) << diff.out;
+  folder.write("fix.patch", diff.out);
+  const std::string command =
+      "cd '" + folder.path().string() + "' && patch -s -p0 < fix.patch > patch.log 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << folder.read("patch.log");
+  for (const std::string& name : names)
+    EXPECT_EQ(folder.read("tree/" + name), "a dog\nsits\n") << name;
+}
+
+TEST_F(UnharmedFiles, TheDiffOfACharsetConversionShowsTheText) {
+  folder.write("w.txt", "caf\xE9\nplain\n");
+  ProgramResult diff = folder.run({"--diff", "w.txt", "--charset=windows-1252:UTF-16LE", "/G"});
+  EXPECT_EQ(diff.status, 0) << diff.err;
+  EXPECT_FALSE(contains(diff.out, "Binary")) << diff.out;
+  EXPECT_TRUE(contains(diff.out, "-caf\xE9\n+caf\xC3\xA9\n plain\n")) << diff.out;
+  folder.write("a.txt", "plain\n");
+  diff = folder.run({"--diff", "a.txt", "--charset=UTF-8:UTF-16LE", "/G"});
+  EXPECT_EQ(diff.out, "Text unchanged, written as UTF-16LE: a.txt\n");
+  diff = folder.run({"--dry-run", "a.txt", "--charset=UTF-8:UTF-16LE", "/G"});
+  EXPECT_TRUE(contains(diff.out, "1 file would change")) << diff.out;
+}
+
 TEST_F(UnharmedFiles, ALossyCharacterSetConversionLeavesTheFileAsItWas) {
   const std::string windows = "caf\xE9 na\xEFve \x93q\x94 \x80\n";
   const std::string greek = "\xCE\xB1\xCE\xB2\n";
