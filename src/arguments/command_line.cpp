@@ -111,8 +111,7 @@ void TCommandLine::setUpStartState() {
   givenRetainDate = false;
   givenTestMode.reset();
   testModeOption.clear();
-  givenFollowLinks = false;
-  givenExcludes.clear();
+  given_ = {};
   list.resetFilterList();
   list.fileList.clear();
 }
@@ -197,13 +196,15 @@ bool TCommandLine::runOption(const std::string& argument) {
   if (argument == "--in-place") {
     givenTestModeIs(false, argument);
   } else if (argument == "--follow-links") {
-    givenFollowLinks = true;
+    given_.collect.followLinks = true;
+  } else if (argument == "--editorconfig") {
+    given_.followEditorConfig = true;
   } else if (argument.starts_with("--exclude=")) {
     const std::string pattern = argument.substr(10);
     if (pattern.empty()) {
       usageProblem("--exclude needs a name or pattern, for example --exclude=build");
     } else {
-      givenExcludes.push_back(pattern);
+      given_.collect.excludePatterns.push_back(pattern);
     }
   } else {
     return false;
@@ -379,7 +380,7 @@ void TCommandLine::runSwitch() {
   if (!pendingSearch.empty())
     usageProblem(pendingSearchSwitch + " has no /R= after it to give the replacement");
   filesSinceRun_.clear();
-  for (const std::string& problem : host.planRun(list, {givenFollowLinks, givenExcludes}))
+  for (const std::string& problem : host.planRun(list, given_))
     usageProblem(problem);
   setUpStartState();
 }

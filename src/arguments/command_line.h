@@ -18,6 +18,14 @@ class TInputObject;
 class TListObject;
 class TOutputObject;
 
+/// What the options that hold for one run (--follow-links, --exclude=, --editorconfig) give it
+/// besides its list.
+struct TGivenRun {
+  TCollectOptions collect;
+  /// Each file is also converted by the properties its .editorconfig files give it.
+  bool followEditorConfig = false;
+};
+
 /// What the command line needs of the program that reads it: where its reports go, and what
 /// becomes of each /G.
 class TCommandLineHost {
@@ -32,11 +40,11 @@ public:
   virtual void showStandardStatus() = 0;
   /// /Q: the program ends once its runs are over.
   virtual void quitWhenRunsEnd() = 0;
-  /// /G: makes a run of `list` as it stands ready, its wildcards and folders expanded as
-  /// `collect` says; the run waits until the program starts it. Returns what refuses the run,
-  /// in the command line's words (empty when it is ready).
+  /// /G: makes a run of `list` as it stands ready, with what `given` adds; the run waits until
+  /// the program starts it. Returns what refuses the run, in the command line's words (empty
+  /// when it is ready).
   virtual std::vector<std::string> planRun(const TFilterListDocument& list,
-                                           const TCollectOptions& collect) = 0;
+                                           const TGivenRun& given) = 0;
 };
 
 /// The command line of the program: the arguments build a filter list and a file list, set input
@@ -97,8 +105,8 @@ public:
 private:
   void setUpStartState();
   void handleSwitch(const std::string& argument, const std::string& u);
-  /// The options that hold for one run (--in-place, --follow-links, --exclude=); false for
-  /// any other.
+  /// The options that hold for one run (--in-place, --follow-links, --exclude=,
+  /// --editorconfig); false for any other.
   bool runOption(const std::string& argument);
   void givenTestModeIs(bool testMode, std::string_view option);
   void addEntry(std::unique_ptr<TListObject> entry);
@@ -126,8 +134,7 @@ private:
   bool givenRetainDate = false;
   std::optional<bool> givenTestMode; // /T or --in-place
   std::string testModeOption;        // which of them
-  bool givenFollowLinks = false;
-  std::vector<std::string> givenExcludes;
+  TGivenRun given_;
 
   std::vector<std::string> usageProblems_;
   // File arguments since the last /G, and whether --print or --save used the list after them.

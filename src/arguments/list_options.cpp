@@ -16,10 +16,11 @@ namespace tessik {
 
 bool TListOptions::take(const std::string& option) {
   if (option == "--print") {
-    printed << filterListSummary(list) << std::flush;
+    // Printed only once the whole command line is known to be usable.
+    uses.push_back({Use::Print, {}, filterListSummary(list)});
     listUsed_ = true;
   } else if (option.starts_with("--save=")) {
-    saves.emplace_back(option.substr(7), filterListBytes(list));
+    uses.push_back({Use::Save, option.substr(7), filterListBytes(list)});
     list.setFilterListChanged(false);
     listUsed_ = true;
   } else if (isPatternOption(option)) {
@@ -62,9 +63,13 @@ bool TListOptions::take(const std::string& option) {
 }
 
 void TListOptions::saveLists() const {
-  for (const auto& [path, bytes] : saves) {
+  for (const ListUse& use : uses) {
+    if (use.kind == Use::Print) {
+      printed << use.bytes << std::flush;
+      continue;
+    }
     try {
-      saveFilterListBytes(path, bytes);
+      saveFilterListBytes(use.path, use.bytes);
     } catch (const std::exception& error) {
       commandLine.reportError(error.what());
     }

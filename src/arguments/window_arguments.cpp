@@ -1,6 +1,7 @@
 #include "arguments/window_arguments.h"
 
 #include "arguments/command_line.h"
+#include "arguments/help_text.h"
 
 namespace tessik {
 
@@ -93,26 +94,7 @@ std::string windowOptionProblem(const std::string& option) {
 }
 
 std::string windowHelpText() {
-  return R"(Usage: tessik-gui [--open FILE | --run FILE] [SWITCH | FILE]...
-Opens the Tessik window. The switches and files are those of the command-line program (see
-tessik --help): they build the filter list and the files to process, and /G starts a run.
-
-  --open FILE   show the filter list file FILE (the same as /F=FILE); what opening a .fll file
-                from the file manager does
-  --run FILE    run the filter list file FILE over its stored files and close the window when
-                the run is over (the same as /F=FILE /G /Q); the file manager's "Run with Tessik"
-  /UNINSTALL    (as the first argument) after asking, remove the program's launcher, the .fll
-                file type and its association, and the settings; then end
-  --help, --version
-
-The options of tessik that build, print or save the list (--add=, --charset=, --text=,
---print, --save=) and those of a run (--in-place, --follow-links, --exclude=) work here as
-there; --backup=SUFFIX keeps each original that any run of the window replaces in place as
-NAME+SUFFIX. --stdio, --quiet, --settings and --set belong to tessik only.
-
-The file comes as an argument of its own because a desktop entry cannot put the file inside a
-quoted argument such as "/F=%f"; paths with blanks need no further quoting.
-)";
+  return helpText(windowHelp());
 }
 
 } // namespace tessik

@@ -97,6 +97,13 @@ std::string valueOf(const Setting& setting, const TInputObject& input,
 
 } // namespace
 
+std::vector<std::string_view> settingNames() {
+  std::vector<std::string_view> names;
+  for (const Setting& setting : kSettings)
+    names.push_back(setting.name);
+  return names;
+}
+
 std::string settingsListing() {
   std::string fileName;
   {

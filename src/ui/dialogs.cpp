@@ -1,5 +1,6 @@
 #include "ui/dialogs.h"
 
+#include "engine/progress_sink.h"
 #include "shell/program_version.h"
 
 #include <QApplication>
@@ -10,6 +11,17 @@
 #include <QPrinter>
 
 namespace tessik {
+
+std::int16_t answerCode(TAnswer answer) {
+  switch (answer) {
+  case TAnswer::Yes:
+    return kAnswerYes;
+  case TAnswer::No:
+    return kAnswerNo;
+  default:
+    return kAnswerCancel;
+  }
+}
 
 TAnswer TQtDialogs::ask(const QString& text, TQuestionIcon icon) {
   QMessageBox box(icon == TQuestionIcon::Warning ? QMessageBox::Warning : QMessageBox::Question,
