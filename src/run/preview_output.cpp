@@ -6,7 +6,6 @@
 #include "platform/write_all.h"
 
 #include <cerrno>
-#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -226,13 +225,13 @@ void TPreviewOutput::openOutput(std::string_view name) {
   diff_->writeDiff = report_->mode() == TPreviewMode::Diff;
   // A file is named as patch reads it back; standard input has no name to quote.
   diff_->headerName = before_ ? label_ : diffFileName(label_);
-  // As diff -u: the original's time, and the result's, which is now.
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
+  // As diff -u, a time after each name: the original's, for the result too, so that the same
+  // run gives the same diff however its files are spread over jobs. Standard input has none.
   struct stat original {};
-  diff_->timeBefore =
-      diffTimeStamp(fd_ >= 0 && fstat(fd_, &original) == 0 ? original.st_mtim : now);
-  diff_->timeAfter = diffTimeStamp(now);
+  if (fd_ >= 0 && fstat(fd_, &original) == 0) {
+    diff_->timeBefore = diffTimeStamp(original.st_mtim);
+    diff_->timeAfter = diff_->timeBefore;
+  }
   TGenericOutput::openOutput(name);
 }
 

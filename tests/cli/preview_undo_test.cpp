@@ -148,9 +148,8 @@ TEST_F(PreviewAndUndo, TheDiffAppliedWithPatchGivesExactlyTheRealRunsResults) {
 TEST_F(PreviewAndUndo, TheDiffOfStandardInputNamesBinaryResults) {
   const ProgramResult text = run({"--stdio", "--diff", "/S=cat", "/R=dog", "/G"}, "a\ncat\nb");
   EXPECT_EQ(text.status, 0) << text.err;
-  EXPECT_EQ(std::regex_replace(text.out, std::regex("\\t[^\\n]+"), ""),
-            "--- Standard input\n+++ Standard input\n@@ -1,3 +1,3 @@\n a\n-cat\n+dog\n"
-            " b\n\\ No newline at end of file\n");
+  EXPECT_EQ(text.out, "--- Standard input\n+++ Standard input\n@@ -1,3 +1,3 @@\n a\n-cat\n+dog\n"
+                      " b\n\\ No newline at end of file\n");
   folder.write("tree/bin.dat", std::string("cat\0cat", 7));
   const ProgramResult binary = run({"--diff", "tree", "/BP", "/S=cat", "/R=dog", "/G"});
   EXPECT_EQ(binary.out, "Binary result differs: tree/bin.dat\n");
