@@ -46,6 +46,7 @@ TFromUnixConversion::TFromUnixConversion(std::unique_ptr<TFilter> next, std::str
 void TFromUnixConversion::beginFile() {
   first_ = FirstEnd::Unknown;
   pendingCRs_ = 0;
+  pairOut_.clear();
   TTextFormat format;
   if (made_.announceAtBegin(format))
     TFilter::setTextFormat(format);
@@ -57,8 +58,26 @@ void TFromUnixConversion::setTextFormat(const TTextFormat& format) {
 }
 
 void TFromUnixConversion::decide(FirstEnd first) {
-  if (first_ == FirstEnd::Unknown)
-    first_ = first;
+  if (first_ != FirstEnd::Unknown)
+    return;
+  first_ = first;
+  pairOut_.clear();
+  switch (input_) {
+  case Input::Unix:
+    // The CR of a pair is never a line end of its own: the LF is.
+    if (!dropped('\r'))
+      pairOut_ += '\r';
+    pairOut_ += lineEnd;
+    break;
+  case Input::Mac:
+    pairOut_ = lineEnd;
+    if (first_ != FirstEnd::LoneLF && !dropped('\n'))
+      pairOut_ += '\n';
+    break;
+  case Input::DOS:
+    pairOut_ = lineEnd;
+    break;
+  }
 }
 
 // A bad line-end byte: kept, or dropped; but where the input's first line end was one of its
@@ -78,21 +97,7 @@ char* TFromUnixConversion::putLoneCRs(char* out, std::int64_t count) const {
 }
 
 char* TFromUnixConversion::putCRLF(char* out) const {
-  switch (input_) {
-  case Input::Unix:
-    // The CR of a pair is never a line end of its own: the LF is.
-    if (!dropped('\r'))
-      *out++ = '\r';
-    return put(out, lineEnd);
-  case Input::Mac:
-    out = put(out, lineEnd);
-    if (first_ != FirstEnd::LoneLF && !dropped('\n'))
-      *out++ = '\n';
-    return out;
-  case Input::DOS:
-    break;
-  }
-  return put(out, lineEnd);
+  return put(out, pairOut_);
 }
 
 char* TFromUnixConversion::putLoneLF(char* out) const {
@@ -144,6 +149,11 @@ bool TFromUnixConversion::write(std::string_view chunk) {
     const char* brk = copyToLineEnd(p, end, out);
     if (brk == end)
       break;
+    if (*brk == '\r' && brk + 1 < end && brk[1] == '\n' && first_ != FirstEnd::Unknown) {
+      out = putCRLF(out); // the common pair, once the first line end is known
+      p = brk + 2;
+      continue;
+    }
     if (*brk == '\n') {
       decide(input_ == Input::Unix ? FirstEnd::Own : FirstEnd::LoneLF);
       out = putLoneLF(out);

@@ -50,6 +50,7 @@ private:
 
   void decide(FirstEnd first);
   char* putLoneCRs(char* out, std::int64_t count) const;
+  /// What a CR LF pair gives, known once the first line end is.
   char* putCRLF(char* out) const;
   char* putLoneLF(char* out) const;
   char* putBad(char* out, char badBreak, FirstEnd standsForLineEnd) const;
@@ -59,6 +60,7 @@ private:
   bool dropLF_;
   FirstEnd first_ = FirstEnd::Unknown;
   std::int64_t pendingCRs_ = 0; ///< CRs at the end of the last chunk, decided by the next byte
+  std::string pairOut_;         ///< what a CR LF pair gives, set when the first line end is known
   TMadeLineBreak made_;
 };
 
