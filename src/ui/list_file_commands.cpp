@@ -18,7 +18,10 @@ namespace tessik {
 
 namespace {
 
-const QString kListFilter = QStringLiteral("Filter list (*.fll)");
+// Filter list files and recipes, read alike; a list is saved as what its name ends in.
+const QString kListFilter =
+    QStringLiteral("Filter lists (*.fll *.tessik);;Filter list (*.fll);;Recipe (*.tessik)");
+const QString kListSaveFilter = QStringLiteral("Filter list (*.fll);;Recipe (*.tessik)");
 
 } // namespace
 
@@ -53,7 +56,7 @@ TListFileCommands::TListFileCommands(TMainWindow& window)
   };
   commands_.chooseSaveFile = [&dialogs](const std::string& start) -> std::optional<std::string> {
     std::optional<QString> path = dialogs.chooseSaveFile(QStringLiteral("Save Filter List"),
-                                                         kListFilter, fromFileName(start));
+                                                         kListSaveFilter, fromFileName(start));
     if (!path) {
       return std::nullopt;
     }

@@ -1,7 +1,9 @@
 #include "ui/map_commands.h"
 
+#include "model/filter_list_file.h"
 #include "model/map_editing.h"
 #include "model/map_entry.h"
+#include "model/recipe_file.h"
 #include "run/base_map.h"
 #include "shell/data_folders.h"
 #include "ui/dialogs.h"
@@ -270,11 +272,24 @@ void TMapCommands::refreshMapList() {
   if (!problem.empty()) {
     window.statusBarText(fromFileName(problem));
   }
-  fillFolderItems(*mapsMenu, kFixedMapItems, scanDataFolders(folders, ".map"),
+  fillFolderItems(*mapsMenu, kFixedMapItems, scanDataFolders(folders, {".map", kRecipeExtension}),
                   [this](const std::string& path) { addMapFromFile(path); });
 }
 
 void TMapCommands::addMapFromFile(const std::string& path) {
+  if (isRecipeFileName(path)) {
+    // A recipe adds the maps it holds.
+    try {
+      std::vector<std::unique_ptr<TListObject>> maps = characterMapsIn(path);
+      if (maps.empty())
+        window.statusBarText(fromFileName("No character map in " + path));
+      for (std::unique_ptr<TListObject>& map : maps)
+        window.editing().addFilter(std::move(map));
+    } catch (const std::exception& error) {
+      window.statusBarText(fromFileName(error.what()));
+    }
+    return;
+  }
   auto entry = std::make_unique<TUserObject>(window.document().settings());
   std::string problem = entry->loadFromTextFile(path);
   window.editing().addFilter(std::move(entry));

@@ -3,6 +3,7 @@
 #include "model/component_stream.h"
 #include "model/filter_list_document.h"
 #include "model/filter_list_file.h"
+#include "model/recipe_file.h"
 #include "platform/clipboard.h"
 #include "platform/desktop_clipboard.h"
 #include "run/run_controller.h"
@@ -97,7 +98,7 @@ void TTaskMenu::refreshTaskItems() {
   if (!problem.empty()) {
     window.statusBarText(fromFileName(problem));
   }
-  fillFolderItems(*taskMenu, kFixedItems, scanDataFolders(folders, ".fll"),
+  fillFolderItems(*taskMenu, kFixedItems, scanDataFolders(folders, {".fll", kRecipeExtension}),
                   [this](const std::string& path) { runTaskFile(path); });
 }
 
@@ -105,6 +106,8 @@ void TTaskMenu::runTaskFile(const std::string& path) {
   // A list of its own: the window's title, history, comments and files stay as they are, and
   // the run reads the window's files.
   TFilterListDocument hidden(window.document().settings());
+  // A recipe of conversions alone runs between the usual input and output entries.
+  hidden.resetFilterList();
   hidden.fileList = window.document().fileList;
   try {
     readFilterListFile(path, false, hidden, false);

@@ -266,6 +266,40 @@ TEST_F(TaskAndMapTest, ASavedMapAppearsInTheMapsMenuAndAddsItsMap) {
   EXPECT_EQ(texts(maps().mapItems()), QStringList({"Cyrillic", "Greek", "Latin"}));
 }
 
+// Recipes stand in the task and map folders beside filter list and map files: a task recipe
+// runs as a task, a map recipe adds the maps it holds.
+TEST_F(TaskAndMapTest, RecipesInTheTaskAndMapFoldersAreListedAndUsed) {
+  writeTask("Lower.fll", {6});
+  writeText(taskFolder + "Upper.tessik", "--add=upper-case\n");
+  tasks().refreshTaskItems();
+  ASSERT_EQ(texts(tasks().taskItems()), QStringList({"Lower", "Upper"}));
+  const QString input = folder.filePath("a.txt");
+  writeText(input, "abc\r\n");
+  doc().fileList = {QFile::encodeName(input).toStdString()};
+  tasks().taskItems()[1]->trigger();
+  waitForRuns();
+  EXPECT_EQ(readText(input + ".tSk"), "ABC\r\n");
+
+  QDir().mkpath(mapFolder);
+  writeText(mapFolder + "Greek.map", "65 a\r\n");
+  writeText(mapFolder + "Swap.tessik", "--add=character-map,file=swap.map,65=B,66=A\n"
+                                       "--add=rot13\n");
+  writeText(mapFolder + "None.tessik", "--add=rot13\n");
+  window->action(QStringLiteral("refreshMapList"))->trigger();
+  ASSERT_EQ(texts(maps().mapItems()), QStringList({"Greek", "None", "Swap"}));
+  const int before = doc().count();
+  maps().mapItems()[2]->trigger();
+  ASSERT_EQ(doc().count(), before + 1);
+  const auto* added = dynamic_cast<const TUserObject*>(&doc().entry(doc().count() - 2));
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(added->map['A'], "B");
+  EXPECT_EQ(added->map['B'], "A");
+  EXPECT_EQ(added->map['C'], "C");
+  maps().mapItems()[1]->trigger();
+  EXPECT_EQ(doc().count(), before + 1);
+  EXPECT_EQ(window->statusText(), "No character map in " + mapFolder + "None.tessik");
+}
+
 TEST_F(TaskAndMapTest, OpenAMapFillsTheGrid) {
   showNewMap();
   writeText(folder.filePath("one.udt"), ";comment\r\n65 a\r\n");

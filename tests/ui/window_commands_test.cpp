@@ -102,6 +102,14 @@ TEST(FileLabelTest, LongPathsAreLaidOutInTheLabelsOwnFont) {
 class WindowCommandsTest : public testing::WindowTest {
 protected:
   std::string write(const char* name, const char* text) { return files.write(name, text); }
+  // Runs tessik in the test's folder; it must end well.
+  void runTessik(const QStringList& arguments) {
+    QProcess cli;
+    cli.setWorkingDirectory(QString::fromStdString(files.path()));
+    cli.start(QStringLiteral(TESSIK_BINARY_DIR "/bin/tessik"), arguments);
+    ASSERT_TRUE(cli.waitForFinished(20000));
+    ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+  }
 
   testing::TempFolder files;
 };
@@ -136,12 +144,7 @@ TEST_F(WindowCommandsTest, AListSavedFromTheWindowIsTheSameAsTheCommandLinesSave
   window->listFiles().saveFilterListAs();
   ASSERT_TRUE(dialogs.errors.empty());
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Tessik - window"));
-  QProcess cli;
-  cli.setWorkingDirectory(QString::fromStdString(files.path()));
-  cli.start(QStringLiteral(TESSIK_BINARY_DIR "/bin/tessik"),
-            {QStringLiteral("/CU"), QStringLiteral("a.txt"), QStringLiteral("--save=cli.fll")});
-  ASSERT_TRUE(cli.waitForFinished(20000));
-  ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+  ASSERT_NO_FATAL_FAILURE(runTessik({"/CU", "a.txt", "--save=cli.fll"}));
   const std::string saved = testing::readFile(files / "window.fll");
   EXPECT_FALSE(saved.empty());
   EXPECT_EQ(saved, testing::readFile(files / "cli.fll"));
@@ -149,6 +152,29 @@ TEST_F(WindowCommandsTest, AListSavedFromTheWindowIsTheSameAsTheCommandLinesSave
   QAction* item = window->findChild<QAction*>(QStringLiteral("fileHistory1"));
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->text(), QStringLiteral("&1 ") + *dialogs.savePath);
+}
+
+// The window opens a recipe as it opens a filter list file, and saves one when the name asks for
+// it, the same text tessik writes.
+TEST_F(WindowCommandsTest, TheWindowOpensAndSavesRecipes) {
+  const std::string recipe =
+      write("tidy.tessik", "# Tidy\n--add=remove-trailing-blanks\n--add=upper-case\n");
+  dialogs.chosen = QString::fromStdString(recipe);
+  window->listFiles().openFilterList();
+  ASSERT_TRUE(dialogs.errors.empty());
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Tessik - tidy"));
+  ASSERT_EQ(window->document().count(), 4);
+  EXPECT_EQ(window->document().entry(2).title(), "Convert to UPPERCASE");
+
+  dialogs.savePath = QString::fromStdString(files / "window.tessik");
+  window->listFiles().saveFilterListAs();
+  ASSERT_TRUE(dialogs.errors.empty());
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Tessik - window"));
+  ASSERT_NO_FATAL_FAILURE(runTessik({"/F=window.tessik", "--save=cli.tessik"}));
+  const std::string saved = testing::readFile(files / "window.tessik");
+  EXPECT_TRUE(saved.find("\n--add=remove-trailing-blanks\n--add=upper-case\n") != std::string::npos)
+      << saved;
+  EXPECT_EQ(saved, testing::readFile(files / "cli.tessik"));
 }
 
 TEST_F(WindowCommandsTest, DroppedFilesLandOnTheFilesTab) {
