@@ -3,6 +3,7 @@
 #include "engine/progress_sink.h"
 #include "platform/write_all.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
@@ -91,14 +92,38 @@ TStdoutOutput::TStdoutOutput(int fd, std::atomic<bool>* readerGone)
 
 void TStdoutOutput::beginFile() {
   failed_ = false;
+  pending_.clear();
   TGenericOutput::beginFile();
 }
 
 bool TStdoutOutput::write(std::string_view chunk) {
   if (failed_)
     return false;
+  if (pending_.empty() && chunk.size() >= kWriteSize) {
+    // Whole pieces straight from the chunk; the rest waits.
+    const std::size_t whole = chunk.size() - chunk.size() % kWriteSize;
+    return writeOut(chunk.substr(0, whole)) && write(chunk.substr(whole));
+  }
+  if (pending_.capacity() < kWriteSize)
+    pending_.reserve(kWriteSize);
+  const std::size_t taken = std::min(chunk.size(), kWriteSize - pending_.size());
+  pending_.append(chunk.substr(0, taken));
+  if (pending_.size() < kWriteSize)
+    return true;
+  const bool written = writeOut(pending_);
+  pending_.clear();
+  return written && write(chunk.substr(taken));
+}
+
+bool TStdoutOutput::endOfFile(bool interrupted) {
+  const bool written = failed_ || pending_.empty() || writeOut(pending_);
+  pending_.clear();
+  return TGenericOutput::endOfFile(interrupted) && written;
+}
+
+bool TStdoutOutput::writeOut(std::string_view bytes) {
   int error = 0;
-  if (writeAll(fd_, chunk, error))
+  if (writeAll(fd_, bytes, error))
     return true;
   failed_ = true;
   if (error == EPIPE && readerGone_) {

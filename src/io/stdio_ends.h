@@ -27,18 +27,26 @@ private:
   std::string chunk_;
 };
 
-/// Writes every chunk to standard output (or any writable descriptor) as it comes. A failed write
-/// is reported once and ends the reading of the input. A reader that has gone (a closed pipe, as
+/// Writes what the chain gives to standard output (or any writable descriptor) in pieces of
+/// kWriteSize bytes, the rest at the end of the input: a file behind it takes whole pages at a
+/// time, which costs the system far less than a write per chunk. A failed write is reported once
+/// and ends the reading of the input. A reader that has gone (a closed pipe, as
 /// behind `head`) is no error: the input ends quietly and `readerGone` is set.
 class TStdoutOutput : public TGenericOutput {
 public:
   explicit TStdoutOutput(int fd = 1, std::atomic<bool>* readerGone = nullptr);
 
   bool write(std::string_view chunk) override;
+  bool endOfFile(bool interrupted) override;
   void beginFile() override;
 
+  static constexpr std::size_t kWriteSize = std::size_t{1} << 17;
+
 private:
+  bool writeOut(std::string_view bytes);
+
   int fd_;
+  std::string pending_;
   std::atomic<bool>* readerGone_;
   bool failed_ = false;
 };

@@ -1,6 +1,7 @@
 #include "engine/progress_sink.h"
 #include "io/stdio_ends.h"
 
+#include <cstdio>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string>
@@ -46,6 +47,30 @@ TEST(StdioEnds, EveryByteStreamsThroughInChunks) {
   ::close(out[0]);
   EXPECT_TRUE(sink.errors.empty());
   EXPECT_EQ(sink.filesProcessed, 1);
+}
+
+// Pieces of every size, some far above the size the output gathers, some across it, reach a
+// file whole and in order; nothing is written before the end that is not a whole piece.
+TEST(StdioEnds, OutputGathersPiecesAndWritesTheRestAtTheEnd) {
+  FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  const int fd = ::fileno(file);
+  TStdoutOutput output(fd);
+  output.beginFile();
+  std::string expected;
+  const std::size_t sizes[] = {1, 16384, 3 * TStdoutOutput::kWriteSize + 7, 22133, 0, 99999, 5};
+  for (std::size_t size : sizes) {
+    std::string piece;
+    for (std::size_t i = 0; i < size; ++i)
+      piece.push_back(static_cast<char>((expected.size() + i) % 253));
+    ASSERT_TRUE(output.write(piece));
+    expected += piece;
+    EXPECT_EQ(::lseek(fd, 0, SEEK_END) % TStdoutOutput::kWriteSize, 0);
+  }
+  ASSERT_TRUE(output.endOfFile(false));
+  ASSERT_EQ(::lseek(fd, 0, SEEK_SET), 0);
+  EXPECT_EQ(readAll(fd), expected);
+  std::fclose(file);
 }
 
 // A full disk behind standard output is reported once, not once per chunk.
