@@ -486,12 +486,33 @@ bool TUtf8CaseTable::mapBlocks(const unsigned char* s, std::size_t size, std::si
 namespace {
 
 // A byte of 0xFF for each set bit of `mask`, 0 for the others.
-__attribute__((target("avx2"))) inline __m128i bytesOfBits(unsigned mask) {
-  const __m128i spread =
-      _mm_shuffle_epi8(_mm_cvtsi32_si128(static_cast<int>(mask)),
-                       _mm_set_epi8(1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0));
-  const __m128i bits = _mm_set_epi8(-128, 64, 32, 16, 8, 4, 2, 1, -128, 64, 32, 16, 8, 4, 2, 1);
-  return _mm_cmpeq_epi8(_mm_and_si128(spread, bits), bits);
+__attribute__((target("avx2"))) inline __m256i bytesOfBits(unsigned mask) {
+  const __m256i spread =
+      _mm256_shuffle_epi8(_mm256_set1_epi32(static_cast<int>(mask)),
+                          _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2,
+                                           2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3));
+  const __m256i bits = _mm256_set1_epi64x(static_cast<long long>(0x8040201008040201ULL));
+  return _mm256_cmpeq_epi8(_mm256_and_si256(spread, bits), bits);
+}
+
+__attribute__((target("avx2"))) inline unsigned bytesLike(__m256i bytes, char mask, char value) {
+  return static_cast<unsigned>(_mm256_movemask_epi8(
+      _mm256_cmpeq_epi8(_mm256_and_si256(bytes, _mm256_set1_epi8(mask)), _mm256_set1_epi8(value))));
+}
+
+// The mappings of sixteen places read as two-byte characters, as sixteen words in order.
+__attribute__((target("avx2"))) inline __m256i pairsAt(const int* words, const unsigned char* p) {
+  const __m256i lead = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+  const __m256i next =
+      _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1)));
+  const __m256i index =
+      _mm256_or_si256(_mm256_slli_epi16(_mm256_and_si256(lead, _mm256_set1_epi16(0x1F)), 6),
+                      _mm256_and_si256(next, _mm256_set1_epi16(0x3F)));
+  const __m256i low =
+      _mm256_i32gather_epi32(words, _mm256_cvtepu16_epi32(_mm256_castsi256_si128(index)), 4);
+  const __m256i high =
+      _mm256_i32gather_epi32(words, _mm256_cvtepu16_epi32(_mm256_extracti128_si256(index, 1)), 4);
+  return _mm256_permute4x64_epi64(_mm256_packus_epi32(low, high), 0xD8);
 }
 
 } // namespace
@@ -504,66 +525,85 @@ __attribute__((target("avx2"))) bool TUtf8CaseTable::mapBlocksWide(const unsigne
   char* o = out;
   bool whole = true;
   const auto* words = reinterpret_cast<const int*>(pairWords_.data());
-  const __m128i caselessTable =
-      _mm_load_si128(reinterpret_cast<const __m128i*>(caselessLead3_.data()));
-  while (a + 20 <= size && limit - o >= static_cast<std::ptrdiff_t>(kRoom)) {
-    const unsigned char* const p = s + a;
-    const BlockShape block = shapeOf(p, upper_);
-    if (block.high == 0) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(o), block.flipped);
-      a += 16;
-      o += 16;
+  const __m256i caselessTable = _mm256_broadcastsi128_si256(
+      _mm_load_si128(reinterpret_cast<const __m128i*>(caselessLead3_.data())));
+  const char first = upper_ ? 'a' : 'A';
+  while (limit - o >= static_cast<std::ptrdiff_t>(kRoom)) {
+    if (a + 36 > size) {
+      // Too near the end for 32 bytes and what may run past them: sixteen at a time.
+      if (a + 20 > size)
+        break;
+      if (!mapBlock(s, a, o)) {
+        whole = false;
+        break;
+      }
       continue;
     }
-    // As in mapBlocks, the next block's start depends on the bytes alone.
-    const unsigned past = continuations(p + 16);
-    const unsigned end = 16 + past;
-    bool mapped = wholeBlock(block, past);
-    __m128i result = block.flipped;
-    std::memcpy(o + 16, p + 16, 4);
-    const unsigned lead2 = block.lead2;
+    const unsigned char* const p = s + a;
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i letters =
+        _mm256_and_si256(_mm256_cmpgt_epi8(bytes, _mm256_set1_epi8(first - 1)),
+                         _mm256_cmpgt_epi8(_mm256_set1_epi8(first + 26), bytes));
+    __m256i result = _mm256_xor_si256(bytes, _mm256_and_si256(letters, _mm256_set1_epi8(0x20)));
+    const auto high = static_cast<unsigned>(_mm256_movemask_epi8(bytes));
+    if (high == 0) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), result);
+      a += 32;
+      o += 32;
+      continue;
+    }
+    // As in mapBlocks, where the next block starts depends on the bytes alone.
+    const unsigned following = bytesLike(bytes, static_cast<char>(0xC0), static_cast<char>(0x80));
+    const unsigned lead2 = bytesLike(bytes, static_cast<char>(0xE0), static_cast<char>(0xC0));
+    const unsigned lead3 = bytesLike(bytes, static_cast<char>(0xF0), static_cast<char>(0xE0));
+    const unsigned lead4 = bytesLike(bytes, static_cast<char>(0xF8), static_cast<char>(0xF0));
+    const std::uint64_t expected = (std::uint64_t{lead2} << 1) | (std::uint64_t{lead3} << 1) |
+                                   (std::uint64_t{lead3} << 2) | (std::uint64_t{lead4} << 1) |
+                                   (std::uint64_t{lead4} << 2) | (std::uint64_t{lead4} << 3);
+    const unsigned past = continuations(p + 32);
+    const unsigned end = 32 + past;
+    bool mapped = ((static_cast<unsigned>(expected) ^ following) |
+                   (high & ~(following | lead2 | lead3 | lead4))) == 0 &&
+                  (expected >> 32) == (1u << past) - 1;
+    std::memcpy(o + 32, p + 32, 4);
     if (mapped && lead2 != 0) {
       // Every place is read as if a two-byte character started there; the leads take theirs.
-      const __m256i lead = _mm256_cvtepu8_epi16(block.bytes);
-      const __m256i next =
-          _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1)));
-      const __m256i index =
-          _mm256_or_si256(_mm256_slli_epi16(_mm256_and_si256(lead, _mm256_set1_epi16(0x1F)), 6),
-                          _mm256_and_si256(next, _mm256_set1_epi16(0x3F)));
-      const __m256i low =
-          _mm256_i32gather_epi32(words, _mm256_cvtepu16_epi32(_mm256_castsi256_si128(index)), 4);
-      const __m256i high = _mm256_i32gather_epi32(
-          words, _mm256_cvtepu16_epi32(_mm256_extracti128_si256(index, 1)), 4);
-      const __m256i pairs = _mm256_permute4x64_epi64(_mm256_packus_epi32(low, high), 0xD8);
-      const __m256i firstOfPairs = _mm256_and_si256(pairs, _mm256_set1_epi16(0xFF));
-      const __m256i secondOfPairs = _mm256_srli_epi16(pairs, 8);
-      const __m128i firsts = _mm_packus_epi16(_mm256_castsi256_si128(firstOfPairs),
-                                              _mm256_extracti128_si256(firstOfPairs, 1));
-      const __m128i seconds = _mm_packus_epi16(_mm256_castsi256_si128(secondOfPairs),
-                                               _mm256_extracti128_si256(secondOfPairs, 1));
+      const __m256i pairs = pairsAt(words, p);
+      const __m256i morePairs = pairsAt(words, p + 16);
+      const __m256i byteMask = _mm256_set1_epi16(0xFF);
+      const __m256i firsts =
+          _mm256_permute4x64_epi64(_mm256_packus_epi16(_mm256_and_si256(pairs, byteMask),
+                                                       _mm256_and_si256(morePairs, byteMask)),
+                                   0xD8);
+      const __m256i seconds = _mm256_permute4x64_epi64(
+          _mm256_packus_epi16(_mm256_srli_epi16(pairs, 8), _mm256_srli_epi16(morePairs, 8)), 0xD8);
       // A pair of 0: the character changes its length or needs its neighbours.
-      const __m128i zero = _mm_setzero_si128();
-      const unsigned unmapped = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
-                                    _mm_cmpeq_epi8(firsts, zero), _mm_cmpeq_epi8(seconds, zero)))) &
-                                lead2;
+      const __m256i zero = _mm256_setzero_si256();
+      const unsigned unmapped =
+          static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(
+              _mm256_cmpeq_epi8(firsts, zero), _mm256_cmpeq_epi8(seconds, zero)))) &
+          lead2;
       mapped = unmapped == 0;
-      result = _mm_blendv_epi8(result, firsts, bytesOfBits(lead2));
-      result = _mm_blendv_epi8(result, _mm_slli_si128(seconds, 1), bytesOfBits(lead2 << 1));
-      if (lead2 & 0x8000)
-        o[16] = static_cast<char>(_mm_extract_epi8(seconds, 15));
+      // Each second byte one place on, across the two halves.
+      const __m256i secondsOn =
+          _mm256_alignr_epi8(seconds, _mm256_permute2x128_si256(seconds, seconds, 0x08), 15);
+      result = _mm256_blendv_epi8(result, firsts, bytesOfBits(lead2));
+      result = _mm256_blendv_epi8(result, secondsOn, bytesOfBits(lead2 << 1));
+      if (lead2 & 0x80000000u)
+        o[32] = static_cast<char>(_mm256_extract_epi8(seconds, 31));
     }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), result);
-    // Three-byte leads behind which no character has case need no look-up.
-    const __m128i caseless =
-        _mm_shuffle_epi8(caselessTable, _mm_and_si128(block.bytes, _mm_set1_epi8(0x0F)));
-    const unsigned cased3 = block.lead3 & ~static_cast<unsigned>(_mm_movemask_epi8(caseless));
-    // Nor do the emoji (U+1F000 to U+1FFFF, F0 9F).
-    unsigned cased4 = block.lead4;
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), result);
+    // Three-byte leads behind which no character has case need no look-up, nor do emoji
+    // (U+1F000 to U+1FFFF, F0 9F).
+    const __m256i caseless =
+        _mm256_shuffle_epi8(caselessTable, _mm256_and_si256(bytes, _mm256_set1_epi8(0x0F)));
+    const unsigned cased3 = lead3 & ~static_cast<unsigned>(_mm256_movemask_epi8(caseless));
+    unsigned cased4 = lead4;
     if (cased4 != 0 && caselessEmoji_) {
-      const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+      const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
       cased4 &= ~static_cast<unsigned>(
-          _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(block.bytes, _mm_set1_epi8(-16)),
-                                          _mm_cmpeq_epi8(next, _mm_set1_epi8(-97)))));
+          _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(-16)),
+                                                _mm256_cmpeq_epi8(next, _mm256_set1_epi8(-97)))));
     }
     if (mapped && mapLongCharacters(p, o, cased3 | cased4, end) == end) {
       a += end;
