@@ -562,11 +562,21 @@ __attribute__((target("avx2"))) bool TUtf8CaseTable::mapBlocksWide(const unsigne
                                    (std::uint64_t{lead4} << 2) | (std::uint64_t{lead4} << 3);
     const unsigned past = continuations(p + 32);
     const unsigned end = 32 + past;
-    bool mapped = ((static_cast<unsigned>(expected) ^ following) |
-                   (high & ~(following | lead2 | lead3 | lead4))) == 0 &&
-                  (expected >> 32) == (1u << past) - 1;
+    const bool valid = ((static_cast<unsigned>(expected) ^ following) |
+                        (high & ~(following | lead2 | lead3 | lead4))) == 0 &&
+                       (expected >> 32) == (1u << past) - 1;
+    if (!valid) {
+      if (!mapBlock(s, a, o)) {
+        whole = false;
+        break;
+      }
+      continue;
+    }
+    // The first character that changes its length or needs its neighbours stops the run there,
+    // for mapCharacter to take.
+    unsigned stop = end;
     std::memcpy(o + 32, p + 32, 4);
-    if (mapped && lead2 != 0) {
+    if (lead2 != 0) {
       // Every place is read as if a two-byte character started there; the leads take theirs.
       const __m256i pairs = pairsAt(words, p);
       const __m256i morePairs = pairsAt(words, p + 16);
@@ -583,7 +593,8 @@ __attribute__((target("avx2"))) bool TUtf8CaseTable::mapBlocksWide(const unsigne
           static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(
               _mm256_cmpeq_epi8(firsts, zero), _mm256_cmpeq_epi8(seconds, zero)))) &
           lead2;
-      mapped = unmapped == 0;
+      if (unmapped != 0)
+        stop = static_cast<unsigned>(std::countr_zero(unmapped));
       // Each second byte one place on, across the two halves.
       const __m256i secondsOn =
           _mm256_alignr_epi8(seconds, _mm256_permute2x128_si256(seconds, seconds, 0x08), 15);
@@ -605,12 +616,10 @@ __attribute__((target("avx2"))) bool TUtf8CaseTable::mapBlocksWide(const unsigne
           _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(-16)),
                                                 _mm256_cmpeq_epi8(next, _mm256_set1_epi8(-97)))));
     }
-    if (mapped && mapLongCharacters(p, o, cased3 | cased4, end) == end) {
-      a += end;
-      o += end;
-      continue;
-    }
-    if (!mapBlock(s, a, o)) {
+    stop = mapLongCharacters(p, o, cased3 | cased4, stop);
+    a += stop;
+    o += stop;
+    if (stop != end) {
       whole = false;
       break;
     }
