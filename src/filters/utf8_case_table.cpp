@@ -204,12 +204,10 @@ TUtf8CaseTable::TUtf8CaseTable(Mapping mapping, const std::string& locale)
       pairs_[cp] = static_cast<std::uint16_t>(entry);
     pairWords_[cp] = pairs_[cp];
   }
-  for (std::uint32_t low = 0; low < 16; ++low) {
-    bool caseless = true;
+  for (std::uint32_t low = 0; low < 16; ++low)
     for (std::uint32_t next = 0; next < 64; ++next)
-      caseless = caseless && kindOf3_[(low << 6) | next] == Kind::Caseless;
-    caselessLead3_[low] = caseless ? 0xFF : 0;
-  }
+      if (kindOf3_[(low << 6) | next] != Kind::Caseless)
+        casedGroups3_[low] = static_cast<std::uint8_t>(casedGroups3_[low] | (1u << (next >> 3)));
   caselessEmoji_ = true;
   for (std::uint32_t high6 = 0x1F000 >> 6; high6 < 0x20000 >> 6; ++high6)
     caselessEmoji_ = caselessEmoji_ && kindOf4_[high6] == Kind::Caseless;
@@ -525,9 +523,12 @@ __attribute__((target("avx2"))) bool TUtf8CaseTable::mapBlocksWide(const unsigne
   char* o = out;
   bool whole = true;
   const auto* words = reinterpret_cast<const int*>(pairWords_.data());
-  const __m256i caselessTable = _mm256_broadcastsi128_si256(
-      _mm_load_si128(reinterpret_cast<const __m128i*>(caselessLead3_.data())));
+  const __m256i casedGroups = _mm256_broadcastsi128_si256(
+      _mm_load_si128(reinterpret_cast<const __m128i*>(casedGroups3_.data())));
+  const __m256i groupBits = _mm256_broadcastsi128_si256(
+      _mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 0, 0, 0, 0, 0, 0, 0, 0));
   const char first = upper_ ? 'a' : 'A';
+  const unsigned emojiMask = caselessEmoji_ ? ~0u : 0u;
   while (limit - o >= static_cast<std::ptrdiff_t>(kRoom)) {
     if (a + 36 > size) {
       // Too near the end for 32 bytes and what may run past them: sixteen at a time.
@@ -600,22 +601,24 @@ __attribute__((target("avx2"))) bool TUtf8CaseTable::mapBlocksWide(const unsigne
           _mm256_alignr_epi8(seconds, _mm256_permute2x128_si256(seconds, seconds, 0x08), 15);
       result = _mm256_blendv_epi8(result, firsts, bytesOfBits(lead2));
       result = _mm256_blendv_epi8(result, secondsOn, bytesOfBits(lead2 << 1));
-      if (lead2 & 0x80000000u)
-        o[32] = static_cast<char>(_mm256_extract_epi8(seconds, 31));
+      // A character that runs past the block takes its second byte with it.
+      const char pastByte = static_cast<char>(_mm256_extract_epi8(seconds, 31));
+      o[32] = (lead2 & 0x80000000u) ? pastByte : o[32];
     }
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), result);
-    // Three-byte leads behind which no character has case need no look-up, nor do emoji
-    // (U+1F000 to U+1FFFF, F0 9F).
-    const __m256i caseless =
-        _mm256_shuffle_epi8(caselessTable, _mm256_and_si256(bytes, _mm256_set1_epi8(0x0F)));
-    const unsigned cased3 = lead3 & ~static_cast<unsigned>(_mm256_movemask_epi8(caseless));
-    unsigned cased4 = lead4;
-    if (cased4 != 0 && caselessEmoji_) {
-      const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
-      cased4 &= ~static_cast<unsigned>(
-          _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(-16)),
-                                                _mm256_cmpeq_epi8(next, _mm256_set1_epi8(-97)))));
-    }
+    // Three-byte characters in a group of 512 without case (most CJK and Hangul) need no
+    // look-up, nor do emoji (U+1F000 to U+1FFFF, F0 9F).
+    const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
+    const __m256i groups =
+        _mm256_shuffle_epi8(casedGroups, _mm256_and_si256(bytes, _mm256_set1_epi8(0x0F)));
+    const __m256i group = _mm256_shuffle_epi8(
+        groupBits, _mm256_and_si256(_mm256_srli_epi16(next, 3), _mm256_set1_epi8(0x07)));
+    const unsigned cased3 = lead3 & static_cast<unsigned>(_mm256_movemask_epi8(
+                                        _mm256_cmpeq_epi8(_mm256_and_si256(groups, group), group)));
+    const unsigned emoji = static_cast<unsigned>(
+        _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(-16)),
+                                              _mm256_cmpeq_epi8(next, _mm256_set1_epi8(-97)))));
+    const unsigned cased4 = lead4 & ~(emoji & emojiMask);
     stop = mapLongCharacters(p, o, cased3 | cased4, stop);
     a += stop;
     o += stop;

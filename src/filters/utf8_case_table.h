@@ -98,9 +98,9 @@ private:
   std::array<std::uint16_t, 0x800> pairs_{};
   // The same in words of four bytes, for the processor to gather sixteen at a time.
   std::array<std::uint32_t, 0x800> pairWords_{};
-  // For the low four bits of a three-byte lead: 0xFF when no character behind that lead has
-  // case (CJK, Hangul), so the lead alone tells.
-  alignas(16) std::array<std::uint8_t, 16> caselessLead3_{};
+  // For the low four bits of a three-byte lead, bit g set when a character behind that lead and
+  // a second byte whose bits 3 to 5 are g has case or is not valid.
+  alignas(16) std::array<std::uint8_t, 16> casedGroups3_{};
   // True when no emoji (U+1F000 to U+1FFFF) has case.
   bool caselessEmoji_ = false;
   // What the lead and the next one (three-byte) or two (four-byte) bytes of a character say:
