@@ -155,19 +155,29 @@ findPlacesWide(const char* p, const char* lastStart, std::size_t n, char first, 
   const __m256i lasts = _mm256_set1_epi8(last);
   const __m256i firstBits = _mm256_set1_epi8(firstBit);
   const __m256i lastBits = _mm256_set1_epi8(lastBit);
-  for (; lastStart - p >= 31; p += 32) {
+  auto places = [&](const char* at) __attribute__((target("avx2"))) {
     const __m256i heads =
-        _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), firstBits);
+        _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)), firstBits);
     const __m256i tails =
-        _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + n - 1)), lastBits);
-    for (auto mask = static_cast<unsigned>(_mm256_movemask_epi8(
-             _mm256_and_si256(_mm256_cmpeq_epi8(heads, firsts), _mm256_cmpeq_epi8(tails, lasts))));
-         mask != 0; mask &= mask - 1) {
-      if (fits(p + __builtin_ctz(mask))) {
-        found = p + __builtin_ctz(mask);
+        _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + n - 1)), lastBits);
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(
+        _mm256_and_si256(_mm256_cmpeq_epi8(heads, firsts), _mm256_cmpeq_epi8(tails, lasts))));
+  };
+  // 64 places a step, then 32: one test for the common step that finds nothing.
+  while (lastStart - p >= 31) {
+    std::uint64_t mask = places(p);
+    std::size_t step = 32;
+    if (lastStart - p >= 63) {
+      mask |= std::uint64_t{places(p + 32)} << 32;
+      step = 64;
+    }
+    for (; mask != 0; mask &= mask - 1) {
+      if (fits(p + __builtin_ctzll(mask))) {
+        found = p + __builtin_ctzll(mask);
         return p;
       }
     }
+    p += step;
   }
   return p;
 }

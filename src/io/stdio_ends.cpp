@@ -18,30 +18,40 @@ constexpr std::string_view kInputName = "Standard input";
 
 TStdinInput::TStdinInput(std::unique_ptr<TFilter> next, int fd)
     : TGenericInput(std::move(next)), fd_(fd) {
-  chunk_.reserve(kChunkSize);
+  read_.reserve(kReadSize);
 }
 
 bool TStdinInput::readChunk() {
-  chunk_.resize(kChunkSize);
-  std::size_t filled = 0;
-  while (filled < kChunkSize) {
-    const ssize_t got = ::read(fd_, chunk_.data() + filled, kChunkSize - filled);
-    if (got < 0 && errno == EINTR) {
-      if (thread->cancelled.load())
+  bool ok = true;
+  if (read_.size() - readFrom_ < kChunkSize) {
+    // Keep what is left at the front and read behind it until a chunk is there or the input
+    // ends.
+    read_.erase(0, readFrom_);
+    readFrom_ = 0;
+    std::size_t filled = read_.size();
+    read_.resize(kReadSize);
+    while (filled < kChunkSize) {
+      const ssize_t got = ::read(fd_, read_.data() + filled, kReadSize - filled);
+      if (got < 0 && errno == EINTR) {
+        if (thread->cancelled.load())
+          break;
+        continue;
+      }
+      if (got < 0) {
+        reportError(std::string("Cannot read standard input: ") + std::strerror(errno));
+        ok = false;
         break;
-      continue;
+      }
+      if (got == 0)
+        break;
+      filled += static_cast<std::size_t>(got);
     }
-    if (got < 0) {
-      chunk_.resize(filled);
-      reportError(std::string("Cannot read standard input: ") + std::strerror(errno));
-      return false;
-    }
-    if (got == 0)
-      break;
-    filled += static_cast<std::size_t>(got);
+    read_.resize(filled);
   }
-  chunk_.resize(filled);
-  return true;
+  const std::size_t taken = std::min(read_.size() - readFrom_, kChunkSize);
+  chunk_ = std::string_view(read_).substr(readFrom_, taken);
+  readFrom_ += taken;
+  return ok;
 }
 
 void TStdinInput::run() {

@@ -5,15 +5,18 @@
 
 #include <atomic>
 #include <string>
+#include <string_view>
 
 namespace tessik {
 
 /// Feeds standard input (or any readable descriptor) through the chain as one input named
 /// "Standard input", in 16384-byte chunks as they arrive, so a pipe of any size and any bytes,
-/// NUL included, streams through. Cancelling ends the input after the current chunk.
+/// NUL included, streams through. It reads up to kReadSize bytes at a time, which costs the
+/// system less than a read per chunk. Cancelling ends the input after the current chunk.
 class TStdinInput : public TGenericInput {
 public:
   static constexpr std::size_t kChunkSize = tessik::kChunkSize;
+  static constexpr std::size_t kReadSize = 8 * kChunkSize;
 
   explicit TStdinInput(std::unique_ptr<TFilter> next, int fd = 0);
 
@@ -24,7 +27,11 @@ private:
   bool readChunk();
 
   int fd_;
-  std::string chunk_;
+  // The chunk readChunk gave, inside read_.
+  std::string_view chunk_;
+  // What was read and not yet given out, from readFrom_ on.
+  std::string read_;
+  std::size_t readFrom_ = 0;
 };
 
 /// Writes what the chain gives to standard output (or any writable descriptor) in pieces of
