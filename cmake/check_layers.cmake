@@ -1,24 +1,29 @@
-# Checks the includes of every source under SOURCE_DIR against LAYERS, a list of
-# "folder:reached,folders:qt" items: a file in a folder may include from the folders its library
-# reaches, and Qt headers only where qt is ON. Stops with every offending line listed.
+# Checks the includes of every source in the folders of CHECKED, a "|"-separated list of
+# "path:reached,folders:qt" items (path from SOURCE_DIR): a file there may include "folder/..."
+# only from the folders reached, Qt headers (<QString>, <QtCore/...>, <qglobal.h>) only where qt
+# is ON, and nothing through a relative path ("../x/y.h"), which would hide the folder it comes
+# from. Stops with every offending line listed.
+string(REPLACE "|" ";" checked "${CHECKED}")
 set(problems "")
-foreach(layer IN LISTS LAYERS)
-  string(REPLACE ":" ";" parts "${layer}")
-  list(GET parts 0 folder)
+foreach(item IN LISTS checked)
+  string(REPLACE ":" ";" parts "${item}")
+  list(GET parts 0 path)
   list(GET parts 1 reach)
   list(GET parts 2 qt)
   string(REPLACE "," ";" reach "${reach}")
-  file(GLOB sources ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cpp)
+  file(GLOB sources ${SOURCE_DIR}/${path}/*.h ${SOURCE_DIR}/${path}/*.cpp)
   foreach(source IN LISTS sources)
     file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
     foreach(line IN LISTS includes)
-      if(line MATCHES "#[ \t]*include[ \t]*\"([a-z_]+)/")
+      if(line MATCHES "#[ \t]*include[ \t]*[\"<]([^\">]*/)?\\.\\./")
+        list(APPEND problems "${source}: ${line} (a relative path: name the folder from the top)")
+      elseif(line MATCHES "#[ \t]*include[ \t]*\"([a-z_]+)/")
         list(FIND reach "${CMAKE_MATCH_1}" found)
         if(found EQUAL -1)
-          list(APPEND problems "${source}: ${line} (${folder} does not link ${CMAKE_MATCH_1})")
+          list(APPEND problems "${source}: ${line} (${path} does not reach ${CMAKE_MATCH_1})")
         endif()
-      elseif(line MATCHES "#[ \t]*include[ \t]*<(Q[A-Za-z]*)" AND NOT qt)
-        list(APPEND problems "${source}: ${line} (${folder} does not link Qt)")
+      elseif(line MATCHES "#[ \t]*include[ \t]*<(Q[A-Za-z]*|q[a-z0-9_]*\\.h)[/>]" AND NOT qt)
+        list(APPEND problems "${source}: ${line} (${path} does not link Qt)")
       endif()
     endforeach()
   endforeach()

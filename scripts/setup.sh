@@ -7,11 +7,11 @@ cd "$(dirname "$0")/.."
 packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev libicu-dev
-  qt6-base-dev libgl-dev libre2-dev
+  qt6-base-dev libgl-dev libre2-dev libssl-dev libeditorconfig-dev
   sharutils qprint xxd dos2unix
   xvfb xauth xdotool poppler-utils desktop-file-utils xdg-utils shared-mime-info trayer
   libfile-mimeinfo-perl xdg-user-dirs
-  fonts-dejavu-core dpkg-dev file xclip patch
+  fonts-dejavu-core dpkg-dev file xclip patch acl attr
 )
 missing=()
 for p in "${packages[@]}"; do

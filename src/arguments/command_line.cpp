@@ -3,8 +3,6 @@
 #include "arguments/switch_syntax.h"
 #include "engine/progress_sink.h"
 #include "engine/text_lines.h"
-#include "io/file_input.h"
-#include "io/stdio_ends.h"
 #include "model/component_stream.h"
 #include "model/conversion_catalogue.h"
 #include "model/description_entries.h"
@@ -14,14 +12,9 @@
 #include "model/io_entries.h"
 #include "model/map_entry.h"
 #include "model/parameter_entries.h"
-#include "model/value_ranges.h"
 #include "platform/code_page.h"
 #include "platform/list_file.h"
 #include "platform/path.h"
-#include "run/list_chain.h"
-#include "run/placement_guard.h"
-#include "run/preview_output.h"
-#include "run/run_controller.h"
 
 #include <cerrno>
 #include <charconv>
@@ -30,7 +23,6 @@
 #include <ios>
 #include <limits>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 
 namespace tessik {
@@ -87,8 +79,14 @@ std::optional<std::int32_t> readInteger(std::string_view text) {
   return value;
 }
 
-TCommandLine::TCommandLine(TFilterListDocument& list, TRunController& controller)
-    : list(list), controller(controller), ownCommands(list) {
+std::string backupSuffixProblem(std::string_view suffix) {
+  if (suffix.empty() || suffix.find('/') != std::string_view::npos)
+    return "--backup takes a suffix to add to each file's name, such as .bak";
+  return {};
+}
+
+TCommandLine::TCommandLine(TFilterListDocument& list, TCommandLineHost& host)
+    : list(list), host(host), ownCommands(list) {
   ownCommands.ask = [this](const std::string& question) {
     return onSaveQuestion ? onSaveQuestion(question) : std::int16_t{kAnswerNo};
   };
@@ -100,7 +98,7 @@ bool TCommandLine::isSwitch(std::string_view argument) {
 
 void TCommandLine::usageProblem(std::string_view text) {
   usageProblems_.emplace_back(text);
-  controller.logError(text);
+  host.reportError(text);
 }
 
 void TCommandLine::setUpStartState() {
@@ -113,14 +111,12 @@ void TCommandLine::setUpStartState() {
   givenRetainDate = false;
   givenTestMode.reset();
   testModeOption.clear();
-  givenFollowLinks = false;
-  givenExcludes.clear();
+  given_ = {};
   list.resetFilterList();
   list.fileList.clear();
 }
 
 void TCommandLine::processCommandLine(const std::vector<std::string>& arguments) {
-  controller.windowInteractive = false;
   setUpStartState();
 
   bool switchesEnded = false;
@@ -167,14 +163,6 @@ void TCommandLine::processCommandLine(const std::vector<std::string>& arguments)
     usageProblem("Files after the last /G would not be converted:" + files +
                  " (put them before a /G)");
   }
-
-  controller.windowInteractive = true;
-}
-
-void TCommandLine::startRuns() {
-  for (std::unique_ptr<TFilter>& chain : runs_)
-    controller.startRun(std::move(chain), false, false);
-  runs_.clear();
 }
 
 void TCommandLine::addEntry(std::unique_ptr<TListObject> entry) {
@@ -208,13 +196,15 @@ bool TCommandLine::runOption(const std::string& argument) {
   if (argument == "--in-place") {
     givenTestModeIs(false, argument);
   } else if (argument == "--follow-links") {
-    givenFollowLinks = true;
+    given_.collect.followLinks = true;
+  } else if (argument == "--editorconfig") {
+    given_.followEditorConfig = true;
   } else if (argument.starts_with("--exclude=")) {
     const std::string pattern = argument.substr(10);
     if (pattern.empty()) {
       usageProblem("--exclude needs a name or pattern, for example --exclude=build");
     } else {
-      givenExcludes.push_back(pattern);
+      given_.collect.excludePatterns.push_back(pattern);
     }
   } else {
     return false;
@@ -288,7 +278,7 @@ void TCommandLine::handleSwitch(const std::string& argument, const std::string& 
     givenRetainDate = true;
     applyGivenOptions();
   } else if (is("/Q")) {
-    controller.quitWhenDone = true;
+    host.quitWhenRunsEnd();
   } else if (begins("/R=") && !pendingSearch.empty()) {
     auto entry = std::make_unique<TSearchObject>(fromFile);
     entry->searchString = pendingSearch;
@@ -389,79 +379,19 @@ void TCommandLine::runSwitch() {
   ++runSwitches;
   if (!pendingSearch.empty())
     usageProblem(pendingSearchSwitch + " has no /R= after it to give the replacement");
-  // Checked here, whatever brought the entry: a switch or a filter list file.
-  for (const std::string& problem : valueRangeProblems(list))
-    usageProblem(problem);
-  // A list loaded with a pattern that does not compile is not run at all.
-  if (const std::string problem = list.firstProblem(); !problem.empty())
-    usageProblem(problem + " - the list was not run");
   filesSinceRun_.clear();
-  std::shared_ptr<TPreviewReport> report;
-  if (preview)
-    report = std::make_shared<TPreviewReport>(STDOUT_FILENO, *preview);
-  TKeepOriginals keep;
-  if (!standardStreamRuns && !preview && replacesInPlace()) {
-    keep.backupSuffix = backupSuffix;
-    if (keepUndo && undoLimits.runs > 0) {
-      std::string problem;
-      std::string description = list.filterListFileName;
-      if (description.empty())
-        for (int i = 1; i + 1 < list.count(); ++i)
-          description += (i > 1 ? ", " : "") + list.entry(i).title();
-      keep.journal = TUndoJournal::start(description, undoLimits, problem);
-      if (!keep.journal) {
-        // Nothing is replaced that could not be taken back, unless the user says so.
-        ++runsRefused;
-        usageProblem(problem + " (give --no-undo to run without undo)");
-        setUpStartState();
-        return;
-      }
-    }
-  }
-  const auto adapt = [&](TFilter& head) {
-    if (report)
-      previewInsteadOfOutput(head, report);
-    else if (keep.journal || !keep.backupSuffix.empty())
-      guardPlacement(head, keep);
-  };
-  std::unique_ptr<TFilter> chain = standardStreamRuns ? create_filters(list, TChainMode::MiddleOnly)
-                                                      : create_run_filters(list, jobs, adapt);
-  if (chain && standardStreamRuns) {
-    if (report) {
-      auto original = std::make_shared<TPreviewOutput::StreamOriginal>();
-      chain->lastFilter()->setNext(std::make_unique<TPreviewOutput>(report, original));
-      chain = std::make_unique<TOriginalTee>(std::move(chain), original);
-    } else {
-      chain->lastFilter()->setNext(std::make_unique<TStdoutOutput>(1, &outputReaderGone));
-    }
-    auto input = std::make_unique<TStdinInput>(std::move(chain));
-    input->setTextMode(list.textMode());
-    chain = std::move(input);
-  }
-  if (auto* input = dynamic_cast<TFileInput*>(chain.get()))
-    input->setCollectOptions({givenFollowLinks, givenExcludes});
-  if (!chain) {
-    ++runsRefused;
-    usageProblem("Error - no filters have been specified");
-  } else {
-    runs_.push_back(std::move(chain));
-  }
+  for (const std::string& problem : host.planRun(list, given_))
+    usageProblem(problem);
   setUpStartState();
-}
-
-bool TCommandLine::replacesInPlace() const {
-  const TOutputObject* output = outputEntry();
-  return output && output->outputToFile && !output->testMode && !output->changeExtension &&
-         !output->changeBaseDir;
 }
 
 void TCommandLine::testThenAdd(const std::string& fileEntry) {
   list.fileList.push_back(fileListEntry(fileEntry));
-  controller.statusBarStandardText();
+  host.showStandardStatus();
 }
 
 void TCommandLine::processFile(const std::string& path) {
-  controller.statusBarText("Processing " + path);
+  host.showStatus("Processing " + path);
   std::string text;
   int cause = 0;
   const std::string reason = readListFile(path, text, &cause);

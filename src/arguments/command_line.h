@@ -1,10 +1,8 @@
 #pragma once
 
+#include "io/file_input.h"
 #include "model/filter_list_commands.h"
-#include "run/preview_output.h"
-#include "run/undo_journal.h"
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -15,12 +13,39 @@
 
 namespace tessik {
 
-class TFilter;
 class TFilterListDocument;
 class TInputObject;
 class TListObject;
 class TOutputObject;
-class TRunController;
+
+/// What the options that hold for one run (--follow-links, --exclude=, --editorconfig) give it
+/// besides its list.
+struct TGivenRun {
+  TCollectOptions collect;
+  /// Each file is also converted by the properties its .editorconfig files give it.
+  bool followEditorConfig = false;
+};
+
+/// What the command line needs of the program that reads it: where its reports go, and what
+/// becomes of each /G.
+class TCommandLineHost {
+public:
+  virtual ~TCommandLineHost() = default;
+
+  /// Shows and logs an error.
+  virtual void reportError(std::string_view text) = 0;
+  /// Shows how reading the command line goes ("Processing files.txt").
+  virtual void showStatus(std::string_view text) = 0;
+  /// Shows the standard status text again.
+  virtual void showStandardStatus() = 0;
+  /// /Q: the program ends once its runs are over.
+  virtual void quitWhenRunsEnd() = 0;
+  /// /G: makes a run of `list` as it stands ready, with what `given` adds; the run waits until
+  /// the program starts it. Returns what refuses the run, in the command line's words (empty
+  /// when it is ready).
+  virtual std::vector<std::string> planRun(const TFilterListDocument& list,
+                                           const TGivenRun& given) = 0;
+};
 
 /// The command line of the program: the arguments build a filter list and a file list, set input
 /// and output options, and make a run of each /G. Switches begin with '/' or '-' and are matched
@@ -31,18 +56,18 @@ class TRunController;
 /// after it is a file. Other arguments beginning with "--" are the program's own options, given to
 /// `onLongOption`.
 ///
-/// Nothing runs while the command line is read: the runs wait for startRuns, which the program
-/// calls only when the command line had no problem (a bad switch, a filter list, map or list file
-/// that cannot be read, files after the last /G, ...), so a command line that cannot be carried
-/// out as written touches no file.
+/// Nothing runs while the command line is read: each /G hands the list to the host, whose runs
+/// wait until the program starts them, which it does only when the command line had no problem
+/// (a bad switch, a filter list, map or list file that cannot be read, files after the last /G,
+/// ...), so a command line that cannot be carried out as written touches no file.
 class TCommandLine {
 public:
-  TCommandLine(TFilterListDocument& list, TRunController& controller);
+  TCommandLine(TFilterListDocument& list, TCommandLineHost& host);
 
   /// Works through `arguments` (without the program's name) from the first to the last.
   void processCommandLine(const std::vector<std::string>& arguments);
-  /// Starts the runs the /G switches made, in their order.
-  void startRuns();
+  /// Shows and logs an error that is not the command line's own (a list that cannot be saved).
+  void reportError(std::string_view text) { host.reportError(text); }
   /// A problem that keeps the command line from being carried out (a bad switch, a filter list,
   /// map or list file that cannot be used): shown and logged, and counted.
   void usageProblem(std::string_view text);
@@ -65,19 +90,6 @@ public:
   /// and the long options are not switches.
   static bool isSwitch(std::string_view argument);
 
-  /// Every /G runs the list's conversions from standard input to standard output, in place of
-  /// the list's own input and output entries.
-  bool standardStreamRuns = false;
-  /// How many files a run over files converts at once (when its list allows; --jobs).
-  int jobs = 1;
-  /// Set: each run over files writes nothing and shows what it would change (--dry-run,
-  /// --diff); with standardStreamRuns, what it would change of standard input.
-  std::optional<TPreviewMode> preview;
-  /// Non-empty: each file replaced in place keeps its original under its name + this (--backup).
-  std::string backupSuffix;
-  /// Runs that replace files in place record them for undo (off with --no-undo).
-  bool keepUndo = true;
-  TUndoLimits undoLimits;
   /// A "--" option met among the arguments; returns false for one it does not know.
   std::function<bool(const std::string&)> onLongOption;
   /// Answers "Filter list has changed. Save it first?" for /F= over unsaved entries (kAnswerYes,
@@ -87,17 +99,14 @@ public:
   /// names the window's history. Without them the command line's own are used.
   TFilterListCommands* listCommands = nullptr;
 
-  // What the command line came to.
-  int runSwitches = 0; ///< /G switches met
-  int runsRefused = 0; ///< /G switches that found no chain
-  /// A --stdio run's standard output was closed by its reader (as behind `head`).
-  std::atomic<bool> outputReaderGone{false};
+  /// /G switches met.
+  int runSwitches = 0;
 
 private:
   void setUpStartState();
   void handleSwitch(const std::string& argument, const std::string& u);
-  /// The options that hold for one run (--in-place, --follow-links, --exclude=); false for
-  /// any other.
+  /// The options that hold for one run (--in-place, --follow-links, --exclude=,
+  /// --editorconfig); false for any other.
   bool runOption(const std::string& argument);
   void givenTestModeIs(bool testMode, std::string_view option);
   void addEntry(std::unique_ptr<TListObject> entry);
@@ -106,15 +115,13 @@ private:
   void numberSwitch(const std::string& argument, std::int32_t id);
   void lineNumberSwitch(const std::string& argument);
   void runSwitch();
-  /// The list writes its results over the files it reads.
-  bool replacesInPlace() const;
   void skipSwitch(const std::string& argument, std::string_view text);
   TInputObject* inputEntry() const;
   TOutputObject* outputEntry() const;
   void applyGivenOptions();
 
   TFilterListDocument& list;
-  TRunController& controller;
+  TCommandLineHost& host;
   TFilterListCommands ownCommands;
   std::string pendingSearch;
   std::string pendingSearchSwitch; // the /S switch that gave it
@@ -127,10 +134,8 @@ private:
   bool givenRetainDate = false;
   std::optional<bool> givenTestMode; // /T or --in-place
   std::string testModeOption;        // which of them
-  bool givenFollowLinks = false;
-  std::vector<std::string> givenExcludes;
+  TGivenRun given_;
 
-  std::vector<std::unique_ptr<TFilter>> runs_;
   std::vector<std::string> usageProblems_;
   // File arguments since the last /G, and whether --print or --save used the list after them.
   std::vector<std::string> filesSinceRun_;
@@ -139,6 +144,10 @@ private:
 
 /// Reads a whole decimal number (an optional sign and digits) that fits 32 bits.
 std::optional<std::int32_t> readInteger(std::string_view text);
+
+/// Why `suffix` (of --backup=SUFFIX) cannot be added to a file's name to name its backup: it is
+/// empty or holds a '/'; empty when it can.
+std::string backupSuffixProblem(std::string_view suffix);
 
 /// The plain-text summary of the list: its file name, the entries' titles, the file list and the
 /// main file-processing options, one line each, ended by '\n'.

@@ -9,7 +9,6 @@
 #include "model/description_entries.h"
 #include "model/filter_list_document.h"
 #include "model/filter_list_file.h"
-#include "run/run_controller.h"
 
 #include <exception>
 
@@ -17,10 +16,11 @@ namespace tessik {
 
 bool TListOptions::take(const std::string& option) {
   if (option == "--print") {
-    printed << filterListSummary(list) << std::flush;
+    // Printed only once the whole command line is known to be usable.
+    uses.push_back({Use::Print, {}, filterListSummary(list)});
     listUsed_ = true;
   } else if (option.starts_with("--save=")) {
-    saves.emplace_back(option.substr(7), filterListBytes(list));
+    uses.push_back({Use::Save, option.substr(7), filterListBytes(list)});
     list.setFilterListChanged(false);
     listUsed_ = true;
   } else if (isPatternOption(option)) {
@@ -62,12 +62,16 @@ bool TListOptions::take(const std::string& option) {
   return true;
 }
 
-void TListOptions::saveLists(TRunController& controller) const {
-  for (const auto& [path, bytes] : saves) {
+void TListOptions::saveLists() const {
+  for (const ListUse& use : uses) {
+    if (use.kind == Use::Print) {
+      printed << use.bytes << std::flush;
+      continue;
+    }
     try {
-      saveFilterListBytes(path, bytes);
+      saveFilterListBytes(use.path, use.bytes);
     } catch (const std::exception& error) {
-      controller.logError(error.what());
+      commandLine.reportError(error.what());
     }
   }
 }

@@ -13,7 +13,6 @@ namespace tessik {
 class TCharsetObject;
 class TCommandLine;
 class TFilterListDocument;
-class TRunController;
 class TSettingsStore;
 
 /// The long options that build or use the list being built, the same in both programs:
@@ -28,9 +27,10 @@ public:
   /// For TCommandLine::onLongOption: true when `option` is one of these (a bad value is a usage
   /// problem of the command line).
   bool take(const std::string& option);
-  /// Writes the lists --save= asked for; call only when the command line had no problem, so a
-  /// command line that cannot be carried out saves nothing. Failures go to logError.
-  void saveLists(TRunController& controller) const;
+  /// Prints and writes the lists --print and --save= asked for, in their order; call only when
+  /// the command line had no problem, so a command line that cannot be carried out prints and
+  /// saves nothing. Failures to save are reported as errors of the command line's host.
+  void saveLists() const;
   /// --print or --save= used the list.
   bool listUsed() const { return listUsed_; }
 
@@ -39,7 +39,13 @@ private:
   TCommandLine& commandLine;
   TSettingsStore& settings;
   std::ostream& printed;
-  std::vector<std::pair<std::string, std::string>> saves; // path and bytes
+  enum class Use { Print, Save };
+  struct ListUse {
+    Use kind;
+    std::string path;  // to save to
+    std::string bytes; // the summary printed, or the file saved
+  };
+  std::vector<ListUse> uses;
   bool listUsed_ = false;
   TPatternOptionEntries patterns;
 };

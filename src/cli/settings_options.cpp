@@ -3,6 +3,7 @@
 #include "arguments/command_line.h"
 #include "model/io_entries.h"
 #include "platform/code_page.h"
+#include "run/undo_limits.h"
 #include "shell/registry.h"
 #include "shell/registry_store.h"
 
@@ -84,9 +85,9 @@ std::string valueOf(const Setting& setting, const TInputObject& input,
   if (name == "changeBaseDir")
     return flagText(output.changeBaseDir);
   if (name == "undoRuns")
-    return std::to_string(undoLimits().runs);
+    return std::to_string(rememberedUndoLimits().runs);
   if (name == "undoMegabytes")
-    return std::to_string(undoLimits().bytes >> 20);
+    return std::to_string(rememberedUndoLimits().bytes >> 20);
   if (name == "sortMegabytes") {
     TRegistryKey key;
     return std::to_string(readRegInteger(key, "sortMegabytes", 0));
@@ -96,15 +97,11 @@ std::string valueOf(const Setting& setting, const TInputObject& input,
 
 } // namespace
 
-TUndoLimits undoLimits() {
-  TRegistryKey key;
-  TUndoLimits limits;
-  limits.runs = readRegInteger(key, "undoRuns", limits.runs);
-  limits.bytes =
-      static_cast<std::uint64_t>(std::max(
-          0, readRegInteger(key, "undoMegabytes", static_cast<std::int32_t>(limits.bytes >> 20))))
-      << 20;
-  return limits;
+std::vector<std::string_view> settingNames() {
+  std::vector<std::string_view> names;
+  for (const Setting& setting : kSettings)
+    names.push_back(setting.name);
+  return names;
 }
 
 std::string settingsListing() {

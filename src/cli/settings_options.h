@@ -1,9 +1,8 @@
 #pragma once
 
-#include "run/undo_journal.h"
-
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tessik {
 
@@ -11,12 +10,11 @@ namespace tessik {
 /// after the line naming the settings file.
 std::string settingsListing();
 
+/// The names of the remembered options --set changes, as --settings lists them.
+std::vector<std::string_view> settingNames();
+
 /// Stores one remembered option given as "name=value" (names without regard to case; switches as
 /// 0/1, true/false, yes/no or on/off). Returns an empty text, or the reason it was refused.
 std::string applySetting(std::string_view assignment);
-
-/// How many runs, and how much of their originals, the undo journals keep (the settings undoRuns
-/// and undoMegabytes).
-TUndoLimits undoLimits();
 
 } // namespace tessik

@@ -61,6 +61,31 @@ template <char... wanted> const char* findAny(const char* p, const char* end) {
   return p;
 }
 
+/// First position in [p, end) holding one of the bytes `wanted` or a byte of 0x80 or more (a
+/// part of a UTF-8 character that is not ASCII), or end.
+template <char... wanted> const char* findAnyOrHigh(const char* p, const char* end) {
+  using namespace byte_scan_detail;
+#if defined(__SSE2__)
+  while (end - p >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const int mask = _mm_movemask_epi8(bytes) |
+                     _mm_movemask_epi8((_mm_cmpeq_epi8(bytes, _mm_set1_epi8(wanted)) | ...));
+    if (mask != 0)
+      return p + __builtin_ctz(static_cast<unsigned>(mask));
+    p += 16;
+  }
+#endif
+  while (end - p >= 8) {
+    const std::uint64_t word = load8(p);
+    if ((word & kHighs) != 0 || (hasZeroByte(word ^ broadcast(wanted)) | ...))
+      break;
+    p += 8;
+  }
+  while (p < end && static_cast<unsigned char>(*p) < 0x80 && ((*p != wanted) && ...))
+    ++p;
+  return p;
+}
+
 /// First position in [p, end) holding byte `a` or byte `b`, or end; for bytes known only at run
 /// time.
 inline const char* findEither(const char* p, const char* end, char a, char b) {

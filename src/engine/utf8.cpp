@@ -1,5 +1,6 @@
 #include "engine/utf8.h"
 
+#include <array>
 #include <unicode/uchar.h>
 
 namespace tessik::utf8 {
@@ -97,9 +98,9 @@ bool isValid(std::string_view text) {
   return true;
 }
 
-int columns(std::int32_t cp) {
-  if (cp < 0x300)
-    return 1; // ASCII, Latin-1 and invalid bytes
+namespace {
+
+int columnsByProperties(std::int32_t cp) {
   const auto category = static_cast<UCharCategory>(u_charType(cp));
   if (category == U_NON_SPACING_MARK || category == U_ENCLOSING_MARK || category == U_FORMAT_CHAR ||
       (cp >= 0x1160 && cp <= 0x11FF)) // Hangul medial vowels and final consonants join the syllable
@@ -114,6 +115,32 @@ int columns(std::int32_t cp) {
   if (u_hasBinaryProperty(cp, UCHAR_EMOJI_PRESENTATION))
     return 2;
   return 1;
+}
+
+// The widths of the first two planes (all scripts in use, symbols and emoji), looked up once
+// (about a millisecond): asking ICU for each character costs more than the rest of a width count.
+struct BmpColumns {
+  std::array<std::uint8_t, kTabledCodePoints> width{};
+  BmpColumns() {
+    for (std::int32_t cp = 0; cp < kTabledCodePoints; ++cp)
+      width[static_cast<std::size_t>(cp)] =
+          static_cast<std::uint8_t>(cp < 0x300 ? 1 : columnsByProperties(cp));
+  }
+};
+
+} // namespace
+
+const std::uint8_t* bmpColumnTable() {
+  static const BmpColumns bmp;
+  return bmp.width.data();
+}
+
+int columns(std::int32_t cp) {
+  if (cp < 0x300)
+    return 1; // ASCII, Latin-1 and invalid bytes
+  if (cp < kTabledCodePoints)
+    return bmpColumnTable()[cp];
+  return columnsByProperties(cp);
 }
 
 std::size_t columns(std::string_view text) {

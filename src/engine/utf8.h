@@ -50,6 +50,13 @@ int columns(std::int32_t cp);
 /// The columns of a whole text.
 std::size_t columns(std::string_view text);
 
+/// The code points that bmpColumnTable holds: the Basic Multilingual Plane and the next.
+inline constexpr std::int32_t kTabledCodePoints = 0x20000;
+
+/// The columns of every code point below kTabledCodePoints, as columns(cp) gives them: for loops
+/// that count many characters. Built on first use, valid for the program.
+const std::uint8_t* bmpColumnTable();
+
 /// True for a letter by Unicode properties (an invalid byte is none).
 bool isLetter(std::int32_t cp);
 /// A letter, a decimal digit, a combining mark or '_': what continues a word.

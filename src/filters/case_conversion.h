@@ -1,12 +1,16 @@
 #pragma once
 
 #include "engine/state_machine.h"
+#include "engine/utf8_carry.h"
 #include "filters/byte_table_filter.h"
 #include "platform/code_page.h"
 
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unicode/brkiter.h>
+#include <unicode/unistr.h>
 
 namespace tessik {
 
@@ -66,15 +70,31 @@ private:
   std::string output_;
 };
 
-/// The first letter of each word to upper case and the rest of the word to lower case. A word
-/// starts at a letter and runs through letters, digits, '_' and apostrophes. `state` (1 inside a
-/// word) carries across chunks; beginFile resets it.
+/// The first letter (or digit or symbol) of each word to upper case and the rest of the word to
+/// lower case, by the code page's casing. A word is a word by Unicode's word boundaries over the
+/// code page's characters: "it's", "e.g." and "snake_case" are one word each, "1st" too (so it
+/// stays as it is), and a byte the code page leaves undefined joins the word it stands in.
+///
+/// Holds across chunks: the text after the last blank or line end, so that no word is cut
+/// (at most 64 KB; a longer run is cut there and goes on as inside a word). beginFile drops it,
+/// endOfFile converts it.
 class TConvertToTitleCase : public TTwoStateCaseConversion {
 public:
   explicit TConvertToTitleCase(std::unique_ptr<TFilter> next);
+  ~TConvertToTitleCase() override;
+
+  bool write(std::string_view chunk) override;
+  bool endOfFile(bool interrupted) override;
+  void beginFile() override;
 
 private:
   void buildTables() override;
+  void convert(std::string_view text);
+
+  TUtf8Carry carry_{TUtf8Carry::Boundary::Space};
+  std::unique_ptr<icu::BreakIterator> words_;
+  icu::UnicodeString characters_;
+  std::string converted_;
 };
 
 /// The first letter after each sentence break ('!', '"', ''', '(', '.', ':', '<', '?') and at the

@@ -30,6 +30,17 @@ std::int64_t lineAt(const TConvertCharset::Problems& problems, const UChar* at) 
   return problems.lineBefore + std::count(start, at, u'\n');
 }
 
+void noteLoss(TConvertCharset::Problems& problems, std::int64_t line, std::int64_t byte) {
+  TCharsetLoss& loss = problems.loss;
+  byte = std::max<std::int64_t>(byte, 0);
+  // A piece's bytes are all read before its characters are written: the first place is the
+  // smallest offset, not the first found.
+  if (loss.firstLine == 0 || byte < loss.firstByte) {
+    loss.firstLine = line;
+    loss.firstByte = byte;
+  }
+}
+
 // The first hundred problems of an input are enough to tell what is wrong with it.
 void addMessage(TConvertCharset::Problems& problems, std::string message) {
   if (problems.reported < kMostMessagesPerInput) {
@@ -44,11 +55,13 @@ extern "C" void U_CALLCONV toUnicodeProblem(const void* context, UConverterToUni
   if (reason > UCNV_IRREGULAR)
     return;
   auto& problems = *static_cast<TConvertCharset::Problems*>(const_cast<void*>(context));
+  const std::int64_t line = lineAt(problems, args->target);
+  ++problems.loss.undecodable;
+  noteLoss(problems, line, problems.byteBefore + (args->source - problems.bytesStart) - length);
   if (problems.unconvertible == TUnconvertible::Report && length > 0) {
     char text[160];
     std::snprintf(text, sizeof text, "Cannot convert byte 0x%02X at line %lld from %s",
-                  static_cast<unsigned char>(codeUnits[0]),
-                  static_cast<long long>(lineAt(problems, args->target)),
+                  static_cast<unsigned char>(codeUnits[0]), static_cast<long long>(line),
                   problems.fromName.c_str());
     addMessage(problems, text);
   }
@@ -65,16 +78,32 @@ extern "C" void U_CALLCONV fromUnicodeProblem(const void* context, UConverterFro
   if (reason > UCNV_IRREGULAR)
     return;
   auto& problems = *static_cast<TConvertCharset::Problems*>(const_cast<void*>(context));
-  // U+FFFD is itself a replacement (most often for a byte reported on the way in): it becomes
-  // the target's own without a second report.
-  if (problems.unconvertible == TUnconvertible::Report && codePoint != 0xFFFD) {
-    char text[160];
-    std::snprintf(text, sizeof text, "Cannot convert character U+%04X at line %lld to %s",
-                  static_cast<unsigned>(codePoint),
-                  static_cast<long long>(lineAt(problems, args->source)), problems.toName.c_str());
-    addMessage(problems, text);
+  // U+FFFD is itself a replacement (most often for a byte counted on the way in): it becomes
+  // the target's own without a second count or report.
+  if (codePoint != 0xFFFD || problems.loss.undecodable == 0) {
+    const std::int64_t line = lineAt(problems, args->source);
+    ++problems.loss.substituted;
+    if (problems.unitOffsets != nullptr) {
+      const auto* start = reinterpret_cast<const UChar*>(problems.unicodeStart);
+      const std::ptrdiff_t unit = args->source - length - start;
+      const std::int32_t offset = unit >= 0 ? problems.unitOffsets[unit] : -1;
+      // The first unit may be made of bytes held over from the piece before: it starts there.
+      noteLoss(problems, line,
+               problems.byteBefore +
+                   (unit == 0 ? -problems.bytesHeldBefore : std::max<std::int32_t>(offset, 0)));
+    }
+    if (problems.unconvertible == TUnconvertible::Report && codePoint != 0xFFFD) {
+      char text[160];
+      std::snprintf(text, sizeof text, "Cannot convert character U+%04X at line %lld to %s",
+                    static_cast<unsigned>(codePoint), static_cast<long long>(line),
+                    problems.toName.c_str());
+      addMessage(problems, text);
+    }
   }
-  UCNV_FROM_U_CALLBACK_SUBSTITUTE(nullptr, args, codeUnits, length, codePoint, reason, error);
+  // The substitute itself: ICU's own callback would skip the characters a renderer may ignore
+  // (a soft hyphen, a zero-width space), and they would vanish.
+  *error = U_ZERO_ERROR;
+  ucnv_cbFromUWriteSub(args, 0, error);
 }
 
 UConverter* openConverter(const std::string& name) {
@@ -131,9 +160,11 @@ TConvertCharset::TConvertCharset(std::unique_ptr<TFilter> next, std::string from
       status = U_ZERO_ERROR;
       ucnv_setSubstString(target_.get(), u"?", 1, &status);
     }
+    targetFix_ = TPcCodePageFix(target_.get(), false);
   }
   if (!sameAsBom(from_))
     openSource(from_);
+  fix_ = sourceFix_.then(targetFix_);
 }
 
 TConvertCharset::~TConvertCharset() = default;
@@ -141,6 +172,8 @@ TConvertCharset::~TConvertCharset() = default;
 bool TConvertCharset::openSource(const std::string& name) {
   problems_.fromName = name;
   source_.reset(openConverter(name));
+  sourceFix_ = TPcCodePageFix(source_.get(), true);
+  fix_ = sourceFix_.then(targetFix_);
   if (!source_)
     return false;
   UErrorCode status = U_ZERO_ERROR;
@@ -152,6 +185,8 @@ void TConvertCharset::beginFile() {
   atStart_ = true;
   bomProbe_.clear();
   problems_.lineBefore = 1;
+  problems_.byteBefore = 0;
+  problems_.loss = {};
   problems_.messages.clear();
   problems_.reported = 0;
   failed_ = false;
@@ -217,10 +252,22 @@ bool TConvertCharset::convert(std::string_view bytes, bool flush) {
     auto* const pieceStart = reinterpret_cast<UChar*>(unicode_.data());
     UChar* piece = pieceStart;
     problems_.unicodeStart = unicode_.data();
+    problems_.bytesStart = source;
+    // Where each character came from matters only until the first loss has been placed.
+    std::int32_t* offsets = nullptr;
+    if (problems_.loss.firstLine == 0) {
+      if (unitOffsets_.size() < unicode_.size())
+        unitOffsets_.resize(unicode_.size());
+      offsets = unitOffsets_.data();
+    }
+    problems_.unitOffsets = offsets;
     UErrorCode status = U_ZERO_ERROR;
-    ucnv_toUnicode(source_.get(), &piece, pieceStart + unicode_.size(), &source, sourceEnd, nullptr,
+    problems_.bytesHeldBefore = ucnv_toUCountPending(source_.get(), &status);
+    status = U_ZERO_ERROR;
+    ucnv_toUnicode(source_.get(), &piece, pieceStart + unicode_.size(), &source, sourceEnd, offsets,
                    flush, &status);
     const bool more = status == U_BUFFER_OVERFLOW_ERROR;
+    fix_.apply(reinterpret_cast<char16_t*>(pieceStart), reinterpret_cast<char16_t*>(piece));
 
     const UChar* in = pieceStart;
     for (;;) {
@@ -235,6 +282,7 @@ bool TConvertCharset::convert(std::string_view bytes, bool flush) {
         break;
     }
     problems_.lineBefore += std::count(pieceStart, piece, u'\n');
+    problems_.byteBefore += source - problems_.bytesStart;
     if (!more)
       break;
   }
@@ -266,6 +314,7 @@ bool TConvertCharset::convertAfterBom(bool flush) {
   openSource(name);
   const std::string held = std::move(bomProbe_);
   bomProbe_.clear();
+  problems_.byteBefore = signature;
   return convert(std::string_view(held).substr(static_cast<std::size_t>(signature)), flush);
 }
 

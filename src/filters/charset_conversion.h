@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/filter.h"
+#include "filters/pc_code_page_fix.h"
 
 #include <array>
 #include <cstdint>
@@ -24,6 +25,20 @@ enum class TUnconvertible : std::int32_t {
   Report = 2,
 };
 
+/// What an input lost in its conversion: bytes that are no character of the source set, and
+/// characters that the target set does not have (each written as the substitute), with the
+/// first place either happened.
+struct TCharsetLoss {
+  std::int64_t undecodable = 0;
+  std::int64_t substituted = 0;
+  /// The line (from 1) and the byte offset in the input (from 0) of the first loss; 0 and -1
+  /// while there is none.
+  std::int64_t firstLine = 0;
+  std::int64_t firstByte = -1;
+
+  bool any() const { return undecodable + substituted > 0; }
+};
+
 /// The name of the source set that is read from each input's byte order mark.
 inline constexpr std::string_view kCharsetFromBom = "BOM";
 
@@ -42,7 +57,10 @@ bool charsetIsKnown(std::string_view name, bool asSource, std::string& reason);
 /// "Cannot convert character U+4E2D at line 5 to ISO-8859-1" (with TUnconvertible::Report; the
 /// first 100 of an input), and
 /// "Unknown character set NAME" once per input when a set cannot be opened (the text then passes
-/// unchanged).
+/// unchanged). Whatever is reported, lossOfInput tells what the input lost and where first.
+/// No character vanishes: one the target lacks becomes the substitute, even one that Unicode
+/// lets a renderer ignore (a soft hyphen, a zero-width space). The PC code pages map as
+/// Microsoft's and glibc's tables do (see TPcCodePageFix).
 class TConvertCharset : public TFilter {
 public:
   TConvertCharset(std::unique_ptr<TFilter> next, std::string from, std::string to,
@@ -59,12 +77,23 @@ public:
   bool readsSourceFromBom() const;
   /// True when the source is UTF-16 or UTF-32 by name: text whose bytes include NULs.
   bool readsWideText() const;
+  /// What the current input lost so far; complete once its endOfFile has run, until the next
+  /// beginFile.
+  const TCharsetLoss& lossOfInput() const { return problems_.loss; }
 
   /// Context of the converters' callbacks: where the current piece starts and what they found.
   struct Problems {
     TUnconvertible unconvertible = TUnconvertible::QuestionMark;
     const char16_t* unicodeStart = nullptr; ///< start of the UTF-16 text of the current piece
     std::int64_t lineBefore = 1;
+    /// Where the bytes of the current piece start: their offset in the input and in memory.
+    std::int64_t byteBefore = 0;
+    const char* bytesStart = nullptr;
+    std::int32_t bytesHeldBefore = 0; ///< bytes of a character that an earlier piece began
+    /// The source byte of each UTF-16 unit of the piece (relative to bytesStart, -1 for bytes
+    /// of an earlier piece), while the input has lost nothing yet; otherwise null.
+    const std::int32_t* unitOffsets = nullptr;
+    TCharsetLoss loss;
     std::string fromName;
     std::string toName;
     std::vector<std::string> messages;
@@ -93,7 +122,11 @@ private:
   std::string bomProbe_;
   Problems problems_;
   std::u16string unicode_;
+  std::vector<std::int32_t> unitOffsets_;
   std::string output_;
+  TPcCodePageFix sourceFix_;
+  TPcCodePageFix targetFix_;
+  TPcCodePageFix fix_; ///< both, one after the other
 };
 
 } // namespace tessik

@@ -1,5 +1,6 @@
 #include "filters/column_filters.h"
 
+#include "engine/text_columns.h"
 #include "engine/utf8.h"
 
 #include <algorithm>
@@ -10,23 +11,29 @@ namespace tessik {
 
 namespace {
 
-// The columns of a line: bytes in Windows text, terminal columns in UTF-8 text.
+// The columns of a line: bytes in Windows text, terminal columns in UTF-8 text, a backspace one
+// column back.
 std::int64_t columnsOf(std::string_view line, bool utf8) {
-  return static_cast<std::int64_t>(utf8 ? utf8::columns(line) : line.size());
+  return static_cast<std::int64_t>(columnAfter(line, 0, utf8));
 }
 
 // The byte where the character at 0-based `column` starts (the line's end past it). In UTF-8 text
 // a combining mark stays with the character before it, and a wide character that `column` falls
 // inside of stays in front.
 std::size_t byteAtColumn(std::string_view line, std::int64_t column, bool utf8) {
-  if (!utf8)
+  if (!utf8 && line.find('\b') == std::string_view::npos)
     return static_cast<std::size_t>(
         std::clamp<std::int64_t>(column, 0, static_cast<std::int64_t>(line.size())));
   std::size_t at = 0;
   std::int64_t reached = 0;
   while (at < line.size()) {
-    const utf8::Step step = utf8::decode(line, at);
-    const int width = utf8::columns(step.cp);
+    if (line[at] == '\b') {
+      reached = std::max<std::int64_t>(reached - 1, 0);
+      ++at;
+      continue;
+    }
+    const utf8::Step step = utf8 ? utf8::decode(line, at) : utf8::Step{0, 1};
+    const int width = utf8 ? utf8::columns(step.cp) : 1;
     if (width > 0 && reached >= column)
       break;
     reached += width;

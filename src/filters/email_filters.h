@@ -9,29 +9,38 @@
 
 namespace tessik {
 
-/// Writes every e-mail address found in the text, one per line with CR LF; everything else is
-/// dropped. An address is a word character, more local characters, the at sign and a domain
-/// that holds a full stop; it is written once a character outside the domain ends it.
+/// Writes every e-mail address found in the text, one per line with the text mode's line break
+/// (CR LF in Windows text); everything else is dropped. An address is what RFC 5322 allows: a
+/// local part of atoms (letters, digits and "!#$%&'*+-/=?^_`{|}~") joined by single full stops,
+/// starting with a word character, the at sign and a domain of at least two labels (letters,
+/// digits and inner hyphens) joined by full stops. It ends where these characters end: a final
+/// full stop, a "?" after a mail link's address or a "!" after a sentence is not part of it, nor
+/// is a "mailto:" in front. It is written once a character follows it.
 ///
-/// Holds across chunks: the address being read (in `state`, the local and the domain part), at
-/// most 4096 bytes: a longer candidate is read to its end and dropped. beginFile abandons it; an
-/// address that runs to the very end of the input is not written.
+/// Holds across chunks: the run of address characters being read, at most 4096 bytes: a longer
+/// run is read to its end and dropped. beginFile abandons it; an address that runs to the very
+/// end of the input is not written.
 class TExtractEmails : public TGenericStateMachine {
 public:
   explicit TExtractEmails(std::unique_ptr<TFilter> next, TTextMode mode = TTextMode::Windows);
 
   bool write(std::string_view chunk) override;
+  bool endOfFile(bool interrupted) override;
+  void beginFile() override;
   void setTextFormat(const TTextFormat& format) override {
     text_.follow(format);
     TGenericStateMachine::setTextFormat(format);
   }
 
 private:
+  bool inRun(unsigned char c, const CharSet& word) const;
+  std::size_t domainEnd(std::size_t at) const;
+  void writeAddresses(const CharSet& word);
+
   TTextSetting text_;
-  CharSet localChars_{};
-  CharSet domainChars_{};
-  std::string localPart_;
-  std::string domainPart_;
+  CharSet atext_{};
+  CharSet hostChars_{};
+  std::string run_;
   bool tooLong_ = false;
   std::string output_;
 };

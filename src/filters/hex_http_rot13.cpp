@@ -219,6 +219,17 @@ bool THTTPDecode::write(std::string_view chunk) {
   return writeNext(output_);
 }
 
+bool THTTPDecode::endOfFile(bool interrupted) {
+  if (state != kPlainText && !interrupted) {
+    std::string escape = "%";
+    if (state == kEscapeDigitHeld)
+      escape += firstDigit_;
+    reportError("Incomplete escape '" + escape + "' at the end of the input");
+    state = kPlainText;
+  }
+  return TGenericStateMachine::endOfFile(interrupted);
+}
+
 TROT13::TROT13(std::unique_ptr<TFilter> next) : TByteTableFilter(std::move(next), rot13Table()) {}
 
 } // namespace tessik

@@ -78,12 +78,14 @@ private:
 /// a broken escape is reported ("Invalid hex digit 'c'") and dropped.
 ///
 /// Holds across chunks: a partial escape (in `state`). beginFile resets it; an escape left
-/// unfinished at the end of the input is dropped without a message.
+/// unfinished at the end of the input is reported ("Incomplete escape '%4' at the end of the
+/// input") and dropped.
 class THTTPDecode : public TGenericStateMachine {
 public:
   using TGenericStateMachine::TGenericStateMachine;
 
   bool write(std::string_view chunk) override;
+  bool endOfFile(bool interrupted) override;
 
 private:
   char firstDigit_ = 0;

@@ -35,6 +35,7 @@ TEncodeQuotedPrintable::TEncodeQuotedPrintable(std::unique_ptr<TFilter> next, bo
 
 void TEncodeQuotedPrintable::beginFile() {
   pendingCR_ = false;
+  heldBlank_ = 0;
   TGenericStateMachine::beginFile();
 }
 
@@ -58,30 +59,61 @@ void TEncodeQuotedPrintable::appendByte(unsigned char c) {
   }
 }
 
+// A blank waits for what follows it: before a line break or the end of the input it must be
+// escaped, or a mail gateway may strip it.
+void TEncodeQuotedPrintable::releaseBlank(bool atLineEnd) {
+  if (heldBlank_ == 0)
+    return;
+  const auto blank = static_cast<unsigned char>(heldBlank_);
+  heldBlank_ = 0;
+  if (!atLineEnd) {
+    appendByte(blank);
+    return;
+  }
+  const char escape[3] = {'=', kUpperHex[blank >> 4], kUpperHex[blank & 15]};
+  appendToken(escape, 3);
+}
+
+void TEncodeQuotedPrintable::appendHardBreak(std::string_view lineEnd) {
+  releaseBlank(true);
+  output_ += lineEnd;
+  state = 0;
+}
+
+void TEncodeQuotedPrintable::appendText(unsigned char c) {
+  if (c == '\r') {
+    pendingCR_ = true;
+  } else if (c == '\n' && text_.lineBreak() == "\n") {
+    appendHardBreak("\n");
+  } else if (c == ' ' || c == '\t') {
+    releaseBlank(false);
+    heldBlank_ = static_cast<char>(c);
+  } else {
+    releaseBlank(false);
+    appendByte(c);
+  }
+}
+
 bool TEncodeQuotedPrintable::write(std::string_view chunk) {
   output_.clear();
   for (const char ch : chunk) {
     const auto c = static_cast<unsigned char>(ch);
-    if (pendingCR_) {
-      pendingCR_ = false;
-      if (c == '\n') {
-        output_ += "\r\n";
-        state = 0;
-        continue;
-      }
-      appendToken("=0D", 3);
-      // A CR right behind a lone CR is escaped at once, not held.
-      appendByte(c);
+    if (!pendingCR_) {
+      appendText(c);
       continue;
     }
-    if (c == '\r') {
-      pendingCR_ = true;
-    } else if (c == '\n' && text_.lineBreak() == "\n") {
-      output_ += '\n';
-      state = 0;
-    } else {
-      appendByte(c);
+    pendingCR_ = false;
+    if (c == '\n') {
+      appendHardBreak("\r\n");
+      continue;
     }
+    releaseBlank(false);
+    appendToken("=0D", 3);
+    // A CR right behind a lone CR is escaped at once, not held.
+    if (c == '\r')
+      appendByte(c);
+    else
+      appendText(c);
   }
   return writeNext(output_);
 }
@@ -89,12 +121,12 @@ bool TEncodeQuotedPrintable::write(std::string_view chunk) {
 bool TEncodeQuotedPrintable::endOfFile(bool interrupted) {
   output_.clear();
   if (pendingCR_) {
+    releaseBlank(false);
     appendToken("=0D", 3);
     pendingCR_ = false;
   }
-  output_ += '=';
-  output_ += text_.lineBreak();
-  const bool written = writeNext(output_);
+  releaseBlank(true);
+  const bool written = output_.empty() || writeNext(output_);
   // False also when a filter behind could not flush, like every endOfFile of the chain.
   const bool flushed = TGenericStateMachine::endOfFile(interrupted);
   return written && flushed;

@@ -34,6 +34,29 @@ private:
   std::string insertText;
 };
 
+/// Ends the last line with a line end when it has none: the first line end of the input (CR LF,
+/// LF or a lone CR), or `withoutAny` when the input has none. An empty input stays empty and one
+/// that already ends in a line end passes as it is, so a second pass adds nothing. Text passes
+/// through at once; what it holds across chunks is the first line end (a CR that ends a chunk
+/// waits for the next byte) and the input's last byte. beginFile resets both.
+class TAddFinalLineEnd : public TFilter {
+public:
+  explicit TAddFinalLineEnd(std::unique_ptr<TFilter> next, std::string_view withoutAny = "\n");
+
+  bool write(std::string_view chunk) override;
+  bool endOfFile(bool interrupted) override;
+  void beginFile() override;
+
+private:
+  enum class FirstLineEnd { NotSeen, CarriageReturn, Known };
+
+  std::string withoutAny_;
+  FirstLineEnd first_ = FirstLineEnd::NotSeen;
+  std::string_view firstLineEnd_;
+  char lastByte_ = 0;
+  bool empty_ = true;
+};
+
 /// Puts `insertText`, as it is, before each line (`atLineStart`) or after it, before its line
 /// end. Holds the unfinished line across chunks (see TProcessLines).
 class TAddTextStartOrEndLine : public TProcessLines {

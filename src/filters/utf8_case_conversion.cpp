@@ -3,6 +3,8 @@
 #include "engine/utf8.h"
 #include "platform/random.h"
 
+#include <unicode/bytestream.h>
+#include <unicode/casemap.h>
 #include <unicode/uchar.h>
 
 namespace tessik {
@@ -13,10 +15,6 @@ using Boundary = TUtf8Carry::Boundary;
 
 constexpr std::int32_t kCapitalSigma = 0x3A3;
 constexpr std::int32_t kFinalSigma = 0x3C2;
-
-bool isApostrophe(std::int32_t cp) {
-  return cp == '\'' || cp == 0x2019;
-}
 
 // A capital sigma that ends a word lower-cases to the final form: a letter before it and none
 // after it (marks skipped). The text is cut at blanks, so its ends are word ends.
@@ -87,47 +85,30 @@ void TUtf8RandomCase::convertUtf8(std::string_view text, std::string& out) {
 }
 
 TUtf8TitleCase::TUtf8TitleCase(std::unique_ptr<TFilter> next, TTextMode mode, std::string locale)
-    : TTextModeFilter(std::move(next), mode, Boundary::Space), caseMap_(std::move(locale)) {}
+    : TTextModeFilter(std::move(next), mode, Boundary::Space), locale_(std::move(locale)) {
+  if (locale_.empty())
+    locale_ = icu::Locale::getDefault().getName();
+  UErrorCode status = U_ZERO_ERROR;
+  words_.reset(icu::BreakIterator::createWordInstance(icu::Locale(locale_.c_str()), status));
+  if (U_FAILURE(status))
+    words_.reset();
+}
 
+TUtf8TitleCase::~TUtf8TitleCase() = default;
+
+// The text is cut after blanks, where words end. Invalid bytes pass as they are.
 void TUtf8TitleCase::convertUtf8(std::string_view text, std::string& out) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const utf8::Step step = utf8::decode(text, i);
-    if (state == 0 && !utf8::isLetter(step.cp)) {
-      out.append(text.substr(i, step.length));
-      i += step.length;
-      continue;
-    }
-    // A word: from its first letter (or from the chunk start, inside a word) through its end and
-    // the character that ends it, which is lowered too.
-    const std::size_t start = i;
-    const bool first = state == 0;
-    std::size_t end = i + step.length;
-    state = 1;
-    while (end < text.size()) {
-      const utf8::Step next = utf8::decode(text, end);
-      end += next.length;
-      if (!utf8::isWordChar(next.cp) && !isApostrophe(next.cp)) {
-        state = 0;
-        break;
-      }
-    }
-    if (!first) {
-      caseMap_.appendLower(out, text.substr(start, end - start));
-    } else {
-      // The word is lowered whole, so that a final sigma sees the letters before it; the lowered
-      // first letter is then replaced by its title case.
-      const std::string_view firstBytes = text.substr(start, step.length);
-      lowered_.clear();
-      caseMap_.appendLower(lowered_, step.cp, firstBytes);
-      const std::size_t firstLength = lowered_.size();
-      lowered_.clear();
-      caseMap_.appendLower(lowered_, text.substr(start, end - start));
-      caseMap_.appendTitle(out, step.cp, firstBytes);
-      if (lowered_.size() >= firstLength)
-        out.append(std::string_view(lowered_).substr(firstLength));
-    }
-    i = end;
+  if (text.empty())
+    return;
+  const std::size_t before = out.size();
+  icu::StringByteSink<std::string> sink(&out);
+  UErrorCode status = U_ZERO_ERROR;
+  icu::CaseMap::utf8ToTitle(locale_.c_str(), 0, words_.get(),
+                            icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())),
+                            sink, nullptr, status);
+  if (U_FAILURE(status)) {
+    out.resize(before);
+    out += text;
   }
 }
 

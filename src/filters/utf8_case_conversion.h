@@ -55,19 +55,20 @@ private:
   TUtf8CaseMap caseMap_;
 };
 
-/// Title case with Unicode letters in UTF-8 text: a word starts at a letter and runs through
-/// letters, digits, marks, '_' and apostrophes (' and ’); its first letter goes to title case (ǆ
-/// to ǅ) and the rest to lower case. `state` (1 inside a word) carries across chunks.
+/// Title case in UTF-8 text as ICU does it in the user's locale: a word is a word by Unicode's
+/// word boundaries ("it's", "l’homme", "1st" and "22nd" are one word each); its first letter,
+/// digit or symbol goes to title case (ǆ to ǅ) and the rest to lower case, so "1st" stays.
 class TUtf8TitleCase : public TTextModeFilter<TConvertToTitleCase> {
 public:
   TUtf8TitleCase(std::unique_ptr<TFilter> next, TTextMode mode, std::string locale = {});
+  ~TUtf8TitleCase() override;
 
 protected:
   void convertUtf8(std::string_view text, std::string& out) override;
 
 private:
-  TUtf8CaseMap caseMap_;
-  std::string lowered_;
+  std::string locale_;
+  std::unique_ptr<icu::BreakIterator> words_;
 };
 
 /// Sentence case with Unicode letters in UTF-8 text: the first letter after a sentence break goes

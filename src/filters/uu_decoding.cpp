@@ -11,18 +11,26 @@ TUUDecode::TUUDecode(std::unique_ptr<TFilter> next, bool uu)
   values_.fill(-1);
   for (std::size_t i = 0; i < alphabet_.size(); ++i)
     values_[static_cast<unsigned char>(alphabet_[i])] = static_cast<signed char>(i);
+  // The first uuencode wrote a space where later ones write '`'.
+  if (uu)
+    values_[' '] = 0;
 }
 
 void TUUDecode::beginFile() {
   blockState_ = TBlockState::SeekingHeader;
+  heldBlankLines_.clear();
   fileName_.clear();
   TProcessLines::beginFile();
 }
 
 void TUUDecode::reportError(std::string_view text) {
+  reportAtLine(lineNumber, text);
+}
+
+void TUUDecode::reportAtLine(std::int64_t line, std::string_view text) {
   message_.assign(tag_);
   message_ += "Decode: Line ";
-  message_ += std::to_string(lineNumber);
+  message_ += std::to_string(line);
   message_ += " - ";
   message_ += text;
   TProcessLines::reportError(message_);
@@ -30,14 +38,24 @@ void TUUDecode::reportError(std::string_view text) {
 
 void TUUDecode::processLine(std::string& output, std::string_view /*terminator*/) {
   if (blockState_ == TBlockState::InBody) {
-    if (lineText == "end" || (lineText.size() == 1 && lineText[0] == alphabet_[0])) {
+    if (lineText == "end" ||
+        (lineText.size() == 1 && values_[static_cast<unsigned char>(lineText[0])] == 0)) {
+      heldBlankLines_.clear();
       blockState_ = TBlockState::AfterEnd;
       return;
     }
     if (lineText.empty()) {
-      reportError("Warning - Illegal blank line");
+      // Mail strips trailing spaces: an empty line may be the zero-length line " " before the
+      // end, so whether it is an error waits for the line after it.
+      if (alphabet_[0] == '`')
+        heldBlankLines_.push_back(lineNumber);
+      else
+        reportError("Warning - Illegal blank line");
       return;
     }
+    for (const std::int64_t blank : heldBlankLines_)
+      reportAtLine(blank, "Warning - Illegal blank line");
+    heldBlankLines_.clear();
     if (values_[static_cast<unsigned char>(lineText[0])] < 0) {
       reportError(std::string("Incorrect line start character '") + lineText[0] + "'");
       return;
@@ -105,7 +123,10 @@ void TUUDecode::decodeLine(std::string& output) {
   const auto* text = reinterpret_cast<const unsigned char*>(lineText.data());
   const unsigned n = static_cast<unsigned>(values_[text[0]]);
   const std::size_t left = lineText.size() - 1;
-  if (n / 3 > left / 3)
+  // A line of spaces for zeros may have lost its trailing ones; the missing characters are
+  // zeros then. A line that writes zeros as '`' has lost nothing.
+  const bool mayHaveLostSpaces = values_[' '] == 0 && lineText.find('`') == std::string::npos;
+  if (n / 3 > left / 3 && !mayHaveLostSpaces)
     reportError("Line length inconsistent - actual length " + std::to_string(left + 1) +
                 ", expected length " + std::to_string(n));
   const unsigned char* p = text + 1;
@@ -145,6 +166,10 @@ bool TUUDecode::endOfFile(bool interrupted) {
     ++lineNumber;
     written = writeNext(output);
   }
+  // An empty last line of a block is its zero-length line, stripped.
+  if (blockState_ == TBlockState::InBody && !heldBlankLines_.empty())
+    blockState_ = TBlockState::AfterEnd;
+  heldBlankLines_.clear();
   std::string name;
   getInputName(name);
   if (blockState_ == TBlockState::SeekingHeader)

@@ -5,12 +5,17 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tessik {
 
 /// Finds every UU- (or XX-) encoded block of the text ("begin" line, data lines, "end" or a
 /// zero-length line) and writes only the decoded bytes; every line outside a block is dropped.
 /// Problems are reported with the line number ("UUDecode: Line 12 - ...") and decoding goes on.
+/// UU takes a space as well as '`' for zero, as the first uuencode wrote it, and reads lines
+/// whose trailing spaces mail has stripped as if they were there: a short line without '`' has
+/// zeros for its missing characters, and an empty line before the end (or the end of the
+/// input) is the zero-length line; an empty line followed by more data is reported.
 ///
 /// Holds across chunks: the line being collected and where the decoder stands (looking for a
 /// header, inside a block, after an end). beginFile resets both; endOfFile decodes a last line
@@ -35,6 +40,7 @@ private:
   enum class TBlockState { SeekingHeader, InBody, AfterEnd };
 
   bool parseHeader();
+  void reportAtLine(std::int64_t line, std::string_view text);
   void decodeLine(std::string& output);
   unsigned groupValue(unsigned char c);
 
@@ -44,6 +50,8 @@ private:
   std::string fileName_;
   TBlockState blockState_ = TBlockState::SeekingHeader;
   std::string message_;
+  /// Empty lines inside a block not yet known to be errors.
+  std::vector<std::int64_t> heldBlankLines_;
 };
 
 } // namespace tessik

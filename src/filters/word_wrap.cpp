@@ -1,8 +1,11 @@
 #include "filters/word_wrap.h"
 
+#include "engine/byte_scan.h"
+#include "engine/text_columns.h"
 #include "engine/utf8.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace tessik {
 
@@ -22,98 +25,103 @@ void TWordWrap::setTextFormat(const TTextFormat& format) {
 void TWordWrap::beginFile() {
   carry_.clear();
   columns_ = 0;
-  full_ = false;
   TResolveBackspaces::beginFile();
 }
 
 bool TWordWrap::write(std::string_view chunk) {
   output_.clear();
-  if (text_.utf8()) {
-    writeUtf8(carry_.take(chunk));
-    return writeNext(output_);
-  }
-  const char* p = chunk.data();
-  const char* const end = p + chunk.size();
-  while (p < end) {
-    // Take bytes up to a line end or until the line is full, whichever comes first.
-    const std::size_t room = wrapWidth_ - pending.size();
-    const char* limit = p + std::min(room, static_cast<std::size_t>(end - p));
-    const char* stop = p;
-    while (stop < limit && *stop != '\r' && *stop != '\n')
-      ++stop;
-    pending.append(p, stop);
-    p = stop;
-    if (stop < limit) {
-      output_ += pending;
-      output_.push_back(*stop);
-      pending.clear();
-      ++p;
-      continue;
-    }
-    if (pending.size() < wrapWidth_)
-      continue;
-    wrapPending();
-  }
+  wrap(text_.utf8() ? carry_.take(chunk) : chunk);
   return writeNext(output_);
-}
-
-void TWordWrap::wrapPending() {
-  std::size_t cut = pending.size();
-  while (cut > 0 && !breakChar_[static_cast<unsigned char>(pending[cut - 1])])
-    --cut;
-  if (cut == 0)
-    cut = pending.size();
-  output_.append(pending, 0, cut);
-  output_ += text_.lineBreak();
-  pending.erase(0, cut);
-}
-
-// A full line is broken when the next character with a width arrives, so that combining marks
-// stay with their letter; a line end or the end of the input breaks it too, as in Windows text.
-void TWordWrap::writeUtf8(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const utf8::Step step = utf8::decode(text, i);
-    const std::string_view bytes = text.substr(i, step.length);
-    i += step.length;
-    if (step.cp == '\r' || step.cp == '\n') {
-      if (full_)
-        wrapPending();
-      output_ += pending;
-      output_ += bytes;
-      pending.clear();
-      columns_ = 0;
-      full_ = false;
-      continue;
-    }
-    const std::size_t width = static_cast<std::size_t>(utf8::columns(step.cp));
-    if (width > 0 && (full_ || (columns_ > 0 && columns_ + width > wrapWidth_))) {
-      wrapPending();
-      columns_ = utf8::columns(pending);
-      full_ = columns_ >= wrapWidth_;
-      if (full_) { // no break character left a shorter line: this line is all one word
-        wrapPending();
-        columns_ = 0;
-        full_ = false;
-      }
-    }
-    pending += bytes;
-    columns_ += width;
-    if (columns_ >= wrapWidth_)
-      full_ = true;
-  }
 }
 
 bool TWordWrap::endOfFile(bool interrupted) {
   if (text_.utf8()) {
     output_.clear();
-    writeUtf8(carry_.rest());
-    if (full_)
-      wrapPending();
-    full_ = false;
-    columns_ = 0;
+    wrap(carry_.rest());
     writeNext(output_);
   }
+  columns_ = 0;
   return TResolveBackspaces::endOfFile(interrupted);
+}
+
+// Makes room for a character of `width` columns that does not fit: the line so far is written up
+// to its last break character (which ends it), or whole when it has none; what follows that
+// character starts the next line, and is written too when the character still does not fit
+// after it (it holds no break character).
+void TWordWrap::breakBefore(std::size_t width) {
+  std::size_t cut = pending.size();
+  while (cut > 0 && !breakChar_[static_cast<unsigned char>(pending[cut - 1])])
+    --cut;
+  if (cut > 0) {
+    output_.append(pending, 0, cut);
+    output_ += text_.lineBreak();
+    pending.erase(0, cut);
+    columns_ = columnAfter(pending, 0, text_.utf8());
+    if (pending.empty() || columns_ + width <= wrapWidth_)
+      return;
+  }
+  output_ += pending;
+  output_ += text_.lineBreak();
+  pending.clear();
+  columns_ = 0;
+}
+
+// Takes [p, end), a piece of one line, into the line, breaking it where a character would pass
+// the width. A piece that ends its line and fits goes out at once.
+void TWordWrap::wrapPiece(const char* p, const char* const end, bool endsLine) {
+  const bool utf8 = text_.utf8();
+  // No character takes more columns than bytes: a line end after as few bytes as the width
+  // leaves ends a line that fits, whatever its characters.
+  if (endsLine && columns_ + static_cast<std::size_t>(end - p) <= wrapWidth_) {
+    if (pending.empty())
+      output_.append(p, end);
+    else
+      pending.append(p, end);
+    return;
+  }
+  while (p < end) {
+    const std::string_view piece(p, static_cast<std::size_t>(end - p));
+    const TColumnPrefix fits = prefixWithin(piece, columns_, wrapWidth_, utf8);
+    if (fits.length == piece.size()) {
+      if (endsLine && pending.empty())
+        output_ += piece;
+      else
+        pending += piece;
+      columns_ = fits.column;
+      return;
+    }
+    if (fits.length == 0 && pending.empty()) {
+      // A character wider than the width has a line of its own.
+      const std::size_t length = utf8 ? TColumnReader().step(piece, 0).length : 1;
+      pending.append(p, length);
+      columns_ += static_cast<std::size_t>(fits.nextColumns);
+      p += length;
+      continue;
+    }
+    pending.append(p, fits.length);
+    columns_ = fits.column;
+    p += fits.length;
+    breakBefore(static_cast<std::size_t>(fits.nextColumns));
+  }
+}
+
+// A line is broken only when a character would pass the width, so a line that fits is never
+// broken and no line break is added that the text did not need. Characters without width
+// (combining marks) never break a line: they stay with their letter.
+void TWordWrap::wrap(std::string_view text) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p < end) {
+    const char* lineEnd = findAny<'\r', '\n'>(p, end);
+    wrapPiece(p, lineEnd, lineEnd < end);
+    if (lineEnd == end)
+      break;
+    output_ += pending;
+    output_.push_back(*lineEnd);
+    pending.clear();
+    columns_ = 0;
+    p = lineEnd + 1;
+  }
 }
 
 } // namespace tessik

@@ -129,8 +129,9 @@ TPlacementBatch::TPlacementBatch(Flushing flushing, std::shared_ptr<TRenameSettl
       settling(settling ? std::move(settling) : std::make_shared<TRenameSettling>()) {}
 
 void TPlacementBatch::prepare(TPendingPlacement& placement) {
-  if (placement.error == 0 && !placement.file->setAttributes(
-                                  placement.like ? &*placement.like : nullptr, placement.copyTime))
+  if (placement.error == 0 &&
+      !placement.file->setAttributes(placement.place, placement.like ? &*placement.like : nullptr,
+                                     placement.copyTime))
     placement.error = placement.file->error();
 }
 

@@ -137,6 +137,11 @@ std::string TInputObject::title() const {
 
 std::unique_ptr<TFilter> TInputObject::buildFilters(std::unique_ptr<TFilter> next,
                                                     const TChainContext& context) {
+  return buildInput(std::move(next), context);
+}
+
+std::unique_ptr<TGenericInput> TInputObject::buildInput(std::unique_ptr<TFilter> next,
+                                                        const TChainContext& context) {
   std::unique_ptr<TGenericInput> input;
   if (!inputFromFile) {
     input = std::make_unique<TClipboardInput>(std::move(next));
@@ -153,6 +158,7 @@ std::unique_ptr<TFilter> TInputObject::buildFilters(std::unique_ptr<TFilter> nex
                           .recursion = recursion,
                           .skipBinary = static_cast<TBinaryFiles>(skipBinary)});
     fileInput->setDeclaredText(declared);
+    fileInput->setCollectOptions(context.collect);
     input = std::move(fileInput);
   }
   input->setTextMode(mode());
@@ -263,6 +269,10 @@ std::string TOutputObject::title() const {
   }
   text.back() = '>';
   return text;
+}
+
+bool TOutputObject::replacesInputs() const {
+  return outputToFile && !testMode && !changeExtension && !changeBaseDir;
 }
 
 std::unique_ptr<TFilter> TOutputObject::buildFilters(std::unique_ptr<TFilter> next,

@@ -23,6 +23,8 @@ public:
   std::string title() const override;
   std::unique_ptr<TFilter> buildFilters(std::unique_ptr<TFilter> next,
                                         const TChainContext& context) override;
+  std::unique_ptr<TGenericInput> buildInput(std::unique_ptr<TFilter> next,
+                                            const TChainContext& context) override;
   /// The fields of the original format, then the text mode where it is not "Windows".
   void writeFields(TStreamWriter& writer) const override;
   void readFields(TStreamReader& reader, int fileVersion) override;
@@ -63,6 +65,9 @@ public:
   std::string title() const override;
   std::unique_ptr<TFilter> buildFilters(std::unique_ptr<TFilter> next,
                                         const TChainContext& context) override;
+  /// Files written under their own names, neither beside them in test mode nor renamed nor
+  /// moved.
+  bool replacesInputs() const override;
 
   bool testMode = false;
   bool retainDate = false;

@@ -124,6 +124,11 @@ std::unique_ptr<TFilter> TListObject::buildFilters(std::unique_ptr<TFilter> next
   return next;
 }
 
+std::unique_ptr<TGenericInput> TListObject::buildInput(std::unique_ptr<TFilter>,
+                                                       const TChainContext&) {
+  return nullptr;
+}
+
 void TListObject::writeFields(TStreamWriter& writer) const {
   for (const TConstField& f : fields()) {
     if (f.streamed) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/filter.h"
+#include "io/file_input.h"
 #include "model/entry_kind.h"
 #include "model/settings_store.h"
 #include "model/value_ranges.h"
@@ -21,14 +22,16 @@ class TStreamReader;
 class TStreamWriter;
 class TFilterListDocument;
 
-/// What a chain needs from the window besides the entries: the file list the input end reads
-/// and the list's text mode, which every conversion of text follows.
+/// What a chain needs from the window besides the entries: the file list the input end reads,
+/// the list's text mode, which every conversion of text follows, and how the run collects its
+/// files.
 struct TChainContext {
   std::vector<std::string> fileList;
   TTextMode textMode = TTextMode::Windows;
   /// Megabytes a sort may hold in memory before it uses temporary files (the setting
   /// sortMegabytes); 0: a quarter of the physical memory.
   std::int32_t sortMegabytes = 0;
+  TCollectOptions collect;
 };
 
 /// The length of the short texts of the stream and of some edits.
@@ -101,6 +104,13 @@ public:
   /// when the entry builds nothing). Every value is handed over by copy.
   virtual std::unique_ptr<TFilter> buildFilters(std::unique_ptr<TFilter> next,
                                                 const TChainContext& context);
+  /// The input end this entry puts at the head of a run's chain, in front of `next`; null for
+  /// every kind but the input entry.
+  virtual std::unique_ptr<TGenericInput> buildInput(std::unique_ptr<TFilter> next,
+                                                    const TChainContext& context);
+  /// True when the results this entry writes replace the files the run reads (an output entry
+  /// writing files in place).
+  virtual bool replacesInputs() const { return false; }
   /// Writes the streamed fields in order.
   virtual void writeFields(TStreamWriter& writer) const;
   /// Reads the streamed fields in order; files older than version 6 start with one text that is

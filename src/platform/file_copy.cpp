@@ -1,5 +1,6 @@
 #include "platform/file_copy.h"
 
+#include "platform/extended_attributes.h"
 #include "platform/write_all.h"
 
 #include <cerrno>
@@ -10,10 +11,10 @@
 
 namespace tessik {
 
-bool copyDescriptor(int from, int to, int& error) {
+bool readBlocks(int fd, const std::function<bool(std::string_view)>& take, int& error) {
   std::string block(1 << 16, '\0');
   for (;;) {
-    const ssize_t got = ::read(from, block.data(), block.size());
+    const ssize_t got = ::read(fd, block.data(), block.size());
     if (got < 0 && errno == EINTR)
       continue;
     if (got < 0) {
@@ -22,9 +23,14 @@ bool copyDescriptor(int from, int to, int& error) {
     }
     if (got == 0)
       return true;
-    if (!writeAll(to, std::string_view(block.data(), static_cast<std::size_t>(got)), error))
+    if (!take(std::string_view(block.data(), static_cast<std::size_t>(got))))
       return false;
   }
+}
+
+bool copyDescriptor(int from, int to, int& error) {
+  return readBlocks(
+      from, [to, &error](std::string_view block) { return writeAll(to, block, error); }, error);
 }
 
 bool copyWithAttributes(const std::string& from, const std::string& to, TCopyTarget target) {
@@ -42,8 +48,17 @@ bool copyWithAttributes(const std::string& from, const std::string& to, TCopyTar
   int error = 0;
   bool ok = copyDescriptor(in, out, error);
   struct stat st {};
-  if (ok && ::fstat(in, &st) == 0) {
+  TExtendedAttributes extended;
+  if (ok && ::fstat(in, &st) != 0) {
+    error = errno;
+    ok = false;
+  }
+  ok = ok && extended.read(in, error) && extended.applyUserAttributes(out, error);
+  if (ok) {
+    // The owner where this process may give it (root); the copy is no more open than the file.
+    ::fchown(out, st.st_uid, st.st_gid);
     ::fchmod(out, st.st_mode & 07777);
+    ok = extended.applyAcl(out, error);
     const timespec times[2] = {st.st_atim, st.st_mtim};
     ::futimens(out, times);
   }

@@ -1,5 +1,6 @@
 #include "platform/file_system.h"
 
+#include "platform/extended_attributes.h"
 #include "platform/file_copy.h"
 #include "platform/path.h"
 #include "platform/write_all.h"
@@ -219,8 +220,34 @@ void removeTemp(const std::string& path, int& slot) {
   forgetTemp(slot);
 }
 
-// Gives the open file `fd` its final attributes; false with `error` on failure.
-bool applyAttributes(int fd, const TFileInfo* like, bool copyTime, int& error) {
+// The extended attributes a result takes: those of `source` when given, else those of the file
+// it replaces in place (the one `like` describes, still at `target`); none for a new file.
+bool extendedAttributesFor(const std::string& target, const TFileInfo* like,
+                           const std::string& source, std::optional<TExtendedAttributes>& found,
+                           int& error) {
+  found.reset();
+  std::string from = source;
+  if (from.empty() && like) {
+    struct stat st;
+    if (::stat(target.c_str(), &st) == 0 && st.st_dev == like->device && st.st_ino == like->inode)
+      from = target;
+  }
+  if (from.empty())
+    return true;
+  found.emplace();
+  return found->read(from, error);
+}
+
+// Gives the open file `fd`, about to be renamed to `target`, its final attributes; false with
+// `error` on failure.
+bool applyAttributes(int fd, const std::string& target, const TFileInfo* like, bool copyTime,
+                     const std::string& attributeSource, int& error) {
+  std::optional<TExtendedAttributes> extended;
+  if (!extendedAttributesFor(target, like, attributeSource, extended, error))
+    return false;
+  // While the file is still writable by its maker: a read-only mode would refuse them.
+  if (extended && !extended->applyUserAttributes(fd, error))
+    return false;
   mode_t mode = like ? like->mode : newFileMode();
   if (like) {
     if (fchown(fd, like->owner, like->group) != 0) {
@@ -238,6 +265,9 @@ bool applyAttributes(int fd, const TFileInfo* like, bool copyTime, int& error) {
     if (fstat(fd, &st) != 0 || (st.st_mode & mode & 0777) != (mode & 0777))
       return false;
   }
+  // The ACL last: it sets the group bits to its mask, as the original's mode had them.
+  if (extended && !extended->applyAcl(fd, error))
+    return false;
   if (like && copyTime) {
     const timespec times[2] = {{0, UTIME_OMIT}, like->modified};
     if (futimens(fd, times) != 0) {
@@ -354,6 +384,7 @@ void TTempFile::create(std::string_view folder) {
   error_ = 0;
   attributesSet_ = flushed_ = false;
   written_ = writebackStart_ = 0;
+  attributeSource_.clear();
   std::string path;
   const int fd = createTemp(folder, path, slot_);
   if (fd < 0) {
@@ -431,12 +462,12 @@ bool TTempFile::flush() {
   return true;
 }
 
-bool TTempFile::setAttributes(const TFileInfo* like, bool copyTime) {
+bool TTempFile::setAttributes(const std::string& target, const TFileInfo* like, bool copyTime) {
   if (fd_ < 0) {
     error_ = EBADF;
     return false;
   }
-  if (!applyAttributes(fd_, like, copyTime, error_)) {
+  if (!applyAttributes(fd_, target, like, copyTime, attributeSource_, error_)) {
     discard();
     return false;
   }
@@ -466,7 +497,7 @@ bool TTempFile::place(const std::string& target, const TFileInfo* like, bool cop
     return false;
   };
   int error = 0;
-  if (!attributesSet_ && !applyAttributes(fd_, like, copyTime, error))
+  if (!attributesSet_ && !applyAttributes(fd_, target, like, copyTime, attributeSource_, error))
     return fail(error);
   if (std::rename(path_.c_str(), target.c_str()) == 0) {
     ::close(fd_);
@@ -485,7 +516,7 @@ bool TTempFile::place(const std::string& target, const TFileInfo* like, bool cop
   if (copy < 0)
     return fail(errno);
   bool ok = copyContents(fd_, copy, error) && (fdatasync(copy) == 0 || (error = errno, false)) &&
-            applyAttributes(copy, like, copyTime, error);
+            applyAttributes(copy, target, like, copyTime, attributeSource_, error);
   if (ok && std::rename(copyPath.c_str(), target.c_str()) != 0) {
     error = errno;
     ok = false;

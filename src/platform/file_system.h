@@ -140,17 +140,23 @@ public:
   bool write(std::string_view data);
   /// Flushes the file to disk, gives it `like`'s permission bits (and owner and group when this
   /// process may set them; otherwise set-id bits are dropped) or, without `like`, the mode a new
-  /// file gets; with `copyTime` also `like`'s modification time. Then renames it over `target`;
-  /// across file systems the text is copied to a temporary file beside the target first. False
-  /// with error() set when any step fails; the temporary file is then removed.
+  /// file gets; with `copyTime` also `like`'s modification time. A result that replaces the file
+  /// `like` describes (still at `target`) also keeps its ACL and user extended attributes. Then
+  /// renames it over `target`; across file systems the text is copied to a temporary file beside
+  /// the target first. False with error() set when any step fails; the temporary file is then
+  /// removed.
   bool putInPlace(const std::string& target, const TFileInfo* like, bool copyTime);
   /// The steps of putInPlace for a group of files: setAttributes() and flush() each (they may
   /// run at the same time on different files; a flush of their whole file system may stand in
   /// for the flushes, see markFlushed), then place() each; false with error() set, the file then
   /// removed.
   bool flush();
-  /// Gives the file `like`'s attributes now (as place() would), so that place() only renames.
-  bool setAttributes(const TFileInfo* like, bool copyTime);
+  /// Gives the file the attributes place() would give it for `target`, so that place() only
+  /// renames.
+  bool setAttributes(const std::string& target, const TFileInfo* like, bool copyTime);
+  /// The ACL and user extended attributes come from the file `path` instead of the file
+  /// replaced (an original kept elsewhere, put back).
+  void takeExtendedAttributesFrom(std::string path) { attributeSource_ = std::move(path); }
   /// The text is on disk already: its file system was flushed after it was written.
   void markFlushed() { flushed_ = true; }
   bool isFlushed() const { return flushed_; }
@@ -171,6 +177,7 @@ private:
   bool attributesSet_ = false;
   bool flushed_ = false;
   int slot_ = -1; // where a hard stop finds the file
+  std::string attributeSource_;
 };
 
 /// How many temporary files of this process a hard stop can find and remove at once.

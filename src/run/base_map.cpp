@@ -7,8 +7,8 @@
 
 namespace tessik {
 
-std::optional<CharacterMap> baseMapOnFilterList(TFilterListDocument& list) {
-  std::unique_ptr<TFilter> chain = create_filters(list, TChainMode::MiddleOnly);
+std::optional<CharacterMap> baseMapOnFilterList(const TFilterListDocument& list) {
+  std::unique_ptr<TFilter> chain = buildConversionChain(list, chainContext(list));
   if (!chain) {
     return std::nullopt;
   }

@@ -12,6 +12,6 @@ class TFilterListDocument;
 /// its own, as a character map: each value runs once through the chain as a one-character text,
 /// and its replacement is the collected output in escape format (at most 255 characters). Nothing
 /// when no conversion entry gives a filter.
-std::optional<CharacterMap> baseMapOnFilterList(TFilterListDocument& list);
+std::optional<CharacterMap> baseMapOnFilterList(const TFilterListDocument& list);
 
 } // namespace tessik

@@ -1,42 +1,47 @@
 #pragma once
 
 #include "engine/filter.h"
+#include "io/generic_ends.h"
+#include "model/list_object.h"
 
-#include <functional>
 #include <memory>
 
 namespace tessik {
 
-class TClipboard;
 class TFilterListDocument;
 
-/// How a filter list becomes a chain.
+/// Which ends a run's chain has.
 enum class TChainMode {
-  /// Every entry, the input entry making the head and the output entry the tail.
+  /// The list's own entries: the input entry makes the head and the output entry the tail.
   Normal,
-  /// The conversion entries between clipboard ends (the list's own ends are skipped).
+  /// Clipboard ends around the conversion entries (the list's own ends are skipped).
   Clipboard,
-  /// The conversion entries alone, with neither head nor tail.
-  MiddleOnly,
 };
 
-/// Commits the editor, then asks the entries, from the last to the first, to build their filters
-/// in front of the chain built so far. Returns the head, or null when no entry contributed a
-/// filter (in clipboard mode: when no conversion entry did).
-std::unique_ptr<TFilter> create_filters(TFilterListDocument& list, TChainMode mode);
+/// What the entries of `list` build from besides themselves: its file list and text mode, the
+/// memory a sort may hold (remembered in the list's settings), and `collect` for the run's
+/// wildcards and folders.
+TChainContext chainContext(const TFilterListDocument& list, TCollectOptions collect = {});
+
+/// The chain of a run: the entries, from the last to the first, build their filters in front of
+/// the chain built so far, and the head is the input end. Null when the list has no input entry
+/// (mode Normal) or no conversion entry builds a filter (mode Clipboard). Only the entries are
+/// read: the list's selection and editor page stay as they are, so a caller that shows the list
+/// commits its page first.
+std::unique_ptr<TGenericInput> buildRunChain(const TFilterListDocument& list, TChainMode mode,
+                                             const TChainContext& context);
+
+/// The conversion entries' filters alone (every entry between the first and the last), with
+/// neither head nor tail; null when none builds a filter. Reads the entries only, as
+/// buildRunChain.
+std::unique_ptr<TFilter> buildConversionChain(const TFilterListDocument& list,
+                                              const TChainContext& context);
 
 /// True when no entry of the list carries anything from one input to the next, so that its
 /// inputs may go through several chains at once.
 bool inputsIndependent(const TFilterListDocument& list);
 
-/// A chain for a run over files (mode Normal) that converts up to `jobs` files at once: when the
-/// list allows it (inputsIndependent), the head is given jobs - 1 further chains built from the
-/// same list. Null as create_filters.
-/// `adapt`, when given, is applied to each chain (from its input end or head) before it is used.
-std::unique_ptr<TFilter> create_run_filters(TFilterListDocument& list, int jobs,
-                                            const std::function<void(TFilter&)>& adapt = {});
-
-/// The number of processors, the default for `jobs`.
+/// The number of processors, the default for the files a run converts at once.
 int processorCount();
 
 } // namespace tessik

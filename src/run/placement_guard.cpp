@@ -1,5 +1,6 @@
 #include "run/placement_guard.h"
 
+#include "engine/progress_sink.h"
 #include "io/file_output.h"
 #include "io/opened_input.h"
 #include "platform/file_copy.h"
@@ -85,10 +86,13 @@ bool TPlacementGuard::endOfFile(bool interrupted) {
     const std::string place = realPath_.empty() ? inputName_ : realPath_;
     bool kept = keep_.backupSuffix.empty() || keepBackup(place);
     if (kept && keep_.journal) {
-      std::string problem;
-      kept = keep_.journal->keep(place, info_, size_, digest_.hex(), problem);
+      std::string message;
+      const TKeepResult result = keep_.journal->keep(place, info_, size_, digest_.hex(), message);
+      kept = result != TKeepResult::Failed;
       if (!kept)
-        reportError(problem);
+        reportError(message);
+      else if (!message.empty() && progress)
+        progress->addNotice(message);
     }
     // Without its original kept the file is not replaced.
     if (!kept)

@@ -3,10 +3,12 @@
 #include "io/file_output.h"
 #include "io/file_scheduler.h"
 #include "platform/file_system.h"
+#include "platform/write_all.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+#include <utility>
 
 namespace tessik {
 
@@ -31,48 +33,90 @@ std::string patchName(const std::string& path) {
 
 } // namespace
 
-TPreviewReport::TPreviewReport(int fd, TPreviewMode mode) : fd_(fd), mode_(mode) {}
+TPreviewReport::TPreviewReport(int fd, TPreviewMode mode, std::atomic<bool>* readerGone)
+    : fd_(fd), mode_(mode), readerGone_(readerGone) {}
 
 TPreviewReport::~TPreviewReport() {
+  finish();
+}
+
+void TPreviewReport::finish() {
+  const std::lock_guard lock(mutex_);
+  if (finished_)
+    return;
+  finished_ = true;
   // Files that never came (skipped, or not opened) leave gaps: what waits goes out in order.
-  for (auto& [index, spool] : waiting_) {
-    copySpool(spool);
-    std::fclose(spool);
-  }
+  for (auto& [index, waiting] : waiting_)
+    writeWaiting(waiting);
+  waiting_.clear();
   if (mode_ == TPreviewMode::List)
     writeOut(plural(changed_, "file", "files") + " would change, " +
              plural(unchanged_, "file", "files") + " would stay the same\n");
+}
+
+std::string TPreviewReport::takeProblem() {
+  const std::lock_guard lock(mutex_);
+  return std::exchange(problem_, std::string());
 }
 
 std::unique_ptr<TPreviewReport::Entry> TPreviewReport::open(std::size_t index) {
   return std::make_unique<Entry>(*this, index);
 }
 
-void TPreviewReport::writeOut(std::string_view text) {
-  while (!text.empty() && !failed_) {
-    const ssize_t written = ::write(fd_, text.data(), text.size());
-    if (written < 0 && errno == EINTR)
-      continue;
-    if (written <= 0) {
-      failed_ = true;
-      return;
-    }
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
+void TPreviewReport::describe(const std::string& path, const std::string& applied) {
+  const std::lock_guard lock(mutex_);
+  if (applied.empty())
+    descriptions_.erase(path);
+  else
+    descriptions_[path] = applied;
 }
 
-void TPreviewReport::copySpool(std::FILE* spool) {
-  std::rewind(spool);
-  std::string block(kReadSize, '\0');
-  std::size_t got;
-  while ((got = std::fread(block.data(), 1, block.size(), spool)) > 0)
-    writeOut(std::string_view(block.data(), got));
+std::string TPreviewReport::takeDescription(const std::string& path) {
+  const std::lock_guard lock(mutex_);
+  const auto found = descriptions_.find(path);
+  if (found == descriptions_.end())
+    return {};
+  std::string applied = std::move(found->second);
+  descriptions_.erase(found);
+  return applied;
+}
+
+void TPreviewReport::fail(std::string problem) {
+  if (!failed_)
+    problem_ = std::move(problem);
+  failed_ = true;
+}
+
+void TPreviewReport::writeOut(std::string_view text) {
+  if (failed_)
+    return;
+  int error = 0;
+  if (writeAll(fd_, text, error))
+    return;
+  // Behind `head` the reader goes away: the program ends quietly, as the standard tools do.
+  if (error == EPIPE && readerGone_) {
+    readerGone_->store(true);
+    failed_ = true;
+    return;
+  }
+  fail("Cannot write standard output: " + systemReason(error));
+}
+
+void TPreviewReport::writeSpool(TSpillFile& spool) {
+  int error = 0;
+  if (!spool.drain([this](std::string_view text) { writeOut(text); }, error))
+    fail("Cannot read back a preview kept in a temporary file: " + systemReason(error));
+}
+
+void TPreviewReport::writeWaiting(Waiting& waiting) {
+  if (waiting.spool)
+    writeSpool(*waiting.spool);
+  writeOut(waiting.rest);
 }
 
 void TPreviewReport::advance() {
   for (auto found = waiting_.find(next_); found != waiting_.end(); found = waiting_.find(next_)) {
-    copySpool(found->second);
-    std::fclose(found->second);
+    writeWaiting(found->second);
     waiting_.erase(found);
     ++next_;
   }
@@ -98,9 +142,8 @@ void TPreviewReport::Entry::flush() {
       // The oldest file: straight out.
       report_.next_ = index_;
       if (spool_) {
-        report_.copySpool(spool_);
-        std::fclose(spool_);
-        spool_ = nullptr;
+        report_.writeSpool(*spool_);
+        spool_.reset();
       }
       report_.writeOut(buffer_);
       buffer_.clear();
@@ -108,8 +151,9 @@ void TPreviewReport::Entry::flush() {
     }
   }
   if (!spool_)
-    spool_ = std::tmpfile();
-  if (spool_ && std::fwrite(buffer_.data(), 1, buffer_.size(), spool_) == buffer_.size())
+    spool_ = std::make_unique<TSpillFile>();
+  // What the temporary file cannot take stays here.
+  if (spool_->append(buffer_))
     buffer_.clear();
 }
 
@@ -123,9 +167,8 @@ void TPreviewReport::Entry::close(bool changed) {
   if (report_.next_ >= index_) {
     report_.next_ = index_;
     if (spool_) {
-      report_.copySpool(spool_);
-      std::fclose(spool_);
-      spool_ = nullptr;
+      report_.writeSpool(*spool_);
+      spool_.reset();
     }
     report_.writeOut(buffer_);
     buffer_.clear();
@@ -133,13 +176,8 @@ void TPreviewReport::Entry::close(bool changed) {
     report_.advance();
     return;
   }
-  if (!spool_)
-    spool_ = std::tmpfile();
-  if (spool_) {
-    std::fwrite(buffer_.data(), 1, buffer_.size(), spool_);
-    report_.waiting_.emplace(index_, spool_);
-    spool_ = nullptr;
-  }
+  // Less than a buffer's worth: it waits in memory, beside what went to the temporary file.
+  report_.waiting_.emplace(index_, Waiting{std::move(spool_), std::move(buffer_)});
 }
 
 TPreviewOutput::TPreviewOutput(std::shared_ptr<TPreviewReport> report,
@@ -197,6 +235,7 @@ bool TPreviewOutput::write(std::string_view chunk) {
 }
 
 bool TPreviewOutput::endOfFile(bool interrupted) {
+  const std::string applied = report_->takeDescription(inputName);
   if (diff_ && !interrupted) {
     diff_->finish();
     if (report_->mode() == TPreviewMode::List && diff_->differs()) {
@@ -204,12 +243,31 @@ bool TPreviewOutput::endOfFile(bool interrupted) {
                          std::to_string(diff_->sizeAfter()) + " bytes, ";
       line += diff_->binary() ? std::string("binary")
                               : plural(diff_->changedLines(), "line", "lines") + " changed";
+      if (!applied.empty())
+        line += " (" + applied + ")";
       entry_->write(line + "\n");
     }
     entry_->close(diff_->differs());
+    if (diff_->spillError() != 0)
+      reportError("The difference of " + label_ + " is incomplete: part of it could not be read " +
+                  "back from its temporary file: " + systemReason(diff_->spillError()));
   }
   close();
+  reportProblem();
   return TGenericOutput::endOfFile(interrupted);
+}
+
+void TPreviewOutput::endRun() {
+  // Every file of the run has ended when the first chain hears of the end.
+  report_->finish();
+  reportProblem();
+  TGenericOutput::endRun();
+}
+
+void TPreviewOutput::reportProblem() {
+  const std::string problem = report_->takeProblem();
+  if (!problem.empty())
+    reportError(problem);
 }
 
 void TPreviewOutput::close() {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "io/generic_ends.h"
+#include "run/spill_file.h"
 #include "run/stream_diff.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -20,18 +22,26 @@ enum class TPreviewMode {
   Diff,
 };
 
-/// Where the previews of one run's files go: to one descriptor, in file order, however many
-/// chains convert at once. The oldest file still open writes through at once; later ones wait
-/// in temporary files until those before them have ended. At the end a summary line counts
-/// the files that would change and those that would stay the same.
+/// Where the previews of one run's files go: to standard output (or another descriptor), in
+/// file order, however many chains convert at once. The oldest file still open writes through
+/// at once; later ones wait in temporary files until those before them have ended. At the end a
+/// summary line counts the files that would change and those that would stay the same. After a
+/// failed write nothing more is written; the failure is handed out once, to be reported.
 class TPreviewReport {
 public:
-  TPreviewReport(int fd, TPreviewMode mode);
+  /// `readerGone`, when given, is set instead of a failure when the reader of a pipe has gone.
+  TPreviewReport(int fd, TPreviewMode mode, std::atomic<bool>* readerGone = nullptr);
   ~TPreviewReport();
   TPreviewReport(const TPreviewReport&) = delete;
   TPreviewReport& operator=(const TPreviewReport&) = delete;
 
   TPreviewMode mode() const { return mode_; }
+  /// Writes what still waits and, for a list, the summary line; the first call does, once every
+  /// file has ended.
+  void finish();
+  /// The first failure ("Cannot write standard output: No space left on device"), once; empty
+  /// when there was none or it was handed out already.
+  std::string takeProblem();
 
   /// One file's preview, written in pieces.
   class Entry {
@@ -48,26 +58,44 @@ public:
     TPreviewReport& report_;
     std::size_t index_;
     std::string buffer_;
-    std::FILE* spool_ = nullptr;
+    std::unique_ptr<TSpillFile> spool_;
     bool closed_ = false;
   };
 
   std::unique_ptr<Entry> open(std::size_t index);
 
+  /// What was applied to the file at `path`, named after it in the list of files that would
+  /// change ("a.c: 10 -> 11 bytes, 1 line changed (end_of_line=lf)"). Safe from any thread.
+  void describe(const std::string& path, const std::string& applied);
+  /// The description of `path`, given once; empty when none was given.
+  std::string takeDescription(const std::string& path);
+
 private:
+  /// An ended file's preview: what went to its temporary file, then what did not.
+  struct Waiting {
+    std::unique_ptr<TSpillFile> spool;
+    std::string rest;
+  };
+  // Under the lock, all of them.
   void writeOut(std::string_view text);
-  void copySpool(std::FILE* spool);
-  /// Under the lock: writes what waits for the files from `next_` on that have ended.
+  void writeSpool(TSpillFile& spool);
+  void writeWaiting(Waiting& waiting);
+  void fail(std::string problem);
+  /// Writes what waits for the files from `next_` on that have ended.
   void advance();
 
   int fd_;
   TPreviewMode mode_;
+  std::atomic<bool>* readerGone_;
   std::mutex mutex_;
   std::size_t next_ = 0;
-  std::map<std::size_t, std::FILE*> waiting_; // ended files after next_, by index
+  std::map<std::size_t, Waiting> waiting_;          // ended files after next_, by index
+  std::map<std::string, std::string> descriptions_; // by path, under mutex_
   std::uint64_t changed_ = 0;
   std::uint64_t unchanged_ = 0;
   bool failed_ = false;
+  bool finished_ = false;
+  std::string problem_; // the first failure, until handed out
 };
 
 /// The tail of a dry run's chain in place of the file output: compares each result with its
@@ -89,9 +117,11 @@ public:
   void openOutput(std::string_view name) override;
   bool write(std::string_view chunk) override;
   bool endOfFile(bool interrupted) override;
+  void endRun() override;
 
 private:
   void close();
+  void reportProblem();
 
   std::shared_ptr<TPreviewReport> report_;
   std::shared_ptr<StreamOriginal> before_;

@@ -7,7 +7,6 @@
 #include <QMetaObject>
 #include <QThread>
 #include <QTimer>
-#include <stdexcept>
 
 namespace tessik {
 
@@ -17,26 +16,18 @@ namespace {
 // display thread a redraw.
 constexpr auto kShowingInterval = std::chrono::milliseconds(40);
 
-std::unique_ptr<TGenericInput> asInput(std::unique_ptr<TFilter> head) {
-  auto* input = dynamic_cast<TGenericInput*>(head.get());
-  if (!input)
-    return nullptr;
-  head.release();
-  return std::unique_ptr<TGenericInput>(input);
-}
-
 } // namespace
 
 std::string errorLimitLine(int count) {
   return std::to_string(count) + " errors found - limit reached";
 }
 
-ProcessingThread::ProcessingThread(TRunController& controller, std::unique_ptr<TFilter> head,
-                                   TRunDisplay& display, bool promptsAllowed, bool closeWhenDone)
-    : controller(controller), chainHead(asInput(std::move(head))), statusForm(display),
-      closeWhenDone(closeWhenDone) {
-  statusForm.attachRun(this);
-  this->promptsAllowed = promptsAllowed;
+ProcessingThread::ProcessingThread(TRunController& controller, std::unique_ptr<TGenericInput> head,
+                                   TRunDisplay& display, const TRunShowing& showing)
+    : controller(controller), chainHead(std::move(head)), display_(display),
+      closeWhenDone(showing.closeWhenDone) {
+  display_.attachRun(this);
+  promptsAllowed = showing.promptsAllowed;
   filesProcessed = 0;
   filesSkipped = 0;
   initCharClasses();
@@ -50,8 +41,6 @@ ProcessingThread::~ProcessingThread() {
 
 void ProcessingThread::execute() {
   try {
-    if (!chainHead)
-      throw std::runtime_error("The filter list has no input to read");
     chainHead->attachProgress(this);
     chainHead->run();
   } catch (const std::exception& error) {
@@ -76,11 +65,11 @@ void ProcessingThread::execute() {
 void ProcessingThread::finished() {
   worker.join();
   showPublished();
-  statusForm.runFinished();
+  display_.runFinished();
   controller.runEnded(*this);
-  controller.reduceThreadcount();
+  controller.reduceRunCount();
   if (closeWhenDone)
-    statusForm.close();
+    display_.close();
   deleteLater();
 }
 
@@ -160,7 +149,7 @@ void ProcessingThread::showPublished() {
     counts.processed = std::exchange(published.processed, -1);
     counts.skipped = std::exchange(published.skipped, -1);
   }
-  const bool everyFile = statusForm.listsEveryFile();
+  const bool everyFile = display_.listsEveryFile();
   const bool logging = !controller.windowInteractive;
   // The texts are gathered only for a log that exists.
   const bool toLog = logging && controller.hasRunLog();
@@ -172,17 +161,17 @@ void ProcessingThread::showPublished() {
     textStart += event.textSize;
     switch (event.kind) {
     case EventKind::Status:
-      statusForm.showStatus(std::string(text));
+      display_.showStatus(std::string(text));
       break;
     case EventKind::File:
       // Only the last of a run of files matters to a display that shows one at a time.
       if (everyFile || i + 1 == showing.size() || showing[i + 1].kind != EventKind::File)
-        statusForm.showFile(std::string(text), event.percent);
+        display_.showFile(std::string(text), event.percent);
       break;
     case EventKind::Error:
       for (std::uint32_t n = 0; n < event.repeats; ++n) {
         ++errors_;
-        statusForm.addErrorLine(text);
+        display_.addErrorLine(text);
         if (controller.onErrorReported)
           controller.onErrorReported(text);
         if (toLog) {
@@ -193,7 +182,7 @@ void ProcessingThread::showPublished() {
       lastError = text;
       break;
     case EventKind::Notice:
-      statusForm.addNoticeLine(std::string(text));
+      display_.addNoticeLine(std::string(text));
       break;
     case EventKind::ToggleClipboard:
       controller.toggleClipboardButton();
@@ -214,11 +203,11 @@ void ProcessingThread::showPublished() {
 
 void ProcessingThread::showCounts(std::int32_t file, std::int32_t processed, std::int32_t skipped) {
   if (file >= 0)
-    statusForm.showFileProgress(file);
+    display_.showFileProgress(file);
   if (processed >= 0)
-    statusForm.showProcessed(processed);
+    display_.showProcessed(processed);
   if (skipped >= 0)
-    statusForm.showSkipped(skipped);
+    display_.showSkipped(skipped);
 }
 
 void ProcessingThread::showStatus() {
@@ -267,7 +256,7 @@ void ProcessingThread::askQuestion() {
   // The one call that waits: the user answers it after seeing everything that came before.
   const auto ask = [this] {
     showPublished();
-    answer = statusForm.askQuestion(question);
+    answer = display_.askQuestion(question);
   };
   if (QThread::currentThread() == thread())
     ask();

@@ -13,9 +13,9 @@
 
 namespace tessik {
 
-class TFilter;
 class TGenericInput;
 class TRunController;
+struct TRunShowing;
 
 /// One run of a filter chain on its own worker thread. The object lives on the thread that owns
 /// the displays (the one that constructs it) and is the chain's progress sink. The worker never
@@ -26,17 +26,16 @@ class TRunController;
 /// question waits: it is asked once everything before it has been shown.
 ///
 /// The run reports to the display it is handed; the controller owns it, so it outlives the run.
-/// When the run has ended the object reports to its controller (the thread count), tells its
+/// When the run has ended the object reports to its controller (the run count), tells its
 /// display, and deletes itself. The display thread must keep processing events while runs are
 /// active.
 class ProcessingThread : public QObject, public TProgressSink {
   Q_OBJECT
 
 public:
-  /// Starts the run at once. The run owns and destroys `chainHead`; a chain whose head is not an
-  /// input end is reported as an error of the run.
-  ProcessingThread(TRunController& controller, std::unique_ptr<TFilter> chainHead,
-                   TRunDisplay& display, bool promptsAllowed, bool closeWhenDone);
+  /// Starts the run at once. The run owns and destroys `chainHead`.
+  ProcessingThread(TRunController& controller, std::unique_ptr<TGenericInput> chainHead,
+                   TRunDisplay& display, const TRunShowing& showing);
   ~ProcessingThread() override;
 
   void showStatus() override;
@@ -51,7 +50,7 @@ public:
 
   /// Errors reported during the run and shown so far (display thread only).
   int errorCount() const { return errors_; }
-  TRunDisplay& display() { return statusForm; }
+  TRunDisplay& display() { return display_; }
 
 private:
   enum class EventKind { Status, File, Error, Notice, ToggleClipboard, Counts };
@@ -90,7 +89,7 @@ private:
 
   TRunController& controller;
   std::unique_ptr<TGenericInput> chainHead;
-  TRunDisplay& statusForm;
+  TRunDisplay& display_;
   bool closeWhenDone;
   int errors_ = 0;
   // The last file percentage published, so a chunk that does not move it costs nothing.

@@ -2,8 +2,10 @@
 
 #include "platform/write_all.h"
 #include "run/processing_thread.h"
+#include "run/run_plan.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -35,8 +37,8 @@ TRunController::~TRunController() {
   closeRunLog();
 }
 
-ProcessingThread* TRunController::startRun(std::unique_ptr<TFilter> chainHead, bool promptsAllowed,
-                                           bool closeWhenDone) {
+ProcessingThread* TRunController::startRun(TRunPlan plan, TRunShowing showing) {
+  assert(plan.ready() && "only a plan that was not refused starts a run");
   // The displays of finished runs are closed when the next run starts.
   std::erase_if(displays, [this](const std::unique_ptr<TRunDisplay>& display) {
     const bool finished = std::none_of(active.begin(), active.end(), [&](ProcessingThread* run) {
@@ -47,21 +49,20 @@ ProcessingThread* TRunController::startRun(std::unique_ptr<TFilter> chainHead, b
     return finished;
   });
   displays.push_back(newRunDisplay ? newRunDisplay() : std::make_unique<TNoDisplay>());
-  ++threadCount;
+  ++runCount;
   ++runsStarted;
-  auto* run = new ProcessingThread(*this, std::move(chainHead), *displays.back(), promptsAllowed,
-                                   closeWhenDone);
+  auto* run = new ProcessingThread(*this, plan.takeChain(), *displays.back(), showing);
   active.push_back(run);
   return run;
 }
 
-void TRunController::reduceThreadcount() {
-  if (threadCount <= 0)
+void TRunController::reduceRunCount() {
+  if (runCount <= 0)
     return;
-  --threadCount;
-  if (threadCount == 0)
+  --runCount;
+  if (runCount == 0)
     closeRunLog();
-  if (threadCount == 0 && quitWhenDone && onTerminate)
+  if (runCount == 0 && quitWhenDone && onTerminate)
     onTerminate();
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/filter.h"
 #include "run/run_display.h"
 
 #include <cstdint>
@@ -12,8 +11,16 @@
 
 namespace tessik {
 
-class TFilter;
 class ProcessingThread;
+class TRunPlan;
+
+/// How a run shows itself.
+struct TRunShowing {
+  /// The run may ask its questions ("Process this file?"); a run nobody watches answers Yes.
+  bool promptsAllowed = true;
+  /// The run's display closes by itself when the run has finished.
+  bool closeWhenDone = false;
+};
 
 /// The program's side of its runs: counts the runs in progress, owns their displays (a display
 /// stays after its run, until the next run starts), ends the program after the last run when
@@ -33,7 +40,7 @@ public:
   TRunController& operator=(const TRunController&) = delete;
 
   /// Runs started and not yet finished; never below 0.
-  std::int32_t threadCount = 0;
+  std::int32_t runCount = 0;
   /// End the program when the last run has finished.
   bool quitWhenDone = false;
   /// False while a command line is processed: errors then go to the status line and the log
@@ -56,12 +63,11 @@ public:
   /// Makes the display of a new run.
   std::function<std::unique_ptr<TRunDisplay>()> newRunDisplay;
 
-  /// Starts a run on `chainHead` (whose head must be an input end); the run owns the chain.
-  ProcessingThread* startRun(std::unique_ptr<TFilter> chainHead, bool promptsAllowed,
-                             bool closeWhenDone);
+  /// Starts the run `plan` made ready (it must be ready); the run owns its chain.
+  ProcessingThread* startRun(TRunPlan plan, TRunShowing showing);
   /// One run has ended: lowers the count and ends the program when it reaches 0 with
   /// quitWhenDone set.
-  void reduceThreadcount();
+  void reduceRunCount();
   /// Reports an error: a message box while interactive, else the status line and the log.
   void logError(std::string_view text);
   /// A run's error while not interactive: the log, and the status line unless turned off.
@@ -80,7 +86,7 @@ public:
 
   /// Cancels every run in progress.
   void cancelAll();
-  /// Called by a run as it finishes (before reduceThreadcount).
+  /// Called by a run as it finishes (before reduceRunCount).
   void runEnded(ProcessingThread& run);
 
   // What the runs and the reports came to, for the program's exit status.

@@ -34,10 +34,7 @@ TStreamDiff::TStreamDiff(std::string label, ReadBefore readBefore, Sink sink)
     : label_(std::move(label)), readBefore_(std::move(readBefore)), sink_(std::move(sink)),
       ring_(kRing) {}
 
-TStreamDiff::~TStreamDiff() {
-  if (spill_)
-    std::fclose(spill_);
-}
+TStreamDiff::~TStreamDiff() = default;
 
 void TStreamDiff::addAfter(std::string_view chunk) {
   afterSize_ += chunk.size();
@@ -319,12 +316,9 @@ void TStreamDiff::body(char prefix, std::string_view line) {
   body_ += line;
   if (line.empty() || line.back() != '\n')
     body_ += kNoNewline;
-  if (body_.size() >= kSpillBytes) {
-    if (!spill_)
-      spill_ = std::tmpfile();
-    if (spill_ && std::fwrite(body_.data(), 1, body_.size(), spill_) == body_.size())
-      body_.clear();
-  }
+  // What the temporary file cannot take stays in memory.
+  if (body_.size() >= kSpillBytes && spill_.append(body_))
+    body_.clear();
 }
 
 void TStreamDiff::closeHunk(std::size_t trailing) {
@@ -343,15 +337,9 @@ void TStreamDiff::closeHunk(std::size_t trailing) {
   header += "@@ -" + range(hunkBeforeStart_, hunkBeforeCount_) + " +" +
             range(hunkAfterStart_, hunkAfterCount_) + " @@\n";
   sink_(header);
-  if (spill_) {
-    std::rewind(spill_);
-    std::string block(65536, '\0');
-    std::size_t got;
-    while ((got = std::fread(block.data(), 1, block.size(), spill_)) > 0)
-      sink_(std::string_view(block.data(), got));
-    std::fclose(spill_);
-    spill_ = nullptr;
-  }
+  int error = 0;
+  if (!spill_.drain(sink_, error) && spillError_ == 0)
+    spillError_ = error;
   sink_(body_);
   body_.clear();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "run/spill_file.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -39,6 +41,10 @@ public:
   std::uint64_t sizeAfter() const { return afterSize_; }
   /// Lines changed: per change, the larger of the lines removed and the lines added.
   std::uint64_t changedLines() const { return changedLines_; }
+
+  /// Non-zero (an errno value) when part of a large hunk could not be read back from its
+  /// temporary file: the difference written is incomplete.
+  int spillError() const { return spillError_; }
 
   /// With false, nothing is written (only counted).
   bool writeDiff = true;
@@ -97,7 +103,8 @@ private:
   std::uint64_t hunkBeforeStart_ = 0, hunkAfterStart_ = 0;
   std::uint64_t hunkBeforeCount_ = 0, hunkAfterCount_ = 0;
   std::string body_;
-  std::FILE* spill_ = nullptr;
+  TSpillFile spill_;
+  int spillError_ = 0;
   // Common lines since the last change (at most 7): context before and after changes.
   std::vector<Held> ring_;
   std::size_t ringStart_ = 0, ringSize_ = 0;

@@ -155,12 +155,12 @@ TTextPreview lineUp(std::string_view before, std::string_view after) {
   return preview;
 }
 
-TTextPreview previewText(TFilterListDocument& list, std::string_view text) {
+TTextPreview previewText(const TFilterListDocument& list, std::string_view text) {
   const bool truncated = text.size() > kPreviewBytes;
   text = text.substr(0, kPreviewBytes);
   std::string result;
   std::vector<std::string> errors;
-  std::unique_ptr<TFilter> chain = create_filters(list, TChainMode::MiddleOnly);
+  std::unique_ptr<TFilter> chain = buildConversionChain(list, chainContext(list));
   if (chain) {
     chain->lastFilter()->setNext(std::make_unique<TPreviewCollector>(result));
     TCollectingSink sink(errors);

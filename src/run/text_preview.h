@@ -38,7 +38,7 @@ inline constexpr std::size_t kPreviewBytes = 1 << 20;
 /// Runs the conversions of `list` (neither its input nor its output entry) over the first
 /// kPreviewBytes of `text` in memory and lines up the result with the text, marking the rows that
 /// changed. Nothing is read or written but the text.
-TTextPreview previewText(TFilterListDocument& list, std::string_view text);
+TTextPreview previewText(const TFilterListDocument& list, std::string_view text);
 
 /// Lines up `before` and `after` (whole texts) as previewText does.
 TTextPreview lineUp(std::string_view before, std::string_view after);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tessik {
@@ -15,7 +17,11 @@ struct TUndoReport {
 };
 
 /// Undoes the `number`-th last recorded run (1 the last), restoring the files still as the run
-/// left them.
-TUndoReport undoRecordedRun(int number);
+/// left them. `announce`, when given, hears which run it is and where, before anything is done.
+TUndoReport undoRecordedRun(int number, const std::function<void(std::string_view)>& announce = {});
+
+/// The recorded runs as `tessik --runs` lists them, one line each, the last first: number, time,
+/// files and size left to undo, the list, then where it ran and its command line.
+std::string recordedRunsListing();
 
 } // namespace tessik

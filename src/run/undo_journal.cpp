@@ -6,7 +6,6 @@
 #include "platform/path.h"
 #include "platform/write_all.h"
 
-#include <QCryptographicHash>
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -16,52 +15,149 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <new>
+#include <openssl/evp.h>
+#include <set>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_set>
 
 namespace tessik {
 
 namespace {
 
 constexpr std::string_view kJournalName = "journal";
-constexpr std::string_view kSignature = "tessik-run 1";
-// The last line of a journal whose run ended: how many files it recorded and their size, so
-// that the runs are listed and counted from each journal's first and last lines.
+// The files an undo has done, one line each ("N\tSIZE"), so that an undo cut short is finished
+// by the next and a run undone in part is listed with what is left.
+constexpr std::string_view kProgressName = "undone";
+// Version 1 named the originals after they were kept and recorded no digest of them.
+constexpr std::string_view kSignatureV1 = "tessik-run 1";
+constexpr std::string_view kSignature = "tessik-run 2";
+// A record: an original about to be kept, written before it is.
+constexpr std::string_view kKeepTag = "K";
+// An original that could not be kept after all; its file was not replaced.
+constexpr std::string_view kVoidTag = "X";
+// The run's originals passed the limit: the run keeps no journal.
+constexpr std::string_view kGivenUpTag = "G";
+// The last line of a journal whose run ended: how many files it recorded, their size and the
+// folder they lie in, so that the runs are listed and counted from each journal's first and
+// last lines.
 constexpr std::string_view kEndTag = "E";
 // A run being removed; hidden from the listing.
 constexpr std::string_view kDroppedPrefix = ".dropped-";
 
 struct Record {
-  std::string digest;
-  std::string kept;
-  bool linked = false;
+  std::string kept; // the original's name in the run's folder, as the journal gives it
+  std::uint64_t number = 0;
+  bool plainName = false; // a name the journal gives: digits, nothing else
+  std::string resultDigest;
+  std::string originalDigest; // empty in version 1
   std::uint64_t size = 0;
+  std::optional<TFileInfo> attributes; // of the original; version 2
   std::string place;
+  bool isVoid = false;
 };
 
-std::vector<std::string> split(const std::string& line, char separator) {
+struct Journal {
+  int version = 0;
+  TRecordedRun run;
+  std::vector<Record> records;
+  std::size_t damagedLines = 0;
+  bool givenUp = false;
+};
+
+std::vector<std::string> split(std::string_view line, char separator) {
   std::vector<std::string> parts;
   std::size_t from = 0;
   for (;;) {
     const std::size_t at = line.find(separator, from);
-    parts.push_back(line.substr(from, at - from));
+    parts.emplace_back(line.substr(from, at - from));
     if (at == std::string::npos)
       return parts;
     from = at + 1;
   }
 }
 
-bool parseCount(std::string_view text, std::uint64_t& value) {
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+template <class Number> bool parseNumber(std::string_view text, Number& value, int base = 10) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
   return !text.empty() && error == std::errc() && end == text.data() + text.size();
+}
+
+// The names keep() gives originals: a number from 1, nothing that could lead elsewhere.
+bool isPlainName(std::string_view name, std::uint64_t& number) {
+  return !name.empty() && name.front() != '0' &&
+         std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+         parseNumber(name, number);
+}
+
+// The longest folder (with its trailing '/') that holds both.
+std::string commonFolder(const std::string& a, const std::string& b) {
+  std::size_t same = 0;
+  while (same < a.size() && same < b.size() && a[same] == b[same])
+    ++same;
+  const std::size_t slash = a.rfind('/', same == 0 ? 0 : same - 1);
+  return slash == std::string::npos ? std::string("/") : a.substr(0, slash + 1);
+}
+
+std::string withoutTrailingSlash(std::string folder) {
+  if (folder.size() > 1 && folder.back() == '/')
+    folder.pop_back();
+  return folder;
+}
+
+// An argument as a shell reads it back: as it is when it holds nothing special.
+std::string shellWord(std::string_view argument) {
+  const bool plain = !argument.empty() && std::all_of(argument.begin(), argument.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           std::string_view("/._-=:,+@%").find(c) != std::string_view::npos;
+  });
+  if (plain)
+    return std::string(argument);
+  std::string quoted = "'";
+  for (const char c : argument)
+    quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// This process's command line, the program by its file name.
+std::string ownCommandLine() {
+  std::ifstream in("/proc/self/cmdline", std::ios::binary);
+  std::string text;
+  std::string argument;
+  bool first = true;
+  while (std::getline(in, argument, '\0')) {
+    if (!first)
+      text += ' ';
+    text += shellWord(first ? extractFileName(argument) : std::string_view(argument));
+    first = false;
+  }
+  return text;
+}
+
+std::string currentFolder() {
+  std::string folder = absolutePath(".");
+  if (folder.ends_with("/."))
+    folder.resize(folder.size() - 2);
+  return folder.empty() ? std::string("/") : folder;
+}
+
+std::string localTime(std::string_view seconds) {
+  std::int64_t value = 0;
+  parseNumber(seconds, value);
+  const auto started = static_cast<std::time_t>(value);
+  std::tm local{};
+  localtime_r(&started, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+  return text;
 }
 
 // The sums of the end line, when the journal closes with one.
 bool readEndLine(std::ifstream& in, TRecordedRun& run) {
   in.seekg(0, std::ios::end);
   const std::streamoff length = in.tellg();
-  const std::streamoff window = std::min<std::streamoff>(length, 128);
+  const std::streamoff window = std::min<std::streamoff>(length, 8192);
   if (length < 0 || window < 2)
     return false;
   std::string tail(static_cast<std::size_t>(window), '\0');
@@ -73,46 +169,138 @@ bool readEndLine(std::ifstream& in, TRecordedRun& run) {
   if (start == std::string::npos)
     return false;
   const std::vector<std::string> parts =
-      split(tail.substr(start + 1, tail.size() - start - 2), '\t');
-  return parts.size() == 3 && parts[0] == kEndTag && parseCount(parts[1], run.files) &&
-         parseCount(parts[2], run.bytes);
+      split(std::string_view(tail).substr(start + 1, tail.size() - start - 2), '\t');
+  if (parts.size() < 3 || parts.size() > 4 || parts[0] != kEndTag ||
+      !parseNumber(parts[1], run.files) || !parseNumber(parts[2], run.bytes))
+    return false;
+  if (parts.size() == 4)
+    run.filesFolder = withoutTrailingSlash(unescapeText(parts[3]));
+  return true;
+}
+
+// A record line of version 2: K N RESULT ORIGINAL SIZE MODE OWNER GROUP SECONDS NANOS PLACE.
+bool readRecord(const std::vector<std::string>& parts, Record& record) {
+  if (parts.size() != 11 || parts[0] != kKeepTag)
+    return false;
+  record.kept = parts[1];
+  record.plainName = isPlainName(record.kept, record.number);
+  record.resultDigest = parts[2];
+  record.originalDigest = parts[3];
+  TFileInfo info;
+  std::int64_t seconds = 0;
+  long nanos = 0;
+  if (!parseNumber(parts[4], record.size) || !parseNumber(parts[5], info.mode, 8) ||
+      !parseNumber(parts[6], info.owner) || !parseNumber(parts[7], info.group) ||
+      !parseNumber(parts[8], seconds) || !parseNumber(parts[9], nanos) ||
+      record.resultDigest.empty() || record.originalDigest.empty())
+    return false;
+  info.mode &= 07777;
+  info.modified = {static_cast<std::time_t>(seconds), nanos};
+  record.attributes = info;
+  record.place = unescapeText(parts[10]);
+  return record.place.starts_with('/');
+}
+
+// A record line of version 1: L|C RESULT NAME SIZE PLACE.
+bool readOldRecord(const std::vector<std::string>& parts, Record& record) {
+  if (parts.size() != 5 || (parts[0] != "L" && parts[0] != "C"))
+    return false;
+  record.resultDigest = parts[1];
+  record.kept = parts[2];
+  record.plainName = isPlainName(record.kept, record.number);
+  record.place = unescapeText(parts[4]);
+  return parseNumber(parts[3], record.size) && record.place.starts_with('/');
+}
+
+// The files an undo has done, by number, with their sizes.
+std::unordered_map<std::uint64_t, std::uint64_t> readProgress(const std::string& folder) {
+  std::unordered_map<std::uint64_t, std::uint64_t> done;
+  std::ifstream in(folder + "/" + std::string(kProgressName), std::ios::binary);
+  std::string line;
+  while (std::getline(in, line) && !in.eof()) {
+    const std::vector<std::string> parts = split(line, '\t');
+    std::uint64_t number = 0, size = 0;
+    if (parts.size() == 2 && parseNumber(parts[0], number) && parseNumber(parts[1], size))
+      done.emplace(number, size);
+  }
+  return done;
 }
 
 // Reads a journal; false when it is not one. Without `records` only the sums are wanted.
-bool readJournal(const std::string& folder, TRecordedRun& run, std::vector<Record>* records) {
+bool readJournal(const std::string& folder, Journal& journal, bool wantRecords) {
   std::ifstream in(folder + "/" + std::string(kJournalName), std::ios::binary);
   std::string line;
   if (!std::getline(in, line))
     return false;
   const std::vector<std::string> head = split(line, '\t');
-  if (head.size() < 3 || head[0] != kSignature)
+  if (head.size() < 3 || (head[0] != kSignature && head[0] != kSignatureV1))
     return false;
+  journal.version = head[0] == kSignature ? 2 : 1;
+  TRecordedRun& run = journal.run;
   run.folder = folder;
-  const std::time_t started = static_cast<std::time_t>(std::strtoll(head[1].c_str(), nullptr, 10));
-  std::tm local{};
-  localtime_r(&started, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-  run.started = text;
+  run.started = localTime(head[1]);
   run.list = unescapeText(head[2]);
+  if (head.size() >= 5) {
+    run.currentFolder = unescapeText(head[3]);
+    run.commandLine = unescapeText(head[4]);
+  }
+  const std::unordered_map<std::uint64_t, std::uint64_t> done = readProgress(folder);
+  const auto leaveOutDone = [&] {
+    for (const auto& [number, size] : done) {
+      run.files -= std::min<std::uint64_t>(run.files, 1);
+      run.bytes -= std::min(run.bytes, size);
+    }
+  };
   const std::streampos body = in.tellg();
-  if (!records && readEndLine(in, run))
+  if (!wantRecords && readEndLine(in, run)) {
+    leaveOutDone();
     return true;
+  }
   run.files = run.bytes = 0;
   in.clear();
   in.seekg(body);
-  // A line cut short by a kill has no end: it never reached its placement.
-  while (std::getline(in, line) && !in.eof()) {
+  std::string common;
+  std::unordered_set<std::uint64_t> voided;
+  while (std::getline(in, line)) {
+    // A journal of version 1 could end in a line cut short by a kill: it never reached its
+    // placement. Version 2 writes each line whole or not at all.
+    const bool whole = !in.eof();
+    if (!whole && journal.version == 1)
+      break;
     const std::vector<std::string> parts = split(line, '\t');
-    if (parts.size() != 5 || parts[0].size() != 1)
+    Record record;
+    if (whole && parts[0] == kEndTag)
       continue;
-    Record record{parts[1], parts[2], parts[0] == "L", std::strtoull(parts[3].c_str(), nullptr, 10),
-                  unescapeText(parts[4])};
+    if (whole && parts[0] == kGivenUpTag && parts.size() == 1) {
+      journal.givenUp = true;
+      continue;
+    }
+    std::uint64_t number = 0;
+    if (whole && parts[0] == kVoidTag && parts.size() == 2 && isPlainName(parts[1], number)) {
+      voided.insert(number);
+      continue;
+    }
+    const bool read =
+        whole && (journal.version == 2 ? readRecord(parts, record) : readOldRecord(parts, record));
+    if (!read) {
+      ++journal.damagedLines;
+      continue;
+    }
+    journal.records.push_back(std::move(record));
+  }
+  for (Record& record : journal.records) {
+    record.isVoid = record.plainName && voided.contains(record.number);
+    if (record.isVoid)
+      continue;
     ++run.files;
     run.bytes += record.size;
-    if (records)
-      records->push_back(std::move(record));
+    const std::string folderOfPlace = folderOf(record.place);
+    common = common.empty() ? folderOfPlace : commonFolder(common, folderOfPlace);
   }
+  run.filesFolder = withoutTrailingSlash(common);
+  leaveOutDone();
+  if (!wantRecords)
+    journal.records.clear();
   return true;
 }
 
@@ -146,38 +334,77 @@ void removeDropped(int runsFd, const std::vector<std::string>& names) {
     removeTreeAt(runsFd, name);
 }
 
+std::string sizeInMegabytes(std::uint64_t bytes) {
+  return std::to_string(bytes >> 20) + " MB";
+}
+
 } // namespace
 
+// SHA-256 through OpenSSL, which uses the processor's SHA instructions: the digests of both the
+// original and the result of each file cost less than a tenth of the time a plain one would.
 struct TContentDigest::Hash {
-  QCryptographicHash hash{QCryptographicHash::Sha256};
+  Hash() : context(EVP_MD_CTX_new()) {
+    if (!context)
+      throw std::bad_alloc();
+    EVP_DigestInit_ex(context, EVP_sha256(), nullptr);
+  }
+  ~Hash() { EVP_MD_CTX_free(context); }
+  Hash(const Hash&) = delete;
+  Hash& operator=(const Hash&) = delete;
+  EVP_MD_CTX* context;
 };
 
 TContentDigest::TContentDigest() : hash_(std::make_unique<Hash>()) {}
 TContentDigest::~TContentDigest() = default;
 
 void TContentDigest::reset() {
-  hash_->hash.reset();
+  EVP_DigestInit_ex(hash_->context, EVP_sha256(), nullptr);
 }
 
 void TContentDigest::add(std::string_view chunk) {
-  hash_->hash.addData(QByteArrayView(chunk.data(), static_cast<qsizetype>(chunk.size())));
+  EVP_DigestUpdate(hash_->context, chunk.data(), chunk.size());
 }
 
 std::string TContentDigest::hex() const {
-  return hash_->hash.result().toHex().toStdString();
+  // Read from a copy: the digest goes on taking text after it is asked for.
+  EVP_MD_CTX* copy = EVP_MD_CTX_new();
+  unsigned char value[EVP_MAX_MD_SIZE];
+  unsigned int size = 0;
+  if (!copy || EVP_MD_CTX_copy_ex(copy, hash_->context) != 1 ||
+      EVP_DigestFinal_ex(copy, value, &size) != 1)
+    size = 0;
+  EVP_MD_CTX_free(copy);
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string text;
+  text.reserve(2 * size);
+  for (unsigned int i = 0; i < size; ++i) {
+    text += kDigits[value[i] >> 4];
+    text += kDigits[value[i] & 15];
+  }
+  return text;
+}
+
+std::string TContentDigest::ofDescriptor(int fd) {
+  TContentDigest digest;
+  int error = 0;
+  const bool read = readBlocks(
+      fd,
+      [&digest](std::string_view block) {
+        digest.add(block);
+        return true;
+      },
+      error);
+  errno = error;
+  return read ? digest.hex() : std::string();
 }
 
 std::string TContentDigest::ofFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0)
     return {};
-  TContentDigest digest;
-  std::string block(1 << 16, '\0');
-  ssize_t got;
-  while ((got = ::read(fd, block.data(), block.size())) > 0)
-    digest.add(std::string_view(block.data(), static_cast<std::size_t>(got)));
+  std::string digest = ofDescriptor(fd);
   ::close(fd);
-  return got < 0 ? std::string() : digest.hex();
+  return digest;
 }
 
 std::string TUndoJournal::runsFolder() {
@@ -195,30 +422,43 @@ std::unique_ptr<TUndoJournal> TUndoJournal::start(std::string_view list, const T
   const std::string runs = runsFolder();
   std::error_code error;
   std::filesystem::create_directories(runs, error);
+  if (error) {
+    // The folder that could not be made says why (a read-only file system, a file in the way),
+    // not the missing folder that follows from it.
+    problem = "Cannot keep the undo journal in " + runs + ": " + systemReason(error.value());
+    return nullptr;
+  }
   int runsFd = ::open(runs.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   std::vector<std::string> dropped = leftoverDropped(runs);
-  // The oldest runs go first, leaving room for this one.
-  std::vector<std::string> folders = runFolders();
+  // The oldest runs go first, leaving room for this one; runs that gave up their journal go in
+  // any case.
   std::vector<TRecordedRun> recorded;
   std::uint64_t total = 0;
-  for (const std::string& folder : folders) {
-    TRecordedRun run;
-    if (!readJournal(folder, run, nullptr))
-      run.folder = folder;
-    total += run.bytes;
-    recorded.push_back(run);
+  const auto hide = [&](const std::string& folder) {
+    // Out of the listing in one step; its files go while this run converts.
+    const std::string name(extractFileName(folder));
+    const std::string hidden = std::string(kDroppedPrefix) + name;
+    if (::rename(folder.c_str(), (runs + "/" + hidden).c_str()) == 0)
+      dropped.push_back(hidden);
+    else if (errno != ENOENT) // gone already when another run dropped it first
+      removeTreeAt(runsFd, name);
+  };
+  for (const std::string& folder : runFolders()) {
+    Journal journal;
+    if (!readJournal(folder, journal, false))
+      journal.run.folder = folder;
+    if (journal.givenUp) {
+      hide(folder);
+      continue;
+    }
+    total += journal.run.bytes;
+    recorded.push_back(journal.run);
   }
   std::size_t drop = 0;
   while (drop < recorded.size() &&
          (static_cast<int>(recorded.size() - drop) >= limits.runs || total > limits.bytes)) {
     total -= recorded[drop].bytes;
-    // Out of the listing in one step; its files go while this run converts.
-    const std::string name(extractFileName(recorded[drop].folder));
-    const std::string hidden = std::string(kDroppedPrefix) + name;
-    if (::rename(recorded[drop].folder.c_str(), (runs + "/" + hidden).c_str()) == 0)
-      dropped.push_back(hidden);
-    else if (errno != ENOENT) // gone already when another run dropped it first
-      removeTreeAt(runsFd, name);
+    hide(recorded[drop].folder);
     ++drop;
   }
   const auto dropNow = [&] {
@@ -247,8 +487,9 @@ std::unique_ptr<TUndoJournal> TUndoJournal::start(std::string_view list, const T
   }
   const std::string path = folder + "/" + std::string(kJournalName);
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600);
-  const std::string head =
-      std::string(kSignature) + "\t" + std::to_string(seconds) + "\t" + escapeText(list) + "\n";
+  const std::string head = std::string(kSignature) + "\t" + std::to_string(seconds) + "\t" +
+                           escapeText(list) + "\t" + escapeText(currentFolder()) + "\t" +
+                           escapeText(ownCommandLine()) + "\n";
   int writeError = errno;
   if (fd < 0 || !writeAll(fd, head, writeError)) {
     problem = "Cannot keep the undo journal in " + runs + ": " + systemReason(writeError);
@@ -261,7 +502,8 @@ std::unique_ptr<TUndoJournal> TUndoJournal::start(std::string_view list, const T
   std::string resolved = resolvedPath(runs);
   if (resolved.empty())
     resolved = runs;
-  std::unique_ptr<TUndoJournal> journal(new TUndoJournal(folder, fd, resolved + "/"));
+  std::unique_ptr<TUndoJournal> journal(
+      new TUndoJournal(folder, fd, resolved + "/", head.size(), limits.bytes));
   if (dropped.empty() || runsFd < 0) {
     dropNow();
     return journal;
@@ -289,134 +531,348 @@ bool TUndoJournal::holds(const std::string& path) const {
 
 TUndoJournal::~TUndoJournal() {
   int ignored = 0;
-  if (files_ > 0)
-    writeAll(fd_,
-             std::string(kEndTag) + "\t" + std::to_string(files_) + "\t" + std::to_string(bytes_) +
-                 "\n",
-             ignored);
+  if (files_ > 0 && !givenUp_)
+    append(std::string(kEndTag) + "\t" + std::to_string(files_) + "\t" + std::to_string(bytes_) +
+               "\t" + escapeText(filesFolder_) + "\n",
+           ignored);
   ::close(fd_);
-  // A run that replaced nothing leaves nothing to undo.
-  if (files_ == 0) {
+  // A run that replaced nothing leaves nothing to undo; one that gave up its journal neither.
+  if (files_ == 0 || givenUp_) {
     std::error_code error;
     std::filesystem::remove_all(folder_, error);
   }
   dropped_.reset();
 }
 
-bool TUndoJournal::keep(const std::string& place, const TFileInfo& info,
-                        std::optional<std::uint64_t> size, const std::string& digest,
-                        std::string& problem) {
+bool TUndoJournal::append(const std::string& line, int& error) {
+  const std::lock_guard lock(mutex_);
+  if (writeAll(fd_, line, error)) {
+    length_ += line.size();
+    return true;
+  }
+  // Whatever part reached the file would run into the next line; when it cannot be taken back,
+  // nothing more is recorded.
+  if (::ftruncate(fd_, static_cast<off_t>(length_)) != 0)
+    broken_ = true;
+  return false;
+}
+
+std::string TUndoJournal::giveUp(const std::string& place) {
+  givenUp_ = true;
+  // Recorded first, so that a run killed now leaves a journal that no undo uses.
+  int ignored = 0;
+  const std::string line = std::string(kGivenUpTag) + "\n";
+  if (writeAll(fd_, line, ignored))
+    length_ += line.size();
+  return "This run cannot be undone: keeping the original of " + place +
+         " would take its undo journal past undoMegabytes (" + sizeInMegabytes(byteLimit_) +
+         "), so the run goes on without one (tessik --set undoMegabytes=N allows more)";
+}
+
+TKeepResult TUndoJournal::keep(const std::string& place, const TFileInfo& info,
+                               std::optional<std::uint64_t> size, const std::string& digest,
+                               std::string& message) {
+  if (givenUp_)
+    return TKeepResult::GivenUp;
+  const auto fail = [&](std::string_view what, int error) {
+    message = std::string(what) + place + " for undo: " + systemReason(error);
+    return TKeepResult::Failed;
+  };
+  if (!size) {
+    struct stat st {};
+    if (::stat(place.c_str(), &st) != 0)
+      return fail("Cannot keep the original of ", errno);
+    size = static_cast<std::uint64_t>(st.st_size);
+  }
   std::uint64_t number;
   {
     const std::lock_guard lock(mutex_);
+    if (givenUp_)
+      return TKeepResult::GivenUp;
+    if (bytes_ + *size > byteLimit_) {
+      message = giveUp(place);
+      return TKeepResult::GivenUp;
+    }
+    bytes_ += *size;
     number = ++kept_;
+  }
+  const auto unreserve = [&] {
+    const std::lock_guard lock(mutex_);
+    bytes_ -= *size;
+  };
+  const std::string original = TContentDigest::ofFile(place);
+  if (original.empty()) {
+    unreserve();
+    return fail("Cannot keep the original of ", errno);
   }
   const std::string kept = std::to_string(number);
   const std::string keptPath = folder_ + "/" + kept;
+  const std::string absolutePlace = absolutePath(place);
+  const std::string line =
+      std::string(kKeepTag) + "\t" + kept + "\t" + digest + "\t" + original + "\t" +
+      std::to_string(*size) + "\t" + (std::ostringstream() << std::oct << info.mode).str() + "\t" +
+      std::to_string(info.owner) + "\t" + std::to_string(info.group) + "\t" +
+      std::to_string(info.modified.tv_sec) + "\t" + std::to_string(info.modified.tv_nsec) + "\t" +
+      escapeText(absolutePlace) + "\n";
+  int writeError = EIO;
+  if (broken_ || !append(line, writeError)) {
+    unreserve();
+    message = "Cannot write the undo journal " + folder_ + ": " + systemReason(writeError);
+    return TKeepResult::Failed;
+  }
   // Every link from a file system other than the journal's fails alike: after the first, the
   // originals there are copied straight away.
   const auto device = static_cast<std::uint64_t>(info.device);
-  bool linked = crossDevice_ != device && ::link(place.c_str(), keptPath.c_str()) == 0;
+  const bool linked = crossDevice_ != device && ::link(place.c_str(), keptPath.c_str()) == 0;
   if (!linked && errno == EXDEV)
     crossDevice_ = device;
   if (!linked && !copyWithAttributes(place, keptPath, TCopyTarget::MustBeNew)) {
-    problem = "Cannot keep the original of " + place + " for undo: " + systemReason(errno);
-    return false;
-  }
-  if (!size) {
-    struct stat st {};
-    ::stat(keptPath.c_str(), &st);
-    size = static_cast<std::uint64_t>(st.st_size);
-  }
-  const std::string line = std::string(linked ? "L" : "C") + "\t" + digest + "\t" + kept + "\t" +
-                           std::to_string(*size) + "\t" + escapeText(absolutePath(place)) + "\n";
-  int writeError = 0;
-  if (!writeAll(fd_, line, writeError)) {
-    problem = "Cannot write the undo journal " + folder_ + ": " + systemReason(writeError);
-    ::unlink(keptPath.c_str());
-    return false;
+    const int error = errno;
+    unreserve();
+    append(std::string(kVoidTag) + "\t" + kept + "\n", writeError);
+    return fail("Cannot keep the original of ", error);
   }
   std::uint64_t files;
   {
     const std::lock_guard lock(mutex_);
     files = ++files_;
-    bytes_ += *size;
+    const std::string folder = folderOf(absolutePlace);
+    filesFolder_ = filesFolder_.empty() ? folder : commonFolder(filesFolder_, folder);
   }
   // The dropped runs' originals go at least at the pace this run keeps new ones.
   if (dropped_)
     dropped_->keepPace(static_cast<std::size_t>(files));
-  return true;
+  return TKeepResult::Kept;
 }
 
 std::vector<TRecordedRun> recordedRuns() {
   std::vector<TRecordedRun> runs;
   for (const std::string& folder : runFolders()) {
-    TRecordedRun run;
-    if (readJournal(folder, run, nullptr))
-      runs.push_back(run);
+    Journal journal;
+    if (readJournal(folder, journal, false) && !journal.givenUp)
+      runs.push_back(journal.run);
   }
   std::reverse(runs.begin(), runs.end());
   return runs;
 }
 
+namespace {
+
+// How one file of a run came out of its undo.
+enum class Outcome { Restored, Untouched, Left };
+
+// Puts back the files of one run, recording each one done.
+class RunRestorer {
+public:
+  RunRestorer(const std::string& folder, int version, TUndoResult& result)
+      : folder_(folder), version_(version), result_(result) {}
+  ~RunRestorer() {
+    if (progressFd_ >= 0)
+      ::close(progressFd_);
+  }
+
+  Outcome restore(const Record& record);
+  /// Records `record` as done, and lets its kept original go.
+  void markDone(const Record& record);
+
+private:
+  Outcome left(const Record& record, const std::string& why) {
+    result_.problems.push_back("Not restored: " + record.place + why);
+    return Outcome::Left;
+  }
+  Outcome restoreOld(const Record& record, const std::string& kept, const struct stat& keptStat);
+  bool putBack(const Record& record, int keptFd, const std::string& kept, const TFileInfo& like,
+               bool checkDigest, int& error);
+
+  const std::string& folder_;
+  int version_;
+  TUndoResult& result_;
+  int progressFd_ = -1;
+};
+
+void RunRestorer::markDone(const Record& record) {
+  if (progressFd_ < 0)
+    progressFd_ = ::open((folder_ + "/" + std::string(kProgressName)).c_str(),
+                         O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  int ignored = 0;
+  if (progressFd_ >= 0)
+    writeAll(progressFd_, record.kept + "\t" + std::to_string(record.size) + "\n", ignored);
+  ::unlink((folder_ + "/" + record.kept).c_str());
+}
+
+// Copies the kept original (open as `keptFd`) through a temporary file beside the record's
+// place and puts it there with `like`'s attributes and the kept file's extended ones; with
+// `checkDigest`, only when what was copied is the original the journal recorded.
+bool RunRestorer::putBack(const Record& record, int keptFd, const std::string& kept,
+                          const TFileInfo& like, bool checkDigest, int& error) {
+  try {
+    TTempFile temp;
+    temp.create(folderOf(record.place));
+    TContentDigest digest;
+    const auto copy = [&](std::string_view block) {
+      digest.add(block);
+      if (temp.write(block))
+        return true;
+      error = temp.error();
+      return false;
+    };
+    if (!readBlocks(keptFd, copy, error))
+      return false;
+    if (checkDigest && digest.hex() != record.originalDigest) {
+      error = 0;
+      return false;
+    }
+    temp.takeExtendedAttributesFrom(kept);
+    if (temp.putInPlace(record.place, &like, true))
+      return true;
+    error = temp.error();
+  } catch (const std::exception&) {
+    error = errno;
+  }
+  return false;
+}
+
+Outcome RunRestorer::restoreOld(const Record& record, const std::string& kept,
+                                const struct stat& keptStat) {
+  // Without a digest of the original only the result can be checked.
+  const std::string digest = TContentDigest::ofFile(record.place);
+  if (digest.empty() || digest != record.resultDigest) {
+    if (!digest.empty() && digest == TContentDigest::ofFile(kept))
+      return Outcome::Untouched;
+    return left(record, " changed after the run");
+  }
+  struct stat placeStat {};
+  if (::stat(record.place.c_str(), &placeStat) == 0 && placeStat.st_dev == keptStat.st_dev &&
+      ::rename(kept.c_str(), record.place.c_str()) == 0)
+    return Outcome::Restored;
+  const int fd = ::open(kept.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  TFileInfo like;
+  int error = errno;
+  if (fd >= 0 && fileInfo(kept, like) && putBack(record, fd, kept, like, false, error)) {
+    ::close(fd);
+    return Outcome::Restored;
+  }
+  if (fd >= 0)
+    ::close(fd);
+  return left(record, ": " + systemReason(error));
+}
+
+Outcome RunRestorer::restore(const Record& record) {
+  if (!record.plainName)
+    return left(record, " (its entry in the journal is damaged)");
+  const std::string kept = folder_ + "/" + record.kept;
+  struct stat keptStat {};
+  const bool keptThere = ::lstat(kept.c_str(), &keptStat) == 0;
+  if (keptThere && !S_ISREG(keptStat.st_mode))
+    return left(record, " (its entry in the journal is damaged)");
+  struct stat placeStat {};
+  const bool placeThere = ::stat(record.place.c_str(), &placeStat) == 0;
+  if (!placeThere && errno == ENOENT)
+    return left(record, " was deleted after the run");
+  // Still the file the run read: the run never replaced it.
+  if (keptThere && placeThere && placeStat.st_dev == keptStat.st_dev &&
+      placeStat.st_ino == keptStat.st_ino)
+    return Outcome::Untouched;
+  if (version_ == 1) {
+    if (!keptThere)
+      return left(record, " (its original is missing from the journal)");
+    return restoreOld(record, kept, keptStat);
+  }
+  const std::string now = TContentDigest::ofFile(record.place);
+  if (now.empty())
+    return left(record, ": " + systemReason(errno));
+  if (now != record.resultDigest) {
+    // Back as it was already: never replaced, or put back by an undo cut short.
+    if (now == record.originalDigest)
+      return keptThere ? Outcome::Untouched : Outcome::Restored;
+    return left(record, " changed after the run");
+  }
+  if (!keptThere)
+    return left(record, " (its original is missing from the journal)");
+  const int keptFd = ::open(kept.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (keptFd < 0)
+    return left(record, " (its original is missing from the journal)");
+  const auto changedOriginal = [&] {
+    return left(record, " (its original in the journal was changed after the run)");
+  };
+  int error = 0;
+  bool restored = false;
+  if (keptStat.st_dev == placeStat.st_dev) {
+    // The kept file itself goes back, once it is known to be the original.
+    const bool same = TContentDigest::ofDescriptor(keptFd) == record.originalDigest;
+    ::close(keptFd);
+    if (!same)
+      return changedOriginal();
+    if (::rename(kept.c_str(), record.place.c_str()) == 0)
+      return Outcome::Restored;
+    error = errno;
+  } else {
+    restored = putBack(record, keptFd, kept, *record.attributes, true, error);
+    ::close(keptFd);
+    if (restored)
+      return Outcome::Restored;
+    if (error == 0)
+      return changedOriginal();
+  }
+  return left(record, ": " + systemReason(error));
+}
+
+} // namespace
+
 TUndoResult undoRun(const TRecordedRun& run) {
   TUndoResult result;
-  TRecordedRun read;
-  std::vector<Record> records;
-  readJournal(run.folder, read, &records);
-  // The last replaced first, so a file named twice ends as it was before the run.
-  for (auto record = records.rbegin(); record != records.rend(); ++record) {
-    const std::string kept = run.folder + "/" + record->kept;
-    TFileInfo now;
-    TFileInfo original;
-    if (!fileInfo(kept, original)) {
-      result.problems.push_back("Not restored: " + record->place +
-                                " (its original is missing from the journal)");
-      continue;
-    }
-    if (fileInfo(record->place, now) && record->linked && now.device == original.device &&
-        now.inode == original.inode) {
-      ++result.untouched;
-      continue;
-    }
-    const std::string digest = TContentDigest::ofFile(record->place);
-    if (digest.empty() || digest != record->digest) {
-      if (!digest.empty() && digest == TContentDigest::ofFile(kept))
-        ++result.untouched;
-      else
-        result.problems.push_back("Not restored: " + record->place + " changed after the run");
-      continue;
-    }
-    if (record->linked && ::rename(kept.c_str(), record->place.c_str()) == 0) {
-      ++result.restored;
-      continue;
-    }
-    // A copy (or a link that cannot be moved back) goes through a temporary file beside it.
-    bool ok = false;
-    int error = 0;
-    try {
-      TTempFile temp;
-      temp.create(folderOf(record->place));
-      std::ifstream in(kept, std::ios::binary);
-      std::string block(1 << 16, '\0');
-      ok = true;
-      while (ok && in) {
-        in.read(block.data(), static_cast<std::streamsize>(block.size()));
-        ok = temp.write(std::string_view(block.data(), static_cast<std::size_t>(in.gcount())));
-      }
-      ok = ok && temp.putInPlace(record->place, &original, true);
-      error = temp.error();
-    } catch (const std::exception&) {
-      ok = false;
-      error = errno;
-    }
-    if (ok)
-      ++result.restored;
-    else
-      result.problems.push_back("Not restored: " + record->place + ": " + systemReason(error));
+  Journal journal;
+  if (!readJournal(run.folder, journal, true)) {
+    result.problems.push_back("The journal of the run in " + run.folder + " cannot be read");
+    return result;
   }
-  std::error_code ignored;
-  std::filesystem::remove_all(run.folder, ignored);
+  const std::unordered_map<std::uint64_t, std::uint64_t> done = readProgress(run.folder);
+  RunRestorer restorer(run.folder, journal.version, result);
+  bool allDone = true;
+  // The last replaced first, so a file named twice ends as it was before the run.
+  for (auto record = journal.records.rbegin(); record != journal.records.rend(); ++record) {
+    if (record->isVoid)
+      continue;
+    if (record->plainName && done.contains(record->number)) {
+      ++result.restored;
+      continue;
+    }
+    const Outcome outcome = restorer.restore(*record);
+    if (outcome == Outcome::Left) {
+      allDone = false;
+      continue;
+    }
+    ++(outcome == Outcome::Restored ? result.restored : result.untouched);
+    restorer.markDone(*record);
+  }
+  if (journal.damagedLines > 0) {
+    result.problems.push_back("The journal in " + run.folder + " has " +
+                              std::to_string(journal.damagedLines) +
+                              (journal.damagedLines == 1 ? " line" : " lines") +
+                              " that cannot be read; what they name is left as it is");
+    allDone = false;
+  }
+  // Every original was named before it was kept: one that no line names is not the run's to
+  // drop.
+  if (journal.version == 2) {
+    std::set<std::string> named = {std::string(kJournalName), std::string(kProgressName)};
+    for (const Record& record : journal.records)
+      named.insert(record.kept);
+    std::size_t strangers = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(run.folder, error))
+      strangers += named.contains(entry.path().filename().string()) ? 0 : 1;
+    if (strangers > 0) {
+      result.problems.push_back(run.folder + " holds " + std::to_string(strangers) +
+                                (strangers == 1 ? " file" : " files") +
+                                " that its journal does not name; they are left there");
+      allDone = false;
+    }
+  }
+  if (allDone) {
+    std::error_code ignored;
+    std::filesystem::remove_all(run.folder, ignored);
+  }
   return result;
 }
 

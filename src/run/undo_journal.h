@@ -25,6 +25,9 @@ public:
   std::string hex() const;
   /// The digest of the file at `path`; empty when it cannot be read.
   static std::string ofFile(const std::string& path);
+  /// The digest of what the open file `fd` holds from its current position on; empty when it
+  /// cannot be read.
+  static std::string ofDescriptor(int fd);
 
 private:
   struct Hash;
@@ -37,12 +40,24 @@ struct TUndoLimits {
   std::uint64_t bytes = 1ull << 30;
 };
 
+/// What TUndoJournal::keep did with an original.
+enum class TKeepResult {
+  Kept,    ///< recorded: the file may be replaced
+  GivenUp, ///< the run's originals passed the size limit, so the run keeps no journal: the file
+           ///< may be replaced, without undo
+  Failed,  ///< not kept: the file must stay as it is
+};
+
 /// One run's journal: a folder under the state folder ($XDG_STATE_HOME/tessik/runs/) holding,
 /// for each file the run replaced in place, the original (a hard link where the file system
-/// allows, else a copy with its permissions and times) and a line naming the file and the digest
-/// of the result written. Each line is written before its result is put in place, in one write,
-/// so a run cut short (even by kill -9) can be undone for the files it placed. The journal's
-/// file is open only while its run lasts; at its end a last line sums up what it holds.
+/// allows, else a copy with its owner, permissions, times, ACL and user extended attributes)
+/// and a line naming the file, its attributes, the digest of the original and the digest of the
+/// result written. Each line is written before its original is kept and before its result is
+/// put in place, in one write, so a run cut short (even by kill -9) can be undone for the files
+/// it placed, and every original in the folder is named by a line. The journal's file is open
+/// only while its run lasts; at its end a last line sums up what it holds. A run whose
+/// originals would take more than the size limit keeps no journal: at the file that passes the
+/// limit the journal is given up (its originals removed at the run's end) and the run goes on.
 ///
 /// Runs dropped to stay within the limits leave the listing at once (their folder is renamed to
 /// a hidden one) and are removed while the run converts, one of their files for each original
@@ -53,32 +68,47 @@ public:
   /// The folder the journals live in.
   static std::string runsFolder();
   /// Starts the journal of a new run of `list` (its description), dropping the oldest runs
-  /// beyond `limits`. Null with `problem` set when it cannot be written.
+  /// beyond `limits`. It records the current folder and this process's command line. Null with
+  /// `problem` set when it cannot be written.
   static std::unique_ptr<TUndoJournal> start(std::string_view list, const TUndoLimits& limits,
                                              std::string& problem);
   ~TUndoJournal();
 
   /// Keeps the original at `place` (the file replaced; `info` its attributes, `size` its size
-  /// when known, else the kept file is examined) and records the result's digest, before the
-  /// result replaces it. False with `problem` set when it could not.
-  bool keep(const std::string& place, const TFileInfo& info, std::optional<std::uint64_t> size,
-            const std::string& digest, std::string& problem);
+  /// when known, else the file is examined) and records it with the result's digest, before the
+  /// result replaces it. `message` tells why when it failed, and says that the run cannot be
+  /// undone when the journal is given up (once).
+  TKeepResult keep(const std::string& place, const TFileInfo& info,
+                   std::optional<std::uint64_t> size, const std::string& digest,
+                   std::string& message);
 
   /// True when `path`, which names no link itself (its folders may be links), lies in the
   /// folder of the journals.
   bool holds(const std::string& path) const;
 
 private:
-  TUndoJournal(std::string folder, int fd, std::string runs)
-      : folder_(std::move(folder)), fd_(fd), runs_(std::move(runs)) {}
+  TUndoJournal(std::string folder, int fd, std::string runs, std::uint64_t length,
+               std::uint64_t byteLimit)
+      : folder_(std::move(folder)), fd_(fd), runs_(std::move(runs)), length_(length),
+        byteLimit_(byteLimit) {}
+
+  /// Appends `line` in one write; a write cut short is taken back, so a line is whole or absent.
+  bool append(const std::string& line, int& error);
+  /// Called with mutex_ held, by the keep that passes the limit.
+  std::string giveUp(const std::string& place);
 
   std::mutex mutex_;
   std::string folder_;
   int fd_;
   std::string runs_;        // the journals' folder, links resolved, with a trailing '/'
+  std::uint64_t length_;    // of the journal's file, for taking back a short write
+  std::uint64_t byteLimit_; // of the originals one run may keep
   std::uint64_t kept_ = 0;  // names given to originals, failed ones too
-  std::uint64_t files_ = 0; // lines written
-  std::uint64_t bytes_ = 0; // of the originals those lines name
+  std::uint64_t files_ = 0; // originals kept
+  std::uint64_t bytes_ = 0; // of the originals kept or being kept
+  std::string filesFolder_; // the folder all the files kept lie in, with a trailing '/'
+  std::atomic<bool> givenUp_ = false;
+  std::atomic<bool> broken_ = false;               // a line cut short could not be taken back
   std::unique_ptr<TDroppedRuns> dropped_;          // the runs dropped at the start
   std::atomic<std::uint64_t> crossDevice_ = ~0ull; // a device whose files cannot be linked here
   // A run's files share few folders: each is resolved once.
@@ -91,8 +121,11 @@ struct TRecordedRun {
   std::string folder;
   std::string started; ///< local time, "YYYY-MM-DD HH:MM:SS"
   std::string list;
-  std::uint64_t files = 0;
-  std::uint64_t bytes = 0; ///< of the originals kept
+  std::string currentFolder; ///< where it was started; empty when the journal does not say
+  std::string filesFolder;   ///< the folder all its files lie in; empty when it kept none
+  std::string commandLine;   ///< of the program that ran it; empty when the journal does not say
+  std::uint64_t files = 0;   ///< still to be undone
+  std::uint64_t bytes = 0;   ///< of their originals
 };
 
 /// The recorded runs, the last first.
@@ -100,14 +133,17 @@ std::vector<TRecordedRun> recordedRuns();
 
 /// What undoing a run came to.
 struct TUndoResult {
+  /// Files put back, or found back as they were (put back by an undo cut short).
   std::uint64_t restored = 0;
   std::uint64_t untouched = 0; ///< files the run never replaced (cut short before)
   std::vector<std::string> problems;
 };
 
-/// Restores the files of `run` whose text is still what the run wrote, and reports each file
-/// changed since ("Not restored: <path> changed after the run"). The run's journal is removed
-/// afterwards.
+/// Restores the files of `run` whose text is still what the run wrote and whose kept original
+/// is still what the run kept, and reports each of the others ("Not restored: <path> changed
+/// after the run"). Each file done is recorded at once, so an undo cut short is finished by the
+/// next. The run's journal is removed once every file is done; until then the run stays listed
+/// with the files left.
 TUndoResult undoRun(const TRecordedRun& run);
 
 } // namespace tessik

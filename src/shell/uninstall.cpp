@@ -22,14 +22,4 @@ bool uninstallProgram(std::string_view name, std::string_view programFolder,
   return true;
 }
 
-bool isUninstallRequest(const std::vector<std::string>& arguments) {
-  if (arguments.empty())
-    return false;
-  std::string first = arguments.front();
-  for (char& c : first)
-    if (c >= 'a' && c <= 'z')
-      c = static_cast<char>(c - 'a' + 'A');
-  return first == "/UNINSTALL";
-}
-
 } // namespace tessik

@@ -5,7 +5,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace tessik {
 
@@ -33,8 +32,5 @@ std::string uninstallCompleteMessage(std::string_view name, std::string_view pro
 /// Either way the caller ends the program afterwards. True when `removal` ran.
 bool uninstallProgram(std::string_view name, std::string_view programFolder,
                       const std::function<void()>& removal, TUninstallDialogs& dialogs);
-
-/// True when the first argument, in any case, is "/UNINSTALL".
-bool isUninstallRequest(const std::vector<std::string>& arguments);
 
 } // namespace tessik

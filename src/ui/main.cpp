@@ -1,6 +1,7 @@
 #include "arguments/window_arguments.h"
 #include "platform/clipboard.h"
 #include "platform/descriptor_limit.h"
+#include "run/exit_status.h"
 #include "run/run_controller.h"
 #include "shell/desktop_integration.h"
 #include "shell/program_version.h"
@@ -59,9 +60,9 @@ int main(int argc, char* argv[]) {
   window.show();
   // The arguments as given, in the file system's encoding (Qt has taken out its own options).
   std::vector<std::string> arguments;
-  const QStringList given = QApplication::arguments();
-  for (qsizetype i = 1; i < given.size(); ++i) {
-    arguments.push_back(QFile::encodeName(given[i]).toStdString());
+  const QStringList qtArguments = QApplication::arguments();
+  for (qsizetype i = 1; i < qtArguments.size(); ++i) {
+    arguments.push_back(QFile::encodeName(qtArguments[i]).toStdString());
   }
   // With /Q no one may see the window: its errors go to standard error too. Those met while the
   // command line is read come before /Q is known, so they wait for it.
@@ -73,7 +74,9 @@ int main(int argc, char* argv[]) {
       heldErrors->emplace_back(text);
     }
   };
-  window.afterCreate(tessik::readWindowArguments(arguments).commandLine);
+  const tessik::TWindowArguments given = tessik::readWindowArguments(arguments);
+  window.setBackupSuffix(given.backupSuffix);
+  window.afterCreate(given.commandLine);
   // The command line's own problems it has named already.
   if (controller.quitWhenDone && window.commandLineProblems() == 0) {
     for (const std::string& text : *heldErrors) {
@@ -88,10 +91,6 @@ int main(int argc, char* argv[]) {
     return status;
   }
   // A script that asked to quit after the runs learns how they went, as from tessik.
-  if (window.commandLineProblems() > 0) {
-    return 2;
-  }
-  const bool failed = controller.errorsReported > 0 || controller.runsWithErrors > 0 ||
-                      controller.runsInterrupted > 0;
-  return failed ? 1 : status;
+  const int outcome = tessik::exitStatus(window.commandLineProblems(), controller);
+  return outcome != tessik::kExitSuccess ? outcome : status;
 }

@@ -1,19 +1,18 @@
 #include "ui/main_window.h"
 
-#include "arguments/command_line.h"
 #include "model/conversion_catalogue.h"
 #include "model/description_entries.h"
 #include "model/editor_page.h"
 #include "model/io_entries.h"
 #include "model/list_object.h"
 #include "model/map_entry.h"
-#include "model/value_ranges.h"
 #include "platform/clipboard.h"
 #include "platform/desktop_clipboard.h"
 #include "platform/file_system.h"
 #include "run/list_chain.h"
-#include "run/placement_guard.h"
 #include "run/run_controller.h"
+#include "run/run_plan.h"
+#include "run/undo_limits.h"
 #include "shell/help_menu.h"
 #include "shell/shell_open.h"
 #include "shell/uninstall.h"
@@ -701,34 +700,54 @@ void TMainWindow::commentsChange() {
 }
 
 void TMainWindow::beginButtonClick(bool clipboardMode) {
-  // What the page shows is what runs, so it is checked after the commit. A list with a pattern
-  // that does not compile is not run: it was reported when committed.
+  // What the page shows is what runs.
   commitShownEntry(doc);
-  if (const std::string problem = doc.firstProblem(); !problem.empty()) {
-    showSelectedEntry();
-    dialogs.showError(fromAnsi(problem));
-    return;
-  }
-  if (!valuesInRange(doc)) {
-    showRows();
-    return;
-  }
-  // Files go through as many chains at once as there are processors, when the list allows.
-  TKeepOriginals keep;
-  if (!clipboardMode && !keepOriginalsForRun(keep))
-    return;
-  const auto adapt = [&keep](TFilter& head) {
-    if (keep.journal)
-      guardPlacement(head, keep);
-  };
-  std::unique_ptr<TFilter> chain = clipboardMode ? create_filters(doc, TChainMode::Clipboard)
-                                                 : create_run_filters(doc, processorCount(), adapt);
-  showRows();
-  if (!chain) {
+  TRunPlan plan =
+      TRunPlan::build(doc, runOptions(clipboardMode ? TRunEnds::Clipboard : TRunEnds::List));
+  showSelectedEntry();
+  if (plan.ready())
+    controller.startRun(std::move(plan), {.promptsAllowed = true, .closeWhenDone = false});
+  else if (!reportRefusedRun(plan))
     controller.logError("No filters have been specified");
-    return;
+}
+
+TRunOptions TMainWindow::runOptions(TRunEnds ends) const {
+  TRunOptions options;
+  options.ends = ends;
+  // Files go through as many chains at once as there are processors, when the list allows.
+  options.jobs = processorCount();
+  options.backupSuffix = backupSuffix_;
+  // Read for each run: tessik --set may have changed them while the window is open.
+  options.undoLimits = rememberedUndoLimits();
+  return options;
+}
+
+bool TMainWindow::reportRefusedRun(const TRunPlan& plan) {
+  // A list with a pattern that does not compile was reported when committed; it is not run.
+  if (const TPlanProblem* problem = plan.problem(TPlanProblem::Kind::List)) {
+    dialogs.showError(fromAnsi(problem->text));
+    return true;
   }
-  controller.startRun(std::move(chain), true, false);
+  // Titles are the list's bytes.
+  QStringList ranges;
+  for (const TPlanProblem& problem : plan.problems()) {
+    if (problem.kind == TPlanProblem::Kind::Range) {
+      ranges << fromAnsi(problem.text);
+    }
+  }
+  if (!ranges.isEmpty()) {
+    statusBarText(ranges.front());
+    dialogs.showError(ranges.join(QLatin1Char('\n')));
+    return true;
+  }
+  // Nothing is replaced that could not be taken back.
+  if (const TPlanProblem* problem = plan.problem(TPlanProblem::Kind::Journal)) {
+    dialogs.showError(QString::fromUtf8(problem->text) +
+                      QStringLiteral(" - the files were not converted (tessik --set undoRuns=0 "
+                                     "turns undo off)"));
+    return true;
+  }
+  return false;
 }
 
 void TMainWindow::New1Click() {
@@ -811,21 +830,6 @@ void TMainWindow::statusBarText(const QString& text) {
   statusLabel->repaint();
 }
 
-bool TMainWindow::valuesInRange(const TFilterListDocument& list) {
-  const std::vector<std::string> problems = valueRangeProblems(list);
-  if (problems.empty()) {
-    return true;
-  }
-  // Titles are the list's bytes.
-  QStringList lines;
-  for (const std::string& problem : problems) {
-    lines << fromAnsi(problem);
-  }
-  statusBarText(lines.front());
-  dialogs.showError(lines.join(QLatin1Char('\n')));
-  return false;
-}
-
 void TMainWindow::statusBarStandardText() {
   statusBarText(QStringLiteral("Welcome to Tessik!"));
 }
@@ -863,9 +867,9 @@ void TMainWindow::closeEvent(QCloseEvent* event) {
     return;
   }
   // Runs still going are stopped: each leaves its current file as it was.
-  if (controller.threadCount > 0) {
+  if (controller.runCount > 0) {
     controller.cancelAll();
-    while (controller.threadCount > 0) {
+    while (controller.runCount > 0) {
       QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     }
   }

@@ -29,7 +29,6 @@ namespace tessik {
 
 class TClipboardViewer;
 class TPreviewPane;
-struct TKeepOriginals;
 class TDialogs;
 class TEntryList;
 class TListObject;
@@ -38,6 +37,9 @@ class TTaskMenu;
 class TTrayIcon;
 class TQtEditorPage;
 class TRunController;
+class TRunPlan;
+struct TRunOptions;
+enum class TRunEnds;
 
 /// The main window (`TmainForm`): the filter list beside the notebook of editor pages, the files
 /// to process, the comments, the menus, the tool bar, the bottom panel and the status bar. It
@@ -119,9 +121,15 @@ public:
   void statusBarStandardText();
   /// Tools, "&Clipboard viewer": the program's own viewer, shown, raised and read again.
   TClipboardViewer& showClipboardViewer();
-  /// True when every width and size of `list` lies in its range, as the command line checks
-  /// before a run; otherwise says which in an error box and on the status bar, and false.
-  bool valuesInRange(const TFilterListDocument& list);
+  /// What the window's runs over `ends` are asked for: as many files at once as there are
+  /// processors, the remembered undo limits and the backup suffix given at start.
+  TRunOptions runOptions(TRunEnds ends) const;
+  /// Each original a run replaces in place stays as its name + `suffix` (none when empty).
+  void setBackupSuffix(std::string suffix) { backupSuffix_ = std::move(suffix); }
+  /// Says why `plan` was refused, in an error box (widths and sizes out of range also on the
+  /// status bar); false when it was refused only for want of a filter, which each command says
+  /// its own way.
+  bool reportRefusedRun(const TRunPlan& plan);
 
 public slots:
   void ListBox1Click();
@@ -193,9 +201,6 @@ private:
   /// The file list above the Preview pane.
   QWidget* buildFilesAndPreview(QWidget* filesPage);
   void previewSelectedFile();
-  /// What a run of the Go button keeps of the files it replaces (the undo journal); false when
-  /// the journal cannot be started, which the user has been told.
-  bool keepOriginalsForRun(TKeepOriginals& keep);
 
   TRunController& controller;
   TDialogs& dialogs;
@@ -222,6 +227,7 @@ private:
   TPreviewPane* preview_ = nullptr;
   std::unique_ptr<QPrinter> printer_;
   int commandLineProblems_ = 0;
+  std::string backupSuffix_;
   std::optional<TDesktopPlaces> desktop;
   TTaskMenu* tasks = nullptr;
   TTrayIcon* tray = nullptr;

@@ -7,6 +7,7 @@
 #include "model/file_list.h"
 #include "model/list_object.h"
 #include "platform/file_system.h"
+#include "run/command_line_runs.h"
 #include "run/run_controller.h"
 #include "shell/settings.h"
 #include "ui/ansi_text.h"
@@ -376,7 +377,8 @@ void TMainWindow::processCommandLine(const std::vector<std::string>& arguments) 
   commitShownEntry(doc);
   TEditorPage* page = doc.page();
   doc.setEditorPage(nullptr);
-  TCommandLine commandLine(doc, controller);
+  TCommandLineRuns runs(controller, runOptions(TRunEnds::List));
+  TCommandLine commandLine(doc, runs);
   commandLine.listCommands = &commands;
   TListOptions listOptions(doc, commandLine, settings, std::cout);
   commandLine.onLongOption = [&](const std::string& option) {
@@ -392,13 +394,13 @@ void TMainWindow::processCommandLine(const std::vector<std::string>& arguments) 
   tessik::showSelectedEntry(doc);
   showDocument();
   if (commandLine.usageProblems() == 0) {
-    listOptions.saveLists(controller);
-    commandLine.startRuns();
+    listOptions.saveLists();
+    runs.startRuns();
     // No run will end to end the program (a list only printed or saved).
-    if (controller.quitWhenDone && controller.threadCount == 0 && controller.onTerminate) {
+    if (controller.quitWhenDone && controller.runCount == 0 && controller.onTerminate) {
       QTimer::singleShot(0, this, [this] { controller.onTerminate(); });
     }
-  } else if (controller.quitWhenDone && controller.threadCount == 0) {
+  } else if (controller.quitWhenDone && controller.runCount == 0) {
     // A script that asked to quit must not wait on a window: nothing was run, and it is told why.
     commandLineProblems_ = commandLine.usageProblems();
     for (const std::string& problem : commandLine.usageProblemTexts()) {

@@ -1,7 +1,4 @@
-#include "cli/settings_options.h"
-#include "model/io_entries.h"
 #include "model/list_object.h"
-#include "run/placement_guard.h"
 #include "run/run_controller.h"
 #include "run/undo_command.h"
 #include "ui/dialogs.h"
@@ -41,32 +38,9 @@ void TMainWindow::previewSelectedFile() {
     preview_->setSource(doc.fileList[static_cast<std::size_t>(row)]);
 }
 
-bool TMainWindow::keepOriginalsForRun(TKeepOriginals& keep) {
-  const auto* output =
-      doc.count() > 0 ? dynamic_cast<const TOutputObject*>(&doc.entry(doc.count() - 1)) : nullptr;
-  const bool inPlace = output && output->outputToFile && !output->testMode &&
-                       !output->changeExtension && !output->changeBaseDir;
-  const TUndoLimits limits = undoLimits();
-  if (!inPlace || limits.runs <= 0)
-    return true;
-  std::string description = doc.filterListFileName;
-  if (description.empty())
-    for (int i = 1; i + 1 < doc.count(); ++i)
-      description += (i > 1 ? ", " : "") + doc.entry(i).title();
-  std::string problem;
-  keep.journal = TUndoJournal::start(description, limits, problem);
-  if (keep.journal)
-    return true;
-  // Nothing is replaced that could not be taken back.
-  dialogs.showError(QString::fromUtf8(problem) +
-                    QStringLiteral(" - the files were not converted (tessik --set undoRuns=0 "
-                                   "turns undo off)"));
-  return false;
-}
-
 void TMainWindow::Undolastrun1Click() {
   // A run in progress may still be replacing the files its journal names.
-  if (controller.threadCount > 0) {
+  if (controller.runCount > 0) {
     const QString text = QStringLiteral("Wait for the runs in progress to end before undoing");
     dialogs.showError(text);
     statusBarText(text);

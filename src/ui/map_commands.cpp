@@ -228,8 +228,10 @@ void TMapCommands::saveMapClick() {
 }
 
 void TMapCommands::Createbasedonfilters1Click() {
+  // The entry being edited counts as its page shows it.
+  commitShownEntry(window.document());
   std::optional<CharacterMap> map = baseMapOnFilterList(window.document());
-  window.showRows();
+  window.showSelectedEntry();
   if (!map) {
     dialogs.showError(QStringLiteral("The filter list is empty"));
     return;

@@ -3,8 +3,8 @@
 #include "model/component_stream.h"
 #include "model/filter_list_document.h"
 #include "model/filter_list_file.h"
-#include "run/list_chain.h"
 #include "run/run_controller.h"
+#include "run/run_plan.h"
 #include "ui/folder_menu.h"
 #include "ui/main_window.h"
 
@@ -91,16 +91,15 @@ void TTaskMenu::TaskMenuClick(const std::string& path) {
     controller.logError(error.what());
     return;
   }
-  if (!window.valuesInRange(hidden)) {
+  TRunPlan plan = TRunPlan::build(
+      hidden, window.runOptions(forceClipboard() ? TRunEnds::Clipboard : TRunEnds::List));
+  if (!plan.ready()) {
+    if (!window.reportRefusedRun(plan)) {
+      window.statusBarText(QStringLiteral("Error - no filters have been specified"));
+    }
     return;
   }
-  std::unique_ptr<TFilter> chain =
-      create_filters(hidden, forceClipboard() ? TChainMode::Clipboard : TChainMode::Normal);
-  if (!chain) {
-    window.statusBarText(QStringLiteral("Error - no filters have been specified"));
-    return;
-  }
-  controller.startRun(std::move(chain), true, true);
+  controller.startRun(std::move(plan), {.promptsAllowed = true, .closeWhenDone = true});
 }
 
 } // namespace tessik

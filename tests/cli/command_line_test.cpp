@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace tessik {
@@ -314,7 +315,7 @@ TEST(CommandLine, OptionSwitchesHoldForTheirRunWhereverTheyStandAroundAFilterLis
       {"date before", {"/N", "/F=plain.fll", "--print"}, "Retain date/time: TRUE\n"},
       {"subfolders before", {"/I", "/F=plain.fll", "--print"}, "Include subfolders: FALSE\n"},
       {"binary before", {"/BS", "/F=plain.fll", "--print"}, "Binary files: 1\n"},
-      {"unreadable list", {"/T", "/F=gone.fll", "--print"}, "Test mode: TRUE\n"},
+
       {"not past /G", {"/T", "/G", "/F=plain.fll", "--print"}, "Test mode: FALSE\n"},
   };
   for (const Row& row : rows) {
@@ -322,6 +323,11 @@ TEST(CommandLine, OptionSwitchesHoldForTheirRunWhereverTheyStandAroundAFilterLis
     const ProgramResult result = folder.run(row.arguments);
     EXPECT_NE(result.out.find(row.expected), std::string::npos) << result.out;
   }
+
+  // A list that cannot be read prints nothing at all.
+  const ProgramResult unreadable = folder.run({"/T", "/F=gone.fll", "--print"});
+  EXPECT_EQ(unreadable.status, 2);
+  EXPECT_EQ(unreadable.out, "");
 
   // Test mode asked for before the list is loaded leaves the file as it was.
   folder.write("f.txt", "text\n");
@@ -336,8 +342,8 @@ TEST(CommandLine, AFilterListThatCannotBeReadIsReportedAndNothingRuns) {
   const ProgramResult result = folder.run({"/F=missing.fll", "/CU", "--print"});
   EXPECT_EQ(result.status, 2);
   EXPECT_NE(result.err.find("Cannot open file missing.fll"), std::string::npos) << result.err;
-  EXPECT_EQ(entriesOf(result.out),
-            (std::vector<std::string>{kInput, "Convert to UPPERCASE", kOutput}));
+  // A command line that cannot be carried out prints no list either.
+  EXPECT_EQ(result.out, "");
 
   folder.write("junk.fll", "TPF0 not a filter list");
   const ProgramResult junk = folder.run({"/F=junk.fll", "--print"});
@@ -348,8 +354,14 @@ TEST(CommandLine, AFilterListThatCannotBeReadIsReportedAndNothingRuns) {
   const ProgramResult folderGiven = folder.run({"/F=sub", "/CU", "--print"});
   EXPECT_EQ(folderGiven.status, 2);
   EXPECT_NE(folderGiven.err.find("Cannot open file sub"), std::string::npos) << folderGiven.err;
-  EXPECT_EQ(entriesOf(folderGiven.out),
-            (std::vector<std::string>{kInput, "Convert to UPPERCASE", kOutput}));
+  EXPECT_EQ(folderGiven.out, "");
+  // A named pipe is not read (nor waited for) as a list.
+  ASSERT_EQ(::mkfifo(folder.file("pipe.fll").c_str(), 0600), 0);
+  const ProgramResult pipe = folder.run({"/F=pipe.fll", "--print"});
+  EXPECT_EQ(pipe.status, 2);
+  EXPECT_NE(pipe.err.find("Cannot open file pipe.fll: not a regular file"), std::string::npos)
+      << pipe.err;
+  EXPECT_EQ(pipe.out, "");
 
   // The list that could not be built as asked is neither run nor saved.
   ASSERT_EQ(folder.run({"--set", "testMode=0"}).status, 0);
@@ -377,10 +389,13 @@ TEST(CommandLine, FileListsAddEveryLineAndFoldersGetAWildcard) {
   ProgramFolder folder;
   folder.write("sub/x.txt", "x");
   folder.write("list.txt", "one.txt\r\nsub\nsub/\r\rlast.txt\n");
+  const ProgramResult listed = folder.run({"/L=list.txt", "--print"});
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  EXPECT_EQ(filesOf(listed.out),
+            (std::vector<std::string>{"one.txt", "sub/*.*", "sub/*.*", "", "last.txt"}));
   const ProgramResult result = folder.run({"/L=list.txt", "/L=absent.txt", "/L=sub", "--print"});
   EXPECT_EQ(result.status, 2);
-  EXPECT_EQ(filesOf(result.out),
-            (std::vector<std::string>{"one.txt", "sub/*.*", "sub/*.*", "", "last.txt"}));
+  EXPECT_EQ(result.out, "");
   EXPECT_NE(result.err.find("Cannot open file absent.txt: " + std::string(std::strerror(ENOENT))),
             std::string::npos)
       << result.err;

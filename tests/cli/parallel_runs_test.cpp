@@ -237,10 +237,12 @@ TEST_F(ParallelRuns, AKillAtAnyMomentLeavesEveryOriginalUntouchedOrFullyConverte
 
   std::mt19937 random(5);
   int partial = 0;
-  for (int round = 0; round < 12; ++round) {
+  // A loaded machine can make the measured run unlike the later ones: go on over the run again
+  // until a kill has landed midway.
+  for (int round = 0; round < 12 || (partial == 0 && round < 48); ++round) {
     writeFiles();
     const auto delay = std::chrono::duration_cast<std::chrono::microseconds>(whole) *
-                       (round + (random() % 100) / 100.0) / 12;
+                       (round % 12 + (random() % 100) / 100.0) / 12;
     const pid_t pid = startRun();
     std::this_thread::sleep_for(delay);
     ::kill(pid, SIGKILL);

@@ -1,5 +1,7 @@
 #include "program_runner.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
@@ -150,6 +152,26 @@ TEST_F(PreviewAndUndo, TheDiffOfStandardInputNamesBinaryResults) {
   EXPECT_EQ(binary.out, "Binary result differs: tree/bin.dat\n");
 }
 
+TEST_F(PreviewAndUndo, APreviewThatCannotBeWrittenSaysSoAndFails) {
+  writeTree();
+  const std::string noSpace = "Cannot write standard output: " + std::string(std::strerror(ENOSPC));
+  for (const std::vector<std::string>& arguments :
+       {with({"--diff"}), with({"--dry-run"}), with({"--diff", "--jobs=3"}),
+        with({"--dry-run", "--jobs=3"})}) {
+    SCOPED_TRACE(arguments.front() + " " + arguments[1]);
+    const ProgramResult full = folder.runWithOutputTo("/dev/full", arguments);
+    EXPECT_EQ(full.status, 1);
+    // Said once, however many files had more to show.
+    const std::size_t said = full.err.find(noSpace);
+    EXPECT_NE(said, std::string::npos) << full.err;
+    EXPECT_EQ(full.err.find(noSpace, said + 1), std::string::npos) << full.err;
+  }
+  const ProgramResult standardInput = folder.runWithOutputTo(
+      "/dev/full", {"--stdio", "--diff", "/S=cat", "/R=dog", "/G"}, "a cat\n");
+  EXPECT_EQ(standardInput.status, 1);
+  EXPECT_NE(standardInput.err.find(noSpace), std::string::npos) << standardInput.err;
+}
+
 TEST_F(PreviewAndUndo, BackupsKeepTheOriginalsByteForByte) {
   writeTree();
   const Snapshot before = snapshot(folder.path() / "tree");
@@ -194,7 +216,7 @@ TEST_F(PreviewAndUndo, UndoRestoresEveryFileExceptOneEditedAfterTheRun) {
   expected.attributes.erase("sub");
   now.attributes.erase("sub");
   EXPECT_TRUE(now == expected);
-  // The run is gone from the journal once undone.
+  // The run stays with the file it could not put back, which is refused again.
   EXPECT_EQ(run({"--undo"}).status, 1);
 }
 
@@ -253,13 +275,9 @@ TEST_F(PreviewAndUndo, ARunKilledMidwayCanBeUndone) {
     folder.write(name, originals[name]);
   }
   // Killed once the journal has some files (or after the run, when it was quicker).
-  const std::string script =
-      "cd '" + folder.path().string() + "' && export TESSIK_SETTINGS=.io/settings.ini HOME=home " +
-      "XDG_STATE_HOME='" + folder.file("state") + "'; '" + TESSIK_BINARY_DIR +
-      "/bin/tessik' --quiet --jobs=1 many /CU /G & pid=$!; for i in $(seq 2000); do "
-      "n=$(cat state/tessik/runs/*/journal 2>/dev/null | wc -l); [ \"$n\" -gt 100 ] && break; "
-      "sleep 0.005; done; kill -9 $pid; wait $pid; exit 0";
-  ASSERT_EQ(std::system(script.c_str()), 0);
+  folder.runKilledWhen({"--quiet", "--jobs=1", "many", "/CU", "/G"},
+                       {"XDG_STATE_HOME=" + folder.file("state"), "HOME=" + folder.file("home")},
+                       "state/tessik/runs/*/journal", 100);
   const ProgramResult undo = run({"--undo"});
   EXPECT_EQ(undo.status, 0) << undo.err;
   for (const auto& [name, bytes] : originals)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -7,6 +8,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <glob.h>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -39,10 +42,23 @@ public:
   ProgramResult run(const std::vector<std::string>& arguments, const std::string& input = {},
                     const std::vector<std::string>& environment = {}) const;
 
+  /// Runs the program as run() does, with standard output written to `output` (/dev/full, say)
+  /// instead of being kept.
+  ProgramResult runWithOutputTo(const std::string& output,
+                                const std::vector<std::string>& arguments,
+                                const std::string& input = {}) const;
+
   /// Runs the program with standard input on a pipe, interrupts it (`signal`, SIGINT unless
   /// given) once it is ready to take the signal, then writes `input` and closes the pipe.
   ProgramResult runInterrupted(const std::vector<std::string>& arguments, const std::string& input,
                                int signal = SIGINT) const;
+
+  /// Runs the program and kills it (SIGKILL, which it cannot catch) once the files that
+  /// `pattern` (a wildcard under the folder) names hold more than `lines` lines in all; or lets
+  /// it end, when it ends first.
+  void runKilledWhen(const std::vector<std::string>& arguments,
+                     const std::vector<std::string>& environment, const std::string& pattern,
+                     std::size_t lines) const;
 
   /// Runs the program and sends it `signal` `count` times, as soon as it is ready to take it
   /// (a second one comes while it stops after the first). `status` is -1 when the program ended
@@ -54,7 +70,8 @@ private:
   /// Waits until the program catches `signal`.
   static void awaitCatching(pid_t pid, int signal);
   ProgramResult start(const std::vector<std::string>& arguments, int inputFd,
-                      const std::vector<std::string>& environment, pid_t& pid) const;
+                      const std::vector<std::string>& environment, pid_t& pid,
+                      const std::string& output = {}) const;
   ProgramResult finish(pid_t pid) const;
 
   std::filesystem::path folder;
@@ -87,8 +104,8 @@ inline std::string ProgramFolder::read(const std::string& name) const {
 }
 
 inline ProgramResult ProgramFolder::start(const std::vector<std::string>& arguments, int inputFd,
-                                          const std::vector<std::string>& environment,
-                                          pid_t& pid) const {
+                                          const std::vector<std::string>& environment, pid_t& pid,
+                                          const std::string& output) const {
   const std::filesystem::path io = folder / ".io";
   const std::string program = std::string(TESSIK_BINARY_DIR) + "/bin/tessik";
   std::vector<std::string> env = {
@@ -106,7 +123,8 @@ inline ProgramResult ProgramFolder::start(const std::vector<std::string>& argume
   if (pid == 0) {
     if (::chdir(folder.c_str()) != 0)
       ::_exit(126);
-    const int out = ::open((io / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int out = ::open(output.empty() ? (io / "out").c_str() : output.c_str(),
+                           O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = ::open((io / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ::dup2(inputFd, 0);
     ::dup2(out, 1);
@@ -146,6 +164,49 @@ inline ProgramResult ProgramFolder::run(const std::vector<std::string>& argument
   start(arguments, in, environment, pid);
   ::close(in);
   return finish(pid);
+}
+
+inline ProgramResult ProgramFolder::runWithOutputTo(const std::string& output,
+                                                    const std::vector<std::string>& arguments,
+                                                    const std::string& input) const {
+  const std::filesystem::path io = folder / ".io";
+  std::filesystem::create_directories(io);
+  std::ofstream(io / "out", std::ios::trunc);
+  std::ofstream(io / "in", std::ios::binary) << input;
+  const int in = ::open((io / "in").c_str(), O_RDONLY | O_CLOEXEC);
+  pid_t pid = -1;
+  start(arguments, in, {}, pid, output);
+  ::close(in);
+  return finish(pid);
+}
+
+inline void ProgramFolder::runKilledWhen(const std::vector<std::string>& arguments,
+                                         const std::vector<std::string>& environment,
+                                         const std::string& pattern, std::size_t lines) const {
+  std::filesystem::create_directories(folder / ".io");
+  const int in = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  pid_t pid = -1;
+  start(arguments, in, environment, pid);
+  ::close(in);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  int status = 0;
+  while (::waitpid(pid, &status, WNOHANG) == 0) {
+    std::size_t found = 0;
+    glob_t matches{};
+    if (::glob((folder / pattern).c_str(), 0, nullptr, &matches) == 0)
+      for (std::size_t i = 0; i < matches.gl_pathc; ++i) {
+        std::ifstream file(matches.gl_pathv[i], std::ios::binary);
+        found += static_cast<std::size_t>(std::count(std::istreambuf_iterator<char>(file),
+                                                     std::istreambuf_iterator<char>(), '\n'));
+      }
+    ::globfree(&matches);
+    if (found > lines || std::chrono::steady_clock::now() > deadline) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
 }
 
 inline void ProgramFolder::awaitCatching(pid_t pid, int signal) {

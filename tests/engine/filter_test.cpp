@@ -1,5 +1,4 @@
 #include "engine/filter.h"
-#include "io/clipboard_ends.h"
 #include "support/chain_harness.h"
 
 #include <gtest/gtest.h>
@@ -52,12 +51,12 @@ TEST(FilterChain, LastFilter) {
 }
 
 TEST(FilterChain, SetNextHangsATailBehindAChainWithoutEnds) {
-  std::string target;
+  ChainOutput target;
   auto head = std::make_unique<TFilter>();
-  EXPECT_EQ(head->setNext(std::make_unique<TStringOutput>(target)), nullptr);
+  EXPECT_EQ(head->setNext(std::make_unique<TRecordingOutput>(target)), nullptr);
   head->openOutput("x");
   EXPECT_TRUE(head->write("abc"));
-  EXPECT_EQ(target, "abc");
+  EXPECT_EQ(target.text(), "abc");
 }
 
 TEST(FilterChain, DefaultOperationsForwardInOrder) {

@@ -1,5 +1,4 @@
 #include "filters/case_conversion.h"
-#include "io/clipboard_ends.h"
 #include "platform/random.h"
 #include "support/chain_harness.h"
 
@@ -46,10 +45,28 @@ TEST(CaseConversion, Table) {
       {"toggle", toggle, "aB1", "Ab1"},
       {"toggle accented", toggle, "\xE9\xC9\xDF", "\xC9\xE9\xDF"},
       // Title case
-      {"title", title, "hello WORLD, it's 3rd", "Hello World, It's 3Rd"},
+      {"title", title, "hello WORLD, it's 3rd", "Hello World, It's 3rd"},
       {"title word chars", title, "snake_case x2y _under", "Snake_case X2y _Under"},
       {"title accented", title, "\xE9T\xC9 \xC9t\xE9", "\xC9t\xE9 \xC9t\xE9"},
       {"title over line ends", title, "ONE\r\ntwo\nthree", "One\r\nTwo\nThree"},
+      // Words by Unicode's word boundaries over the code page's characters
+      {"title ordinals stay", title, "1st 22nd 3RD 101ST", "1st 22nd 3rd 101st"},
+      {"title an undefined byte joins its word", title,
+       "ab\x81"
+       "cd \xC3\x81"
+       "BC",
+       "Ab\x81"
+       "cd \xC3\x81"
+       "bc"},
+      {"title sharp s inside a word", title,
+       "STRA\xDF"
+       "E",
+       "Stra\xDF"
+       "e"},
+      {"title abbreviations are one word", title, "e.g. U.S.A.", "E.g. U.s.a."},
+      {"title a hyphen parts words", title, "co-op", "Co-Op"},
+      {"title a quote before a word", title, "'twas \x93quoted\x94", "'Twas \x93Quoted\x94"},
+      {"title decimals", title, "3.14abc v2.0", "3.14abc V2.0"},
       // Sentence case
       {"sentence", sentence, "first. second? (third", "First. Second? (Third"},
       {"sentence keeps case inside", sentence, "ONE. two", "ONE. Two"},
@@ -83,14 +100,14 @@ TEST(CaseConversion, RandomCaseDrawsOnceForEveryByte) {
                                           : lowerOf(static_cast<unsigned char>(c)));
   }
   for (std::size_t cut = 0; cut <= input.size(); ++cut) {
-    std::string target;
-    TConvertToRandomCase filter(std::make_unique<TStringOutput>(target));
+    testing::ChainOutput target;
+    TConvertToRandomCase filter(std::make_unique<testing::TRecordingOutput>(target));
     filter.beginFile();
     TProgramRandom::setSeed(1234);
     filter.write(std::string_view(input).substr(0, cut));
     filter.write(std::string_view(input).substr(cut));
     filter.endOfFile(false);
-    ASSERT_EQ(target, expected) << "cut at " << cut;
+    ASSERT_EQ(target.text(), expected) << "cut at " << cut;
   }
   EXPECT_NE(expected, input);
 }

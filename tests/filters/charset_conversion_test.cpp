@@ -78,12 +78,97 @@ TEST(CharsetConversion, Table) {
        "a\0\xFD\xFF"s,
        {"Cannot convert byte 0xE2 at line 1 from UTF-8"}},
       {"Shift_JIS", charset("Shift_JIS", "UTF-8"), "\x93\xFA\x96\x7B", "日本"},
+      // The PC code pages as Microsoft publishes them (and glibc and libiconv map them): the
+      // control characters are themselves, and 437's 0xE6 is the micro sign.
+      {"CP437 control characters and micro sign", charset("CP437", "UTF-8"), "\x1A\x1C\x7F\xE6",
+       "\x1A\x1C\x7F\u00B5"},
+      {"back to CP437", charset("UTF-8", "CP437"), "\x1A\x1C\x7F\u00B5\u03BC",
+       "\x1A\x1C\x7F\xE6\xE6"},
+      {"CP850 control characters", charset("CP850", "UTF-16BE"), "\x1A\x1C\x7F\xE6",
+       "\0\x1A\0\x1C\0\x7F\0\xB5"s},
+      {"CP866 control characters both ways", charset("CP866", "CP866"), "\x1A\x1C\x7F\xE6",
+       "\x1A\x1C\x7F\xE6"},
+      {"CP437 to CP850", charset("CP437", "CP850"), "\x1A\x7F\xE6", "\x1A\x7F\xE6"},
+      {"Windows-1252 is left as it is", charset("windows-1252", "UTF-8"), "\x1A\x1C\x7F",
+       "\x1A\x1C\x7F"},
+      // No character vanishes, not even one a renderer may ignore
+      {"soft hyphen and zero-width space become the substitute",
+       charset("UTF-8", "CP437"),
+       "a\u00AD\u200Bb",
+       "a??b",
+       {"Cannot convert character U+00AD at line 1 to CP437",
+        "Cannot convert character U+200B at line 1 to CP437"}},
+      {"substitute without a report", charset("UTF-8", "ISO-8859-5", TUnconvertible::QuestionMark),
+       "\u2060\u200B", "??"},
   };
   for (const CharsetCase& c : cases) {
     SCOPED_TRACE(c.name);
     const testing::ChainOutput result = runEverySplit(c.chain, c.input);
     EXPECT_EQ(result.text(), c.expected);
     EXPECT_EQ(result.errors, c.errors);
+  }
+}
+
+// Reads the loss of the charset filter in front of it at each endOfFile.
+class TLossRecorder : public TFilter {
+public:
+  TLossRecorder(std::unique_ptr<TFilter> next, const TConvertCharset** charset,
+                std::vector<TCharsetLoss>& losses)
+      : TFilter(std::move(next)), charset_(charset), losses_(losses) {}
+  bool endOfFile(bool interrupted) override {
+    losses_.push_back((*charset_)->lossOfInput());
+    return TFilter::endOfFile(interrupted);
+  }
+
+private:
+  const TConvertCharset** charset_;
+  std::vector<TCharsetLoss>& losses_;
+};
+
+TEST(CharsetConversion, TellsWhatEachInputLostAndWhereFirst) {
+  struct Case {
+    const char* name;
+    std::string from;
+    std::string to;
+    TUnconvertible unconvertible;
+    std::string input;
+    std::int64_t undecodable, substituted, line, byte;
+  };
+  const Case cases[] = {
+      {"nothing lost", "UTF-8", "UTF-16LE", TUnconvertible::Report, "caf\u00E9\n", 0, 0, 0, -1},
+      {"an invalid byte", "UTF-8", "UTF-16LE", TUnconvertible::Report, "ab\ncd\xFF\n", 1, 0, 2, 5},
+      {"a character the target lacks", "UTF-8", "ISO-8859-1", TUnconvertible::QuestionMark,
+       "a\nb\nxy\u4E2D\u4E2D", 0, 2, 3, 6},
+      {"after a byte order mark", "BOM", "ISO-8859-1", TUnconvertible::ReplacementCharacter,
+       "\xFF\xFE"
+       "a\0\n\0\x2D\x4E"s,
+       0, 1, 2, 6},
+      {"both: the first place counts", "UTF-8", "ISO-8859-1", TUnconvertible::Report, "\u4E2D\xFF",
+       1, 1, 1, 0},
+      {"a character cut off by the end", "UTF-8", "UTF-8", TUnconvertible::Report, "abc\xE2\x82", 1,
+       0, 1, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& chunks : testing::everySplit(c.input)) {
+      const TConvertCharset* filter = nullptr;
+      std::vector<TCharsetLoss> losses;
+      testing::runChunks(
+          [&](std::unique_ptr<TFilter> tail) {
+            auto charset = std::make_unique<TConvertCharset>(
+                std::make_unique<TLossRecorder>(std::move(tail), &filter, losses), c.from, c.to,
+                c.unconvertible);
+            filter = charset.get();
+            return charset;
+          },
+          chunks);
+      ASSERT_EQ(losses.size(), 1u);
+      EXPECT_EQ(losses[0].undecodable, c.undecodable);
+      EXPECT_EQ(losses[0].substituted, c.substituted);
+      EXPECT_EQ(losses[0].firstLine, c.line);
+      EXPECT_EQ(losses[0].firstByte, c.byte);
+      EXPECT_EQ(losses[0].any(), c.undecodable + c.substituted > 0);
+    }
   }
 }
 

@@ -57,6 +57,9 @@ TEST(RemoveColumns, Table) {
       {"tab is one column", 0, 2, 2, "a\tb\n", "ab\n"},
       {"each line on its own", 1, 1, 1, "ab\ncd\r\n\nef", "b\nd\r\n\nf"},
       {"NUL bytes are characters", 1, 2, 1, "a\0b\n"s, "ab\n"},
+      // A backspace goes one column back, so overstruck text keeps one column per character
+      {"overstruck characters", 0, 2, 2, "_\ba_\bb_\bc\n", "_\ba_\bc\n"},
+      {"the last overstruck character", 4, 1, 0, "_\ba_\bb\n", "_\ba\n"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -124,6 +127,9 @@ TEST(WidthFilters, Table) {
       {"right tab counts one", right, 3, "\t\n", "  \t\n"},
       {"width zero", pad, 0, "a\n", "a\n"},
       {"negative width", right, -4, "a\n", "a\n"},
+      {"pad after a backspace", pad, 4, "a\bb\n", "a\bb   \n"},
+      {"centre overstruck text", centre, 5, "_\bx\n", "  _\bx\n"},
+      {"right with backspaces at the start", right, 3, "\b\bab\n", " \b\bab\n"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

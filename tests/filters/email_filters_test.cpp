@@ -1,7 +1,9 @@
 #include "filters/email_filters.h"
 #include "support/chain_harness.h"
+#include "support/standard_tool.h"
 
 #include <gtest/gtest.h>
+#include <random>
 
 namespace tessik {
 namespace {
@@ -35,9 +37,18 @@ TEST(ExtractEmails, Table) {
            "john.smith@example.com\r\n"},
           {"domain without a full stop", "root@localhost is here\n", ""},
           {"two addresses separated by a comma", "a@b.org,c.d@e.net;", "a@b.org\r\nc.d@e.net\r\n"},
-          {"a mail link keeps its scheme", "Link: mailto:joe@x.org>", "mailto:joe@x.org\r\n"},
+          {"a mail link gives its address alone", "Link: mailto:joe@x.org>", "joe@x.org\r\n"},
           {"address at the very end of the input", "write to joe@x.org", ""},
-          {"final full stop stays", "Mail joe@x.org. Thanks\n", "joe@x.org.\r\n"},
+          {"a final full stop is punctuation", "Mail joe@x.org. Thanks\n", "joe@x.org\r\n"},
+          {"where the address characters end",
+           "Write to ann@example.com. mailto:dave@ex.io?subject=hi frank@ex-ample.co.uk!",
+           "ann@example.com\r\ndave@ex.io\r\nfrank@ex-ample.co.uk\r\n"},
+          {"punctuation after an address at the end", "Mail joe@x.org.", "joe@x.org\r\n"},
+          {"atoms and full stops", "'o.brien+tag@mail.ex-1.org'", "o.brien+tag@mail.ex-1.org\r\n"},
+          {"a doubled full stop ends the local part", "a..b@x.org ", "b@x.org\r\n"},
+          {"a local part that ends in a full stop", "a.@x.org b@x.org ", "b@x.org\r\n"},
+          {"labels do not end in a hyphen", "a@x-.org b@x.o-rg- ", "b@x.o-rg\r\n"},
+          {"a second at sign", "a@b@c.org ", "b@c.org\r\n"},
           {"address must start with a word character", "--joe@x.org\n", "joe@x.org\r\n"},
           {"an accented letter starts an address but does not continue one",
            "\xe9ric@x.org \xe9t\xe9@y.org\n", "\xe9ric@x.org\r\n"},
@@ -51,6 +62,37 @@ TEST(ExtractEmails, Table) {
           {"a longer domain is no address", "a@" + std::string(5000, 'b') + ".org joe@x.org\n",
            "joe@x.org\r\n"},
       });
+}
+
+// Expected: grep -oE with RFC 5322's address pattern (atoms, and a domain of labels) whose first
+// character is a word character, as this filter starts an address.
+TEST(ExtractEmails, AgreesWithAnRfc5322Pattern) {
+  if (!testing::haveTool("grep"))
+    GTEST_SKIP() << "grep is not installed";
+  const std::string atext = "[A-Za-z0-9!#$%&'*+/=?^_`{|}~-]";
+  const std::string label = "[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?";
+  const std::string pattern =
+      "[A-Za-z0-9_]" + atext + "*(\\." + atext + "+)*@(" + label + "\\.)+" + label;
+  std::string quoted; // for the shell, between single quotes
+  for (char c : pattern)
+    quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  testing::ToolRunner tools;
+  std::mt19937 random(41);
+  const std::vector<std::string> pieces = {"a", "b", "x1", "_", ".", "..", "@", "@",       "-",
+                                           "!", "=", "?",  "'", ":", ",",  " ", "mailto:", "\n"};
+  for (int n = 0; n < 80; ++n) {
+    std::string input;
+    for (std::size_t size = random() % 120; input.size() < size;)
+      input += pieces[random() % pieces.size()];
+    input += '\n';
+    SCOPED_TRACE(input);
+    const auto found = tools.run("(LC_ALL=C grep -oE '" + quoted + "' || true)", input);
+    ASSERT_TRUE(found);
+    std::string expected;
+    for (char c : *found)
+      expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    EXPECT_EQ(runEverySplit(make<TExtractEmails>, input).text(), expected);
+  }
 }
 
 TEST(ExtractEmails, AnAddressDoesNotRunIntoTheNextInput) {

@@ -1,8 +1,7 @@
 #include "engine/progress_sink.h"
 #include "filters/execute_program.h"
-#include "io/file_input.h"
-#include "io/file_output.h"
 #include "support/chain_harness.h"
+#include "support/file_run.h"
 #include "support/temp_folder.h"
 
 #include <cerrno>
@@ -14,7 +13,9 @@ namespace {
 
 using namespace std::string_literals;
 using testing::ChainOutput;
+using testing::fileOutput;
 using testing::readFile;
+using testing::runFiles;
 using testing::TempFolder;
 using testing::TRecordingOutput;
 
@@ -154,12 +155,9 @@ TEST(ExecuteProgram, FailuresNeverReplaceTheUsersFile) {
     const std::string a = x.folder.write("data/a.txt", "precious");
     const std::string b = x.folder.write("data/b.txt", "other");
     TSilentProgressSink sink;
-    TFileInput input(std::make_unique<TExecuteProgram>(
-                         std::make_unique<TFileOutput>(nullptr, TFileOutputOptions{}), x.result,
-                         x.feed, x.command(script)),
-                     {a, b}, TFileInputOptions{});
-    input.attachProgress(&sink);
-    input.run();
+    runFiles(sink,
+             std::make_unique<TExecuteProgram>(fileOutput(), x.result, x.feed, x.command(script)),
+             {a, b});
     EXPECT_EQ(readFile(a), "precious");
     EXPECT_EQ(readFile(b), "other");
     EXPECT_EQ(sink.filesProcessed, 0);
@@ -171,12 +169,8 @@ TEST(ExecuteProgram, FailuresNeverReplaceTheUsersFile) {
 // Converts `files` through the program into file outputs, as a run does.
 void convertFiles(TSilentProgressSink& sink, const Exchange& x, const std::string& commandText,
                   std::vector<std::string> files) {
-  TFileInput input(std::make_unique<TExecuteProgram>(
-                       std::make_unique<TFileOutput>(nullptr, TFileOutputOptions{}), x.result,
-                       x.feed, commandText),
-                   std::move(files), TFileInputOptions{});
-  input.attachProgress(&sink);
-  input.run();
+  runFiles(sink, std::make_unique<TExecuteProgram>(fileOutput(), x.result, x.feed, commandText),
+           std::move(files));
 }
 
 TEST(ExecuteProgram, TheFileBeingConvertedIsNeverEmptiedAsTheFeedFile) {
@@ -226,12 +220,10 @@ TEST(ExecuteProgram, ConvertsFilesInPlace) {
   const std::string a = x.folder.write("data/a.txt", "hello");
   const std::string b = x.folder.write("data/b.txt", std::string(40000, 'b'));
   TSilentProgressSink sink;
-  TFileInput input(std::make_unique<TExecuteProgram>(
-                       std::make_unique<TFileOutput>(nullptr, TFileOutputOptions{}), x.result,
-                       x.feed, x.command("tr a-z A-Z < \"$1\" > \"$2\"")),
-                   {a, b}, TFileInputOptions{});
-  input.attachProgress(&sink);
-  input.run();
+  runFiles(sink,
+           std::make_unique<TExecuteProgram>(fileOutput(), x.result, x.feed,
+                                             x.command("tr a-z A-Z < \"$1\" > \"$2\"")),
+           {a, b});
   EXPECT_EQ(readFile(a), "HELLO");
   EXPECT_EQ(readFile(b), std::string(40000, 'B'));
   EXPECT_EQ(sink.filesProcessed, 2);

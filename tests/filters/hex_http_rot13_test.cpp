@@ -148,7 +148,14 @@ TEST(HTTPDecode, Table) {
           {"doubled percent sign", "100%%", "100%", {}},
           {"invalid first digit drops it, the rest is text", "%G1", "1", {"Invalid hex digit 'G'"}},
           {"invalid second digit drops the escape", "%4G", "", {"Invalid hex digit 'G'"}},
-          {"unfinished escape at the end is dropped", "a%4", "a", {}},
+          {"unfinished escape at the end is reported",
+           "a%4",
+           "a",
+           {"Incomplete escape '%4' at the end of the input"}},
+          {"percent sign at the end is reported",
+           "50%",
+           "50",
+           {"Incomplete escape '%' at the end of the input"}},
           {"encoded text decodes back", "a+b%35%2f%2b%25", "a b5/+%", {}},
       });
 }

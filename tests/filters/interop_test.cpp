@@ -4,9 +4,11 @@
 #include "filters/charset_conversion.h"
 #include "filters/hex_http_rot13.h"
 #include "filters/quoted_printable.h"
+#include "filters/tab_filters.h"
 #include "filters/uu_decoding.h"
 #include "filters/uu_encoding.h"
 #include "support/chain_harness.h"
+#include "support/standard_tool.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -23,49 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool haveTool(const std::string& name) {
-  return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// A scratch folder for one test, removed afterwards.
-class ToolRunner {
-public:
-  ToolRunner() {
-    dir_ = fs::temp_directory_path() /
-           ("tessik-interop-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
-    fs::create_directories(dir_);
-  }
-  ~ToolRunner() {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-
-  /// Runs `command` in the scratch folder with `input` on its standard input; its standard
-  /// output, or nothing when it fails.
-  std::optional<std::string> run(const std::string& command, const std::string& input) {
-    write(dir_ / "in", input);
-    const std::string line = "cd '" + dir_.string() + "' && " + command + " < in > out 2> err";
-    if (std::system(line.c_str()) != 0) {
-      ADD_FAILURE() << command << " failed: " << read(dir_ / "err");
-      return std::nullopt;
-    }
-    return read(dir_ / "out");
-  }
-
-private:
-  static void write(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary).write(text.data(), std::streamsize(text.size()));
-  }
-  static std::string read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
-  }
-
-  static inline int counter_ = 0;
-  fs::path dir_;
-};
+using testing::haveTool;
+using testing::ToolRunner;
 
 std::string randomBytes(std::size_t size, unsigned seed) {
   std::mt19937 random(seed);
@@ -114,6 +75,35 @@ TEST(Interop, UUDecodeReadsUuencode) {
     const auto decoded = testing::runEverySplit(chain<TUUDecode>(true), *encoded);
     EXPECT_EQ(decoded.text(), payload);
     EXPECT_TRUE(decoded.errors.empty());
+  }
+}
+
+// The indentation of lines that hold text, as expand -i and unexpand --first-only rewrite it.
+TEST(Interop, LeadingIndentationAgreesWithExpandAndUnexpand) {
+  if (!haveTool("expand") || !haveTool("unexpand"))
+    GTEST_SKIP() << "expand and unexpand (coreutils) are not installed";
+  ToolRunner tools;
+  std::mt19937 random(8);
+  std::string text;
+  for (int line = 0; line < 400; ++line) {
+    const std::size_t blanks = random() % 14;
+    for (std::size_t i = 0; i < blanks; ++i)
+      text += random() % 3 == 0 ? '\t' : ' ';
+    text += "x";
+    const std::size_t rest = random() % 8;
+    for (std::size_t i = 0; i < rest; ++i)
+      text += " \tab"[random() % 4];
+    text += "y\n";
+  }
+  for (int width : {1, 2, 4, 8}) {
+    SCOPED_TRACE(width);
+    const std::string t = " -t " + std::to_string(width);
+    EXPECT_EQ(testing::runEverySplit(chain<TLeadingIndentation>(TIndentStyle::Spaces, width), text)
+                  .text(),
+              tools.run("expand -i" + t, text));
+    EXPECT_EQ(
+        testing::runEverySplit(chain<TLeadingIndentation>(TIndentStyle::Tabs, width), text).text(),
+        tools.run("unexpand --first-only" + t, text));
   }
 }
 
@@ -262,6 +252,29 @@ TEST(Interop, IconvAndTheCharsetConversionAgree) {
         chain<TConvertCharset>(from, std::string("UTF-8"), TUnconvertible::Report), *theirs);
     EXPECT_EQ(back.text(), set.text);
     EXPECT_TRUE(back.errors.empty());
+  }
+}
+
+// Every byte of the PC code pages both ways, against glibc's tables (which are Microsoft's).
+TEST(Interop, IconvAndThePcCodePagesAgreeOnEveryByte) {
+  if (!haveTool("iconv"))
+    GTEST_SKIP() << "iconv is not installed";
+  ToolRunner tools;
+  std::string everyByte;
+  for (int c = 0; c < 256; ++c)
+    everyByte.push_back(static_cast<char>(c));
+  for (const std::string set : {"CP437", "CP850", "CP866"}) {
+    SCOPED_TRACE(set);
+    const std::optional<std::string> theirs = tools.run("iconv -f " + set + " -t UTF-8", everyByte);
+    ASSERT_TRUE(theirs);
+    const auto read = testing::runEverySplit(
+        chain<TConvertCharset>(set, std::string("UTF-8"), TUnconvertible::Report), everyByte);
+    EXPECT_EQ(read.text(), *theirs);
+    EXPECT_TRUE(read.errors.empty());
+    const auto written = testing::runEverySplit(
+        chain<TConvertCharset>(std::string("UTF-8"), set, TUnconvertible::Report), *theirs);
+    EXPECT_EQ(written.text(), everyByte);
+    EXPECT_TRUE(written.errors.empty());
   }
 }
 

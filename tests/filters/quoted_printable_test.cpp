@@ -29,29 +29,53 @@ TEST(EncodeQuotedPrintable, Table) {
   const std::string x74(74, 'x');
   const Case cases[] = {
       // Escapes
-      {"empty input is one soft line break", false, "", "=\r\n"},
-      {"equals sign is escaped", false, "a=b", "a=3Db=\r\n"},
-      {"lone LF is escaped", false, "a\nb", "a=0Ab=\r\n"},
-      {"lone CR is escaped", false, "a\rb", "a=0Db=\r\n"},
-      {"CR at the end is escaped", false, "a\r", "a=0D=\r\n"},
-      {"CR CR LF: three escapes", false, "a\r\r\nb", "a=0D=0D=0Ab=\r\n"},
-      {"CR CR CR LF: two escapes and a hard break", false, "\r\r\r\n", "=0D=0D\r\n=\r\n"},
-      {"bytes outside printable ASCII", false, "\0\x7f\xe9~"s, "=00=7F=E9~=\r\n"},
+      {"empty input gives nothing", false, "", ""},
+      {"equals sign is escaped", false, "a=b", "a=3Db"},
+      {"lone LF is escaped", false, "a\nb", "a=0Ab"},
+      {"lone CR is escaped", false, "a\rb", "a=0Db"},
+      {"CR at the end is escaped", false, "a\r", "a=0D"},
+      {"CR CR LF: three escapes", false, "a\r\r\nb", "a=0D=0D=0Ab"},
+      {"CR CR CR LF: two escapes and a hard break", false, "\r\r\r\n", "=0D=0D\r\n"},
+      {"bytes outside printable ASCII", false, "\0\x7f\xe9~"s, "=00=7F=E9~"},
       {"strict escapes gateway-unsafe characters", true, "a!\"#$'@[\\]^{|}~ %&(<>?_z",
-       "a=21=22=23=24=27=40=5B=5C=5D=5E=7B=7C=7D=7E %&(<>?_z=\r\n"},
+       "a=21=22=23=24=27=40=5B=5C=5D=5E=7B=7C=7D=7E %&(<>?_z"},
 
       // Lines
-      {"CR LF is a hard line break", false, "a\r\nb\r\n", "a\r\nb\r\n=\r\n"},
-      {"trailing blanks before a line break stay", false, "a \t\r\nb", "a \t\r\nb=\r\n"},
-      {"74 characters fit on a line", false, x74, x74 + "=\r\n"},
-      {"the 75th character goes to the next line", false, x74 + "yz", x74 + "=\r\nyz=\r\n"},
+      {"CR LF is a hard line break", false, "a\r\nb\r\n", "a\r\nb\r\n"},
+      {"a blank that ends a line is escaped", false, "a \t\r\nb \r\n", "a =09\r\nb=20\r\n"},
+      {"a blank at the end is escaped", false, "x ", "x=20"},
+      {"a blank before a lone CR stays", false, "x \ry", "x =0Dy"},
+      {"blanks before a soft break stay", false, std::string(73, 'x') + "  y",
+       std::string(73, 'x') + " =\r\n y"},
+      {"74 characters fit on a line", false, x74, x74},
+      {"the 75th character goes to the next line", false, x74 + "yz", x74 + "=\r\nyz"},
       {"an escape is not split by a soft break", false, std::string(72, 'x') + "=",
-       std::string(72, 'x') + "=\r\n=3D=\r\n"},
-      {"a hard break resets the column", false, x74 + "\r\n" + x74, x74 + "\r\n" + x74 + "=\r\n"},
+       std::string(72, 'x') + "=\r\n=3D"},
+      {"a hard break resets the column", false, x74 + "\r\n" + x74, x74 + "\r\n" + x74},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(runEverySplit(qpEncode(c.strict), c.input).text(), c.expected);
+  }
+}
+
+// Expected: Python's binascii.b2a_qp (istext) on the same bytes, lines shorter than a soft break.
+TEST(EncodeQuotedPrintable, AgreesWithPythonsEncoder) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Hello, world!\r\n", "Hello, world!\r\n"},
+      {"tab\there\t\r\nspace \r\n", "tab\there=09\r\nspace=20\r\n"},
+      {"caf\xe9 cr\xe8me = 10\xa4", "caf=E9 cr=E8me =3D 10=A4"},
+      {"trailing  ", "trailing =20"},
+      {"a\t", "a=09"},
+      {"\x00\x01\x7f\x80\xff"s, "=00=01=7F=80=FF"},
+      {"=3D=\r\n", "=3D3D=3D\r\n"},
+      {"line one \r\nline two\t\r\n\r\n", "line one=20\r\nline two=09\r\n\r\n"},
+      {"~!@#$%^&*()_+{}|:<>?", "~!@#$%^&*()_+{}|:<>?"},
+      {" \r\n\t\r\n", "=20\r\n=09\r\n"},
+  };
+  for (const auto& [input, expected] : cases) {
+    SCOPED_TRACE(input);
+    EXPECT_EQ(runEverySplit(qpEncode(false), input).text(), expected);
   }
 }
 
@@ -111,7 +135,7 @@ TEST(QuotedPrintable, DecodingTheEncodingGivesTheInputBack) {
 
 TEST(QuotedPrintable, EachInputStartsAfresh) {
   EXPECT_EQ(testing::runInputs(qpEncode(false), {std::string(70, 'x') + "\r", "yyyy"}).outputs,
-            (std::vector<std::string>{std::string(70, 'x') + "=0D=\r\n", "yyyy=\r\n"}));
+            (std::vector<std::string>{std::string(70, 'x') + "=0D", "yyyy"}));
   EXPECT_EQ(testing::runInputs(qpDecode, {"a=4", "1"}).outputs,
             (std::vector<std::string>{"a", "1"}));
   EXPECT_EQ(testing::runInputs(qpDecode, {"a= ", "x"}).outputs,

@@ -31,6 +31,11 @@ TEST(TabsToSpaces, Table) {
       {"width 1", 1, "a\t\tb", "a  b"},
       {"width below one", 0, "a\tb", "a b"},
       {"long line", 3, std::string(1000, 'x') + "\t|", std::string(1000, 'x') + "  |"},
+      // A backspace goes one column back, never before the first (expected: expand -t)
+      {"backspaces", 8, "aaa\b\b\bc\td", "aaa\b\b\bc       d"},
+      {"backspace at the line start", 4, "\b\tx\n\b\ba\tb", "\b    x\n\b\ba   b"},
+      {"overstruck text", 4, "_\ba_\bb\tc", "_\ba_\bb  c"},
+      {"backspace behind a tab stop", 4, "abcd\b\tx", "abcd\b x"},
   };
   for (const TabCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -47,13 +52,77 @@ TEST(SpacesToTabs, Table) {
       {"spaces inside a block stay", 4, "a  b", "a  b"},
       {"unfinished block at a line end", 4, "ab  cd \r\n  x", "ab\tcd \r\n  x"},
       {"blocks start again after a line end", 4, "a\n   b    ", "a\n   b\t"},
-      {"a tab counts as one column", 4, "\t   x", "\t\tx"},
       {"width 1", 1, "a  b", "a\t\tb"},
+      {"a single space before a stop", 4, "abc d", "abc\td"},
+      {"a space after a backspace", 4, "ab  \b cd", "ab\t\b\tcd"},
+      {"a Makefile rule at width 4", 4, "\tgcc -o x    x.c", "\tgcc\t-o x\tx.c"},
+      // Every character keeps its column (expected: unexpand -a -t 4)
+      {"a tab goes to its tab stop", 4, "ab\tcd      ef", "ab\tcd\t\tef"},
+      {"a Makefile rule", 8, "\tgcc -o x    x.c", "\tgcc -o x    x.c"},
+      {"spaces before a tab go into it", 4, "x\t  \ty", "x\t\ty"},
+      {"spaces before a tab at a stop", 4, "   \t  z", "\t  z"},
+      {"spaces after a full block", 4, "abcdefgh    i", "abcdefgh\ti"},
+      {"backspaces before spaces", 4, "a\b\b    b", "a\b\b\tb"},
+      {"spaces past the last stop", 4, "ab   ", "ab\t "},
+      {"two spaces, the first at a stop", 4, "int  x;\t\t// c", "int\t x;\t\t// c"},
   };
   for (const TabCase& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(runEverySplit(chainOf<TSpacesToTabs>(c.tabWidth), c.input).text(), c.expected);
   }
+}
+
+ChainBuilder indentation(TIndentStyle style, int tabWidth) {
+  return [=](std::unique_ptr<TFilter> tail) {
+    return std::make_unique<TLeadingIndentation>(std::move(tail), style, tabWidth);
+  };
+}
+
+TEST(LeadingIndentation, Table) {
+  struct Case {
+    const char* name;
+    TIndentStyle style;
+    int tabWidth;
+    std::string input;
+    std::string expected;
+  };
+  using enum TIndentStyle;
+  const Case cases[] = {
+      // To tabs
+      {"spaces to tabs", Tabs, 4, "        x\n", "\t\tx\n"},
+      {"spaces left over", Tabs, 4, "      x", "\t  x"},
+      {"spaces and tabs mixed", Tabs, 4, "  \t  x\r\n", "\t  x\r\n"},
+      {"less than a tab stays", Tabs, 4, "   x", "   x"},
+      {"blanks inside the line stay", Tabs, 4, "    a    b\t c", "\ta    b\t c"},
+      {"every kind of line end", Tabs, 2, "  a\r  b\r\n  c\n  d", "\ta\r\tb\r\n\tc\n\td"},
+      {"a line of blanks alone stays", Tabs, 4, "a\n        \nb", "a\n        \nb"},
+      {"blanks at the end stay", Tabs, 4, "a\n    ", "a\n    "},
+      {"width 1", Tabs, 1, "  x", "\t\tx"},
+      // To spaces
+      {"tabs to spaces", Spaces, 4, "\t\tx", "        x"},
+      {"a tab after spaces reaches its stop", Spaces, 4, "  \tx", "    x"},
+      {"tabs inside the line stay", Spaces, 4, "\ta\tb", "    a\tb"},
+      {"width 8", Spaces, 8, "\t x\n\ty", "         x\n        y"},
+      {"a line of tabs alone stays", Spaces, 4, "\t\t\n\tx", "\t\t\n    x"},
+      {"no indentation", Spaces, 4, "x\ty\n", "x\ty\n"},
+      {"empty", Spaces, 4, "", ""},
+      // Former faults
+      {"an indentation beyond the longest passes as it is", Spaces, 4,
+       std::string(TLeadingIndentation::kLongestIndent + 1, '\t') + "x",
+       std::string(TLeadingIndentation::kLongestIndent + 1, '\t') + "x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.input.size() > 4096)
+      EXPECT_EQ(testing::runWhole(indentation(c.style, c.tabWidth), c.input).text(), c.expected);
+    else
+      EXPECT_EQ(runEverySplit(indentation(c.style, c.tabWidth), c.input).text(), c.expected);
+  }
+}
+
+TEST(LeadingIndentation, EachInputStartsAtTheStartOfALine) {
+  EXPECT_EQ(testing::runInputs(indentation(TIndentStyle::Tabs, 2), {"x  ", "  y"}).outputs,
+            (std::vector<std::string>{"x  ", "\ty"}));
 }
 
 TEST(TabFilters, ColumnStartsAgainForEachInput) {

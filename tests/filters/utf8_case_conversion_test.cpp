@@ -55,7 +55,13 @@ TEST(Utf8CaseConversion, Table) {
       {"title final sigma", title, "ΟΔΟΣ ΑΣ", "Οδος Ας"},
       {"title apostrophes", title, "it's l’homme", "It's L’homme"},
       {"title combining mark inside a word", title, "e\u0301TE", "E\u0301te"},
-      {"title ascii as designed", title, "hello WORLD, it's 3rd", "Hello World, It's 3Rd"},
+      {"title ascii", title, "hello WORLD, it's 3rd", "Hello World, It's 3rd"},
+      // Words by Unicode's word boundaries (ICU's word break iterator)
+      {"title ordinals stay", title, "1st 22nd 3RD", "1st 22nd 3rd"},
+      {"title abbreviations are one word", title, "e.g. U.S.A.", "E.g. U.s.a."},
+      {"title a hyphen parts words", title, "jean-luc", "Jean-Luc"},
+      {"title quotes", title, "«élan» “ça”", "«Élan» “Ça”"},
+      {"title ideographs", title, "日本 abc", "日本 Abc"},
       // Sentence case
       {"sentence", sentence, "élan. über? жук", "Élan. Über? Жук"},
       {"sentence ideographic stop", sentence, "x。y", "X。Y"},

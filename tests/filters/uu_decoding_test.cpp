@@ -65,19 +65,31 @@ TEST(UUDecode, Table) {
        {}},
       {"line shorter than its length",
        true,
-       "begin 644 a\nM86%A\n`\n",
+       "begin 644 a\nM86%A`\n`\n",
        "aaa" + std::string(42, '\0'),
-       {"UUDecode: Line 2 - Line length inconsistent - actual length 5, expected length 45"}},
+       {"UUDecode: Line 2 - Line length inconsistent - actual length 6, expected length 45"}},
+      {"XX line shorter than its length",
+       false,
+       "begin 644 a\nhMK3V\n+\n",
+       "aaa" + std::string(42, '\0'),
+       {"XXDecode: Line 2 - Line length inconsistent - actual length 5, expected length 45"}},
       {"illegal character uses its low six bits",
        true,
        "begin 644 a\n#86~C\n`\n",
        "ao\xA3",
        {"UUDecode: Line 2 - Illegal character '~'"}},
-      {"a space is not a zero-length line",
+      {"a space is a zero-length line", true, "begin 644 a\n!80  \n \n!80``\nend\n", "a", {}},
+      {"a blank line before more data is still reported",
        true,
-       "begin 644 a\n \n`\n",
+       "begin 644 a\n!80\n\n\n!80\n \nend\n",
+       "aa",
+       {"UUDecode: Line 3 - Warning - Illegal blank line",
+        "UUDecode: Line 4 - Warning - Illegal blank line"}},
+      {"XX blank line",
+       false,
+       "begin 644 a\n\n+\n",
        "",
-       {"UUDecode: Line 2 - Incorrect line start character ' '"}},
+       {"XXDecode: Line 2 - Warning - Illegal blank line"}},
       {"blank line inside a block",
        true,
        "begin 644 a\n\n$86)C9```\nend\n",
@@ -131,6 +143,37 @@ TEST(UUDecode, Table) {
     const auto result = runEverySplit(uuDecode(c.uu), c.input);
     EXPECT_EQ(result.text(), c.expected);
     EXPECT_EQ(result.errors, c.errors);
+  }
+}
+
+// The first uuencode wrote spaces for zeros, and mail strips the spaces at the ends of lines.
+// Expected: Python's binascii.a2b_uu, which reads both, on the same lines.
+TEST(UUDecode, SpacesForZerosAndStrippedLines) {
+  struct Case {
+    const char* name;
+    std::string lines;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"space and backquote alike", "$ $-A=\n`\n", "\0Cat"s},
+      {"lines as written", "&0V%T    \n,2&DA            \n \n", "Cat\0\0\0Hi!\0\0\0\0\0\0\0\0\0"s},
+      {"their trailing spaces stripped", "&0V%T\n,2&DA\n\n", "Cat\0\0\0Hi!\0\0\0\0\0\0\0\0\0"s},
+      {"a line of zeros stripped to its length", "&\n\n", std::string(6, '\0')},
+      {"a full line with spaces inside",
+       "M  $\" P0%!@<(\"0H+# T.#Q 1$A,4%187&!D:&QP='A\\@(2(C)\"4F)R@I*BLL\n\n",
+       std::string(
+           "\0\1\2\3\4\5\6\7\10\t\n\13\14\r\16\17\20\21\22\23\24\25\26\27\30\31\32\33\34\35\36"
+           "\37 !\"#$%&'()*+,",
+           45)},
+      {"CR LF lines stripped", "&0V%T\r\n\r\n", "Cat\0\0\0"s},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* end : {"end\n", ""}) {
+      const auto result = runEverySplit(uuDecode(true), "begin 644 x\n" + c.lines + end);
+      EXPECT_EQ(result.text(), c.expected);
+      EXPECT_EQ(result.errors, Errors{});
+    }
   }
 }
 

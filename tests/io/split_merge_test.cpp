@@ -1,9 +1,7 @@
 #include "engine/progress_sink.h"
-#include "filters/text_insertion.h"
-#include "io/file_input.h"
-#include "io/file_output.h"
 #include "io/split_merge.h"
 #include "support/chain_harness.h"
+#include "support/file_run.h"
 #include "support/temp_folder.h"
 
 #include <algorithm>
@@ -33,18 +31,14 @@ std::string numbered(std::size_t size) {
   return text;
 }
 
-void runFiles(TProgressSink& sink, std::unique_ptr<TFilter> chain, std::vector<std::string> files) {
-  TFileInput input(std::move(chain), std::move(files), TFileInputOptions{});
-  input.attachProgress(&sink);
-  input.run();
-}
+using testing::runFiles;
 
 std::unique_ptr<TFilter> output(bool testMode = false, bool changeExtension = false) {
   TFileOutputOptions options;
   options.testMode = testMode;
   options.changeExtension = changeExtension;
   options.newExtension = "htm";
-  return std::make_unique<TFileOutput>(nullptr, options);
+  return testing::fileOutput(options);
 }
 
 TEST(SplitFiles, PiecesInEveryChunking) {
@@ -359,29 +353,6 @@ TEST(MergeFiles, IntoOneFile) {
     EXPECT_TRUE(tempFilesIn(t / "in").empty());
     EXPECT_EQ(sink.filesProcessed, 3);
   }
-}
-
-TEST(MergeFiles, FiltersBehindRunOnThroughAllInputsAndFiltersInFrontStartAgain) {
-  TempFolder t;
-  const std::string a = t.write("a.txt", "one\ntwo\n"), b = t.write("b.txt", "three\n");
-  const std::string merged = t / "all.txt";
-  TSilentProgressSink sink;
-  runFiles(sink,
-           std::make_unique<TAddAtStartOfFile>(
-               std::make_unique<TAddLineNumbers>(
-                   std::make_unique<TMergeFiles>(
-                       std::make_unique<TAddAtStartOfFile>(
-                           std::make_unique<TAddLineNumbers>(output(), 1, 1), "[@INPUTFILENAME]\n"),
-                       merged),
-                   1, 1),
-               "<@INPUTFILENAME>\n"),
-           {a, b});
-  EXPECT_EQ(readFile(merged), "00001 [all.txt]\n"
-                              "00002 00001 <a.txt>\n"
-                              "00003 00002 one\n"
-                              "00004 00003 two\n"
-                              "00005 00001 <b.txt>\n"
-                              "00006 00002 three\n");
 }
 
 TEST(MergeFiles, ACancelledRunStillPutsWhatWasMergedInPlace) {

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "model/editor_page.h"
-#include "shell/registry.h"
-#include "shell/registry_store.h"
+#include "model/settings_store.h"
+#include "support/temp_folder.h"
 
-#include <QTemporaryDir>
-#include <cstdlib>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
@@ -59,30 +58,27 @@ public:
   std::vector<std::string> handlers;
 };
 
-/// The settings file as the entries see it: the one TESSIK_SETTINGS names while a test runs.
-inline TSettingsStore& settingsFile() {
-  static TRegistryStore store;
+/// The remembered values as the entries see them in these tests: a store in memory, which
+/// SettingsTest empties for each test. (How they are kept in the settings file is a test of the
+/// settings store.)
+inline TMemorySettingsStore& settingsFile() {
+  static TMemorySettingsStore store;
   return store;
 }
 
-/// Points the settings store at a fresh file for the length of one test. New lists start in
-/// "Windows" text, so that every case of the original format holds as it is; the tests of the
-/// other modes choose theirs.
+/// Gives each test fresh remembered values and a temporary folder. New lists start in "Windows"
+/// text, so that every case of the original format holds as it is; the tests of the other modes
+/// choose theirs.
 class SettingsTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(folder.isValid());
-    settingsPath = folder.filePath("settings.ini").toStdString();
-    setenv("TESSIK_SETTINGS", settingsPath.c_str(), 1);
-    TRegistryKey key;
-    writeRegInteger(key, "textMode", 0);
+    settingsFile().values.clear();
+    settingsFile().values["textMode"] = std::int32_t{0};
   }
-  void TearDown() override { unsetenv("TESSIK_SETTINGS"); }
 
-  std::string tempPath(const char* name) const { return folder.filePath(name).toStdString(); }
+  std::string tempPath(const char* name) const { return folder / name; }
 
-  QTemporaryDir folder;
-  std::string settingsPath;
+  TempFolder folder;
 };
 
 } // namespace tessik::testing

@@ -1,7 +1,10 @@
 #include "fake_editor_page.h"
 #include "filters/execute_program.h"
+#include "filters/text_insertion.h"
 #include "io/split_merge.h"
 #include "model/file_program_entries.h"
+#include "support/file_run.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -117,6 +120,32 @@ TEST(FileProgramEntries, BuildTheirFilters) {
   head = merge.buildFilters(nullptr, {});
   ASSERT_NE(head, nullptr);
   EXPECT_EQ(typeid(*head), typeid(TMergeFiles));
+}
+
+// A merge entry stands between conversions of both kinds: those in front of it start again with
+// each input, those behind it run on through the merged text.
+TEST(MergeFiles, FiltersBehindRunOnThroughAllInputsAndFiltersInFrontStartAgain) {
+  testing::TempFolder t;
+  const std::string a = t.write("a.txt", "one\ntwo\n"), b = t.write("b.txt", "three\n");
+  const std::string merged = t / "all.txt";
+  TSilentProgressSink sink;
+  testing::runFiles(sink,
+                    std::make_unique<TAddAtStartOfFile>(
+                        std::make_unique<TAddLineNumbers>(
+                            std::make_unique<TMergeFiles>(
+                                std::make_unique<TAddAtStartOfFile>(
+                                    std::make_unique<TAddLineNumbers>(testing::fileOutput(), 1, 1),
+                                    "[@INPUTFILENAME]\n"),
+                                merged),
+                            1, 1),
+                        "<@INPUTFILENAME>\n"),
+                    {a, b});
+  EXPECT_EQ(testing::readFile(merged), "00001 [all.txt]\n"
+                                       "00002 00001 <a.txt>\n"
+                                       "00003 00002 one\n"
+                                       "00004 00003 two\n"
+                                       "00005 00001 <b.txt>\n"
+                                       "00006 00002 three\n");
 }
 
 } // namespace

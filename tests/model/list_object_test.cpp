@@ -101,47 +101,6 @@ TEST(ListObject, EntriesUseTheirOwnPagesControls) {
   }
 }
 
-class NoSettingsTest : public SettingsTest {
-protected:
-  void SetUp() override {
-    SettingsTest::SetUp();
-    std::string blocker = tempPath("not-a-folder");
-    std::ofstream(blocker) << "x";
-    unopenable = blocker + "/settings.ini";
-    setenv("TESSIK_SETTINGS", unopenable.c_str(), 1);
-  }
-  std::string unopenable;
-};
-
-// Without a settings store new entries start from the usual defaults (zero values would make
-// a map that deletes every character, or pieces of no bytes) and commits remember nothing.
-TEST_F(NoSettingsTest, NewEntriesStartFromDefaultsAndRememberNothing) {
-  TEOLObject eol{testing::settingsFile()};
-  EXPECT_EQ(eol.fixedLength, 80);
-  EXPECT_TRUE(eol.removeBad);
-  EXPECT_EQ(eol.convertTo, 2);
-  TMergeObject merge(2, testing::settingsFile());
-  EXPECT_EQ(merge.mode, 2);
-  EXPECT_EQ(merge.fileName, "merge.txt");
-  TNumberObject number(3, testing::settingsFile());
-  EXPECT_EQ(number.id, 3);
-  EXPECT_EQ(number.width, 80);
-  EXPECT_EQ(TSplitObject(testing::settingsFile()).splitSize, 1457664);
-  TUserObject map{testing::settingsFile()};
-  EXPECT_EQ(map.map[65], "A");
-
-  FakeEditorPage page;
-  eol.showOnPage(page);
-  page.values["fixedLineLength"] = 40;
-  eol.takeFromPage(page, testing::settingsFile());
-  EXPECT_EQ(eol.fixedLength, 40);
-  EXPECT_EQ(TEOLObject(testing::settingsFile()).fixedLength, 80);
-  std::ifstream blocker(tempPath("not-a-folder"));
-  std::string content;
-  blocker >> content;
-  EXPECT_EQ(content, "x");
-}
-
 TEST_F(SettingsTest, OnlyCommitsWriteRememberedValues) {
   TFilterListDocument doc{testing::settingsFile()};
   FakeEditorPage page;

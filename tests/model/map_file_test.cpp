@@ -1,7 +1,7 @@
 #include "engine/escape_text.h"
 #include "model/map_file.h"
+#include "support/temp_folder.h"
 
-#include <QTemporaryDir>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -13,9 +13,7 @@ using namespace std::string_literals;
 
 class MapFileTest : public ::testing::Test {
 protected:
-  void SetUp() override { ASSERT_TRUE(folder.isValid()); }
-
-  std::string file(const char* name) const { return folder.filePath(name).toStdString(); }
+  std::string file(const char* name) const { return folder / name; }
   std::string write(const std::string& text) const {
     const std::string name = file("test.map");
     std::ofstream out(name, std::ios::binary | std::ios::trunc);
@@ -36,7 +34,7 @@ protected:
     return map;
   }
 
-  QTemporaryDir folder;
+  testing::TempFolder folder;
 };
 
 TEST_F(MapFileTest, SavedFileHasTheCommentsAndOneRecordPerCode) {
@@ -165,7 +163,7 @@ TEST_F(MapFileTest, FilesThatCannotBeOpened) {
   const std::string missing = file("missing.map");
   EXPECT_EQ(loadMapFile(missing, map), "Couldn't open " + missing);
   EXPECT_EQ(map, identity());
-  const std::string dir = folder.path().toStdString();
+  const std::string dir = folder.path().substr(0, folder.path().size() - 1);
   EXPECT_EQ(loadMapFile(dir, map), "Couldn't open " + dir);
   const std::string inMissingFolder = file("no/such/out.map");
   EXPECT_EQ(saveMapFile(inMissingFolder, map), "Couldn't open " + inMissingFolder);

@@ -1,6 +1,7 @@
 #include "io/generic_ends.h"
 #include "run/processing_thread.h"
 #include "run/run_controller.h"
+#include "run/run_plan.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -84,8 +85,8 @@ protected:
 
   void start(std::function<void(TProgressSink&)> script, Shown& shown) {
     controller.newRunDisplay = [&shown] { return std::make_unique<TRecordingDisplay>(shown); };
-    controller.startRun(std::make_unique<TScriptedInput>(std::move(script), destroyed), false,
-                        false);
+    controller.startRun(TRunPlan(std::make_unique<TScriptedInput>(std::move(script), destroyed)),
+                        {.promptsAllowed = false, .closeWhenDone = false});
   }
   void runEventLoop() {
     // A run that hangs fails the test instead of the suite.
@@ -121,7 +122,7 @@ TEST_F(ProcessingThreadTest, ShowsEverythingOnTheDisplayThreadAndEndsComplete) {
           sink.addError("answered no");
       },
       shown);
-  EXPECT_EQ(controller.threadCount, 1);
+  EXPECT_EQ(controller.runCount, 1);
   runEventLoop();
 
   const std::vector<std::string> expected = {
@@ -132,7 +133,7 @@ TEST_F(ProcessingThreadTest, ShowsEverythingOnTheDisplayThreadAndEndsComplete) {
   EXPECT_TRUE(shown.finished);
   EXPECT_EQ(shown.attached, nullptr);
   EXPECT_EQ(destroyed.load(), 1);
-  EXPECT_EQ(controller.threadCount, 0);
+  EXPECT_EQ(controller.runCount, 0);
   EXPECT_EQ(controller.runsWithErrors, 1);
   EXPECT_EQ(controller.runsInterrupted, 0);
 }
@@ -153,14 +154,14 @@ TEST_F(ProcessingThreadTest, SeveralRunsProceedAtOnceAndTheProgramEndsAfterTheLa
   Shown first, second;
   start(script, first);
   start(script, second);
-  EXPECT_EQ(controller.threadCount, 2);
+  EXPECT_EQ(controller.runCount, 2);
   runEventLoop();
 
   EXPECT_TRUE(sawBoth.load());
   EXPECT_TRUE(first.finished);
   EXPECT_TRUE(second.finished);
   EXPECT_EQ(destroyed.load(), 2);
-  EXPECT_EQ(controller.threadCount, 0);
+  EXPECT_EQ(controller.runCount, 0);
   EXPECT_TRUE(controller.activeRuns().empty());
 }
 
@@ -227,18 +228,18 @@ TEST_F(ProcessingThreadTest, EveryErrorReachesTheDisplayInOrderAfterItsFileAndBe
   EXPECT_TRUE(shown.finished);
 }
 
-TEST(RunController, ReduceThreadcountNeverGoesBelowZeroNorQuitsTwice) {
+TEST(RunController, ReduceRunCountNeverGoesBelowZeroNorQuitsTwice) {
   TRunController controller;
   int terminated = 0;
   controller.quitWhenDone = true;
   controller.onTerminate = [&] { ++terminated; };
-  controller.reduceThreadcount();
-  EXPECT_EQ(controller.threadCount, 0);
+  controller.reduceRunCount();
+  EXPECT_EQ(controller.runCount, 0);
   EXPECT_EQ(terminated, 0);
-  controller.threadCount = 1;
-  controller.reduceThreadcount();
-  controller.reduceThreadcount();
-  EXPECT_EQ(controller.threadCount, 0);
+  controller.runCount = 1;
+  controller.reduceRunCount();
+  controller.reduceRunCount();
+  EXPECT_EQ(controller.runCount, 0);
   EXPECT_EQ(terminated, 1);
 }
 

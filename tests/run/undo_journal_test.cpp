@@ -32,7 +32,7 @@ protected:
     ASSERT_TRUE(fileInfo(file, info));
     std::string problem;
     const auto size = sizeKnown ? std::optional<std::uint64_t>(100) : std::nullopt;
-    ASSERT_TRUE(journal->keep(file, info, size, "digest", problem)) << problem;
+    ASSERT_EQ(journal->keep(file, info, size, "digest", problem), TKeepResult::Kept) << problem;
   }
   std::vector<std::string> listed() const {
     std::vector<std::string> lists;
@@ -120,6 +120,63 @@ TEST_F(UndoJournal, ARemovalCutShortIsFinishedByTheNextStartAndNeverListed) {
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(left)));
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(runs() + "/.dropped-link")));
   expectOutsideWhole();
+}
+
+TEST_F(UndoJournal, ARunWhoseOriginalsPassTheLimitGivesUpItsJournalOnce) {
+  limits.bytes = 250;
+  auto journal = start("too big");
+  ASSERT_TRUE(journal);
+  std::vector<TKeepResult> results;
+  std::vector<std::string> messages;
+  for (int i = 0; i < 4; ++i) {
+    const std::string file =
+        folder.write("files/f" + std::to_string(i) + ".txt", std::string(100, 'x'));
+    TFileInfo info;
+    ASSERT_TRUE(fileInfo(file, info));
+    std::string message;
+    results.push_back(journal->keep(file, info, 100, "digest", message));
+    messages.push_back(message);
+  }
+  EXPECT_EQ(results, (std::vector<TKeepResult>{TKeepResult::Kept, TKeepResult::Kept,
+                                               TKeepResult::GivenUp, TKeepResult::GivenUp}));
+  EXPECT_TRUE(messages[2].starts_with("This run cannot be undone: keeping the original of " +
+                                      (folder / "files/f2.txt")))
+      << messages[2];
+  EXPECT_EQ(messages[3], "");
+  // Not listed while the run goes on, nor after it.
+  EXPECT_TRUE(listed().empty());
+  journal.reset();
+  EXPECT_TRUE(std::filesystem::is_empty(runs()));
+}
+
+TEST_F(UndoJournal, AJournalGivenUpByARunKilledSinceIsNeverListedAndGoesWithTheNextStart) {
+  const std::string left = runs() + "/20260101-000000.000000000-1";
+  folder.write("state/tessik/runs/20260101-000000.000000000-1/journal",
+               "tessik-run 2\t1767225600\tgiven up\t/\ttessik\nG\n");
+  folder.write("state/tessik/runs/20260101-000000.000000000-1/1", "kept");
+  EXPECT_TRUE(listed().empty());
+  recordRun("run 1");
+  EXPECT_EQ(listed(), std::vector<std::string>{"run 1"});
+  EXPECT_FALSE(std::filesystem::exists(left));
+}
+
+TEST(ContentDigest, IsTheSha256OfTheTextHoweverItIsCut) {
+  testing::TempFolder folder;
+  std::string text;
+  for (int i = 0; i < 100000; ++i)
+    text += static_cast<char>(i * 7 + i / 251);
+  const std::string path = folder.write("text", text);
+  const std::string oracle = testing::commandOutput("sha256sum '" + path + "'").substr(0, 64);
+  EXPECT_EQ(TContentDigest::ofFile(path), oracle);
+  for (const std::size_t cut : {std::size_t{1}, std::size_t{63}, std::size_t{4096}}) {
+    TContentDigest digest;
+    digest.add("stale");
+    digest.reset();
+    for (std::size_t at = 0; at < text.size(); at += cut)
+      digest.add(std::string_view(text).substr(at, cut));
+    EXPECT_EQ(digest.hex(), oracle) << cut;
+  }
+  EXPECT_EQ(TContentDigest::ofFile(folder / "missing"), "");
 }
 
 } // namespace

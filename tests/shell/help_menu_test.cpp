@@ -62,8 +62,12 @@ TEST(HelpMenuTest, TheBuildsProgramsFindTheShippedDocuments) {
   for (const THelpItem& item : helpItems()) {
     if (item.tag == kHelpUserManual || item.tag == kHelpWhatsNew || item.tag == kHelpLicence) {
       SCOPED_TRACE(item.target);
-      EXPECT_EQ(readFile(folder + std::string(item.target)),
-                readFile(std::string(TESSIK_SOURCE_DIR) + "/data/doc/" + std::string(item.target)));
+      // The manual gets the programs' reference where its source marks it.
+      const std::string source =
+          readFile(std::string(TESSIK_SOURCE_DIR) + "/data/doc/" + std::string(item.target));
+      const std::string built = readFile(folder + std::string(item.target));
+      const std::size_t reference = source.find("<!-- reference: ");
+      EXPECT_EQ(built.substr(0, reference), source.substr(0, reference));
       EXPECT_FALSE(readFile(folder + std::string(item.target)).empty());
     }
   }

@@ -65,14 +65,5 @@ TEST(UninstallTest, OnlyYesRemovesAndOnlyYesShowsTheMessage) {
   }
 }
 
-TEST(UninstallTest, TheRequestIsTheFirstArgumentInAnyCase) {
-  EXPECT_TRUE(isUninstallRequest({"/UNINSTALL"}));
-  EXPECT_TRUE(isUninstallRequest({"/uninstall", "x.txt"}));
-  EXPECT_TRUE(isUninstallRequest({"/UnInstall"}));
-  EXPECT_FALSE(isUninstallRequest({"x.txt", "/UNINSTALL"}));
-  EXPECT_FALSE(isUninstallRequest({"/UNINSTALLX"}));
-  EXPECT_FALSE(isUninstallRequest({}));
-}
-
 } // namespace
 } // namespace tessik

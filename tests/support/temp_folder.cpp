@@ -1,5 +1,6 @@
 #include "support/temp_folder.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <filesystem>
@@ -15,8 +16,10 @@ namespace tessik::testing {
 
 namespace fs = std::filesystem;
 
-TempFolder::TempFolder() {
-  std::string pattern = (fs::temp_directory_path() / "tessik-test-XXXXXX").string();
+TempFolder::TempFolder() : TempFolder(fs::temp_directory_path().string()) {}
+
+TempFolder::TempFolder(const std::string& base) {
+  std::string pattern = (fs::path(base) / "tessik-test-XXXXXX").string();
   if (!mkdtemp(pattern.data()))
     throw std::runtime_error("cannot make a temporary folder");
   path_ = pattern + "/";
@@ -81,6 +84,44 @@ std::vector<std::string> tempFilesIn(const std::string& folder) {
       found.push_back(name);
   }
   return found;
+}
+
+std::string commandOutput(const std::string& command) {
+  std::string output;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe)
+    return output;
+  char block[4096];
+  std::size_t got;
+  while ((got = std::fread(block, 1, sizeof block, pipe)) > 0)
+    output.append(block, got);
+  ::pclose(pipe);
+  return output;
+}
+
+namespace {
+
+std::string shellQuoted(const std::string& text) {
+  std::string quoted = "'";
+  for (const char c : text)
+    quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+} // namespace
+
+std::string aclAndUserAttributes(const std::string& path) {
+  const std::string name = shellQuoted(path);
+  return commandOutput("getfacl --omit-header --absolute-names " + name + " 2>&1; getfattr -d " +
+                       "-m '^user\\.' --absolute-names " + name + " 2>&1 | sed 1d");
+}
+
+bool extendedAttributesWork(const std::string& folder) {
+  const std::string probe = shellQuoted(folder + "/.probe");
+  return std::system(("touch " + probe + " && setfacl -m u:4321:r " + probe +
+                      " && setfattr -n user.probe -v 1 " + probe + " 2>/dev/null; status=$?; rm " +
+                      "-f " + probe + "; exit $status")
+                         .c_str()) == 0;
 }
 
 int runInChild(const std::function<int()>& step) {

@@ -14,6 +14,8 @@ namespace tessik::testing {
 class TempFolder {
 public:
   TempFolder();
+  /// Under `base` instead of the system's temporary folder (another file system).
+  explicit TempFolder(const std::string& base);
   ~TempFolder();
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
@@ -39,6 +41,16 @@ void writeFile(const std::string& path, std::string_view content);
 bool fileExists(const std::string& path);
 /// The names in `folder` that start with "TSK" (temporary files left behind).
 std::vector<std::string> tempFilesIn(const std::string& folder);
+
+/// What the shell command `command` writes to standard output.
+std::string commandOutput(const std::string& command);
+
+/// The POSIX ACL (as getfacl shows it) and the user extended attributes (as getfattr dumps them)
+/// of `path`, without its name: equal for two files that carry the same.
+std::string aclAndUserAttributes(const std::string& path);
+
+/// True when setfacl and setfattr are installed and work on files in `folder`.
+bool extendedAttributesWork(const std::string& folder);
 
 /// Runs `step` in a forked child process and returns its exit code (128 + signal when killed).
 int runInChild(const std::function<int()>& step);

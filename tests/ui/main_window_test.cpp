@@ -678,7 +678,7 @@ TEST_F(MainWindowTest, ClipboardWithoutConversionsIsRefused) {
   button("clipboardButton")->click();
   ASSERT_EQ(dialogs.errors.size(), 1u);
   EXPECT_EQ(dialogs.errors[0], "No filters have been specified");
-  EXPECT_EQ(controller.threadCount, 0);
+  EXPECT_EQ(controller.runCount, 0);
 }
 
 // A pattern typed wrong is reported with RE2's reason as the page is left, and Go refuses the
@@ -698,7 +698,7 @@ TEST_F(MainWindowTest, ABadPatternIsReportedOnCommitAndNeverRuns) {
   ASSERT_EQ(dialogs.errors.size(), 2u);
   EXPECT_EQ(dialogs.errors[1],
             "Only show lines matching '(a': Invalid pattern '(a': missing ): (a");
-  EXPECT_EQ(controller.threadCount, 0);
+  EXPECT_EQ(controller.runCount, 0);
 }
 
 TEST_F(MainWindowTest, GoRunsTheListAndAsksThroughTheDialogs) {
@@ -725,12 +725,12 @@ TEST_F(MainWindowTest, GoRunsTheListAndAsksThroughTheDialogs) {
   window->checkButtonsEnableStatus();
   dialogs.answers = {TAnswer::Yes};
   button("goButton")->click();
-  EXPECT_EQ(controller.threadCount, 1);
+  EXPECT_EQ(controller.runCount, 1);
   QDeadlineTimer deadline(20000);
-  while (controller.threadCount > 0 && !deadline.hasExpired()) {
+  while (controller.runCount > 0 && !deadline.hasExpired()) {
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
   }
-  ASSERT_EQ(controller.threadCount, 0);
+  ASSERT_EQ(controller.runCount, 0);
   ASSERT_FALSE(dialogs.questions.empty());
   EXPECT_TRUE(dialogs.questions[0].endsWith("Process this file?"))
       << dialogs.questions[0].toStdString();

@@ -40,7 +40,7 @@ protected:
     unsetenv("XDG_STATE_HOME");
     UiTest::TearDown();
   }
-  void waitForRuns() { QTRY_VERIFY_WITH_TIMEOUT(controller.threadCount == 0, 20000); }
+  void waitForRuns() { QTRY_VERIFY_WITH_TIMEOUT(controller.runCount == 0, 20000); }
 
   testing::TempFolder files;
   std::optional<std::string> home =
@@ -129,6 +129,21 @@ TEST_F(PreviewPaneTest, UndoLastRunRestoresAFileConvertedInPlaceFromTheWindow) {
   window->action(QStringLiteral("Undolastrun1"))->trigger();
   ASSERT_EQ(dialogs.errors.size(), 1u);
   EXPECT_EQ(dialogs.errors[0], QStringLiteral("No run recorded to undo"));
+}
+
+TEST_F(PreviewPaneTest, AnInPlaceRunOfTheWindowKeepsTheBackupItWasGiven) {
+  const std::string path = files.write("notes.txt", "one\r\ntwo\r\n");
+  window->setBackupSuffix(".orig");
+  window->testThenAdd(path);
+  window->entryList().setCurrentRow(1);
+  auto& output =
+      dynamic_cast<TOutputObject&>(window->document().entry(window->document().count() - 1));
+  output.testMode = false;
+  window->beginButtonClick(false);
+  waitForRuns();
+  ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().toStdString();
+  EXPECT_EQ(testing::readFile(path), "one\ntwo\n");
+  EXPECT_EQ(testing::readFile(path + ".orig"), "one\r\ntwo\r\n");
 }
 
 } // namespace

@@ -90,7 +90,7 @@ TEST_F(QtClipboardRunTest, TheClipboardButtonConvertsTheDesktopClipboard) {
   window->document().setTextMode(TTextMode::Detect);
   window->addFilter(std::make_unique<TDescriptionObject>(5));
   window->button(QStringLiteral("clipboardButton"))->click();
-  QTRY_VERIFY_WITH_TIMEOUT(controller.threadCount == 0, 20000);
+  QTRY_VERIFY_WITH_TIMEOUT(controller.runCount == 0, 20000);
   EXPECT_TRUE(dialogs.errors.empty());
   ASSERT_EQ(window->statusForms().forms().size(), 1u);
   EXPECT_EQ(window->statusForms().forms()[0]->statusText(), QStringLiteral("Complete."));
@@ -104,7 +104,7 @@ TEST_F(QtClipboardRunTest, ClosingTheWindowDuringAClipboardRunDoesNotHang) {
   dialogs.answers.push_back(TAnswer::No); // not saving the changed list
   window->button(QStringLiteral("clipboardButton"))->click();
   EXPECT_TRUE(window->close());
-  EXPECT_EQ(controller.threadCount, 0);
+  EXPECT_EQ(controller.runCount, 0);
   const QString left = QGuiApplication::clipboard()->text();
   EXPECT_TRUE(left == "one" || left == "ONE") << left.toStdString();
 }

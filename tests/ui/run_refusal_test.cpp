@@ -46,7 +46,7 @@ protected:
     return path;
   }
   void expectRefused(const char* what) {
-    EXPECT_EQ(controller.threadCount, 0) << what;
+    EXPECT_EQ(controller.runCount, 0) << what;
     ASSERT_EQ(dialogs.errors.size(), 1u) << what;
     EXPECT_EQ(dialogs.errors[0], kWidthProblem) << what;
     EXPECT_EQ(window->statusText(), kWidthProblem) << what;
@@ -69,6 +69,8 @@ TEST_F(RunRefusalTest, GoAndClipboardRefuseAListLoadedWithAWidthOutOfRange) {
   window->entryList().setCurrentRow(1);
   window->button(QStringLiteral("goButton"))->click();
   expectRefused("Go");
+  // The page still edits the entry it shows, so the user's correction reaches it.
+  EXPECT_TRUE(window->document().entry(1).shownOnPage);
   systemClipboard().putText("abc");
   window->button(QStringLiteral("clipboardButton"))->click();
   expectRefused("Clipboard");
@@ -88,7 +90,7 @@ TEST_F(RunRefusalTest, EveryRangeIsChecked) {
   window->document().fileList = {input};
   window->checkButtonsEnableStatus();
   window->button(QStringLiteral("goButton"))->click();
-  EXPECT_EQ(controller.threadCount, 0);
+  EXPECT_EQ(controller.runCount, 0);
   ASSERT_EQ(dialogs.errors.size(), 1u);
   const QStringList lines = dialogs.errors[0].split(QLatin1Char('\n'));
   ASSERT_EQ(lines.size(), 2);

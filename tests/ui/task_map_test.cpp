@@ -86,10 +86,10 @@ protected:
   }
   void waitForRuns() {
     QDeadlineTimer deadline(20000);
-    while (controller.threadCount > 0 && !deadline.hasExpired()) {
+    while (controller.runCount > 0 && !deadline.hasExpired()) {
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     }
-    ASSERT_EQ(controller.threadCount, 0);
+    ASSERT_EQ(controller.runCount, 0);
   }
   void showNewMap() {
     window->action(QStringLiteral("addNewMap"))->trigger();
@@ -160,7 +160,7 @@ TEST_F(TaskAndMapTest, ATaskRunsOnTheWindowsFilesWithoutTouchingTheWindowsList) 
   ASSERT_EQ(tasks().taskItems().size(), 1);
 
   tasks().taskItems()[0]->trigger();
-  EXPECT_EQ(controller.threadCount, 1);
+  EXPECT_EQ(controller.runCount, 1);
   waitForRuns();
   EXPECT_EQ(readText(input + ".tSk"), "ABC\r\n");
   EXPECT_EQ(readText(input), "abc\r\n");
@@ -188,7 +188,7 @@ TEST_F(TaskAndMapTest, ForceClipboardConvertsTheClipboardInPlace) {
   EXPECT_EQ(systemClipboard().readText(), "HELLO, WORLD");
 
   tasks().taskItems()[0]->trigger();
-  EXPECT_EQ(controller.threadCount, 0);
+  EXPECT_EQ(controller.runCount, 0);
   EXPECT_EQ(window->statusText(), "Error - no filters have been specified");
 }
 
@@ -197,7 +197,7 @@ TEST_F(TaskAndMapTest, AnUnreadableTaskFileIsNamedAndNotRun) {
   tasks().refreshTaskBarList();
   ASSERT_EQ(tasks().taskItems().size(), 1);
   tasks().taskItems()[0]->trigger();
-  EXPECT_EQ(controller.threadCount, 0);
+  EXPECT_EQ(controller.runCount, 0);
   ASSERT_EQ(dialogs.errors.size(), 1u);
 }
 

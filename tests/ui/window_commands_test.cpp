@@ -112,7 +112,7 @@ protected:
     UiTest::TearDown();
   }
   std::string write(const char* name, const char* text) { return files.write(name, text); }
-  void waitForRuns() { QTRY_VERIFY_WITH_TIMEOUT(controller.threadCount == 0, 20000); }
+  void waitForRuns() { QTRY_VERIFY_WITH_TIMEOUT(controller.runCount == 0, 20000); }
 
   testing::TempFolder files;
   TRunController controller;
@@ -294,7 +294,7 @@ TEST_F(WindowCommandsTest, TheCommandLineRunsInTheWindowAndNamesTheHistory) {
   const std::string stored = files / "x.fll";
   saveFilterListFile(stored, list);
   window->processCommandLine({"/F=" + stored, input, "/G"});
-  ASSERT_EQ(controller.threadCount, 1);
+  ASSERT_EQ(controller.runCount, 1);
   ASSERT_EQ(window->statusForms().forms().size(), 1u);
   waitForRuns();
   EXPECT_EQ(testing::readFile(input + ".tSk"), "ONE\n");

@@ -30,7 +30,7 @@ protected:
     window->afterCreate();
   }
   QLineEdit& fileSpec() { return *window->findChild<QLineEdit*>(QStringLiteral("newFile")); }
-  void waitForRuns() { QTRY_VERIFY_WITH_TIMEOUT(controller.threadCount == 0, 20000); }
+  void waitForRuns() { QTRY_VERIFY_WITH_TIMEOUT(controller.runCount == 0, 20000); }
   /// tessik-gui with `arguments` in the test's folder; its exit status.
   int runProgram(const QStringList& arguments, QByteArray* errors = nullptr) {
     QProcess gui;
@@ -110,7 +110,7 @@ TEST_F(WindowStartTest, TheTerminalsOptionsAreRefusedAndNothingRuns) {
   openWindow();
   const std::string input = files.write("a.txt", "abc\n");
   window->processCommandLine({"--stdio", "--add=5", "--save=" + (files / "x.fll"), input, "/G"});
-  EXPECT_EQ(controller.threadCount, 0);
+  EXPECT_EQ(controller.runCount, 0);
   ASSERT_EQ(dialogs.errors.size(), 1u);
   EXPECT_TRUE(dialogs.errors[0].startsWith("--stdio cannot be used in the window"))
       << dialogs.errors[0].toStdString();
@@ -124,7 +124,7 @@ TEST_F(WindowStartTest, AListThatCannotBeReadIsToldOnce) {
   window->processCommandLine({"/F=" + (files / "missing.fll")});
   ASSERT_EQ(dialogs.errors.size(), 1u);
   EXPECT_TRUE(dialogs.errors[0].contains("missing.fll")) << dialogs.errors[0].toStdString();
-  EXPECT_EQ(controller.threadCount, 0);
+  EXPECT_EQ(controller.runCount, 0);
 }
 
 TEST_F(WindowStartTest, TheProgramTakesTessiksListOptionsAndEndsWithStatusTwoOnOthers) {
@@ -142,6 +142,20 @@ TEST_F(WindowStartTest, TheProgramTakesTessiksListOptionsAndEndsWithStatusTwoOnO
     EXPECT_TRUE(errors.contains(option)) << option << ": " << errors.toStdString();
     EXPECT_TRUE(errors.contains("Nothing was run or saved")) << option;
   }
+  EXPECT_EQ(testing::readFile(input), "ABC\n");
+}
+
+// As with tessik, --backup= holds for every run, wherever it stands.
+TEST_F(WindowStartTest, TheWindowsInPlaceRunsKeepTheBackupSuffixTheyWereGiven) {
+  const std::string input = files.write("a.txt", "abc\n");
+  QByteArray errors;
+  EXPECT_EQ(runProgram({"--in-place", "a.txt", "/CU", "/G", "--backup=.bak", "/Q"}, &errors), 0)
+      << errors.toStdString();
+  EXPECT_EQ(testing::readFile(input), "ABC\n");
+  EXPECT_EQ(testing::readFile(input + ".bak"), "abc\n");
+
+  EXPECT_EQ(runProgram({"--backup=x/y", "--in-place", "a.txt", "/CL", "/G", "/Q"}, &errors), 2);
+  EXPECT_TRUE(errors.contains("--backup takes a suffix")) << errors.toStdString();
   EXPECT_EQ(testing::readFile(input), "ABC\n");
 }
 

@@ -1,11 +1,12 @@
-#include "fake_editor_page.h"
 #include "model/buffer_byte_entries.h"
 #include "model/description_entries.h"
+#include "model/fake_editor_page.h"
 #include "model/file_program_entries.h"
 #include "model/io_entries.h"
 #include "model/map_entry.h"
 #include "model/parameter_entries.h"
 #include "shell/registry.h"
+#include "shell/registry_settings.h"
 
 #include <QSettings>
 #include <QString>
@@ -20,7 +21,7 @@ namespace tessik {
 namespace {
 
 using testing::FakeEditorPage;
-using testing::SettingsTest;
+using testing::RegistrySettingsTest;
 
 using Value = std::variant<std::int32_t, bool, std::string>;
 
@@ -43,7 +44,7 @@ std::string number(std::uint32_t stored) {
 }
 
 template <class T, class... Args> std::function<std::unique_ptr<TListObject>()> make(Args... args) {
-  return [=] { return std::make_unique<T>(args..., testing::settingsFile()); };
+  return [=] { return std::make_unique<T>(args..., testing::registrySettings()); };
 }
 
 std::vector<Case> cases() {
@@ -211,7 +212,7 @@ std::vector<Case> cases() {
 
 // A commit stores every remembered field under its own name, with its own kind: integers masked,
 // booleans as 0 or 1, texts as they are; and nothing else.
-TEST_F(SettingsTest, CommitsStoreEachFieldUnderItsName) {
+TEST_F(RegistrySettingsTest, CommitsStoreEachFieldUnderItsName) {
   for (const Case& c : cases()) {
     SCOPED_TRACE(c.name);
     const std::string path = tempPath((c.name + ".ini").c_str());
@@ -220,7 +221,7 @@ TEST_F(SettingsTest, CommitsStoreEachFieldUnderItsName) {
     FakeEditorPage page;
     entry->showOnPage(page);
     c.edit(page);
-    entry->takeFromPage(page, testing::settingsFile());
+    entry->takeFromPage(page, testing::registrySettings());
 
     TRegistryKey key;
     std::set<std::string> expectedNames;
@@ -246,12 +247,12 @@ TEST_F(SettingsTest, CommitsStoreEachFieldUnderItsName) {
   }
 }
 
-TEST_F(SettingsTest, MapCommitStoresEveryCodeUnderItsNumber) {
-  TUserObject map{testing::settingsFile()};
+TEST_F(RegistrySettingsTest, MapCommitStoresEveryCodeUnderItsNumber) {
+  TUserObject map{testing::registrySettings()};
   FakeEditorPage page;
   map.showOnPage(page);
   page.setCell("userReplacement", 2, 66, "alpha");
-  map.takeFromPage(page, testing::settingsFile());
+  map.takeFromPage(page, testing::registrySettings());
   TRegistryKey key;
   EXPECT_EQ(readRegString(key, "rUser_65", "<absent>"), "alpha");
   EXPECT_EQ(readRegString(key, "rUser_0", "<absent>"), "\\000");
@@ -265,7 +266,7 @@ TEST_F(SettingsTest, MapCommitStoresEveryCodeUnderItsNumber) {
 
 // The command line gives its values directly: only the text entry, which has no such constructor,
 // starts from what was remembered.
-TEST_F(SettingsTest, CommandLineEntriesIgnoreRememberedValues) {
+TEST_F(RegistrySettingsTest, CommandLineEntriesIgnoreRememberedValues) {
   {
     TRegistryKey key;
     writeRegInteger(key, "spacesPerTab", 4);
@@ -274,12 +275,12 @@ TEST_F(SettingsTest, CommandLineEntriesIgnoreRememberedValues) {
     writeRegString(key, "linePrefix", "# ");
     writeRegString(key, "rUser_66", "beta");
   }
-  EXPECT_EQ(TNumberObject(0, testing::settingsFile()).width, 4);
+  EXPECT_EQ(TNumberObject(0, testing::registrySettings()).width, 4);
   EXPECT_EQ(TNumberObject(0, 8).width, 8);
   TLineNumberObject lines(1, 2);
   EXPECT_EQ(lines.start, 1);
   EXPECT_EQ(lines.increment, 2);
-  EXPECT_EQ(TStringObject(0, testing::settingsFile()).text, "# ");
+  EXPECT_EQ(TStringObject(0, testing::registrySettings()).text, "# ");
   const std::string path = tempPath("one.map");
   {
     std::ofstream out(path, std::ios::binary);
@@ -288,7 +289,48 @@ TEST_F(SettingsTest, CommandLineEntriesIgnoreRememberedValues) {
   TUserObject map(path);
   EXPECT_EQ(map.map[65], "a");
   EXPECT_EQ(map.map[66], "");
-  EXPECT_EQ(TUserObject(testing::settingsFile()).map[66], "beta");
+  EXPECT_EQ(TUserObject(testing::registrySettings()).map[66], "beta");
+}
+
+class NoSettingsTest : public RegistrySettingsTest {
+protected:
+  void SetUp() override {
+    RegistrySettingsTest::SetUp();
+    std::string blocker = tempPath("not-a-folder");
+    std::ofstream(blocker) << "x";
+    unopenable = blocker + "/settings.ini";
+    setenv("TESSIK_SETTINGS", unopenable.c_str(), 1);
+  }
+  std::string unopenable;
+};
+
+// Without a settings store new entries start from the usual defaults (zero values would make
+// a map that deletes every character, or pieces of no bytes) and commits remember nothing.
+TEST_F(NoSettingsTest, NewEntriesStartFromDefaultsAndRememberNothing) {
+  TEOLObject eol{testing::registrySettings()};
+  EXPECT_EQ(eol.fixedLength, 80);
+  EXPECT_TRUE(eol.removeBad);
+  EXPECT_EQ(eol.convertTo, 2);
+  TMergeObject merge(2, testing::registrySettings());
+  EXPECT_EQ(merge.mode, 2);
+  EXPECT_EQ(merge.fileName, "merge.txt");
+  TNumberObject number(3, testing::registrySettings());
+  EXPECT_EQ(number.id, 3);
+  EXPECT_EQ(number.width, 80);
+  EXPECT_EQ(TSplitObject(testing::registrySettings()).splitSize, 1457664);
+  TUserObject map{testing::registrySettings()};
+  EXPECT_EQ(map.map[65], "A");
+
+  FakeEditorPage page;
+  eol.showOnPage(page);
+  page.values["fixedLineLength"] = 40;
+  eol.takeFromPage(page, testing::registrySettings());
+  EXPECT_EQ(eol.fixedLength, 40);
+  EXPECT_EQ(TEOLObject(testing::registrySettings()).fixedLength, 80);
+  std::ifstream blocker(tempPath("not-a-folder"));
+  std::string content;
+  blocker >> content;
+  EXPECT_EQ(content, "x");
 }
 
 } // namespace

@@ -1,0 +1,145 @@
+#include "run/run_plan.h"
+
+#include "io/stdio_ends.h"
+#include "model/filter_list_document.h"
+#include "model/value_ranges.h"
+#include "run/list_chain.h"
+#include "run/placement_guard.h"
+#include "run/unchanged_results.h"
+
+namespace tessik {
+
+namespace {
+
+// The chain of a run over standard input: the conversions between the stream ends, with the
+// preview in place of the output for a dry run.
+std::unique_ptr<TGenericInput> streamChain(const TFilterListDocument& list,
+                                           const TChainContext& context, const TRunOptions& options,
+                                           const std::shared_ptr<TPreviewReport>& report) {
+  std::unique_ptr<TFilter> chain = buildConversionChain(list, context);
+  if (!chain)
+    return nullptr;
+  if (report) {
+    auto original = std::make_shared<TPreviewOutput::StreamOriginal>();
+    chain->lastFilter()->setNext(std::make_unique<TPreviewOutput>(report, original));
+    chain = std::make_unique<TOriginalTee>(std::move(chain), original);
+  } else {
+    chain->lastFilter()->setNext(
+        std::make_unique<TStdoutOutput>(STDOUT_FILENO, options.outputReaderGone));
+  }
+  auto input = std::make_unique<TStdinInput>(std::move(chain));
+  input->setTextMode(context.textMode);
+  return input;
+}
+
+} // namespace
+
+TRunPlan::TRunPlan() = default;
+TRunPlan::TRunPlan(std::unique_ptr<TGenericInput> chain) : chain_(std::move(chain)) {}
+TRunPlan::TRunPlan(TRunPlan&&) noexcept = default;
+TRunPlan& TRunPlan::operator=(TRunPlan&&) noexcept = default;
+TRunPlan::~TRunPlan() = default;
+
+const TPlanProblem* TRunPlan::problem(TPlanProblem::Kind kind) const {
+  for (const TPlanProblem& problem : problems_)
+    if (problem.kind == kind)
+      return &problem;
+  return nullptr;
+}
+
+std::string runDescription(const TFilterListDocument& list) {
+  if (!list.filterListFileName.empty())
+    return list.filterListFileName;
+  std::string description;
+  for (int i = 1; i + 1 < list.count(); ++i)
+    description += (i > 1 ? ", " : "") + list.entry(i).title();
+  return description;
+}
+
+TRunPlan TRunPlan::build(const TFilterListDocument& list, const TRunOptions& options) {
+  TRunPlan plan;
+  for (std::string& problem : valueRangeProblems(list))
+    plan.problems_.push_back({TPlanProblem::Kind::Range, std::move(problem)});
+  // A list with an entry that cannot run as meant (a pattern that does not compile) is not run.
+  if (std::string problem = list.firstProblem(); !problem.empty())
+    plan.problems_.push_back({TPlanProblem::Kind::List, std::move(problem)});
+  if (!plan.problems_.empty())
+    return plan;
+
+  if (options.perFile && options.ends != TRunEnds::List) {
+    plan.problems_.push_back({TPlanProblem::Kind::List,
+                              "The properties of .editorconfig files apply to files, not to "
+                              "standard input or the clipboard"});
+    return plan;
+  }
+
+  std::shared_ptr<TPreviewReport> report;
+  if (options.preview)
+    report = std::make_shared<TPreviewReport>(options.previewFd, *options.preview,
+                                              options.outputReaderGone);
+  const TChainContext context = chainContext(list, options.collect);
+  if (options.ends == TRunEnds::StandardStreams) {
+    plan.chain_ = streamChain(list, context, options, report);
+    if (!plan.chain_)
+      plan.problems_.push_back({TPlanProblem::Kind::NoFilters, "No filters have been specified"});
+    return plan;
+  }
+
+  TKeepOriginals keep;
+  const bool inPlace = options.ends == TRunEnds::List && !report && list.count() > 0 &&
+                       list.entry(list.count() - 1).replacesInputs();
+  if (inPlace) {
+    keep.backupSuffix = options.backupSuffix;
+    if (options.keepUndo && options.undoLimits.runs > 0) {
+      std::string problem;
+      keep.journal = TUndoJournal::start(runDescription(list), options.undoLimits, problem);
+      // Nothing is replaced that could not be taken back.
+      if (!keep.journal) {
+        plan.problems_.push_back({TPlanProblem::Kind::Journal, std::move(problem)});
+        return plan;
+      }
+    }
+  }
+  const auto adapt = [&](TFilter& head) {
+    if (options.perFile) {
+      TPerFileChains::Described described;
+      if (report && report->mode() == TPreviewMode::List)
+        described = [report](const std::string& path, const std::string& applied) {
+          report->describe(path, applied);
+        };
+      choosePerFile(head, options.perFile, std::move(described));
+    }
+    if (report) {
+      previewInsteadOfOutput(head, report);
+      return;
+    }
+    if (options.perFile && inPlace)
+      leaveUnchangedResults(head);
+    if (keep.journal || !keep.backupSuffix.empty())
+      guardPlacement(head, keep);
+  };
+
+  const TChainMode mode =
+      options.ends == TRunEnds::Clipboard ? TChainMode::Clipboard : TChainMode::Normal;
+  plan.chain_ = buildRunChain(list, mode, context);
+  if (!plan.chain_) {
+    if (mode == TChainMode::Clipboard)
+      plan.problems_.push_back({TPlanProblem::Kind::NoFilters, "No filters have been specified"});
+    else
+      plan.problems_.push_back({TPlanProblem::Kind::List, "The filter list has no input to read"});
+    return plan;
+  }
+  adapt(*plan.chain_);
+  if (mode == TChainMode::Normal && options.jobs > 1 && inputsIndependent(list)) {
+    for (int i = 1; i < options.jobs; ++i) {
+      // Each chain built afresh from the entries, so that none shares a filter's state.
+      std::unique_ptr<TGenericInput> other = buildRunChain(list, mode, context);
+      adapt(*other);
+      plan.chain_->addParallelChain(other->setNext(nullptr));
+    }
+  }
+  plan.journal_ = std::move(keep.journal);
+  return plan;
+}
+
+} // namespace tessik
