@@ -33,6 +33,11 @@ constexpr THelpBlock kCommandLineBlocks[] = {
     {Kind::Example, "tessik a.txt /S=cat /R=dog /G b.txt /TS8 /G", "two runs at once"},
     {Kind::Example, "printf 'x\\ty\\n' | tessik --stdio /TS4 /G",
      "in a pipe: standard input to standard output"},
+    {Kind::Example, "tessik notes.txt --add=rot13 /G", "a conversion by its name"},
+    {Kind::Example, "tessik a.txt --add=search-replace,search=colour,replace=color,whole-words /G",
+     "an entry with its fields"},
+    {Kind::Example, "tessik /F=tidy.fll --save=tidy.tessik",
+     "a filter list file as a recipe, a text to read and edit"},
 
     {Kind::Heading, "Running:", ""},
     {Kind::Option, "/G", "run the list built so far over the files given so far, then start afresh",
@@ -54,9 +59,19 @@ constexpr THelpBlock kCommandLineBlocks[] = {
     {Kind::Option, "--in-place",
      "replace each file by its result (the counterpart of /T; --set testMode=0 makes it the "
      "remembered default)", "--in-place", None, Both},
+    {Kind::Option, "--test-mode=yes|no", "the same as /T (yes) or --in-place (no)",
+     "--test-mode=", Text, Both},
     {Kind::Option, "/N", "keep each file's date and time", "/N", None, Both},
+    {Kind::Option, "--keep-date=yes|no", "the same as /N (yes), or its opposite", "--keep-date=",
+     Text, Both},
     {Kind::Option, "/BP /BS", "binary files: process / skip", "/BP /BS", None, Both},
     {Kind::Option, "/I", "do not include subfolders", "/I", None, Both},
+    {Kind::Option, "--input=FIELD=VALUE[,...]",
+     "set fields of the list's input entry (listed with the entries below), e.g. "
+     "--input=from=clipboard", "--input=", Text, Both},
+    {Kind::Option, "--output=FIELD=VALUE[,...]",
+     "set fields of the list's output entry, e.g. --output=new-folder,folder=out", "--output=",
+     Text, Both},
     {Kind::Option, "--follow-links", "follow the symbolic links met in folders and wildcards",
      "--follow-links", None, Both},
     {Kind::Option, "--exclude=PATTERN",
@@ -66,6 +81,9 @@ constexpr THelpBlock kCommandLineBlocks[] = {
      "convert each file also by the properties its .editorconfig files give it, after the list's "
      "own conversions (see EditorConfig below)", "--editorconfig", None, Both},
     {Kind::Note, "", "These hold for their run, before or after /F=."},
+    {Kind::Option, "--file=FILE",
+     "a file, folder or wildcard to process, as a plain argument is (for names that look like "
+     "switches)", "--file=", AnyFile, Both},
 
     {Kind::Paragraph, "",
      "Files: folders and wildcards collect regular files, those of subfolders first. They skip the "
@@ -80,6 +98,15 @@ constexpr THelpBlock kCommandLineBlocks[] = {
      "read: that file is reported instead."},
 
     {Kind::Heading, "Conversions (added in the order given):", ""},
+    {Kind::Option, "--add=NAME[,FIELD=VALUE]...",
+     "add the conversion or entry NAME (the built-in conversions and the entries with fields "
+     "below; a built-in conversion also by its number) with the fields given, the others as a "
+     "new entry has them on a fresh installation, never as last remembered. A field alone means "
+     "yes; a value runs to the next ',' as it stands, or goes in double quotes when it holds a "
+     "',' or begins with '\"', and there \\\" \\\\ \\n \\r \\t \\xHH stand for a quote, a "
+     "backslash, LF, CR, tab and the byte HH: --add='search-replace,search=\"a, b\",replace=c'. "
+     "A misspelt name is answered with the nearest names",
+     "--add=", Conversion, Both},
     {Kind::Option, "/EXY",
      "line ends from X (U Unix, M Mac, D DOS, A detect, Fnn fixed length nn) to Y (U, M, D, N "
      "none); /ER... keeps stray line-end characters (a lone LF going to Unix, or a lone CR going "
@@ -110,8 +137,6 @@ constexpr THelpBlock kCommandLineBlocks[] = {
     {Kind::Option, "--stdio",
      "/G converts standard input to standard output (in place of the list's own input and "
      "output); one /G only", "--stdio"},
-    {Kind::Option, "--add=ID", "add built-in conversion ID (below); --add=sort adds a sort",
-     "--add=", Conversion, Both},
     {Kind::Option, "--text=MODE",
      "the text of the list being built: windows (each byte a Windows-1252 character, CR LF "
      "inserted), unix (UTF-8, LF), detect (per file: UTF-8 when its first 64 KB are, else "
@@ -125,8 +150,13 @@ constexpr THelpBlock kCommandLineBlocks[] = {
      "(replace and report with the line; the default)", "--charset=", Charset, Both},
     {Kind::Option, "--print", "print the list built so far (entries, files, options)", "--print",
      None, Both},
-    {Kind::Option, "--save=FILE", "save the list built so far as a filter list file", "--save=",
-     FilterList, Both},
+    {Kind::Option, "--print=recipe", "print the list built so far as a recipe", "--print=recipe",
+     None, Both},
+    {Kind::Option, "--save=FILE",
+     "save the list built so far as a filter list file, or as a recipe when FILE ends in .tessik",
+     "--save=", FilterList, Both},
+    {Kind::Option, "--comment=TEXT", "add a line to the list's comments", "--comment=", Text,
+     Both},
     {Kind::Option, "--settings", "show the remembered input and output options", "--settings"},
     {Kind::Option, "--set NAME=VALUE",
      "change a remembered option (before anything else), e.g. testMode=0 or textMode=unix (the "
@@ -183,6 +213,15 @@ constexpr THelpBlock kCommandLineBlocks[] = {
      "(Wayland); without them such a run reports what is missing. The window tessik-gui needs "
      "none of them."},
     {Kind::Paragraph, "",
+     "Recipes: a filter list kept as text, UTF-8, one option of the command line a line "
+     "(--add=, --input=, --output=, --text=, --test-mode=, --keep-date=, --file=, --comment=), "
+     "to read, edit and diff. --save=tidy.tessik writes one and --print=recipe prints one; /F=, "
+     "--open and --run read one as they read a filter list file (a file that begins with TPF0 is "
+     "a filter list file, whatever its name). Lines that begin with '#' are comments, and a line "
+     "that ends with ',' goes on in the next. /F=tidy.fll --save=tidy.tessik turns a filter list "
+     "file into a recipe, and /F=tidy.tessik --save=tidy.fll back, byte for byte; a recipe with "
+     "an error is named with its line (tidy.tessik:3: ...) and nothing runs."},
+    {Kind::Paragraph, "",
      "The log file: when Tessik.log exists in the current folder, every error is appended to it."},
     {Kind::Paragraph, "",
      "Exit status: 0 all runs completed without an error, 1 errors were reported, a run found no "
@@ -191,7 +230,10 @@ constexpr THelpBlock kCommandLineBlocks[] = {
      "reader (as behind '| head'; the program ends quietly, as the standard tools do).", {}, None,
      CommandLine, true},
 
-    {Kind::Conversions, "Built-in conversions (--add=ID, or the switch shown):", ""},
+    {Kind::Conversions, "Built-in conversions (--add=NAME, --add=ID, or the switch shown):", ""},
+    {Kind::Entries,
+     "Entries with fields (--add=NAME,FIELD=VALUE,...; the list's own input and output entries "
+     "by --input= and --output=):", ""},
 };
 
 constexpr THelpBlock kWindowBlocks[] = {
@@ -199,8 +241,8 @@ constexpr THelpBlock kWindowBlocks[] = {
      "Opens the Tessik window. The switches and files are those of the command-line program (see "
      "tessik --help): they build the filter list and the files to process, and /G starts a run."},
     {Kind::Option, "--open FILE",
-     "show the filter list file FILE (the same as /F=FILE); what opening a .fll file from the "
-     "file manager does", "--open", FilterList, Window},
+     "show the filter list file or recipe FILE (the same as /F=FILE); what opening a .fll or "
+     ".tessik file from the file manager does", "--open", FilterList, Window},
     {Kind::Option, "--run FILE",
      "run the filter list file FILE over its stored files and close the window when the run is "
      "over (the same as /F=FILE /G /Q); the file manager's \"Run with Tessik\"", "--run",
@@ -211,8 +253,10 @@ constexpr THelpBlock kWindowBlocks[] = {
     {Kind::Option, "--help, --version", "", "--help --version", None, Window},
     {Kind::Paragraph, "",
      "The options of tessik that build, print or save the list (--add=, --charset=, --text=, "
-     "--print, --save=) and those of a run (--in-place, --follow-links, --exclude=, "
-     "--editorconfig) work here as there; --backup=SUFFIX keeps each original that any run of the window replaces in place as "
+     "--input=, --output=, --comment=, --file=, --print, --print=recipe, --save=) and those of a "
+     "run (--in-place, --test-mode=, --keep-date=, --follow-links, --exclude=, --editorconfig) "
+     "work here as there; --backup=SUFFIX keeps each original that any run of the window replaces "
+     "in place as "
      "NAME+SUFFIX. --stdio, --quiet, --settings and --set belong to tessik only."},
     {Kind::Paragraph, "",
      "The file comes as an argument of its own because a desktop entry cannot put the file inside "

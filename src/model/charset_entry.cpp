@@ -6,6 +6,9 @@ namespace tessik {
 
 namespace {
 
+// What becomes of what cannot be converted, by TUnconvertible's numbers.
+constexpr std::string_view kUnconvertibleChoices[] = {"question-mark", "fffd", "report"};
+
 std::vector<ControlLayout> charsetControls() {
   return {
       ControlLayout::edit("fromCharset", "&From character set (BOM: from the byte order mark)"),
@@ -41,12 +44,18 @@ template <class Self> TFieldListOf<Self> charsetFields(Self& self) {
   return {{.value = &self.fromCharset,
            .control = "fromCharset",
            .remembered = "fromCharset",
-           .maxLength = kShortTextLength},
+           .maxLength = kShortTextLength,
+           .name = "from"},
           {.value = &self.toCharset,
            .control = "toCharset",
            .remembered = "toCharset",
-           .maxLength = kShortTextLength},
-          {&self.onError, "charsetErrors", "charsetErrors"}};
+           .maxLength = kShortTextLength,
+           .name = "to"},
+          {.value = &self.onError,
+           .control = "charsetErrors",
+           .remembered = "charsetErrors",
+           .name = "unconvertible",
+           .choices = kUnconvertibleChoices}};
 }
 
 TFieldList TCharsetObject::fields() {

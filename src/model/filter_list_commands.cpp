@@ -98,7 +98,7 @@ bool TFilterListCommands::saveFilterList(const std::string& path) {
   showSelectedEntry(list);
   addToFileHistory(path);
   try {
-    saveFilterListBytes(path, filterListBytes(list));
+    saveFilterListBytes(path, storedListBytes(path, list));
   } catch (const std::exception& error) {
     if (showError)
       showError(error.what());

@@ -2,6 +2,7 @@
 
 #include "model/filter_list_file.h"
 #include "model/io_entries.h"
+#include "model/recipe_file.h"
 #include "platform/code_page.h"
 #include "platform/path.h"
 
@@ -175,6 +176,8 @@ void TFilterListDocument::setFilterListFileName(std::string name) {
 
 std::string shownFilterListName(std::string_view fileName) {
   std::string name(extractFileName(fileName));
+  if (isRecipeFileName(name))
+    name.resize(name.size() - kRecipeExtension.size());
   std::string upper;
   ansiCodePage().appendUpper(name, upper);
   std::size_t at = upper.find(".FLL");

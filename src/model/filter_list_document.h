@@ -99,8 +99,8 @@ public:
   /// Stores the mark; the title follows.
   void setFilterListChanged(bool value);
   void setFilterListFileName(std::string name);
-  /// "Tessik", then " - " and the file's name without folder and without everything from the
-  /// first ".FLL" on, then " (modified)" when changed.
+  /// "Tessik", then " - " and the name shownFilterListName gives, then " (modified)" when
+  /// changed.
   std::string applicationTitle() const;
   /// Called with the new title whenever the name or the changed mark changes.
   std::function<void(const std::string&)> onTitleChanged;
@@ -119,8 +119,8 @@ private:
   TSettingsStore& store;
 };
 
-/// The name a title shows for the filter list file `fileName`: its name without folder and without
-/// everything from the first ".FLL" (in any case) on.
+/// The name a title shows for the filter list file `fileName`: its name without folder, without
+/// the recipe extension and without everything from the first ".FLL" (in any case) on.
 std::string shownFilterListName(std::string_view fileName);
 
 } // namespace tessik

@@ -133,22 +133,26 @@ void TPreviewReport::Entry::write(std::string_view text) {
     flush();
 }
 
+bool TPreviewReport::Entry::writeThroughIfOldest() {
+  if (report_.next_ < index_)
+    return false;
+  report_.next_ = index_;
+  if (spool_) {
+    report_.writeSpool(*spool_);
+    spool_.reset();
+  }
+  report_.writeOut(buffer_);
+  buffer_.clear();
+  return true;
+}
+
 void TPreviewReport::Entry::flush() {
   if (buffer_.empty())
     return;
   {
     const std::lock_guard lock(report_.mutex_);
-    if (report_.next_ >= index_) {
-      // The oldest file: straight out.
-      report_.next_ = index_;
-      if (spool_) {
-        report_.writeSpool(*spool_);
-        spool_.reset();
-      }
-      report_.writeOut(buffer_);
-      buffer_.clear();
+    if (writeThroughIfOldest())
       return;
-    }
   }
   if (!spool_)
     spool_ = std::make_unique<TSpillFile>();
@@ -164,14 +168,7 @@ void TPreviewReport::Entry::close(bool changed) {
     ++report_.changed_;
   else
     ++report_.unchanged_;
-  if (report_.next_ >= index_) {
-    report_.next_ = index_;
-    if (spool_) {
-      report_.writeSpool(*spool_);
-      spool_.reset();
-    }
-    report_.writeOut(buffer_);
-    buffer_.clear();
+  if (writeThroughIfOldest()) {
     ++report_.next_;
     report_.advance();
     return;

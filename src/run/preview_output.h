@@ -55,6 +55,9 @@ public:
   private:
     friend class TPreviewReport;
     void flush();
+    /// Under the report's lock: the oldest file still open writes what it spooled and what it
+    /// holds straight out. False while a file before it is open.
+    bool writeThroughIfOldest();
     TPreviewReport& report_;
     std::size_t index_;
     std::string buffer_;
