@@ -22,7 +22,8 @@ std::string limitText(std::size_t limit) {
 
 // The lines of a run that ends in an LF: each LF and each CR not followed by an LF ends one.
 std::int64_t countLines(std::string_view lines) {
-  std::int64_t count = std::count(lines.begin(), lines.end(), '\n');
+  auto count =
+      static_cast<std::int64_t>(countByte(lines.data(), lines.data() + lines.size(), '\n'));
   if (std::memchr(lines.data(), '\r', lines.size()) != nullptr) {
     for (std::size_t i = 0; i + 1 < lines.size(); ++i)
       count += lines[i] == '\r' && lines[i + 1] != '\n';

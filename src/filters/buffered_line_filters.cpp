@@ -19,7 +19,8 @@ TSortLines::TSortLines(std::unique_ptr<TFilter> next, bool reverse, bool removeD
                        TTextMode mode, TSortSpace space)
     : TLinesWithBuffer(std::move(next), true, removeDuplicates), reverse_(reverse),
       removeDuplicates_(removeDuplicates), byteOrder_(userCollationIsByteOrder()),
-      budget_(space.memoryBytes > 0 ? space.memoryBytes : sortMemoryBudget(0)),
+      budget_(std::min<std::uint64_t>(
+          space.memoryBytes > 0 ? space.memoryBytes : sortMemoryBudget(0), TLineIndex::kMostBytes)),
       runs_(space.folder.empty() ? temporaryFolder() : space.folder) {
   text_ = TTextSetting(mode);
   list.setUtf8(text_.utf8());

@@ -10,6 +10,8 @@
 
 namespace tessik {
 
+class TLinePrefilter;
+
 /// How a pattern is compiled and matched.
 struct TPatternOptions {
   bool ignoreCase = false;
@@ -99,6 +101,7 @@ private:
   std::string literal_;
   bool wholeLine_ = false;
   std::unique_ptr<Compiled> compiled_;
+  std::unique_ptr<TLinePrefilter> prefilter_;
   std::string_view lines_;
   std::string_view searched_; ///< the run, or a copy of it with every CR made an LF
   std::string translated_;
