@@ -50,13 +50,14 @@ void TInputRecord::showFileProgress() {
 }
 
 void TInputRecord::addError(std::string_view text) {
-  errorText = text;
+  // Shown among the errors of other files: each names its own.
+  errorText = namingInput(path, text);
   if (live) {
-    scheduler.run_.addError(text);
+    scheduler.run_.addError(errorText);
     return;
   }
   std::unique_lock lock(scheduler.mutex);
-  errors.emplace_back(text);
+  errors.push_back(errorText);
   if (errors.size() >= kErrorBacklog)
     scheduler.relieve(*this, lock);
 }

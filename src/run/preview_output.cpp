@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -222,6 +223,15 @@ void TPreviewOutput::openOutput(std::string_view name) {
   diff_ = std::make_unique<TStreamDiff>(label_, std::move(read),
                                         [this](std::string_view text) { entry_->write(text); });
   diff_->writeDiff = report_->mode() == TPreviewMode::Diff;
+  // A file is named as patch reads it back; standard input has no name to quote.
+  diff_->headerName = before_ ? label_ : diffFileName(label_);
+  // As diff -u, a time after each name: the original's, for the result too, so that the same
+  // run gives the same diff however its files are spread over jobs. Standard input has none.
+  struct stat original {};
+  if (fd_ >= 0 && fstat(fd_, &original) == 0) {
+    diff_->timeBefore = diffTimeStamp(original.st_mtim);
+    diff_->timeAfter = diff_->timeBefore;
+  }
   TGenericOutput::openOutput(name);
 }
 
