@@ -4,6 +4,7 @@
 #include "platform/file_copy.h"
 #include "platform/path.h"
 #include "platform/write_all.h"
+#include "platform/write_watch.h"
 
 #include <algorithm>
 #include <atomic>
@@ -356,16 +357,14 @@ std::size_t TInputFile::read(char* buffer, std::size_t capacity) {
   return total;
 }
 
-std::optional<TFileStamp> TInputFile::stampWhileNamed(bool lookAtName) const {
+std::optional<TFileStamp> TInputFile::stampWhileNamed() const {
   struct stat opened {};
   if (fd_ < 0 || ::fstat(fd_, &opened) != 0)
     return std::nullopt;
-  if (lookAtName || opened.st_nlink != 1) {
-    struct stat named {};
-    if (::stat(path_.c_str(), &named) != 0 || named.st_dev != opened.st_dev ||
-        named.st_ino != opened.st_ino)
-      return std::nullopt;
-  }
+  struct stat named {};
+  if (::stat(path_.c_str(), &named) != 0 || named.st_dev != opened.st_dev ||
+      named.st_ino != opened.st_ino)
+    return std::nullopt;
   return TFileStamp::of(opened);
 }
 
@@ -529,6 +528,59 @@ bool TTempFile::place(const std::string& target, const TFileInfo* like, bool cop
   forgetTemp(copySlot);
   discard();
   return true;
+}
+
+TTempFile::Replacement TTempFile::replaceUnchanged(const std::string& target,
+                                                   const TFileStamp& read, const TFileInfo* like,
+                                                   bool copyTime) {
+  if (fd_ < 0) {
+    error_ = EBADF;
+    return Replacement::Failed;
+  }
+  int error = 0;
+  if (!attributesSet_ && !applyAttributes(fd_, target, like, copyTime, attributeSource_, error)) {
+    error_ = error;
+    discard();
+    return Replacement::Failed;
+  }
+  attributesSet_ = true;
+  // From here on a program that opens the file read to write it waits until the watch ends, so
+  // whether one came is known for sure.
+  const TWriteWatch watch(target);
+  if (!watch.isStill(read)) {
+    discard();
+    return Replacement::TargetChanged;
+  }
+#ifdef RENAME_EXCHANGE
+  // Once the names are exchanged nobody can open the file read by its name; what reaches it
+  // still comes through descriptors opened before, and shows in its stamp or the lease.
+  const auto exchange = [&] {
+    return ::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0;
+  };
+  if (watch.holdsFile() && exchange()) {
+    // Changed after all: the names go back, and the other program's version keeps its name.
+    // (Should that fail, the result stays, as a rename would have left it.)
+    if (!watch.untouchedSince(read) && exchange()) {
+      discard();
+      return Replacement::TargetChanged;
+    }
+    // Our name holds the file read now.
+    ::unlink(path_.c_str());
+    ::close(fd_);
+    fd_ = -1;
+    forgetTemp(slot_);
+    path_.clear();
+    return Replacement::Replaced;
+  }
+  // A file system that cannot exchange names: the rename alone, just after the look.
+  if (watch.holdsFile() && errno != EINVAL && errno != ENOSYS && errno != ENOTSUP &&
+      errno != EXDEV) {
+    error_ = errno;
+    discard();
+    return Replacement::Failed;
+  }
+#endif
+  return place(target, like, copyTime) ? Replacement::Replaced : Replacement::Failed;
 }
 
 void removeTemporaryFiles() {

@@ -1,7 +1,6 @@
 #include "run/preview_output.h"
 
-#include "io/file_output.h"
-#include "io/file_scheduler.h"
+#include "io/opened_input.h"
 #include "platform/file_system.h"
 #include "platform/write_all.h"
 
@@ -187,12 +186,22 @@ TPreviewOutput::~TPreviewOutput() {
     ::close(fd_);
 }
 
+void TPreviewOutput::setInputName(std::string_view path) {
+  inputIndex_.reset();
+  TGenericOutput::setInputName(path);
+}
+
+void TPreviewOutput::setInputFile(const TOpenedInput& input) {
+  inputIndex_ = input.index;
+  TGenericOutput::setInputFile(input);
+}
+
 void TPreviewOutput::openOutput(std::string_view name) {
   close();
-  // The file's place in the run: its record's, when the run has records.
+  // The file's place in the run, when the input end knows it.
   std::size_t index = sequence_++;
-  if (const auto* record = dynamic_cast<const TInputRecord*>(progress))
-    index = record->index;
+  if (inputIndex_)
+    index = *inputIndex_;
   entry_ = report_->open(index);
   label_ = before_ ? std::string(name) : patchName(inputName);
   if (!before_)
@@ -309,7 +318,7 @@ void previewInsteadOfOutput(TFilter& head, const std::shared_ptr<TPreviewReport>
   TFilter* before = &head;
   while (before->getNext() && before->getNext()->getNext())
     before = before->getNext();
-  if (dynamic_cast<TFileOutput*>(before->getNext()))
+  if (before->getNext() && before->getNext()->writesFiles())
     before->setNext(std::make_unique<TPreviewOutput>(report));
 }
 
