@@ -173,7 +173,7 @@ constexpr int kSlotFree = 0, kSlotFilling = 1, kSlotReady = 2;
 constinit std::atomic<int> tempSlotStates[kMaxTemporaryFiles]{};
 char tempSlotPaths[kMaxTemporaryFiles][PATH_MAX];
 
-std::atomic<unsigned> nextSlot{0};
+constinit std::atomic<unsigned> nextSlot{0};
 
 // The slot that now names `path`, or -1 when none is free (the file is then not removed by a
 // hard stop, as before the slots existed).
