@@ -74,6 +74,7 @@ TEST(TemporaryFiles, ALaterRunRemovesThoseOfARunThatWasKilledAndKeepsThoseInUse)
   folder.write("w/TSKdead01.TMP", "half a result");
   folder.write("w/TSKlive01.TMP", "being written");
   folder.write("w/TSK-notes.TMP", "mine");
+  folder.write("w/TSK-ab12cd.TMP", "an earlier result an external program's run set aside");
   folder.write("w/sub/TSKdead02.TMP", "half");
   const int live = ::open(folder.file("w/TSKlive01.TMP").c_str(), O_RDWR | O_CLOEXEC);
   ASSERT_GE(live, 0);
@@ -95,6 +96,7 @@ TEST(TemporaryFiles, ALaterRunRemovesThoseOfARunThatWasKilledAndKeepsThoseInUse)
   EXPECT_FALSE(folder.exists("w/sub/TSKdead02.TMP"));
   EXPECT_EQ(folder.read("w/TSKlive01.TMP"), "being written");
   EXPECT_EQ(folder.read("w/TSK-notes.TMP"), "mine");
+  EXPECT_TRUE(folder.exists("w/TSK-ab12cd.TMP"));
   EXPECT_EQ(folder.read("w/a.txt"), "a\n");
   ::close(live);
 }
