@@ -590,6 +590,7 @@ TConversion TFileInput::convertFile(TFilter& chain, TInputRecord& record, std::s
     // neither is one cut short by a cancel, whose result is not placed.
     const bool interrupted = cancelled();
     done.processed = chain.endOfFile(interrupted) && written && !interrupted;
+    done.unchanged = done.processed && chain.leftUnchanged();
   } catch (const TFileError& error) {
     done = TConversion{};
     record.addError(error.what());

@@ -481,6 +481,10 @@ void TFileScheduler::publish(const TSlot& shown) {
     ++run_.filesProcessed;
     run_.showProcessed();
   }
+  if (shown.outcome.processed && shown.outcome.unchanged) {
+    ++run_.filesUnchanged;
+    run_.showUnchanged();
+  }
   run_.filePercent = 100;
   run_.showFileProgress();
 }

@@ -32,6 +32,8 @@ struct TConversion {
   bool skipped = false;
   /// Cancelled before it was read: neither shown nor counted.
   bool dropped = false;
+  /// Processed, and its result was the input itself: the file was left as it was.
+  bool unchanged = false;
 };
 
 /// The sink a chain reports to while it converts one input of a run. What it is told goes to the

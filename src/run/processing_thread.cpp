@@ -107,11 +107,8 @@ void ProcessingThread::publish(EventKind kind, std::string_view text, std::int32
     const std::lock_guard lock(publishedMutex);
     takeStaged();
     // A status comes after the counts published before it ("Complete." is shown last).
-    if (kind == EventKind::Status &&
-        (published.filePercent >= 0 || published.processed >= 0 || published.skipped >= 0))
-      published.events.push_back(
-          Event{EventKind::Counts, 0, 1, std::exchange(published.filePercent, -1),
-                std::exchange(published.processed, -1), std::exchange(published.skipped, -1)});
+    if (kind == EventKind::Status && published.counts.any())
+      published.events.push_back(Event{EventKind::Counts, 0, 1, 0, published.counts.take()});
     published.add(kind, text, percent);
   }
   wakeDisplay();
@@ -146,14 +143,12 @@ void ProcessingThread::showPublished() {
   // Cleared before the queue is taken: whatever comes after this point wakes the display anew.
   wakePending.store(false);
   lastShown = std::chrono::steady_clock::now();
-  Published counts;
+  Counts counts;
   {
     const std::lock_guard lock(publishedMutex);
     showing.swap(published.events);
     showingTexts.swap(published.texts);
-    counts.filePercent = std::exchange(published.filePercent, -1);
-    counts.processed = std::exchange(published.processed, -1);
-    counts.skipped = std::exchange(published.skipped, -1);
+    counts = published.counts.take();
   }
   const bool everyFile = display_.listsEveryFile();
   const bool logging = !controller.windowInteractive;
@@ -194,11 +189,11 @@ void ProcessingThread::showPublished() {
       controller.toggleClipboardButton();
       break;
     case EventKind::Counts:
-      showCounts(event.percent, event.processed, event.skipped);
+      showCounts(event.counts);
       break;
     }
   }
-  showCounts(counts.filePercent, counts.processed, counts.skipped);
+  showCounts(counts);
   if (logging && !lastError.empty()) {
     controller.logRunErrors(logBatch, lastError);
     logBatch.clear();
@@ -207,13 +202,15 @@ void ProcessingThread::showPublished() {
   showingTexts.clear();
 }
 
-void ProcessingThread::showCounts(std::int32_t file, std::int32_t processed, std::int32_t skipped) {
-  if (file >= 0)
-    display_.showFileProgress(file);
-  if (processed >= 0)
-    display_.showProcessed(processed);
-  if (skipped >= 0)
-    display_.showSkipped(skipped);
+void ProcessingThread::showCounts(const Counts& counts) {
+  if (counts.filePercent >= 0)
+    display_.showFileProgress(counts.filePercent);
+  if (counts.processed >= 0)
+    display_.showProcessed(counts.processed);
+  if (counts.skipped >= 0)
+    display_.showSkipped(counts.skipped);
+  if (counts.unchanged >= 0)
+    display_.showUnchanged(counts.unchanged);
 }
 
 void ProcessingThread::showStatus() {
@@ -231,7 +228,7 @@ void ProcessingThread::showFileProgress() {
   {
     const std::lock_guard lock(publishedMutex);
     takeStaged();
-    published.filePercent = filePercent;
+    published.counts.filePercent = filePercent;
   }
   wakeDisplay();
 }
@@ -240,7 +237,7 @@ void ProcessingThread::showProcessed() {
   {
     const std::lock_guard lock(publishedMutex);
     takeStaged();
-    published.processed = filesProcessed;
+    published.counts.processed = filesProcessed;
   }
   wakeDisplay();
 }
@@ -249,7 +246,16 @@ void ProcessingThread::showSkipped() {
   {
     const std::lock_guard lock(publishedMutex);
     takeStaged();
-    published.skipped = filesSkipped;
+    published.counts.skipped = filesSkipped;
+  }
+  wakeDisplay();
+}
+
+void ProcessingThread::showUnchanged() {
+  {
+    const std::lock_guard lock(publishedMutex);
+    takeStaged();
+    published.counts.unchanged = filesUnchanged;
   }
   wakeDisplay();
 }

@@ -119,7 +119,9 @@ TRunPlan TRunPlan::build(const TFilterListDocument& list, const TRunOptions& opt
       previewInsteadOfOutput(head, report);
       return;
     }
-    if (options.perFile && inPlace)
+    // In place a result that is its input byte for byte is not written: the file keeps its
+    // inode, links and times, and gets no backup and no journal entry.
+    if (inPlace)
       leaveUnchangedResults(head);
     if (keep.journal || !keep.backupSuffix.empty())
       guardPlacement(head, keep);

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tessik {
@@ -28,13 +29,16 @@ void TLeaveUnchanged::setInputName(std::string_view path) {
   closeOriginal();
   path_ = path;
   realPath_.clear();
+  read_.reset();
   holding_ = false;
   failed_ = false;
+  unchanged_ = false;
   TFilter::setInputName(path);
 }
 
 void TLeaveUnchanged::setInputFile(const TOpenedInput& input) {
   realPath_ = input.realPath;
+  read_ = input.info;
   TFilter::setInputFile(input);
 }
 
@@ -44,10 +48,17 @@ void TLeaveUnchanged::openOutput(std::string_view name) {
   matched_ = 0;
   before_.clear();
   at_ = 0;
-  // Only a result under the input's own name can replace it (not the later pieces of a split);
-  // without the original to compare with, the result goes to the output as it comes.
-  if (name == path_)
+  unchanged_ = false;
+  // Only a result under the input's own name can replace it (not the later pieces of a split),
+  // and only the file that was read is compared (not a merge's file that an input names);
+  // without it the result goes to the output as it comes.
+  if (name == path_ && read_) {
     fd_ = ::open((realPath_.empty() ? path_ : realPath_).c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat found {};
+    if (fd_ >= 0 && (::fstat(fd_, &found) != 0 || found.st_dev != read_->device ||
+                     found.st_ino != read_->inode))
+      closeOriginal();
+  }
   holding_ = fd_ >= 0;
   if (!holding_)
     TFilter::openOutput(name);
@@ -121,6 +132,7 @@ bool TLeaveUnchanged::endOfFile(bool interrupted) {
     if (at_ == before_.size() && !readBefore()) {
       holding_ = false;
       closeOriginal();
+      unchanged_ = true;
       return true;
     }
     // The original goes on beyond the result.

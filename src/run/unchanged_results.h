@@ -1,19 +1,23 @@
 #pragma once
 
 #include "engine/filter.h"
+#include "platform/file_system.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace tessik {
 
 /// Stands in front of a file output that replaces its inputs in place and holds each result back
 /// while it is the file it was read from, byte for byte: a result that comes out the same never
-/// reaches the output, so the file is left as it is (the same file and times, no backup, nothing
-/// recorded for undo) and counts as processed. At the first difference the output is opened and
-/// given the original's bytes up to there, read again from the file, then the rest as it comes.
-/// An output under another name than the input's (a split's later pieces) passes as it comes.
-/// Holds the place reached in the original across chunks; setInputName starts afresh.
+/// reaches the output, so the file is left as it is (the same file, links and times, no backup,
+/// nothing recorded for undo, no rename and no flush), counts as processed and tells so
+/// (leftUnchanged). At the first difference the output is opened and given the original's bytes
+/// up to there, read again from the file, then the rest as it comes. Only the file the input end
+/// opened (setInputFile) is compared, found again by its identity: an output under another name
+/// (a split's later pieces, a merge's file) passes as it comes. Holds the place reached in the
+/// original across chunks; setInputName starts afresh.
 class TLeaveUnchanged : public TFilter {
 public:
   static constexpr std::size_t kReadSize = 65536;
@@ -26,6 +30,7 @@ public:
   void openOutput(std::string_view name) override;
   bool write(std::string_view chunk) override;
   bool endOfFile(bool interrupted) override;
+  bool leftUnchanged() override { return unchanged_; }
 
 private:
   /// Reads the next piece of the original into before_; false at its end or on an error.
@@ -36,6 +41,8 @@ private:
 
   std::string path_;
   std::string realPath_;
+  std::optional<TFileInfo> read_; ///< the file the input end opened, when it said
+  bool unchanged_ = false;
   std::string outputName_;
   int fd_ = -1;
   bool holding_ = false;

@@ -1,4 +1,5 @@
 #include "engine/progress_sink.h"
+#include "io/opened_input.h"
 #include "run/unchanged_results.h"
 #include "support/chain_harness.h"
 #include "support/file_run.h"
@@ -30,6 +31,10 @@ bool feed(const std::string& path, const std::vector<std::string_view>& chunks, 
   filter.attachProgress(&sink);
   filter.beginRun();
   filter.setInputName(path);
+  // As the file input hands over the file it opened.
+  TOpenedInput opened;
+  if (fileInfo(path, opened.info))
+    filter.setInputFile(opened);
   filter.beginFile();
   filter.openOutput(outputName.empty() ? path : outputName);
   bool written = true;
@@ -80,6 +85,42 @@ TEST(LeaveUnchanged, AResultUnderAnotherNameIsWrittenAsItComes) {
   TQuietSink sink;
   EXPECT_TRUE(feed(path, {"same\n"}, sink, path + ".001"));
   EXPECT_EQ(testing::readFile(path + ".001"), "same\n");
+}
+
+// Only the file that was read is compared: a file of the output's name that is another (a merge
+// into one of the inputs' names, a file that took the input's place) is replaced as it comes.
+TEST(LeaveUnchanged, OnlyTheFileThatWasReadIsLeftAsItWas) {
+  testing::TempFolder folder;
+  const std::string path = folder.write("file.txt", "same\n");
+  const std::string other = folder.write("other.txt", "same\n");
+  TQuietSink sink;
+  TLeaveUnchanged filter(testing::fileOutput());
+  filter.attachProgress(&sink);
+  filter.beginRun();
+  filter.setInputName(path);
+  TOpenedInput opened;
+  ASSERT_TRUE(fileInfo(other, opened.info));
+  filter.setInputFile(opened);
+  filter.beginFile();
+  const ino_t before = inode(path);
+  filter.openOutput(path);
+  EXPECT_TRUE(filter.write("same\n"));
+  EXPECT_TRUE(filter.endOfFile(false));
+  EXPECT_FALSE(filter.leftUnchanged());
+  EXPECT_NE(inode(path), before);
+
+  // The file read, the same text: left as it was, and it says so.
+  filter.setInputName(path);
+  ASSERT_TRUE(fileInfo(path, opened.info));
+  filter.setInputFile(opened);
+  filter.beginFile();
+  const ino_t now = inode(path);
+  filter.openOutput(path);
+  EXPECT_TRUE(filter.write("same\n"));
+  EXPECT_TRUE(filter.endOfFile(false));
+  EXPECT_TRUE(filter.leftUnchanged());
+  EXPECT_EQ(inode(path), now);
+  filter.endRun();
 }
 
 // Past the first piece of the original compared, the bytes already matched are read again.
