@@ -167,8 +167,8 @@ void TFileInput::run() {
     try {
       scheduler.run(
           files, [this](const std::string& path) { return shouldConvert(path); },
-          [this](TFilter& chain, TInputRecord& record, std::string& chunk) {
-            return convertFile(chain, record, chunk);
+          [this](TFilter& chain, TInputRecord& record, std::string& buffer) {
+            return convertFile(chain, record, buffer);
           });
     } catch (...) {
       scheduler_ = nullptr;
@@ -459,7 +459,7 @@ bool TFileInput::shouldConvert(const std::string& path) {
   return askProcessFile(path) && passesBinaryTest(path) && askReadOnly(path);
 }
 
-TConversion TFileInput::convertFile(TFilter& chain, TInputRecord& record, std::string& chunk) {
+TConversion TFileInput::convertFile(TFilter& chain, TInputRecord& record, std::string& buffer) {
   const std::string& path = record.path;
   TConversion done;
   if (cancelled()) {
@@ -518,8 +518,12 @@ TConversion TFileInput::convertFile(TFilter& chain, TInputRecord& record, std::s
     // waiting for the same file: the claim and the lock are then held until the result is in
     // place.
     const bool grouped = claim->onlyRun();
-    const TOpenedInput opened{input.info(), input.isLink() ? resolvedPath(path) : std::string(),
-                              grouped ? &record : nullptr, stamp, record.index};
+    TOpenedInput opened{input.info(),
+                        input.isLink() ? resolvedPath(path) : std::string(),
+                        grouped ? &record : nullptr,
+                        stamp,
+                        record.index,
+                        input.descriptor()};
     if (grouped)
       record.holdUntilPlaced(std::move(claim), std::move(lock));
 
@@ -528,19 +532,24 @@ TConversion TFileInput::convertFile(TFilter& chain, TInputRecord& record, std::s
     // unattended run.
     const bool detect = textMode() == TTextMode::Detect;
     const bool binaryHere = skipBinary == 1 && !thread->promptsAllowed;
-    std::string head;
+    // The chain's buffer, kept from file to file: the start first, then room for a chunk. The
+    // start stays as it was read until the input ends, for the filters that look at it again.
+    constexpr std::size_t kHeadRoom = std::max(kDetectionLength, kChunkSize);
+    if (buffer.size() < kHeadRoom + kChunkSize)
+      buffer.resize(kHeadRoom + kChunkSize);
+    char* const chunk = buffer.data() + kHeadRoom;
+    std::string_view head;
     bool atEnd = false;
     if (detect || binaryHere) {
       const std::size_t wanted = detect ? kDetectionLength : kChunkSize;
-      head.resize(wanted);
       std::size_t filled = 0;
-      while (filled < head.size()) {
-        const std::size_t got = input.read(head.data() + filled, head.size() - filled);
+      while (filled < wanted) {
+        const std::size_t got = input.read(buffer.data() + filled, wanted - filled);
         if (got == 0)
           break;
         filled += got;
       }
-      head.resize(filled);
+      head = std::string_view(buffer.data(), filled);
       atEnd = filled < wanted;
       if (binaryHere && isBinaryInputStart(head)) {
         done.skipped = true;
@@ -553,6 +562,8 @@ TConversion TFileInput::convertFile(TFilter& chain, TInputRecord& record, std::s
     record.showFileProgress();
     const std::uint64_t size = input.size();
 
+    opened.start = head;
+    opened.startIsWhole = atEnd;
     chain.attachProgress(&record);
     chain.setInputName(path);
     chain.setInputFile(opened);
@@ -561,17 +572,16 @@ TConversion TFileInput::convertFile(TFilter& chain, TInputRecord& record, std::s
     chain.beginFile();
     chain.openOutput(path);
 
-    chunk.resize(kChunkSize);
     std::uint64_t count = 0;
     bool written = true;
     std::size_t headAt = 0;
     for (;;) {
       std::string_view piece;
       if (headAt < head.size()) {
-        piece = std::string_view(head).substr(headAt, kChunkSize);
+        piece = head.substr(headAt, kChunkSize);
         headAt += piece.size();
       } else if (!atEnd) {
-        piece = std::string_view(chunk.data(), input.read(chunk.data(), kChunkSize));
+        piece = std::string_view(chunk, input.read(chunk, kChunkSize));
       }
       if (!chain.write(piece)) {
         written = false;

@@ -109,9 +109,9 @@ protected:
   void collectFiles(const std::string& entry);
   /// The questions and the binary test; false when the file is to be skipped.
   bool shouldConvert(const std::string& path);
-  /// Feeds one file through `chain`, reporting to `record`. A file that cannot be opened is
-  /// reported there.
-  TConversion convertFile(TFilter& chain, TInputRecord& record, std::string& chunk);
+  /// Feeds one file through `chain`, reporting to `record`, reading into `buffer` (the chain's
+  /// own, kept between files). A file that cannot be opened is reported there.
+  TConversion convertFile(TFilter& chain, TInputRecord& record, std::string& buffer);
 
 private:
   /// `below`: the path of the folder searched below the folder given, with a trailing '/'.

@@ -92,9 +92,9 @@ class TFileScheduler : private TPlacementReceiver {
 public:
   /// Checks a file on the run's thread before it is handed out (the questions); false skips it.
   using Check = std::function<bool(const std::string& path)>;
-  /// Converts one file through `chain`, reporting to `record`; `chunk` is the chain's buffer.
+  /// Converts one file through `chain`, reporting to `record`; `buffer` is the chain's own.
   using Convert =
-      std::function<TConversion(TFilter& chain, TInputRecord& record, std::string& chunk)>;
+      std::function<TConversion(TFilter& chain, TInputRecord& record, std::string& buffer)>;
 
   /// `chains` are the filters behind the input end, each of a separate chain.
   TFileScheduler(TProgressSink& run, std::vector<TFilter*> chains);

@@ -1,5 +1,6 @@
 #include "platform/temporary_file.h"
 
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <random>
@@ -89,9 +90,23 @@ int openTemporaryFile(const std::string& folder, TTemporaryNaming naming, std::s
 }
 
 bool nameTemporaryFile(int fd, const std::string& folder, std::string& path) {
+  // Straight from the descriptor where the system lets this process (newer kernels, or the
+  // privilege to), else through its entry in /proc.
+  static std::atomic<bool> fromDescriptor{true};
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string name = newName(folder);
+    if (fromDescriptor.load(std::memory_order_relaxed)) {
+      if (::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) {
+        path = std::move(name);
+        return true;
+      }
+      if (errno == EEXIST)
+        continue;
+      if (errno != ENOENT && errno != EPERM && errno != EINVAL)
+        return false;
+      fromDescriptor.store(false, std::memory_order_relaxed);
+    }
     if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
       path = std::move(name);
       return true;

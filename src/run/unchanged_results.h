@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace tessik {
 
@@ -33,6 +35,8 @@ public:
   bool leftUnchanged() override { return unchanged_; }
 
 private:
+  /// The original, open for reading at offsets; -1 when it is not the file read.
+  int openOriginal() const;
   /// Reads the next piece of the original into before_; false at its end or on an error.
   bool readBefore();
   /// The result differs: opens the output and writes the original's matched bytes, then `rest`.
@@ -47,9 +51,15 @@ private:
   int fd_ = -1;
   bool holding_ = false;
   bool failed_ = false;       ///< the original could not be read again: the input fails
+  int readFd_ = -1;           ///< the input end's descriptor of the file read, or -1
+  std::string_view start_;    ///< what the input end read of it before the chain, if anything
+  bool startIsWhole_ = false; ///< ... and that is all of it
   std::uint64_t matched_ = 0; ///< bytes of the result that equal the original's start
-  std::string before_;        ///< the piece of the original being compared
-  std::size_t at_ = 0;        ///< how much of before_ is compared
+  std::uint64_t readAt_ = 0;  ///< where the next piece of the original starts
+  std::string_view piece_;    ///< the piece of the original being compared
+  std::size_t at_ = 0;        ///< how much of it is compared
+  std::vector<char> before_;  ///< where pieces past the start are read (made when needed, kept)
+  std::vector<char> block_;   ///< for reading the matched start again (made when needed, kept)
 };
 
 /// Puts a TLeaveUnchanged in front of the last filter of the chain that starts at `head`.
