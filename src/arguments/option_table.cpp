@@ -139,7 +139,7 @@ constexpr THelpBlock kCommandLineBlocks[] = {
     {Kind::Heading, "Options:", ""},
     {Kind::Option, "--stdio",
      "/G converts standard input to standard output (in place of the list's own input and "
-     "output); one /G only", "--stdio"},
+     "output; binary data is skipped as binary files are, unless /BP); one /G only", "--stdio"},
     {Kind::Option, "--text=MODE",
      "the text of the list being built: windows (each byte a Windows-1252 character, CR LF "
      "inserted), unix (UTF-8, LF), detect (per file: UTF-8 when its first 64 KB are, else "

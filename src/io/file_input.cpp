@@ -382,15 +382,20 @@ bool TFileInput::isBinaryInput(const std::string& path) const {
 }
 
 bool TFileInput::isBinaryInputStart(std::string_view start) const {
-  switch (declaredText_) {
+  return looksBinary(start, declaredText_);
+}
+
+bool looksBinary(std::string_view start, TDeclaredText declared) {
+  switch (declared) {
   case TDeclaredText::ByteSet:
-    return std::memchr(start.data(), '\0', std::min(start.size(), kBinaryScan)) != nullptr;
+    return std::memchr(start.data(), '\0', std::min(start.size(), TFileInput::kBinaryScan)) !=
+           nullptr;
   case TDeclaredText::WideSet:
     return false;
   case TDeclaredText::FromBom:
-    return !startsWithWideBom(start) && isBinaryStart(start);
+    return !startsWithWideBom(start) && TFileInput::isBinaryStart(start);
   default:
-    return isBinaryStart(start);
+    return TFileInput::isBinaryStart(start);
   }
 }
 

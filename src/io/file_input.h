@@ -53,6 +53,10 @@ enum class TDeclaredText {
   FromBom, ///< the set read from the byte order mark: one of UTF-16 or UTF-32 makes a file text
 };
 
+/// True when `start` (the first 8192 bytes of an input, or fewer) makes the input binary, by the
+/// test `declared` calls for (see TFileInput::isBinaryStart).
+bool looksBinary(std::string_view start, TDeclaredText declared);
+
 /// The head of a chain that converts files. run() turns the file list (wildcard paths, plain
 /// paths) into files, each at most once, then feeds each file through the chain in 16384-byte
 /// chunks, after the optional questions ("Process this file?", binary, read-only), reporting

@@ -1,6 +1,7 @@
 #include "io/stdio_ends.h"
 
 #include "engine/progress_sink.h"
+#include "io/file_input.h"
 #include "platform/write_all.h"
 
 #include <algorithm>
@@ -64,11 +65,15 @@ void TStdinInput::run() {
   beginRun();
   thread->inputName = kInputName;
   setInputName(kInputName);
-  // With "Detect per file" the first 64 KB are read before the chain hears of the input.
+  // With "Detect per file" the first 64 KB are read before the chain hears of the input, and
+  // for the binary test at least the first chunk.
+  const bool detect = textMode() == TTextMode::Detect;
+  const bool binaryTest = binaryFiles_ == kSkipBinary;
   std::string head;
   bool atEnd = false;
-  if (textMode() == TTextMode::Detect) {
-    while (head.size() < kDetectionLength) {
+  if (detect || binaryTest) {
+    const std::size_t wanted = detect ? kDetectionLength : kChunkSize;
+    while (head.size() < wanted) {
       const bool read = readChunk();
       head += chunk_;
       if (!read || thread->cancelled.load() || chunk_.size() < kChunkSize) {
@@ -76,8 +81,18 @@ void TStdinInput::run() {
         break;
       }
     }
-    announceTextFormat(head, atEnd);
   }
+  if (binaryTest && looksBinary(head, declaredText_)) {
+    // As a binary file is skipped: nothing reaches standard output.
+    reportError("Standard input appears to be binary: skipped, nothing written (/BP converts it)");
+    ++thread->filesSkipped;
+    thread->showSkipped();
+    thread->inputName.clear();
+    endRun();
+    return;
+  }
+  if (detect)
+    announceTextFormat(head, atEnd);
   beginFile();
   openOutput(kInputName);
   bool passed = true;
@@ -92,9 +107,12 @@ void TStdinInput::run() {
         break;
     }
   }
-  thread->filesProcessed = 1;
-  thread->showProcessed();
-  endOfFile(thread->cancelled.load());
+  // Cut short by a cancel, the input is not counted.
+  const bool interrupted = thread->cancelled.load();
+  if (endOfFile(interrupted) && !interrupted) {
+    thread->filesProcessed = 1;
+    thread->showProcessed();
+  }
   thread->inputName.clear();
   endRun();
 }

@@ -2,6 +2,7 @@
 
 #include "io/stdio_ends.h"
 #include "model/filter_list_document.h"
+#include "model/io_entries.h"
 #include "model/value_ranges.h"
 #include "run/list_chain.h"
 #include "run/placement_guard.h"
@@ -19,6 +20,7 @@ std::unique_ptr<TGenericInput> streamChain(const TFilterListDocument& list,
   std::unique_ptr<TFilter> chain = buildConversionChain(list, context);
   if (!chain)
     return nullptr;
+  const TDeclaredText declared = TInputObject::declaredText(chain.get());
   if (report) {
     auto original = std::make_shared<TPreviewOutput::StreamOriginal>();
     chain->lastFilter()->setNext(std::make_unique<TPreviewOutput>(report, original));
@@ -29,6 +31,10 @@ std::unique_ptr<TGenericInput> streamChain(const TFilterListDocument& list,
   }
   auto input = std::make_unique<TStdinInput>(std::move(chain));
   input->setTextMode(context.textMode);
+  // The list's choice for binary files holds for standard input as for files.
+  if (const auto* entry =
+          list.count() > 0 ? dynamic_cast<const TInputObject*>(&list.entry(0)) : nullptr)
+    input->setBinaryFiles(static_cast<TBinaryFiles>(entry->skipBinary), declared);
   return input;
 }
 

@@ -1,4 +1,5 @@
 #include "program_runner.h"
+#include "support/temp_folder.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -514,13 +515,42 @@ TEST(Stdio, AnyBytesAndAnySizeStreamThrough) {
   for (char& c : expected)
     if (c >= 'a' && c <= 'z')
       c = static_cast<char>(c - 'a' + 'A');
-  const ProgramResult result = folder.run({"--stdio", "-CU", "/G"}, input);
+  // Binary bytes are converted when the list says so (/BP), as binary files are.
+  const ProgramResult result = folder.run({"--stdio", "/BP", "-CU", "/G"}, input);
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_TRUE(result.out == expected) << "output of " << result.out.size() << " bytes differs";
 
   EXPECT_EQ(folder.run({"--stdio", "/CU", "/G"}, "").out, "");
   EXPECT_EQ(folder.run({"--stdio", "/CU", "/G"}, std::string(16384, 'x')).out,
             std::string(16384, 'X'));
+}
+
+TEST(Stdio, BinaryDataIsSkippedAsABinaryFileIsUnlessTheListProcessesIt) {
+  ProgramFolder folder;
+  const std::string elf = testing::readFile("/proc/self/exe").substr(0, 200000);
+  ASSERT_TRUE(elf.starts_with("\x7f"
+                              "ELF"));
+  ProgramResult result = folder.run({"--stdio", "/EDU", "/G"}, elf);
+  EXPECT_EQ(result.status, 1) << result.err;
+  EXPECT_EQ(result.out, "");
+  EXPECT_NE(result.err.find("Standard input appears to be binary: skipped, nothing written (/BP "
+                            "converts it)"),
+            std::string::npos)
+      << result.err;
+  // A stored list keeps its own choice, as it does for files.
+  ASSERT_EQ(folder.run({"/BP", "/EDU", "--save=process.fll"}).status, 0);
+  result = folder.run({"--stdio", "/F=process.fll", "/G"}, elf);
+  EXPECT_EQ(result.status, 0) << result.err;
+  // Converted as the same bytes in a file are.
+  folder.write("elf.bin", elf);
+  ASSERT_EQ(folder.run({"/F=process.fll", "/T", "elf.bin", "/G"}).status, 0);
+  EXPECT_TRUE(result.out == folder.read("elf.bin.tSk"))
+      << "output of " << result.out.size() << " bytes differs";
+  EXPECT_NE(result.out, elf);
+  // Text still passes, whatever its characters.
+  result = folder.run({"--stdio", "/EDU", "/G"}, "gr\xC3\xBC\xC3\x9F dich\r\n");
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "gr\xC3\xBC\xC3\x9F dich\n");
 }
 
 TEST(Stdio, AListOfConversionsFromAFileWorksInAPipe) {
