@@ -208,7 +208,9 @@ void TInputObject::readFields(TStreamReader& reader, int fileVersion) {
 
 TOutputObject::TOutputObject(TSettingsStore& settings) {
   testMode = true;
-  retainDate = true;
+  // Results get a new time, as sed -i and dos2unix give them: make and backup tools see the
+  // change. /N keeps the original's.
+  retainDate = false;
   outputToFile = true;
   changeExtension = false;
   newExtension = ".txt";

@@ -46,7 +46,7 @@ std::vector<std::string> filesOf(const std::string& summary) {
 }
 
 constexpr const char* kInput = "<file input:recurse,skip binary>";
-constexpr const char* kOutput = "<file output:test mode,retain date>";
+constexpr const char* kOutput = "<file output:test mode>";
 
 TEST(CommandLine, SwitchesAreCaseInsensitive) {
   ProgramFolder folder;

@@ -1,5 +1,6 @@
 // In-place runs of the real program leave a file whose result is the file itself as it was: the
 // same inode, times and links, no backup, nothing to undo; test mode and new names still write.
+// The results that are written get a new time unless the list keeps the original's.
 
 #include "program_runner.h"
 #include "support/temp_folder.h"
@@ -84,6 +85,35 @@ TEST_F(UnchangedFiles, TestModeAndNewNamesStillWriteTheirResults) {
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(folder.read("out/same.txt"), "one\n");
   EXPECT_EQ(statOf("same.txt").st_ino, before.st_ino);
+}
+
+TEST_F(UnchangedFiles, ANewListGivesResultsANewTimeAndSlashNKeepsTheOriginals) {
+  // A same-length replace: only the time tells make and backup tools that the file changed.
+  folder.write("a.txt", "colour\n");
+  setOldTime("a.txt");
+  ProgramResult result = run({"--in-place", "--no-undo", "a.txt", "/S=ou", "/R=oo", "/G"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(folder.read("a.txt"), "coloor\n");
+  EXPECT_GT(statOf("a.txt").st_mtim.tv_sec, 1000000000);
+
+  folder.write("a.txt", "colour\n");
+  setOldTime("a.txt");
+  result = run({"--in-place", "--no-undo", "/N", "a.txt", "/S=ou", "/R=oo", "/G"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(statOf("a.txt").st_mtim.tv_sec, 1000000000);
+
+  // --print shows the choice, and a stored list keeps its own.
+  result = run({"/S=ou", "/R=oo", "--print"});
+  EXPECT_TRUE(contains(result.out, "Retain date/time: FALSE\n")) << result.out;
+  ASSERT_EQ(run({"/N", "/S=ou", "/R=oo", "--save=keep.fll"}).status, 0);
+  result = run({"/F=keep.fll", "--print"});
+  EXPECT_TRUE(contains(result.out, "Retain date/time: TRUE\n")) << result.out;
+  folder.write("a.txt", "colour\n");
+  setOldTime("a.txt");
+  result = run({"--in-place", "--no-undo", "/F=keep.fll", "a.txt", "/G"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(folder.read("a.txt"), "coloor\n");
+  EXPECT_EQ(statOf("a.txt").st_mtim.tv_sec, 1000000000);
 }
 
 } // namespace
