@@ -225,37 +225,26 @@ void ProcessingThread::showFileProgress() {
   if (filePercent == publishedFilePercent && staged.events.empty())
     return;
   publishedFilePercent = filePercent;
-  {
-    const std::lock_guard lock(publishedMutex);
-    takeStaged();
-    published.counts.filePercent = filePercent;
-  }
-  wakeDisplay();
+  publishCount(&Counts::filePercent, filePercent);
 }
 
 void ProcessingThread::showProcessed() {
-  {
-    const std::lock_guard lock(publishedMutex);
-    takeStaged();
-    published.counts.processed = filesProcessed;
-  }
-  wakeDisplay();
+  publishCount(&Counts::processed, filesProcessed);
 }
 
 void ProcessingThread::showSkipped() {
-  {
-    const std::lock_guard lock(publishedMutex);
-    takeStaged();
-    published.counts.skipped = filesSkipped;
-  }
-  wakeDisplay();
+  publishCount(&Counts::skipped, filesSkipped);
 }
 
 void ProcessingThread::showUnchanged() {
+  publishCount(&Counts::unchanged, filesUnchanged);
+}
+
+void ProcessingThread::publishCount(std::int32_t Counts::*count, std::int32_t value) {
   {
     const std::lock_guard lock(publishedMutex);
     takeStaged();
-    published.counts.unchanged = filesUnchanged;
+    published.counts.*count = value;
   }
   wakeDisplay();
 }

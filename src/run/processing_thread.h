@@ -98,6 +98,8 @@ private:
   /// Display thread: shows everything published so far.
   void showPublished();
   void showCounts(const Counts& counts);
+  /// Publishes the latest value of one count; only the latest reaches the display.
+  void publishCount(std::int32_t Counts::*count, std::int32_t value);
 
   TRunController& controller;
   std::unique_ptr<TGenericInput> chainHead;

@@ -9,18 +9,15 @@
 namespace tessik {
 namespace {
 
+using testing::contains;
 using testing::ProgramFolder;
 using testing::ProgramResult;
 
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
 class Backups : public ::testing::Test {
 protected:
+  // The undo journal goes in the folder too (its home).
   ProgramResult run(const std::vector<std::string>& arguments) const {
-    return folder.run(arguments, {},
-                      {"XDG_STATE_HOME=" + folder.file("state"), "HOME=" + folder.file("home")});
+    return folder.run(arguments);
   }
 
   ProgramFolder folder;

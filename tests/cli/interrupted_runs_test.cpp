@@ -18,12 +18,9 @@ namespace tessik {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::contains;
 using testing::ProgramFolder;
 using testing::ProgramResult;
-
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
 
 std::size_t lineCount(const std::string& text) {
   return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));

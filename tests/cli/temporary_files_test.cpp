@@ -18,12 +18,9 @@ namespace tessik {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::contains;
 using testing::ProgramFolder;
 using testing::ProgramResult;
-
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
 
 // True once the process `pid` holds a file open in `folder` (through a name there or none).
 bool writesIn(pid_t pid, const std::string& folder) {

@@ -98,29 +98,21 @@ TEST(LeaveUnchanged, OnlyTheFileThatWasReadIsLeftAsItWas) {
   TLeaveUnchanged filter(testing::fileOutput());
   filter.attachProgress(&sink);
   filter.beginRun();
-  filter.setInputName(path);
-  TOpenedInput opened;
-  ASSERT_TRUE(fileInfo(other, opened.info));
-  filter.setInputFile(opened);
-  filter.beginFile();
-  const ino_t before = inode(path);
-  filter.openOutput(path);
-  EXPECT_TRUE(filter.write("same\n"));
-  EXPECT_TRUE(filter.endOfFile(false));
-  EXPECT_FALSE(filter.leftUnchanged());
-  EXPECT_NE(inode(path), before);
-
-  // The file read, the same text: left as it was, and it says so.
-  filter.setInputName(path);
-  ASSERT_TRUE(fileInfo(path, opened.info));
-  filter.setInputFile(opened);
-  filter.beginFile();
-  const ino_t now = inode(path);
-  filter.openOutput(path);
-  EXPECT_TRUE(filter.write("same\n"));
-  EXPECT_TRUE(filter.endOfFile(false));
-  EXPECT_TRUE(filter.leftUnchanged());
-  EXPECT_EQ(inode(path), now);
+  // The input end read `read`; the result, the same text, goes to `path`.
+  for (const std::string& read : {other, path}) {
+    SCOPED_TRACE(read);
+    filter.setInputName(path);
+    TOpenedInput opened;
+    ASSERT_TRUE(fileInfo(read, opened.info));
+    filter.setInputFile(opened);
+    filter.beginFile();
+    const ino_t before = inode(path);
+    filter.openOutput(path);
+    EXPECT_TRUE(filter.write("same\n"));
+    EXPECT_TRUE(filter.endOfFile(false));
+    EXPECT_EQ(filter.leftUnchanged(), read == path);
+    EXPECT_EQ(inode(path) == before, read == path);
+  }
   filter.endRun();
 }
 
