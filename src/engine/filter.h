@@ -2,6 +2,7 @@
 
 #include "engine/text_format.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -9,6 +10,7 @@
 
 namespace tessik {
 
+class TPositionalInput;
 class TProgressSink;
 struct TOpenedInput;
 
@@ -55,6 +57,21 @@ public:
   /// setInputName and beginFile). Filters built for "Detect per file" take it.
   virtual void setTextFormat(const TTextFormat& format);
 
+  /// Offered by an input end whose input can be read at any place (a regular file) to the filter
+  /// right behind it, after openOutput: a filter that returns true reads `input` itself, in its
+  /// endOfFile, and the input end makes no write for this input. `input` stays valid until that
+  /// endOfFile returns. False by default; not forwarded: only the first filter sees the input as
+  /// it is.
+  virtual bool takeWholeInput(const TPositionalInput& input);
+  /// Text already converted by this chain's conversions (a piece of a file converted by another
+  /// chain): the conversions forward it as it is, and the first filter behind them that is no
+  /// conversion (TConvertedJoin), or the tail, takes it as a write.
+  virtual bool writeConverted(std::string_view chunk);
+  /// Announced after beginFile when the input is a piece of a file that begins at line `number`
+  /// of the whole (counted from 1), so that what the filters report names the whole file's lines;
+  /// forwarded.
+  virtual void setFirstLine(std::int64_t number);
+
   // What the input end, a split and the run's builders need of a file output at the tail. Every
   // filter forwards them; only a file output answers.
 
@@ -91,6 +108,14 @@ protected:
 
   std::unique_ptr<TFilter> nextFilter;
   TProgressSink* progress = nullptr;
+};
+
+/// Where the conversions of a chain end: text that comes as writeConverted goes on from here as
+/// an ordinary write, to the filters behind the conversions (a placement guard, the output).
+class TConvertedJoin : public TFilter {
+public:
+  using TFilter::TFilter;
+  bool writeConverted(std::string_view chunk) override { return writeNext(chunk); }
 };
 
 /// `count` copies of `c`; empty when count is 0 or less.

@@ -27,9 +27,9 @@ void appendLength(std::string& out, std::uint64_t length) {
   out.push_back(static_cast<char>(length));
 }
 
-// A file in `folder` that no name leads to: the system removes it when it is closed, and so
-// when the process ends in any way.
-int unnamedFile(const std::string& folder, int& error) {
+} // namespace
+
+int unnamedTemporaryFile(const std::string& folder, int& error) {
 #if defined(O_TMPFILE)
   const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600);
   if (fd >= 0)
@@ -49,8 +49,6 @@ int unnamedFile(const std::string& folder, int& error) {
   ::unlink(name.c_str());
   return named;
 }
-
-} // namespace
 
 std::uint64_t sortMemoryBudget(std::int32_t megabytes) {
   std::uint64_t budget = 0;
@@ -91,7 +89,7 @@ void TSortedRuns::clear() {
 bool TSortedRuns::write(std::size_t count,
                         const std::function<std::string_view(std::size_t)>& line) {
   int error = 0;
-  const int fd = unnamedFile(folder_, error);
+  const int fd = unnamedTemporaryFile(folder_, error);
   if (fd < 0) {
     error_ = "Cannot make a temporary file in " + folder_ + ": " + systemReason(error);
     return false;

@@ -1,5 +1,6 @@
 #include "io/file_input.h"
 
+#include "engine/positional_input.h"
 #include "engine/progress_sink.h"
 #include "engine/text_format.h"
 #include "io/file_claim.h"
@@ -509,6 +510,15 @@ TConversion TFileInput::convertFile(TFilter& chain, TInputRecord& record, std::s
       chain.setTextFormat(detectTextFormat(head, atEnd));
     chain.beginFile();
     chain.openOutput(path);
+
+    // A first conversion that reads the file itself (from its end, or in pieces on several
+    // threads) is handed it whole; the file then stays open until the chain has ended it.
+    if (const TDescriptorInput whole(input.descriptor(), 0, size, path);
+        chain.takeWholeInput(whole)) {
+      done.processed = chain.endOfFile(cancelled());
+      input.close();
+      return done;
+    }
 
     chunk.resize(kChunkSize);
     std::uint64_t count = 0;

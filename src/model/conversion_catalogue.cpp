@@ -34,20 +34,28 @@ namespace {
 using Next = std::unique_ptr<TFilter>;
 
 // The filter F with its arguments after the successor; the same in every text mode.
-template <class F, auto... Arguments> Next build(Next next, TTextMode) {
+template <class F, auto... Arguments> Next build(Next next, const TChainContext&) {
   return std::make_unique<F>(std::move(next), Arguments...);
 }
 
 // The filter F with its arguments and the text mode after the successor.
-template <class F, auto... Arguments> Next buildForMode(Next next, TTextMode mode) {
-  return std::make_unique<F>(std::move(next), Arguments..., mode);
+template <class F, auto... Arguments> Next buildForMode(Next next, const TChainContext& context) {
+  return std::make_unique<F>(std::move(next), Arguments..., context.textMode);
 }
 
 // The design's filter in Windows text, else the one that also reads UTF-8.
-template <class Design, class Unicode> Next buildDesignOr(Next next, TTextMode mode) {
-  if (mode == TTextMode::Windows)
+template <class Design, class Unicode> Next buildDesignOr(Next next, const TChainContext& context) {
+  if (context.textMode == TTextMode::Windows)
     return std::make_unique<Design>(std::move(next));
-  return std::make_unique<Unicode>(std::move(next), mode);
+  return std::make_unique<Unicode>(std::move(next), context.textMode);
+}
+
+// Reversing a pipe holds what the sort setting lets a sort hold.
+Next buildReverseLines(Next next, const TChainContext& context) {
+  TSortSpace space;
+  if (context.sortMegabytes > 0)
+    space.memoryBytes = static_cast<std::uint64_t>(context.sortMegabytes) << 20;
+  return std::make_unique<TReverseLines>(std::move(next), space);
 }
 
 constexpr std::string_view kCollatingNote =
@@ -217,7 +225,7 @@ constexpr TConversion kConversions[] = {
      "to its correct form.", kXxSample, "", Email, build<TUUDecode, false>},
     {34, "reverse-line-order", "Reverse line order",
      "Reverse the order of lines. The first input line becomes the last output line", "", "",
-     Special, build<TReverseLines>},
+     Special, buildReverseLines},
     {35, "remove-email-headers", "Remove email headers",
      "Remove email headers. This includes the subject, to, from and various other header lines, "
      "and the first blank line before the actual subject. It restarts if it finds a period '.' "

@@ -12,6 +12,7 @@ namespace tessik {
 
 class TListObject;
 class TSettingsStore;
+struct TChainContext;
 struct TEntryKind;
 
 /// The window menus that add entries, in the menu bar's order.
@@ -22,8 +23,10 @@ enum class TWindowMenu { None, Convert, Add, Remove, Email, Special };
 /// line, the window menu that holds it and the one filter it builds. Adding a conversion is adding
 /// a row (and, when a menu holds it, its place in `menuItems`).
 struct TConversion {
-  /// Builds for the list's text mode; conversions of bytes ignore it.
-  using Builder = std::unique_ptr<TFilter> (*)(std::unique_ptr<TFilter> next, TTextMode mode);
+  /// Builds for the list's text mode (conversions of bytes ignore it) and the memory a run may
+  /// hold.
+  using Builder = std::unique_ptr<TFilter> (*)(std::unique_ptr<TFilter> next,
+                                               const TChainContext& context);
 
   std::int32_t id;
   std::string_view name; ///< stable: lower case, words joined by '-' ("base64-decode")

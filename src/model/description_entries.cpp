@@ -71,7 +71,7 @@ std::string TDescriptionObject::description() const {
 std::unique_ptr<TFilter> TDescriptionObject::buildFilters(std::unique_ptr<TFilter> next,
                                                           const TChainContext& context) {
   const TConversion* conversion = findConversion(id);
-  return conversion ? conversion->build(std::move(next), context.textMode) : std::move(next);
+  return conversion ? conversion->build(std::move(next), context) : std::move(next);
 }
 
 TFieldList TDescriptionObject::fields() {
