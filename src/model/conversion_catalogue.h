@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/filter.h"
+#include "model/entry_kind.h"
 
 #include <cstdint>
 #include <memory>
@@ -40,6 +41,9 @@ struct TConversion {
   /// Its filter draws from the program-wide random generator, so the inputs of a run must go
   /// through one chain, one after the other.
   bool carriesAcrossInputs = false;
+  /// Whether its filter works line by line, so that a file cut at line ends may be converted in
+  /// pieces on several threads.
+  TLineWork lineWork = TLineWork::AcrossLines;
 
   /// The explanation shown on the entry's page.
   std::string description() const;

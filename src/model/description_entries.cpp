@@ -53,6 +53,11 @@ bool TDescriptionObject::carriesAcrossInputs() const {
   return conversion && conversion->carriesAcrossInputs;
 }
 
+TLineWork TDescriptionObject::lineWork() const {
+  const TConversion* conversion = findConversion(id);
+  return conversion ? conversion->lineWork : TLineWork::AcrossLines;
+}
+
 void TDescriptionObject::showOnPage(TEditorPage& page) {
   fillingPage = true;
   page.setText("filterDescription", description());

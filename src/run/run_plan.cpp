@@ -101,7 +101,16 @@ TRunPlan TRunPlan::build(const TFilterListDocument& list, const TRunOptions& opt
 
   const TChainMode mode =
       options.ends == TRunEnds::Clipboard ? TChainMode::Clipboard : TChainMode::Normal;
-  plan.chain_ = buildRunChain(list, mode, context);
+  if (mode == TChainMode::Normal && options.jobs > 1 && splitsAtLineEnds(list)) {
+    // A large file is cut at line ends and its pieces converted at once.
+    std::vector<std::unique_ptr<TFilter>> helpers;
+    for (int i = 0; i < options.jobs; ++i)
+      if (std::unique_ptr<TFilter> helper = buildConversionChain(list, context))
+        helpers.push_back(std::move(helper));
+    plan.chain_ = buildPieceChain(list, context, std::move(helpers));
+  } else {
+    plan.chain_ = buildRunChain(list, mode, context);
+  }
   if (!plan.chain_) {
     if (mode == TChainMode::Clipboard)
       plan.problems_.push_back({TPlanProblem::Kind::NoFilters, "No filters have been specified"});

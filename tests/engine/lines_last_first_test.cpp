@@ -1,4 +1,5 @@
 #include "engine/lines_last_first.h"
+#include "support/text_input.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,22 +13,7 @@ namespace {
 
 using namespace std::string_literals;
 
-// A text held in memory, read as a file would be.
-class TTextInput : public TPositionalInput {
-public:
-  explicit TTextInput(std::string text) : text_(std::move(text)) {}
-  std::uint64_t size() const override { return text_.size(); }
-  std::size_t readAt(std::uint64_t offset, char* buffer, std::size_t count) const override {
-    if (offset >= text_.size())
-      return 0;
-    const std::size_t n = std::min<std::size_t>(count, text_.size() - offset);
-    std::memcpy(buffer, text_.data() + offset, n);
-    return n;
-  }
-
-private:
-  std::string text_;
-};
+using testing::TTextInput;
 
 // The lines cut front to back as the line filters cut them, the last one given the line end of
 // the line before when it has none, and joined last first.
@@ -85,7 +71,7 @@ TEST(LinesLastFirst, EveryKindOfLineEndAtEveryWindowSize) {
       "first\nthen a rather longer line than the window\r\nend",
   };
   for (const std::string& row : rows) {
-    SCOPED_TRACE(testing::PrintToString(row));
+    SCOPED_TRACE(::testing::PrintToString(row));
     for (std::size_t window : {1, 2, 3, 5, 8, 64, 1 << 20})
       EXPECT_EQ(lastFirst(row, window), reference(row)) << "window " << window;
   }
@@ -98,7 +84,7 @@ TEST(LinesLastFirst, RandomTextsOfLineEndsAgreeWithTheReference) {
     std::string text(random() % 60, ' ');
     for (char& c : text)
       c = alphabet[random() % sizeof alphabet];
-    SCOPED_TRACE(testing::PrintToString(text));
+    SCOPED_TRACE(::testing::PrintToString(text));
     for (std::size_t window : {1, 4, 7, 1 << 20})
       ASSERT_EQ(lastFirst(text, window), reference(text)) << "window " << window;
   }

@@ -4,6 +4,7 @@
 #include "platform/random.h"
 #include "support/chain_harness.h"
 #include "support/temp_folder.h"
+#include "support/text_input.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -261,20 +262,7 @@ TEST(ReverseLines, Table) {
 
 // The reversal's three ways: the lines held in memory, most of them moved to a temporary file
 // (a budget of a few bytes), and the input read from its end when it is offered whole.
-class TTextInput : public TPositionalInput {
-public:
-  explicit TTextInput(std::string_view text) : text_(text) {}
-  std::uint64_t size() const override { return text_.size(); }
-  std::size_t readAt(std::uint64_t offset, char* buffer, std::size_t count) const override {
-    const std::size_t n =
-        offset >= text_.size() ? 0 : std::min<std::size_t>(count, text_.size() - offset);
-    std::memcpy(buffer, text_.data() + offset, n);
-    return n;
-  }
-
-private:
-  std::string_view text_;
-};
+using testing::TTextInput;
 
 std::string reversedWhole(std::string_view input) {
   testing::ChainOutput result;
@@ -283,7 +271,7 @@ std::string reversedWhole(std::string_view input) {
   reverse.setInputName("/data/input.txt");
   reverse.beginFile();
   reverse.openOutput("/data/input.txt");
-  const TTextInput whole(input);
+  const TTextInput whole{std::string(input)};
   EXPECT_TRUE(reverse.takeWholeInput(whole));
   EXPECT_TRUE(reverse.endOfFile(false));
   return result.text();
