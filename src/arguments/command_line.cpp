@@ -6,6 +6,7 @@
 #include "model/component_stream.h"
 #include "model/conversion_catalogue.h"
 #include "model/description_entries.h"
+#include "model/entry_options.h"
 #include "model/file_list.h"
 #include "model/filter_list_document.h"
 #include "model/filter_list_file.h"
@@ -17,7 +18,6 @@
 #include "platform/path.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <fstream>
 #include <ios>
@@ -67,18 +67,6 @@ std::string upperCase(std::string_view text) {
 
 } // namespace
 
-std::optional<std::int32_t> readInteger(std::string_view text) {
-  if (!text.empty() && text.front() == '+')
-    text.remove_prefix(1);
-  std::int32_t value = 0;
-  if (text.empty() || text.front() == '+')
-    return std::nullopt;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size())
-    return std::nullopt;
-  return value;
-}
-
 std::string backupSuffixProblem(std::string_view suffix) {
   if (suffix.empty() || suffix.find('/') != std::string_view::npos)
     return "--backup takes a suffix to add to each file's name, such as .bak";
@@ -108,11 +96,11 @@ void TCommandLine::setUpStartState() {
   pendingWholeWord = false;
   givenSkipBinary.reset();
   givenNoRecursion = false;
-  givenRetainDate = false;
+  givenRetainDate.reset();
+  givenFields.clear();
   givenTestMode.reset();
   testModeOption.clear();
-  givenFollowLinks = false;
-  givenExcludes.clear();
+  given_ = {};
   list.resetFilterList();
   list.fileList.clear();
 }
@@ -132,7 +120,8 @@ void TCommandLine::processCommandLine(const std::vector<std::string>& arguments)
     if (!switchesEnded && argument.starts_with("--")) {
       if (runOption(argument))
         continue;
-      if (argument == "--print" || argument.starts_with("--save="))
+      if (argument == "--print" || argument.starts_with("--print=") ||
+          argument.starts_with("--save="))
         listUsedSinceFiles_ = true;
       if (!onLongOption || !onLongOption(argument))
         usageProblem("Unknown option " + argument + " (see tessik --help)");
@@ -187,28 +176,84 @@ void TCommandLine::applyGivenOptions() {
   }
   if (TOutputObject* output = outputEntry()) {
     if (givenRetainDate)
-      output->retainDate = true;
+      output->retainDate = *givenRetainDate;
     if (givenTestMode)
       output->testMode = *givenTestMode;
+  }
+  for (const auto& [ofOutput, fields] : givenFields) {
+    TListObject* entry = ofOutput ? static_cast<TListObject*>(outputEntry()) : inputEntry();
+    TOptionProblem problem;
+    if (entry)
+      setEntryFields(*entry, fields, problem);
   }
 }
 
 bool TCommandLine::runOption(const std::string& argument) {
+  const auto valueOf = [&](std::string_view option) -> std::optional<std::string> {
+    if (!argument.starts_with(option))
+      return std::nullopt;
+    return argument.substr(option.size());
+  };
   if (argument == "--in-place") {
     givenTestModeIs(false, argument);
+  } else if (const auto testMode = valueOf("--test-mode=")) {
+    if (const std::optional<bool> yes = readYesOrNo(*testMode))
+      givenTestModeIs(*yes, argument);
+    else
+      usageProblem("--test-mode takes yes or no, not \"" + *testMode + "\"");
+  } else if (const auto keepDate = valueOf("--keep-date=")) {
+    if (const std::optional<bool> yes = readYesOrNo(*keepDate)) {
+      givenRetainDate = *yes;
+      applyGivenOptions();
+    } else {
+      usageProblem("--keep-date takes yes or no, not \"" + *keepDate + "\"");
+    }
+  } else if (const auto input = valueOf("--input=")) {
+    givenEntryFields(false, argument, *input);
+  } else if (const auto output = valueOf("--output=")) {
+    givenEntryFields(true, argument, *output);
+  } else if (const auto file = valueOf("--file=")) {
+    std::string path;
+    TOptionProblem problem;
+    if (!readOptionValue(*file, path, problem)) {
+      usageProblem(argument + ": " + problem.text);
+    } else if (path.empty()) {
+      usageProblem("--file needs a file, folder or wildcard, for example --file=*.txt");
+    } else {
+      testThenAdd(path);
+      filesSinceRun_.push_back(path);
+      listUsedSinceFiles_ = false;
+    }
   } else if (argument == "--follow-links") {
-    givenFollowLinks = true;
+    given_.collect.followLinks = true;
+  } else if (argument == "--editorconfig") {
+    given_.followEditorConfig = true;
   } else if (argument.starts_with("--exclude=")) {
     const std::string pattern = argument.substr(10);
     if (pattern.empty()) {
       usageProblem("--exclude needs a name or pattern, for example --exclude=build");
     } else {
-      givenExcludes.push_back(pattern);
+      given_.collect.excludePatterns.push_back(pattern);
     }
   } else {
     return false;
   }
   return true;
+}
+
+void TCommandLine::givenEntryFields(bool ofOutput, const std::string& argument,
+                                    const std::string& fields) {
+  TListObject* entry = ofOutput ? static_cast<TListObject*>(outputEntry()) : inputEntry();
+  TOptionProblem problem;
+  if (!entry) {
+    usageProblem(argument + ": the list has no " + (ofOutput ? "output" : "input") + " entry");
+  } else if (!setEntryFields(*entry, fields, problem)) {
+    usageProblem(argument + ": " + problem.text);
+  } else {
+    // A filter list loaded later brings its own entry: these fields then hold for it too.
+    givenFields.emplace_back(ofOutput, fields);
+    list.setFilterListChanged(true);
+  }
 }
 
 void TCommandLine::givenTestModeIs(bool testMode, std::string_view option) {
@@ -379,7 +424,7 @@ void TCommandLine::runSwitch() {
   if (!pendingSearch.empty())
     usageProblem(pendingSearchSwitch + " has no /R= after it to give the replacement");
   filesSinceRun_.clear();
-  for (const std::string& problem : host.planRun(list, {givenFollowLinks, givenExcludes}))
+  for (const std::string& problem : host.planRun(list, given_))
     usageProblem(problem);
   setUpStartState();
 }

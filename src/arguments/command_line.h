@@ -2,6 +2,7 @@
 
 #include "io/file_input.h"
 #include "model/filter_list_commands.h"
+#include "model/option_values.h"
 
 #include <cstdint>
 #include <functional>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tessik {
@@ -17,6 +19,14 @@ class TFilterListDocument;
 class TInputObject;
 class TListObject;
 class TOutputObject;
+
+/// What the options that hold for one run (--follow-links, --exclude=, --editorconfig) give it
+/// besides its list.
+struct TGivenRun {
+  TCollectOptions collect;
+  /// Each file is also converted by the properties its .editorconfig files give it.
+  bool followEditorConfig = false;
+};
 
 /// What the command line needs of the program that reads it: where its reports go, and what
 /// becomes of each /G.
@@ -32,11 +42,11 @@ public:
   virtual void showStandardStatus() = 0;
   /// /Q: the program ends once its runs are over.
   virtual void quitWhenRunsEnd() = 0;
-  /// /G: makes a run of `list` as it stands ready, its wildcards and folders expanded as
-  /// `collect` says; the run waits until the program starts it. Returns what refuses the run,
-  /// in the command line's words (empty when it is ready).
+  /// /G: makes a run of `list` as it stands ready, with what `given` adds; the run waits until
+  /// the program starts it. Returns what refuses the run, in the command line's words (empty
+  /// when it is ready).
   virtual std::vector<std::string> planRun(const TFilterListDocument& list,
-                                           const TCollectOptions& collect) = 0;
+                                           const TGivenRun& given) = 0;
 };
 
 /// The command line of the program: the arguments build a filter list and a file list, set input
@@ -97,9 +107,11 @@ public:
 private:
   void setUpStartState();
   void handleSwitch(const std::string& argument, const std::string& u);
-  /// The options that hold for one run (--in-place, --follow-links, --exclude=); false for
-  /// any other.
+  /// The options that hold for one run (--in-place, --test-mode=, --keep-date=, --input=,
+  /// --output=, --follow-links, --exclude=, --editorconfig) and --file=; false for any other.
   bool runOption(const std::string& argument);
+  /// --input=FIELDS or --output=FIELDS: sets those fields of the list's input or output entry.
+  void givenEntryFields(bool ofOutput, const std::string& argument, const std::string& fields);
   void givenTestModeIs(bool testMode, std::string_view option);
   void addEntry(std::unique_ptr<TListObject> entry);
   void endOfLineSwitch(const std::string& argument, const std::string& u);
@@ -119,24 +131,22 @@ private:
   std::string pendingSearchSwitch; // the /S switch that gave it
   bool pendingCaseMatch = false;
   bool pendingWholeWord = false;
-  // What /B, /I, /N and /T gave since the start state: a filter list loaded later brings its own
-  // input and output entries, and must not undo what the user asked for this run.
+  // What /B, /I, /N, /T and the options of the input and output entries gave since the start
+  // state: a filter list loaded later brings its own input and output entries, and must not undo
+  // what the user asked for this run.
   std::optional<std::int32_t> givenSkipBinary;
   bool givenNoRecursion = false;
-  bool givenRetainDate = false;
-  std::optional<bool> givenTestMode; // /T or --in-place
-  std::string testModeOption;        // which of them
-  bool givenFollowLinks = false;
-  std::vector<std::string> givenExcludes;
+  std::optional<bool> givenRetainDate;                   // /N or --keep-date=
+  std::vector<std::pair<bool, std::string>> givenFields; // output or input entry, the fields
+  std::optional<bool> givenTestMode;                     // /T or --in-place
+  std::string testModeOption;                            // which of them
+  TGivenRun given_;
 
   std::vector<std::string> usageProblems_;
   // File arguments since the last /G, and whether --print or --save used the list after them.
   std::vector<std::string> filesSinceRun_;
   bool listUsedSinceFiles_ = false;
 };
-
-/// Reads a whole decimal number (an optional sign and digits) that fits 32 bits.
-std::optional<std::int32_t> readInteger(std::string_view text);
 
 /// Why `suffix` (of --backup=SUFFIX) cannot be added to a file's name to name its backup: it is
 /// empty or holds a '/'; empty when it can.

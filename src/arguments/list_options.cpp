@@ -7,8 +7,11 @@
 #include "model/charset_entry.h"
 #include "model/conversion_catalogue.h"
 #include "model/description_entries.h"
+#include "model/entry_options.h"
 #include "model/filter_list_document.h"
 #include "model/filter_list_file.h"
+#include "model/io_entries.h"
+#include "model/recipe_file.h"
 
 #include <exception>
 
@@ -19,8 +22,17 @@ bool TListOptions::take(const std::string& option) {
     // Printed only once the whole command line is known to be usable.
     uses.push_back({Use::Print, {}, filterListSummary(list)});
     listUsed_ = true;
+  } else if (option.starts_with("--print=")) {
+    if (option == "--print=recipe") {
+      uses.push_back({Use::Print, {}, recipeText(list)});
+      listUsed_ = true;
+    } else {
+      commandLine.usageProblem("--print=" + option.substr(8) +
+                               ": --print shows the list's summary, --print=recipe the list as a "
+                               "recipe");
+    }
   } else if (option.starts_with("--save=")) {
-    uses.push_back({Use::Save, option.substr(7), filterListBytes(list)});
+    uses.push_back({Use::Save, option.substr(7), storedListBytes(option.substr(7), list)});
     list.setFilterListChanged(false);
     listUsed_ = true;
   } else if (isPatternOption(option)) {
@@ -44,22 +56,61 @@ bool TListOptions::take(const std::string& option) {
       commandLine.usageProblem(problem);
     }
   } else if (option.starts_with("--add=")) {
-    const std::string what = option.substr(6);
-    const std::optional<std::int32_t> id = readInteger(what);
-    if (what == "sort") {
-      list.addFilter(std::make_unique<TSortObject>(list.settings()));
-    } else if (const TConversion* conversion = id ? findConversion(*id) : nullptr;
-               conversion != nullptr && conversion->offered()) {
-      list.addFilter(std::make_unique<TDescriptionObject>(*id));
+    addEntry(option);
+  } else if (option.starts_with("--comment=")) {
+    std::string line;
+    TOptionProblem problem;
+    if (readOptionValue(option.substr(10), line, problem)) {
+      list.comments += line + "\r\n";
+      list.setFilterListChanged(true);
     } else {
-      commandLine.usageProblem("--add takes a conversion number from 1 to " +
-                               std::to_string(lastConversionId()) +
-                               " listed by tessik --help, or \"sort\", not \"" + what + "\"");
+      commandLine.usageProblem(option + ": " + problem.text);
     }
   } else {
     return false;
   }
   return true;
+}
+
+bool isListOption(std::string_view option) {
+  for (std::string_view recipe : recipeOptionNames())
+    if (option.starts_with("--" + std::string(recipe) + "="))
+      return true;
+  for (std::string_view prefix : {"--print=", "--save=", "--charset=", "--exclude="})
+    if (option.starts_with(prefix))
+      return true;
+  return option == "--print" || option == "--in-place" || option == "--follow-links" ||
+         option == "--editorconfig";
+}
+
+void TListOptions::addEntry(const std::string& option) {
+  TOptionProblem problem;
+  std::unique_ptr<TListObject> entry =
+      entryFromOptions(std::string_view(option).substr(6), problem);
+  if (!entry) {
+    commandLine.usageProblem(option + ": " + problem.text);
+    return;
+  }
+  // A list holds one input and one output entry, which their own options set.
+  if (&entry->kind() == &TInputObject::entryKind || &entry->kind() == &TOutputObject::entryKind) {
+    const std::string_view kind = entry->kind().name;
+    commandLine.usageProblem(option + ": the list has its " + std::string(kind) + " entry; --" +
+                             std::string(kind) + "=FIELDS sets its fields");
+    return;
+  }
+  std::string refused = entry->rangeProblem();
+  if (refused.empty())
+    refused = entry->problem(list.textMode());
+  if (refused.empty()) {
+    if (const auto* charset = dynamic_cast<const TCharsetObject*>(entry.get()))
+      if (charsetIsKnown(charset->fromCharset, true, refused))
+        charsetIsKnown(charset->toCharset, false, refused);
+  }
+  if (!refused.empty()) {
+    commandLine.usageProblem(option + ": " + refused);
+    return;
+  }
+  list.addFilter(std::move(entry));
 }
 
 void TListOptions::saveLists() const {
@@ -90,6 +141,9 @@ std::unique_ptr<TCharsetObject> charsetEntry(const std::string& value, std::stri
   entry->fromCharset = value.substr(0, colon);
   entry->toCharset =
       value.substr(colon + 1, second == std::string::npos ? std::string::npos : second - colon - 1);
+  // Only a substitute asked for by name replaces what cannot be converted; otherwise a file that
+  // would lose anything is left as it is.
+  entry->onError = static_cast<std::int32_t>(TUnconvertible::LeaveInput);
   if (second != std::string::npos) {
     const std::string what = value.substr(second + 1);
     if (what == "?")

@@ -5,6 +5,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -16,8 +17,9 @@ class TFilterListDocument;
 class TSettingsStore;
 
 /// The long options that build or use the list being built, the same in both programs:
-/// --print, --save=FILE, --text=MODE, --charset=FROM:TO[:WHAT], --add=ID and the pattern
-/// options (--regex=, --regex-i=, --with=, --keep-lines=, --drop-lines=).
+/// --print, --print=recipe, --save=FILE (a recipe for a name ending in .tessik), --text=MODE,
+/// --charset=FROM:TO[:WHAT], --add=NAME[,FIELD=VALUE]... (or --add=ID), --comment=TEXT and the
+/// pattern options (--regex=, --regex-i=, --with=, --keep-lines=, --drop-lines=).
 class TListOptions {
 public:
   TListOptions(TFilterListDocument& list, TCommandLine& commandLine, TSettingsStore& settings,
@@ -35,6 +37,9 @@ public:
   bool listUsed() const { return listUsed_; }
 
 private:
+  /// --add=: the entry its generic form names, when it can be used as it stands.
+  void addEntry(const std::string& option);
+
   TFilterListDocument& list;
   TCommandLine& commandLine;
   TSettingsStore& settings;
@@ -49,6 +54,13 @@ private:
   bool listUsed_ = false;
   TPatternOptionEntries patterns;
 };
+
+/// True for the long options that build, print or save the list or shape its run, which both
+/// programs hand to the command line as they stand: those of a recipe's lines (recipeOptionNames:
+/// --add=, --input=, --output=, --text=, --test-mode=, --keep-date=, --file=, --comment=),
+/// --print, --print=, --save=, --charset=, --in-place, --follow-links, --exclude= and
+/// --editorconfig.
+bool isListOption(std::string_view option);
 
 /// "FROM:TO" or "FROM:TO:WHAT" (WHAT: "?", "fffd" or "report") as an entry; null with the
 /// problem otherwise.

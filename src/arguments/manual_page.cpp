@@ -1,5 +1,6 @@
 #include "arguments/manual_page.h"
 
+#include "arguments/help_text.h"
 #include "model/conversion_catalogue.h"
 
 #include <cctype>
@@ -121,6 +122,23 @@ void writePage(const THelpDocument& document, std::span<const TReferenceBlock> r
           writer.term(conversionTerm(conversion, markup),
                       plain(std::string(conversion.title) + ": " +
                             std::string(conversion.text.substr(0, conversion.text.find("\r\n")))));
+      break;
+    case Kind::Entries:
+      writer.section("Entries with fields");
+      writer.paragraph(plain("Each is added by --add=NAME,FIELD=VALUE,... with one of its names; "
+                             "the list's own input and output entries are set by --input= and "
+                             "--output=:"));
+      for (const TEntryHelp& entry : entryHelp()) {
+        // A line may break after each '|' of a long list of choices.
+        std::string fields = plain(entry.fields);
+        const std::string_view breakAfter = markup == TMarkup::Roff ? "|\\:" : "|<wbr>";
+        for (std::size_t at = fields.find('|'); at != std::string::npos;
+             at = fields.find('|', at + breakAfter.size()))
+          fields.replace(at, 1, breakAfter);
+        writer.term((markup == TMarkup::Roff ? "\\fB" : "<code>") + plain(entry.names) +
+                        (markup == TMarkup::Roff ? "\\fR" : "</code>"),
+                    fields);
+      }
       break;
     }
   }

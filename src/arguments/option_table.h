@@ -37,6 +37,7 @@ struct THelpBlock {
     Option,      ///< `shown` as the option is written with its values, `text` what it does
     Note,        ///< `text`, said of the options before it
     Conversions, ///< `shown`, the heading of the catalogue's list of built-in conversions
+    Entries,     ///< `shown`, the heading of the entry kinds' names and fields
   };
   Kind kind;
   std::string_view shown;

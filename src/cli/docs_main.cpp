@@ -8,6 +8,10 @@
 #include "arguments/shell_completion.h"
 #include "cli/settings_options.h"
 #include "model/conversion_catalogue.h"
+#include "model/description_entries.h"
+#include "model/entry_catalogue.h"
+#include "model/io_entries.h"
+#include "model/recipe_file.h"
 
 #include <algorithm>
 #include <fstream>
@@ -75,11 +79,19 @@ TCompletionValues completionValues() {
   for (const TConversion& conversion : conversions())
     if (conversion.offered())
       values.conversions.emplace_back(conversion.name);
-  values.conversions.emplace_back("sort");
+  // Every other name --add= takes: the other entries' as the table of kinds gives them; not the
+  // list's own input and output entries, which have options of their own.
+  for (const TNamedEntry& named : entryNames()) {
+    const bool ofTheList = named.kind == &TInputObject::entryKind ||
+                           named.kind == &TOutputObject::entryKind ||
+                           named.kind == &TListObject::entryKind;
+    if (!ofTheList && named.kind != &TDescriptionObject::entryKind)
+      values.conversions.emplace_back(named.name);
+  }
   values.charsets = charsetNames();
   for (const std::string_view name : settingNames())
     values.settings.emplace_back(name);
-  values.listSuffixes = {"fll"};
+  values.listSuffixes = {"fll", std::string(kRecipeExtension.substr(1))};
   return values;
 }
 

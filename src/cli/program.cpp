@@ -169,10 +169,7 @@ Options readOptions(int argc, char** argv, int& exitNow) {
     } else if (argument == "--exclude") {
       options.problem = "--exclude needs a name or pattern: --exclude=PATTERN";
       break;
-    } else if (argument == "--print" || argument.starts_with("--save=") ||
-               argument.starts_with("--add=") || argument == "--in-place" ||
-               argument == "--follow-links" || argument.starts_with("--exclude=") ||
-               argument.starts_with("--text=") || argument.starts_with("--charset=")) {
+    } else if (isListOption(argument)) {
       options.arguments.push_back(argument);
     } else if (isPatternOption(argument)) {
       options.problem = patterns.check(argument);

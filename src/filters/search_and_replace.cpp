@@ -99,29 +99,7 @@ void TSearchAndReplace::shift() {
   }
 }
 
-void TSearchAndReplace::writePlain(std::string_view chunk) {
-  const char* p = chunk.data();
-  const char* const end = p + chunk.size();
-  const std::size_t length = searchText.size();
-  while (p < end) {
-    if (state == 0) {
-      const char* candidate = findCandidate(p, end);
-      output_.append(p, candidate);
-      p = candidate;
-      if (p == end)
-        break;
-    } else if (fold_[static_cast<unsigned char>(*p)] !=
-               static_cast<unsigned char>(searchText[static_cast<std::size_t>(state)])) {
-      shift();
-      continue;
-    }
-    accept(*p++);
-    if (static_cast<std::size_t>(state) == length)
-      complete();
-  }
-}
-
-void TSearchAndReplace::writeWholeWords(std::string_view chunk) {
+template <bool kWholeWords> void TSearchAndReplace::scan(std::string_view chunk) {
   const CharClasses& classes = charClasses();
   const char* p = chunk.data();
   const char* const end = p + chunk.size();
@@ -130,34 +108,34 @@ void TSearchAndReplace::writeWholeWords(std::string_view chunk) {
     if (state == 0) {
       const char* candidate = findCandidate(p, end);
       output_.append(p, candidate);
-      if (candidate > p)
+      if (kWholeWords && candidate > p)
         previousChar = fold_[static_cast<unsigned char>(candidate[-1])];
       p = candidate;
       if (p == end)
         break;
-      const unsigned char f = fold_[static_cast<unsigned char>(*p)];
-      if (classes.isWordChar(previousChar))
-        output_.push_back(*p);
-      else
-        accept(*p);
-      previousChar = f;
-      ++p;
-      continue;
-    }
-    const unsigned char f = fold_[static_cast<unsigned char>(*p)];
-    if (static_cast<std::size_t>(state) == length) {
-      if (classes.isWordChar(f))
+      if (kWholeWords && classes.isWordChar(previousChar)) {
+        // Inside a word no whole word starts.
+        previousChar = fold_[static_cast<unsigned char>(*p)];
+        output_.push_back(*p++);
+        continue;
+      }
+    } else if (kWholeWords && static_cast<std::size_t>(state) == length) {
+      // The byte after the word settles it, and is looked at again: it may start the next one.
+      if (classes.isWordChar(fold_[static_cast<unsigned char>(*p)]))
         shift();
       else
-        complete(); // the byte after the word is looked at again: it may start the next one
+        complete();
       continue;
-    }
-    if (f != static_cast<unsigned char>(searchText[static_cast<std::size_t>(state)])) {
+    } else if (fold_[static_cast<unsigned char>(*p)] !=
+               static_cast<unsigned char>(searchText[static_cast<std::size_t>(state)])) {
       shift();
       continue;
     }
+    if constexpr (kWholeWords)
+      previousChar = fold_[static_cast<unsigned char>(*p)];
     accept(*p++);
-    previousChar = f;
+    if (!kWholeWords && static_cast<std::size_t>(state) == length)
+      complete();
   }
 }
 
@@ -166,9 +144,9 @@ bool TSearchAndReplace::write(std::string_view chunk) {
     return writeNext(chunk);
   output_.clear();
   if (wholeWordsOnly)
-    writeWholeWords(chunk);
+    scan<true>(chunk);
   else
-    writePlain(chunk);
+    scan<false>(chunk);
   return writeNext(output_);
 }
 

@@ -31,8 +31,9 @@ public:
   void beginFile() override;
 
 private:
-  void writePlain(std::string_view chunk);
-  void writeWholeWords(std::string_view chunk);
+  /// Settles the bytes of `chunk` into output_, one candidate occurrence at a time; a whole word
+  /// also needs a non-word byte before and after it.
+  template <bool kWholeWords> void scan(std::string_view chunk);
   void accept(char c);
   void complete();
   void shift();

@@ -177,4 +177,75 @@ bool TSpacesToTabs::write(std::string_view chunk) {
   return writeNext(output_);
 }
 
+TLeadingIndentation::TLeadingIndentation(std::unique_ptr<TFilter> next, TIndentStyle style,
+                                         std::int32_t tabWidth)
+    : TFilter(std::move(next)), style_(style),
+      tabWidth_(static_cast<std::size_t>(std::max<std::int32_t>(tabWidth, 1))) {}
+
+void TLeadingIndentation::beginFile() {
+  atIndentation_ = true;
+  blanks_.clear();
+  columns_ = 0;
+  TFilter::beginFile();
+}
+
+void TLeadingIndentation::indent() {
+  if (style_ == TIndentStyle::Tabs) {
+    output_.append(columns_ / tabWidth_, '\t');
+    output_.append(columns_ % tabWidth_, ' ');
+  } else {
+    output_.append(columns_, ' ');
+  }
+}
+
+bool TLeadingIndentation::write(std::string_view chunk) {
+  output_.clear();
+  const char* p = chunk.data();
+  const char* const end = p + chunk.size();
+  while (p < end) {
+    if (!atIndentation_) {
+      const char* lineEnd = findAny<'\n', '\r'>(p, end);
+      if (lineEnd == end) {
+        output_.append(p, end);
+        break;
+      }
+      output_.append(p, lineEnd + 1);
+      p = lineEnd + 1;
+      atIndentation_ = true;
+      continue;
+    }
+    const char c = *p++;
+    if (c == ' ' || c == '\t') {
+      blanks_ += c;
+      columns_ += c == ' ' ? 1 : tabWidth_ - columns_ % tabWidth_;
+      if (blanks_.size() > kLongestIndent) {
+        output_ += blanks_;
+        atIndentation_ = false;
+      } else {
+        continue;
+      }
+    } else if (c == '\n' || c == '\r') {
+      // A line of blanks alone: it has no text to indent.
+      output_ += blanks_;
+      output_ += c;
+    } else {
+      indent();
+      output_ += c;
+      atIndentation_ = false;
+    }
+    blanks_.clear();
+    columns_ = 0;
+  }
+  return writeNext(output_);
+}
+
+bool TLeadingIndentation::endOfFile(bool interrupted) {
+  const bool written = blanks_.empty() || writeNext(blanks_);
+  blanks_.clear();
+  columns_ = 0;
+  atIndentation_ = true;
+  const bool closed = TFilter::endOfFile(interrupted);
+  return written && closed;
+}
+
 } // namespace tessik

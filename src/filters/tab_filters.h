@@ -63,4 +63,38 @@ private:
   std::size_t heldSpaces_ = 0; ///< the spaces at the end of the text so far, not yet written
 };
 
+/// What the blanks that indent a line are made of.
+enum class TIndentStyle {
+  Tabs,   ///< tabs, each `tabWidth` columns, and the spaces left over after the last
+  Spaces, ///< spaces only
+};
+
+/// Rewrites the blanks (spaces and tabs) at the start of each line in `style`, keeping the
+/// column at which the line's text starts: tab stops fall every `tabWidth` columns. Blanks after
+/// the first other byte of a line stay as they are, so tabs inside lines and in strings are kept,
+/// and so is a line of blanks alone. A run of blanks longer than kLongestIndent passes as it is.
+/// Holds the blanks of an unfinished indentation across chunks; beginFile drops them and
+/// endOfFile writes them as they came.
+class TLeadingIndentation : public TFilter {
+public:
+  static constexpr std::size_t kLongestIndent = 65536;
+
+  TLeadingIndentation(std::unique_ptr<TFilter> next, TIndentStyle style, std::int32_t tabWidth);
+
+  bool write(std::string_view chunk) override;
+  bool endOfFile(bool interrupted) override;
+  void beginFile() override;
+
+private:
+  /// Writes the indentation of `columns_` columns in the style.
+  void indent();
+
+  TIndentStyle style_;
+  std::size_t tabWidth_;
+  bool atIndentation_ = true; ///< the bytes since the line began are all blanks
+  std::string blanks_;        ///< those blanks, as they came
+  std::size_t columns_ = 0;   ///< the column they reach
+  std::string output_;
+};
+
 } // namespace tessik

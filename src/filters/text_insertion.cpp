@@ -1,5 +1,7 @@
 #include "filters/text_insertion.h"
 
+#include "engine/byte_scan.h"
+
 #include <cstdio>
 
 namespace tessik {
@@ -9,15 +11,34 @@ TAddAtStartOfFile::TAddAtStartOfFile(std::unique_ptr<TFilter> next, std::string_
 
 void TAddAtStartOfFile::beginFile() {
   inserted = false;
+  mark_.reset();
   TFilter::beginFile();
 }
 
+bool TAddAtStartOfFile::insertBefore(std::string_view text) {
+  inserted = true;
+  writeNext(expandMacros(insertText));
+  return writeNext(text);
+}
+
 bool TAddAtStartOfFile::write(std::string_view chunk) {
-  if (!inserted) {
-    inserted = true;
-    writeNext(expandMacros(insertText));
-  }
-  return writeNext(chunk);
+  if (inserted)
+    return writeNext(chunk);
+  bool found = false;
+  const std::string_view text = mark_.take(chunk, found);
+  if (found)
+    writeNext(kUtf8Mark);
+  if (mark_.deciding())
+    return writeNext({});
+  return insertBefore(text);
+}
+
+bool TAddAtStartOfFile::endOfFile(bool interrupted) {
+  bool written = true;
+  if (!inserted)
+    written = insertBefore(mark_.rest());
+  const bool closed = TFilter::endOfFile(interrupted);
+  return written && closed;
 }
 
 TAddAtEndOfFile::TAddAtEndOfFile(std::unique_ptr<TFilter> next, std::string_view insertText)
@@ -25,6 +46,49 @@ TAddAtEndOfFile::TAddAtEndOfFile(std::unique_ptr<TFilter> next, std::string_view
 
 bool TAddAtEndOfFile::endOfFile(bool interrupted) {
   const bool written = writeNext(expandMacros(insertText));
+  const bool closed = TFilter::endOfFile(interrupted);
+  return written && closed;
+}
+
+TAddFinalLineEnd::TAddFinalLineEnd(std::unique_ptr<TFilter> next, std::string_view withoutAny)
+    : TFilter(std::move(next)), withoutAny_(withoutAny) {}
+
+void TAddFinalLineEnd::beginFile() {
+  first_ = FirstLineEnd::NotSeen;
+  firstLineEnd_ = {};
+  lastByte_ = 0;
+  empty_ = true;
+  TFilter::beginFile();
+}
+
+bool TAddFinalLineEnd::write(std::string_view chunk) {
+  if (!chunk.empty()) {
+    if (first_ == FirstLineEnd::CarriageReturn) {
+      firstLineEnd_ = chunk.front() == '\n' ? "\r\n" : "\r";
+      first_ = FirstLineEnd::Known;
+    } else if (first_ == FirstLineEnd::NotSeen) {
+      const char* end = chunk.data() + chunk.size();
+      const char* found = findAny<'\n', '\r'>(chunk.data(), end);
+      if (found != end && *found == '\n') {
+        firstLineEnd_ = "\n";
+        first_ = FirstLineEnd::Known;
+      } else if (found != end && found + 1 == end) {
+        first_ = FirstLineEnd::CarriageReturn;
+      } else if (found != end) {
+        firstLineEnd_ = found[1] == '\n' ? "\r\n" : "\r";
+        first_ = FirstLineEnd::Known;
+      }
+    }
+    lastByte_ = chunk.back();
+    empty_ = false;
+  }
+  return writeNext(chunk);
+}
+
+bool TAddFinalLineEnd::endOfFile(bool interrupted) {
+  bool written = true;
+  if (!interrupted && !empty_ && lastByte_ != '\n' && lastByte_ != '\r')
+    written = writeNext(first_ == FirstLineEnd::Known ? firstLineEnd_ : withoutAny_);
   const bool closed = TFilter::endOfFile(interrupted);
   return written && closed;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/leading_mark.h"
 #include "engine/process_lines.h"
 
 #include <cstdint>
@@ -9,17 +10,22 @@
 namespace tessik {
 
 /// Writes `insertText`, with '@INPUTFILENAME' and the other variables expanded, before the first
-/// chunk of each input (also an empty one). `inserted` is reset by beginFile.
+/// chunk of each input (also an empty one); after a UTF-8 byte order mark that starts the input,
+/// which stays first. `inserted` and the bytes that may begin a mark are reset by beginFile.
 class TAddAtStartOfFile : public TFilter {
 public:
   TAddAtStartOfFile(std::unique_ptr<TFilter> next, std::string_view insertText);
 
   bool write(std::string_view chunk) override;
+  bool endOfFile(bool interrupted) override;
   void beginFile() override;
 
 private:
+  bool insertBefore(std::string_view text);
+
   std::string insertText;
   bool inserted = false;
+  TLeadingMark mark_;
 };
 
 /// Writes `insertText`, with its variables expanded, at the end of each input (also an
@@ -32,6 +38,29 @@ public:
 
 private:
   std::string insertText;
+};
+
+/// Ends the last line with a line end when it has none: the first line end of the input (CR LF,
+/// LF or a lone CR), or `withoutAny` when the input has none. An empty input stays empty and one
+/// that already ends in a line end passes as it is, so a second pass adds nothing. Text passes
+/// through at once; what it holds across chunks is the first line end (a CR that ends a chunk
+/// waits for the next byte) and the input's last byte. beginFile resets both.
+class TAddFinalLineEnd : public TFilter {
+public:
+  explicit TAddFinalLineEnd(std::unique_ptr<TFilter> next, std::string_view withoutAny = "\n");
+
+  bool write(std::string_view chunk) override;
+  bool endOfFile(bool interrupted) override;
+  void beginFile() override;
+
+private:
+  enum class FirstLineEnd { NotSeen, CarriageReturn, Known };
+
+  std::string withoutAny_;
+  FirstLineEnd first_ = FirstLineEnd::NotSeen;
+  std::string_view firstLineEnd_;
+  char lastByte_ = 0;
+  bool empty_ = true;
 };
 
 /// Puts `insertText`, as it is, before each line (`atLineStart`) or after it, before its line

@@ -41,8 +41,9 @@ void TInputRecord::showFileProgress() {
 }
 
 void TInputRecord::addError(std::string_view text) {
-  errorText = text;
-  scheduler_.recordError(*this, text);
+  // Shown among the errors of other files: each names its own.
+  errorText = namingInput(path, text);
+  scheduler_.recordError(*this, errorText);
 }
 
 void TInputRecord::addNotice(std::string_view text) {

@@ -11,6 +11,14 @@ namespace {
 
 using Next = std::unique_ptr<TFilter>;
 
+// The names of the head and tail choices, and of the thirteen operations, by their numbers.
+constexpr std::string_view kHeadTailActions[] = {"include", "exclude"};
+constexpr std::string_view kHeadTailUnits[] = {"lines", "characters"};
+constexpr std::string_view kHeadTailEnds[] = {"start", "end"};
+constexpr std::string_view kMathsOperations[] = {
+    "plus", "minus", "times",      "div",         "mod",         "xor",         "and",
+    "or",   "not",   "shift-left", "shift-right", "rotate-left", "rotate-right"};
+
 std::vector<ControlLayout> headTailControls() {
   return {ControlLayout::radioGroup("includeOrExclude", "", {"Include", "Exclude"}),
           ControlLayout::spinEdit("linesOrBytesCount"),
@@ -77,10 +85,26 @@ THeadTailObject::THeadTailObject(TSettingsStore& settings) {
 }
 
 template <class Self> TFieldListOf<Self> headTailFields(Self& self) {
-  return {{&self.exclude, "includeOrExclude", "HeadInclude"},
-          {&self.count, "linesOrBytesCount", "HeadCount", TValueRange{1, 1000000}},
-          {&self.countsCharacters, "linesOrBytes", "HeadLines"},
-          {&self.fromEnd, "StartOrEndOfFile", "HeadStart"}};
+  return {{.value = &self.exclude,
+           .control = "includeOrExclude",
+           .remembered = "HeadInclude",
+           .name = "action",
+           .choices = kHeadTailActions},
+          {.value = &self.count,
+           .control = "linesOrBytesCount",
+           .remembered = "HeadCount",
+           .range = TValueRange{1, 1000000},
+           .name = "count"},
+          {.value = &self.countsCharacters,
+           .control = "linesOrBytes",
+           .remembered = "HeadLines",
+           .name = "unit",
+           .choices = kHeadTailUnits},
+          {.value = &self.fromEnd,
+           .control = "StartOrEndOfFile",
+           .remembered = "HeadStart",
+           .name = "from",
+           .choices = kHeadTailEnds}};
 }
 
 TFieldList THeadTailObject::fields() {
@@ -120,8 +144,14 @@ TSortObject::TSortObject(TSettingsStore& settings) {
 }
 
 template <class Self> TFieldListOf<Self> sortFields(Self& self) {
-  return {{&self.removeDuplicates, "sortAllowDuplicates", "SortincludeDuplicates"},
-          {&self.reverseOrder, "sortReverseOrder", "SortreverseOrder"}};
+  return {{.value = &self.removeDuplicates,
+           .control = "sortAllowDuplicates",
+           .remembered = "SortincludeDuplicates",
+           .name = "remove-duplicates"},
+          {.value = &self.reverseOrder,
+           .control = "sortReverseOrder",
+           .remembered = "SortreverseOrder",
+           .name = "reverse"}};
 }
 
 TFieldList TSortObject::fields() {
@@ -153,8 +183,16 @@ TMathsObject::TMathsObject(TSettingsStore& settings) {
 }
 
 template <class Self> TFieldListOf<Self> mathsFields(Self& self) {
-  return {{&self.operation, "mathsOperation", "mathsOperation"},
-          {&self.operand, "mathsOperand", "mathsOperand", TValueRange{0, 255}}};
+  return {{.value = &self.operation,
+           .control = "mathsOperation",
+           .remembered = "mathsOperation",
+           .name = "operation",
+           .choices = kMathsOperations},
+          {.value = &self.operand,
+           .control = "mathsOperand",
+           .remembered = "mathsOperand",
+           .range = TValueRange{0, 255},
+           .name = "operand"}};
 }
 
 TFieldList TMathsObject::fields() {

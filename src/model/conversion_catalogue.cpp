@@ -14,6 +14,7 @@
 #include "filters/include_exclude_lines.h"
 #include "filters/line_filters.h"
 #include "filters/quoted_printable.h"
+#include "filters/text_insertion.h"
 #include "filters/utf8_case_conversion.h"
 #include "filters/uu_decoding.h"
 #include "filters/uu_encoding.h"
@@ -261,6 +262,11 @@ constexpr TConversion kConversions[] = {
     {43, "extract-urls", "Extract URLs",
      "Extract URLs. This filter lists http://, https://, ftp:// and gopher:// URLs one per line "
      "(using a DOS line feed, CR/LF).", "", "", Email, buildForMode<TExtractURLs>},
+    {44, "final-newline", "Add final newline",
+     "Ends the last line with a line end when it has none, the same kind of line end as the "
+     "text's first (LF when the text has none). An empty text stays empty, and a text that "
+     "already ends with a line end is left as it is, so running it again adds nothing (unlike "
+     "Text at end of file).", "", "", Add, build<TAddFinalLineEnd>},
 };
 
 // The kinds the menus add.
@@ -307,6 +313,7 @@ constexpr TMenuItem kMenuItems[] = {
     {Add, "", "Text at &end of lines*", Text, 3, "", "", false},
     {Add, "", "&Text at start of file", Text, 1, "", "", false},
     {Add, "", "Text at &end of file", Text, 2, "", "", false},
+    {Add, "", "Final &newline", Conversion, 44, "", "", false},
     {Add, "", "Colu&mn of text", InsertColumn, 0, "", "", false},
     {Add, "", "&Word wrap", Number, 2, "Ctrl+W", "", true},
     {Add, "", "&Pad to width", Number, 3, "", "", false},

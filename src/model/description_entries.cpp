@@ -80,11 +80,11 @@ std::unique_ptr<TFilter> TDescriptionObject::buildFilters(std::unique_ptr<TFilte
 }
 
 TFieldList TDescriptionObject::fields() {
-  return {{&id}};
+  return {{.value = &id, .name = "id", .variant = true}};
 }
 
 TConstFieldList TDescriptionObject::fields() const {
-  return {{&id}};
+  return {{.value = &id, .name = "id", .variant = true}};
 }
 
 } // namespace tessik

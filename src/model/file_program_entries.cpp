@@ -174,8 +174,11 @@ TMergeObject::TMergeObject(std::int32_t mode, TSettingsStore& settings) : mode(m
 
 template <class Self> TFieldListOf<Self> mergeFields(Self& self) {
   const MergeMode* m = mergeMode(self.mode);
-  return {{&self.fileName, "mergeFilename", m ? m->registryEntry : ""},
-          {.value = &self.mode, .sinceVersion = 11}};
+  return {{.value = &self.fileName,
+           .control = "mergeFilename",
+           .remembered = m ? m->registryEntry : "",
+           .name = "file"},
+          {.value = &self.mode, .sinceVersion = 11, .name = "mode", .variant = true}};
 }
 
 TFieldList TMergeObject::fields() {
@@ -218,7 +221,11 @@ TSplitObject::TSplitObject(TSettingsStore& settings) {
 }
 
 template <class Self> TFieldListOf<Self> splitFields(Self& self) {
-  return {{&self.splitSize, "splitSize", "SplitSize", TValueRange{1, 100000000, "size"}}};
+  return {{.value = &self.splitSize,
+           .control = "splitSize",
+           .remembered = "SplitSize",
+           .range = TValueRange{1, 100000000, "size"},
+           .name = "size"}};
 }
 
 TFieldList TSplitObject::fields() {
@@ -247,9 +254,16 @@ TDuplicateObject::TDuplicateObject(std::int32_t showDuplicates, TSettingsStore& 
 }
 
 template <class Self> TFieldListOf<Self> duplicateFields(Self& self) {
-  return {{&self.ignoreCase, "dupIgnoreCase", "DupIgnoreCase"},
-          {&self.ignoreLeading, "dupIgnoreLeadingChars", "IgnoreLeading", TValueRange{0, 10000}},
-          {.value = &self.showDuplicates, .sinceVersion = 12}};
+  return {{.value = &self.ignoreCase,
+           .control = "dupIgnoreCase",
+           .remembered = "DupIgnoreCase",
+           .name = "ignore-case"},
+          {.value = &self.ignoreLeading,
+           .control = "dupIgnoreLeadingChars",
+           .remembered = "IgnoreLeading",
+           .range = TValueRange{0, 10000},
+           .name = "ignore-leading"},
+          {.value = &self.showDuplicates, .sinceVersion = 12, .name = "mode", .variant = true}};
 }
 
 TFieldList TDuplicateObject::fields() {
@@ -291,9 +305,16 @@ template <class Self> TFieldListOf<Self> executeFields(Self& self) {
   return {{.value = &self.commandLine,
            .control = "commandLine",
            .remembered = "ProgramCommandLine",
-           .joinedTextBelow = 13},
-          {&self.fileFromProgram, "programInputFilename", "ProgramInputFilename"},
-          {&self.fileForProgram, "programOutputFilename", "ProgramOutputFilename"}};
+           .joinedTextBelow = 13,
+           .name = "command"},
+          {.value = &self.fileFromProgram,
+           .control = "programInputFilename",
+           .remembered = "ProgramInputFilename",
+           .name = "from-program"},
+          {.value = &self.fileForProgram,
+           .control = "programOutputFilename",
+           .remembered = "ProgramOutputFilename",
+           .name = "to-program"}};
 }
 
 TFieldList TExecuteObject::fields() {
@@ -322,8 +343,14 @@ TCommentObject::TCommentObject(TSettingsStore& settings) {
 }
 
 template <class Self> TFieldListOf<Self> commentFields(Self& self) {
-  return {{&self.listText, "commentFilterListText", "CommentFilterListText"},
-          {&self.comment, "commentFilterComments", "CommentFilterComment"}};
+  return {{.value = &self.listText,
+           .control = "commentFilterListText",
+           .remembered = "CommentFilterListText",
+           .name = "caption"},
+          {.value = &self.comment,
+           .control = "commentFilterComments",
+           .remembered = "CommentFilterComment",
+           .name = "comment"}};
 }
 
 TFieldList TCommentObject::fields() {
@@ -344,8 +371,15 @@ TInsertColumnObject::TInsertColumnObject(TSettingsStore& settings) {
 
 template <class Self> TFieldListOf<Self> insertColumnFields(Self& self) {
   // The position has no limit: 0 and below count from the end of the line.
-  return {{&self.insertPos, "insertPos", "insertPos", TValueRange{INT32_MIN, INT32_MAX}},
-          {&self.insertStr, "insertStr", "insertStr"}};
+  return {{.value = &self.insertPos,
+           .control = "insertPos",
+           .remembered = "insertPos",
+           .range = TValueRange{INT32_MIN, INT32_MAX},
+           .name = "column"},
+          {.value = &self.insertStr,
+           .control = "insertStr",
+           .remembered = "insertStr",
+           .name = "text"}};
 }
 
 TFieldList TInsertColumnObject::fields() {

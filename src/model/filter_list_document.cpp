@@ -1,7 +1,9 @@
 #include "model/filter_list_document.h"
 
+#include "model/charset_entry.h"
 #include "model/filter_list_file.h"
 #include "model/io_entries.h"
+#include "model/recipe_file.h"
 #include "platform/code_page.h"
 #include "platform/path.h"
 
@@ -158,7 +160,7 @@ std::string TFilterListDocument::firstProblem() const {
     if (!problem.empty())
       return row.entry->title() + ": " + problem;
   }
-  return {};
+  return wideTextProblem(*this);
 }
 
 void TFilterListDocument::setFilterListChanged(bool value) {
@@ -175,6 +177,8 @@ void TFilterListDocument::setFilterListFileName(std::string name) {
 
 std::string shownFilterListName(std::string_view fileName) {
   std::string name(extractFileName(fileName));
+  if (isRecipeFileName(name))
+    name.resize(name.size() - kRecipeExtension.size());
   std::string upper;
   ansiCodePage().appendUpper(name, upper);
   std::size_t at = upper.find(".FLL");

@@ -82,8 +82,9 @@ public:
   /// the selected entry, never in front of the input entry. With `applyListSettings` a version
   /// record replaces the comments and the file list. No commit, no changed mark.
   void placeFileContents(TFilterListContents& contents, bool insertMode, bool applyListSettings);
-  /// The first entry's problem (see TListObject::problem) with the entry's caption, or empty: a
-  /// list with one must not be run.
+  /// The first entry's problem (see TListObject::problem) with the entry's caption, or a
+  /// conversion placed where it would read UTF-16 or UTF-32 bytes as text (wideTextProblem), or
+  /// empty: a list with one must not be run.
   std::string firstProblem() const;
   /// Called with an entry's problem when the entry is committed, so the window can show it.
   std::function<void(const std::string&)> onEntryProblem;
@@ -99,8 +100,8 @@ public:
   /// Stores the mark; the title follows.
   void setFilterListChanged(bool value);
   void setFilterListFileName(std::string name);
-  /// "Tessik", then " - " and the file's name without folder and without everything from the
-  /// first ".FLL" on, then " (modified)" when changed.
+  /// "Tessik", then " - " and the name shownFilterListName gives, then " (modified)" when
+  /// changed.
   std::string applicationTitle() const;
   /// Called with the new title whenever the name or the changed mark changes.
   std::function<void(const std::string&)> onTitleChanged;
@@ -119,8 +120,8 @@ private:
   TSettingsStore& store;
 };
 
-/// The name a title shows for the filter list file `fileName`: its name without folder and without
-/// everything from the first ".FLL" (in any case) on.
+/// The name a title shows for the filter list file `fileName`: its name without folder, without
+/// the recipe extension and without everything from the first ".FLL" (in any case) on.
 std::string shownFilterListName(std::string_view fileName);
 
 } // namespace tessik

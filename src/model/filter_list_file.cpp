@@ -4,6 +4,8 @@
 #include "model/component_stream.h"
 #include "model/entry_catalogue.h"
 #include "model/filter_list_document.h"
+#include "model/map_entry.h"
+#include "model/recipe_file.h"
 #include "platform/file_system.h"
 #include "platform/list_file.h"
 
@@ -237,7 +239,30 @@ void readFilterList(std::string_view bytes, TFilterListContents& contents) {
 }
 
 void readFilterListFile(const std::string& fileName, TFilterListContents& contents) {
-  readFilterList(readWholeFile(fileName), contents);
+  const std::string bytes = readWholeFile(fileName);
+  const bool recipeName = isRecipeFileName(fileName);
+  if (holdsRecipe(bytes) || (recipeName && bytes.empty())) {
+    readRecipe(bytes, fileName, contents);
+  } else if (recipeName && !bytes.starts_with("TPF0")) {
+    // Saved as UTF-16, for one: say what a recipe is rather than how a filter list file failed.
+    throw TStreamError(fileName + ": a recipe is UTF-8 text, and this file holds NUL bytes");
+  } else {
+    readFilterList(bytes, contents);
+  }
+}
+
+std::vector<std::unique_ptr<TListObject>> characterMapsIn(const std::string& fileName) {
+  TFilterListContents contents;
+  readFilterListFile(fileName, contents);
+  std::vector<std::unique_ptr<TListObject>> maps;
+  for (std::unique_ptr<TListObject>& entry : contents.entries)
+    if (&entry->kind() == &TUserObject::entryKind)
+      maps.push_back(std::move(entry));
+  return maps;
+}
+
+std::string storedListBytes(const std::string& fileName, const TFilterListDocument& list) {
+  return isRecipeFileName(fileName) ? recipeText(list) : filterListBytes(list);
 }
 
 std::string filterListBytes(const TFilterListDocument& list) {
@@ -253,7 +278,7 @@ std::string filterListBytes(const TFilterListDocument& list) {
 }
 
 void saveFilterListFile(const std::string& fileName, const TFilterListDocument& list) {
-  saveFilterListBytes(fileName, filterListBytes(list));
+  saveFilterListBytes(fileName, storedListBytes(fileName, list));
 }
 
 void saveFilterListBytes(const std::string& fileName, std::string_view bytes) {

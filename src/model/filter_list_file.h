@@ -39,17 +39,25 @@ struct TFilterListContents {
 /// Reads filter list bytes into `contents`. Errors throw TStreamError with the user's message
 /// ("Stream read error", "Error reading ..."); what was read before the error stays in `contents`.
 void readFilterList(std::string_view bytes, TFilterListContents& contents);
-/// Reads a filter list file into `contents`; also "Cannot open file <name>".
+/// Reads a filter list file, or a recipe (see recipe_file.h), into `contents`, told apart by
+/// what the file holds; also "Cannot open file <name>".
 void readFilterListFile(const std::string& fileName, TFilterListContents& contents);
 
 /// The bytes of the document saved as a filter list file (version 13, or 14 when the list needs
 /// it).
 std::string filterListBytes(const TFilterListDocument& list);
-/// Saves the document as a filter list file through a temporary file beside it, put in place in
-/// one step, so a save that fails half way (a full disk) leaves the earlier file as it was; a link
-/// stays a link and the file it names is replaced; a file that may not be written is not replaced.
-/// Errors throw TStreamError ("Cannot create file
-/// <name>: <reason>", "Cannot write file <name>: <reason>").
+/// The character map entries a filter list file or recipe holds, in their order (what a recipe
+/// in a map folder adds); errors throw as readFilterListFile's do.
+std::vector<std::unique_ptr<TListObject>> characterMapsIn(const std::string& fileName);
+
+/// The bytes the document is saved as under `fileName`: a recipe when the name ends in the recipe
+/// extension, otherwise a filter list file.
+std::string storedListBytes(const std::string& fileName, const TFilterListDocument& list);
+/// Saves the document (as storedListBytes makes it) through a temporary file beside it, put in
+/// place in one step, so a save that fails half way (a full disk) leaves the earlier file as it
+/// was; a link stays a link and the file it names is replaced; a file that may not be written is
+/// not replaced. Errors throw TStreamError ("Cannot create file <name>: <reason>", "Cannot write
+/// file <name>: <reason>").
 void saveFilterListFile(const std::string& fileName, const TFilterListDocument& list);
 /// The same for bytes made earlier by `filterListBytes`.
 void saveFilterListBytes(const std::string& fileName, std::string_view bytes);

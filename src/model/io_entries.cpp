@@ -12,6 +12,12 @@ namespace tessik {
 
 namespace {
 
+// The names of the binary-file choices and text modes by their numbers, and of the clipboard
+// (false) or files (true).
+constexpr std::string_view kBinaryChoices[] = {"process", "skip", "ask"};
+constexpr std::string_view kTextModeChoices[] = {"windows", "unix", "detect"};
+constexpr std::string_view kFilesOrClipboard[] = {"clipboard", "files"};
+
 std::vector<ControlLayout> inputControls() {
   return {ControlLayout::checkBox("promptEachfile", "&Confirm before processing each file"),
           ControlLayout::checkBox("recurse_subs", "&Include subfolders"),
@@ -77,18 +83,32 @@ int TInputObject::fileVersionNeeded() const {
 // The text mode is on the page and remembered; files carry it after the other fields, only where
 // it is not "Windows" (see writeFields).
 template <class Self> TFieldListOf<Self> inputFields(Self& self) {
-  return {{&self.promptEachFile, "promptEachfile", "promptEachFile"},
-          {&self.recursion, "recurse_subs", "recursion"},
-          {&self.skipBinary, "skipBinary", "skipBinary"},
+  return {{.value = &self.promptEachFile,
+           .control = "promptEachfile",
+           .remembered = "promptEachFile",
+           .name = "confirm"},
+          {.value = &self.recursion,
+           .control = "recurse_subs",
+           .remembered = "recursion",
+           .name = "subfolders"},
+          {.value = &self.skipBinary,
+           .control = "skipBinary",
+           .remembered = "skipBinary",
+           .name = "binary",
+           .choices = kBinaryChoices},
           {.value = &self.inputFromFile,
            .control = "fileInputRadio",
            .remembered = "inputFromFile",
            .sinceVersion = 8,
-           .absent = [] { return TFieldValue(true); }},
+           .absent = [] { return TFieldValue(true); },
+           .name = "from",
+           .choices = kFilesOrClipboard},
           {.value = &self.textMode,
            .control = "textMode",
            .remembered = "textMode",
-           .streamed = false}};
+           .streamed = false,
+           .name = "text",
+           .choices = kTextModeChoices}};
 }
 
 TFieldList TInputObject::fields() {
@@ -196,33 +216,45 @@ TOutputObject::TOutputObject(TSettingsStore& settings) {
 template <class Self> TFieldListOf<Self> outputFields(Self& self) {
   // Files before version 8 knew only file output, before 9 no new extension, before 10 no new
   // folder.
-  return {{&self.testMode, "testMode", "testMode"},
-          {&self.retainDate, "retainDateTime", "retainDate"},
+  return {{.value = &self.testMode,
+           .control = "testMode",
+           .remembered = "testMode",
+           .name = "test-mode"},
+          {.value = &self.retainDate,
+           .control = "retainDateTime",
+           .remembered = "retainDate",
+           .name = "keep-date"},
           {.value = &self.outputToFile,
            .control = "outputToFileRadio",
            .remembered = "outputToFile",
            .sinceVersion = 8,
-           .absent = [] { return TFieldValue(true); }},
+           .absent = [] { return TFieldValue(true); },
+           .name = "to",
+           .choices = kFilesOrClipboard},
           {.value = &self.changeExtension,
            .control = "changeExtension",
            .remembered = "changeExtension",
-           .sinceVersion = 9},
+           .sinceVersion = 9,
+           .name = "new-extension"},
           {.value = &self.newExtension,
            .control = "newExtension",
            .remembered = "newExtension",
            .maxLength = kShortTextLength,
            .sinceVersion = 9,
-           .absent = [] { return TFieldValue(std::string(".txt")); }},
+           .absent = [] { return TFieldValue(std::string(".txt")); },
+           .name = "extension"},
           {.value = &self.changeBaseDir,
            .control = "changeBaseDir",
            .remembered = "changeBaseDir",
-           .sinceVersion = 10},
+           .sinceVersion = 10,
+           .name = "new-folder"},
           {.value = &self.newBaseDir,
            .control = "newBaseDir",
            .remembered = "newBaseDir",
            .maxLength = kShortTextLength,
            .sinceVersion = 10,
-           .absent = [] { return TFieldValue(defaultNewBaseDir()); }}};
+           .absent = [] { return TFieldValue(defaultNewBaseDir()); },
+           .name = "folder"}};
 }
 
 TFieldList TOutputObject::fields() {

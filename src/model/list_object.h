@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -57,6 +58,16 @@ template <bool Const> struct TBasicField {
   TFieldValue (*absent)() = nullptr; ///< null: zero, false or empty
   int skippedTextsBelow = 0;         ///< files of an older version hold two texts after it, skipped
   int joinedTextBelow = 0; ///< files of an older version hold it as two texts, joined by ' '
+  /// Its name in recipes and in --add=KIND,NAME=VALUE: lower case, words joined by '-'.
+  std::string_view name = {};
+  /// The names of an integer's values 0, 1, ... (other values are written as numbers), or of a
+  /// boolean's false and true (without them a boolean is "yes" or "no").
+  std::span<const std::string_view> choices = {};
+  /// It holds the value fixed when the entry is made, which the kind's variants name.
+  bool variant = false;
+  /// The generic form names it only where it differs from a new entry's (each of a map's 256
+  /// replacements).
+  bool namedWhenChanged = false;
 };
 using TField = TBasicField<false>;
 using TConstField = TBasicField<true>;
@@ -118,6 +129,10 @@ public:
   virtual void readFields(TStreamReader& reader, int fileVersion);
   /// True when a control of the page differs from its field; false while `fillingPage`.
   virtual bool differsFromPage(const TEditorPage& page) const;
+  /// The kind's fields in the order files hold them.
+  TFieldList fieldList() { return fields(); }
+  TConstFieldList fieldList() const { return fields(); }
+
   /// True when the entry's filters carry something from one input of a run to the next (a
   /// merge, the external program's fixed files, the program-wide random generator), so that the
   /// inputs must go through one chain, one after the other.

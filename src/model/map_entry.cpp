@@ -27,18 +27,32 @@ const std::array<std::string, 256>& rememberedNames() {
   return names;
 }
 
+// "0" to "255": each replacement is named by its code.
+const std::array<std::string, 256>& codeNames() {
+  static const std::array<std::string, 256> names = [] {
+    std::array<std::string, 256> all;
+    for (int n = 0; n < 256; ++n) {
+      all[n] = std::to_string(n);
+    }
+    return all;
+  }();
+  return names;
+}
+
 // The map file's name, then the replacement of every code; each replacement is the third cell
 // of its code's row in the grid (row 0 holds the headings).
 template <class Self> TFieldListOf<Self> mapFields(Self& self) {
   TFieldListOf<Self> all;
   all.reserve(257);
-  all.push_back({.value = &self.fileName});
+  all.push_back({.value = &self.fileName, .name = "file"});
   for (int n = 0; n < 256; ++n) {
     all.push_back({.value = &self.map[n],
                    .control = kGrid,
                    .remembered = rememberedNames()[n],
                    .gridRow = n + 1,
-                   .maxLength = kShortTextLength});
+                   .maxLength = kShortTextLength,
+                   .name = codeNames()[n],
+                   .namedWhenChanged = true});
   }
   return all;
 }

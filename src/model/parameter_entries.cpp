@@ -25,6 +25,14 @@ constexpr std::int32_t kFixedLengthInput = 4;
 constexpr TValueRange kFixedLength{1, 99999, "line length"};
 // The columns the delete-columns numbers give.
 constexpr TValueRange kColumn{1, 10000};
+// How the two numbers locate the columns to delete, by method.
+constexpr std::string_view kColumnMethods[] = {"start-end", "start-width", "end-width",
+                                               "start-to-end-of-line", "width-from-end-of-line"};
+// The names of the line ends, by their numbers.
+constexpr std::string_view kLineEndsFrom[] = {"unix", "mac", "dos", "auto", "fixed"};
+constexpr std::string_view kLineEndsTo[] = {"unix", "mac", "dos", "none"};
+// Case-blind (false) or case-sensitive (true) search.
+constexpr std::string_view kCaseChoices[] = {"ignore", "match"};
 
 // ---- The six width conversions, by id
 
@@ -264,11 +272,12 @@ template <class Self> TFieldListOf<Self> numberFields(Self& self) {
   const WidthConversion* conversion = widthConversion(self.id);
   // Files of version 1 hold two texts after the id. Only an id that builds a filter uses the
   // width.
-  return {{.value = &self.id, .skippedTextsBelow = 2},
+  return {{.value = &self.id, .skippedTextsBelow = 2, .name = "id", .variant = true},
           {.value = &self.width,
            .control = "numberField",
            .remembered = conversion ? conversion->registryEntry : "",
-           .range = kWidth.refusedWhen(conversion != nullptr)}};
+           .range = kWidth.refusedWhen(conversion != nullptr),
+           .name = "width"}};
 }
 
 TFieldList TNumberObject::fields() {
@@ -322,8 +331,11 @@ TStringObject::TStringObject(std::int32_t id, TSettingsStore& settings) : TDescr
 template <class Self> TFieldListOf<Self> stringFields(Self& self) {
   const TextPlace* place = textPlace(self.id);
   // Files of version 1 hold two texts after the id.
-  return {{.value = &self.id, .skippedTextsBelow = 2},
-          {&self.text, "stringField", place ? place->registryEntry : ""}};
+  return {{.value = &self.id, .skippedTextsBelow = 2, .name = "id", .variant = true},
+          {.value = &self.text,
+           .control = "stringField",
+           .remembered = place ? place->registryEntry : "",
+           .name = "text"}};
 }
 
 TFieldList TStringObject::fields() {
@@ -372,8 +384,16 @@ TLineNumberObject::TLineNumberObject(TSettingsStore& settings) {
 }
 
 template <class Self> TFieldListOf<Self> lineNumberFields(Self& self) {
-  return {{&self.start, "firstLineNumber", "lineNumberStart", TValueRange{0, 10000}},
-          {&self.increment, "lineNumberIncrement", "lineNumberInc", TValueRange{1, 1000}}};
+  return {{.value = &self.start,
+           .control = "firstLineNumber",
+           .remembered = "lineNumberStart",
+           .range = TValueRange{0, 10000},
+           .name = "start"},
+          {.value = &self.increment,
+           .control = "lineNumberIncrement",
+           .remembered = "lineNumberInc",
+           .range = TValueRange{1, 1000},
+           .name = "step"}};
 }
 
 TFieldList TLineNumberObject::fields() {
@@ -402,9 +422,21 @@ TDeleteColumnsObject::TDeleteColumnsObject(TSettingsStore& settings) {
 }
 
 template <class Self> TFieldListOf<Self> deleteColumnsFields(Self& self) {
-  return {{&self.method, "locateMethod", "RemoveFromEnd"},
-          {&self.param1, "param1", "StartColumn", kColumn},
-          {&self.param2, "param2", "RemoveColumnWidth", kColumn}};
+  return {{.value = &self.method,
+           .control = "locateMethod",
+           .remembered = "RemoveFromEnd",
+           .name = "method",
+           .choices = kColumnMethods},
+          {.value = &self.param1,
+           .control = "param1",
+           .remembered = "StartColumn",
+           .range = kColumn,
+           .name = "first"},
+          {.value = &self.param2,
+           .control = "param2",
+           .remembered = "RemoveColumnWidth",
+           .range = kColumn,
+           .name = "second"}};
 }
 
 TFieldList TDeleteColumnsObject::fields() {
@@ -453,10 +485,23 @@ TSearchObject::TSearchObject(TSettingsStore& settings) {
 }
 
 template <class Self> TFieldListOf<Self> searchFields(Self& self) {
-  return {{&self.searchString, "searchString", "searchString"},
-          {&self.replaceString, "replaceString", "replaceString"},
-          {&self.caseMatch, "caseSensitiveMatch", "caseMatch"},
-          {&self.wholeWord, "wholeWord", "wholeWord"}};
+  return {{.value = &self.searchString,
+           .control = "searchString",
+           .remembered = "searchString",
+           .name = "search"},
+          {.value = &self.replaceString,
+           .control = "replaceString",
+           .remembered = "replaceString",
+           .name = "replace"},
+          {.value = &self.caseMatch,
+           .control = "caseSensitiveMatch",
+           .remembered = "caseMatch",
+           .name = "case",
+           .choices = kCaseChoices},
+          {.value = &self.wholeWord,
+           .control = "wholeWord",
+           .remembered = "wholeWord",
+           .name = "whole-words"}};
 }
 
 TFieldList TSearchObject::fields() {
@@ -519,11 +564,25 @@ TEOLObject::TEOLObject(TSettingsStore& settings) {
 }
 
 template <class Self> TFieldListOf<Self> endOfLineFields(Self& self) {
-  return {{&self.convertFrom, "convertFrom", "convertFrom"},
-          {&self.fixedLength, "fixedLineLength", "fixedLength",
-           kFixedLength.refusedWhen(self.convertFrom == kFixedLengthInput)},
-          {&self.removeBad, "removeExtraneous", "removeBad"},
-          {&self.convertTo, "convertTo", "convertTo"}};
+  return {{.value = &self.convertFrom,
+           .control = "convertFrom",
+           .remembered = "convertFrom",
+           .name = "from",
+           .choices = kLineEndsFrom},
+          {.value = &self.fixedLength,
+           .control = "fixedLineLength",
+           .remembered = "fixedLength",
+           .range = kFixedLength.refusedWhen(self.convertFrom == kFixedLengthInput),
+           .name = "length"},
+          {.value = &self.removeBad,
+           .control = "removeExtraneous",
+           .remembered = "removeBad",
+           .name = "remove-bad"},
+          {.value = &self.convertTo,
+           .control = "convertTo",
+           .remembered = "convertTo",
+           .name = "to",
+           .choices = kLineEndsTo}};
 }
 
 TFieldList TEOLObject::fields() {

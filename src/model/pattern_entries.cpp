@@ -120,25 +120,43 @@ std::string_view TPatternObject::pageName() const {
 // Each mode shows its fields on its own page and remembers its own pattern; files hold every
 // field in the same order whatever the mode.
 template <class Self> TFieldListOf<Self> patternFields(Self& self) {
+  const TFieldListOf<Self> named = {{.value = &self.mode, .name = "mode", .variant = true},
+                                    {.value = &self.pattern, .name = "pattern"},
+                                    {.value = &self.replacement, .name = "replace"},
+                                    {.value = &self.ignoreCase, .name = "ignore-case"},
+                                    {.value = &self.wholeLine, .name = "whole-line"},
+                                    {.value = &self.firstMatchOnly, .name = "first-only"}};
+  // The page controls and remembered names of each mode, in the order of `named`.
+  struct Shown {
+    std::string_view control;
+    std::string_view remembered;
+  };
+  std::vector<Shown> shown;
   switch (static_cast<TPatternMode>(self.mode)) {
   case TPatternMode::Replace:
-    return {{.value = &self.mode},
-            {&self.pattern, "regexPattern", modeRow(self.mode)->rememberedPattern},
-            {&self.replacement, "regexReplacement", "replacePatternWith"},
-            {&self.ignoreCase, "regexIgnoreCase", "patternIgnoreCase"},
-            {&self.wholeLine, "regexWholeLine", "patternWholeLine"},
-            {&self.firstMatchOnly, "regexFirstOnly", "replacePatternFirstOnly"}};
+    shown = {{},
+             {"regexPattern", modeRow(self.mode)->rememberedPattern},
+             {"regexReplacement", "replacePatternWith"},
+             {"regexIgnoreCase", "patternIgnoreCase"},
+             {"regexWholeLine", "patternWholeLine"},
+             {"regexFirstOnly", "replacePatternFirstOnly"}};
+    break;
   case TPatternMode::OnlyShow:
   case TPatternMode::Remove:
-    return {{.value = &self.mode},
-            {&self.pattern, "linePattern", modeRow(self.mode)->rememberedPattern},
-            {.value = &self.replacement},
-            {&self.ignoreCase, "lineIgnoreCase", "patternIgnoreCase"},
-            {&self.wholeLine, "lineWholeLine", "patternWholeLine"},
-            {.value = &self.firstMatchOnly}};
+    shown = {{},
+             {"linePattern", modeRow(self.mode)->rememberedPattern},
+             {},
+             {"lineIgnoreCase", "patternIgnoreCase"},
+             {"lineWholeLine", "patternWholeLine"},
+             {}};
+    break;
   }
-  return {{.value = &self.mode},       {.value = &self.pattern},   {.value = &self.replacement},
-          {.value = &self.ignoreCase}, {.value = &self.wholeLine}, {.value = &self.firstMatchOnly}};
+  TFieldListOf<Self> fields = named;
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    fields[i].control = shown[i].control;
+    fields[i].remembered = shown[i].remembered;
+  }
+  return fields;
 }
 
 TFieldList TPatternObject::fields() {

@@ -1,6 +1,7 @@
 #include "platform/collation.h"
 
 #include "platform/code_page.h"
+#include "platform/windows_1252.h"
 
 #include <array>
 #include <cstdlib>
@@ -14,13 +15,6 @@ namespace tessik {
 
 namespace {
 
-// Windows-1252 to UTF-16. The five unassigned bytes (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the C1
-// controls of the same value, as the Windows conversion does.
-constexpr std::array<char16_t, 32> kHighControls = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
 // 0 marks a byte left out of comparisons: the hyphen and the apostrophe, which word order skips
 // so that "co-op" sorts with "coop".
 constexpr char16_t kIgnored = 0;
@@ -28,9 +22,7 @@ constexpr char16_t kIgnored = 0;
 std::array<char16_t, 256> unicodeTable() {
   std::array<char16_t, 256> table{};
   for (int c = 0; c < 256; ++c)
-    table[c] = static_cast<char16_t>(c);
-  for (int c = 0x80; c < 0xA0; ++c)
-    table[c] = kHighControls[c - 0x80];
+    table[c] = windows1252Character(static_cast<unsigned char>(c));
   table['-'] = kIgnored;
   table['\''] = kIgnored;
   return table;

@@ -165,16 +165,15 @@ mode_t newFileMode() {
 }
 
 // The temporary files that exist, where a signal handler can find them: plain slots, each
-// claimed and released through its atomic state, no allocation and no lock.
+// claimed and released through its atomic state, no allocation and no lock. The states lie apart
+// from the paths, so that looking for a free slot touches a few pages rather than 16 MB of
+// memory that every process would then hold.
 constexpr int kSlotFree = 0, kSlotFilling = 1, kSlotReady = 2;
-struct TTempSlot {
-  std::atomic<int> state{kSlotFree};
-  char path[PATH_MAX];
-};
 // Enough for every result that a run keeps open while it waits to be placed in a group.
-TTempSlot tempSlots[kMaxTemporaryFiles];
+constinit std::atomic<int> tempSlotStates[kMaxTemporaryFiles]{};
+char tempSlotPaths[kMaxTemporaryFiles][PATH_MAX];
 
-std::atomic<unsigned> nextSlot{0};
+constinit std::atomic<unsigned> nextSlot{0};
 
 // The slot that now names `path`, or -1 when none is free (the file is then not removed by a
 // hard stop, as before the slots existed).
@@ -183,13 +182,13 @@ int rememberTemp(const std::string& path) {
     return -1;
   // Starting where the last search ended finds a free slot at once while results wait in groups.
   const unsigned start = nextSlot++;
-  constexpr unsigned kSlots = std::size(tempSlots);
+  constexpr unsigned kSlots = std::size(tempSlotStates);
   for (unsigned n = 0; n < kSlots; ++n) {
     const unsigned i = (start + n) % kSlots;
     int expected = kSlotFree;
-    if (tempSlots[i].state.compare_exchange_strong(expected, kSlotFilling)) {
-      std::memcpy(tempSlots[i].path, path.c_str(), path.size() + 1);
-      tempSlots[i].state.store(kSlotReady);
+    if (tempSlotStates[i].compare_exchange_strong(expected, kSlotFilling)) {
+      std::memcpy(tempSlotPaths[i], path.c_str(), path.size() + 1);
+      tempSlotStates[i].store(kSlotReady);
       return static_cast<int>(i);
     }
   }
@@ -198,7 +197,7 @@ int rememberTemp(const std::string& path) {
 
 void forgetTemp(int& slot) {
   if (slot >= 0)
-    tempSlots[slot].state.store(kSlotFree);
+    tempSlotStates[slot].store(kSlotFree);
   slot = -1;
 }
 
@@ -585,9 +584,9 @@ TTempFile::Replacement TTempFile::replaceUnchanged(const std::string& target,
 }
 
 void removeTemporaryFiles() {
-  for (TTempSlot& slot : tempSlots)
-    if (slot.state.load() == kSlotReady)
-      ::unlink(slot.path);
+  for (std::size_t i = 0; i < kMaxTemporaryFiles; ++i)
+    if (tempSlotStates[i].load() == kSlotReady)
+      ::unlink(tempSlotPaths[i]);
 }
 
 bool syncFolder(const std::string& folder) {

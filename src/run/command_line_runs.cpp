@@ -1,5 +1,6 @@
 #include "run/command_line_runs.h"
 
+#include "run/editorconfig_style.h"
 #include "run/run_controller.h"
 
 namespace tessik {
@@ -21,10 +22,12 @@ void TCommandLineRuns::quitWhenRunsEnd() {
 }
 
 std::vector<std::string> TCommandLineRuns::planRun(const TFilterListDocument& list,
-                                                   const TCollectOptions& collect) {
-  TRunOptions given = options;
-  given.collect = collect;
-  TRunPlan plan = TRunPlan::build(list, given);
+                                                   const TGivenRun& given) {
+  TRunOptions run = options;
+  run.collect = given.collect;
+  if (given.followEditorConfig)
+    run.perFile = std::make_shared<TEditorConfigConversions>();
+  TRunPlan plan = TRunPlan::build(list, run);
   if (plan.ready()) {
     plans.push_back(std::move(plan));
     return {};

@@ -23,7 +23,7 @@ public:
   void quitWhenRunsEnd() override;
   /// A refused plan's problems as the command line names them.
   std::vector<std::string> planRun(const TFilterListDocument& list,
-                                   const TCollectOptions& collect) override;
+                                   const TGivenRun& given) override;
 
   /// Starts the planned runs in the order of their /G; nobody is asked anything.
   void startRuns();

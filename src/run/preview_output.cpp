@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -62,6 +63,24 @@ std::unique_ptr<TPreviewReport::Entry> TPreviewReport::open(std::size_t index) {
   return std::make_unique<Entry>(*this, index);
 }
 
+void TPreviewReport::describe(const std::string& path, const std::string& applied) {
+  const std::lock_guard lock(mutex_);
+  if (applied.empty())
+    descriptions_.erase(path);
+  else
+    descriptions_[path] = applied;
+}
+
+std::string TPreviewReport::takeDescription(const std::string& path) {
+  const std::lock_guard lock(mutex_);
+  const auto found = descriptions_.find(path);
+  if (found == descriptions_.end())
+    return {};
+  std::string applied = std::move(found->second);
+  descriptions_.erase(found);
+  return applied;
+}
+
 void TPreviewReport::fail(std::string problem) {
   if (!failed_)
     problem_ = std::move(problem);
@@ -114,22 +133,26 @@ void TPreviewReport::Entry::write(std::string_view text) {
     flush();
 }
 
+bool TPreviewReport::Entry::writeThroughIfOldest() {
+  if (report_.next_ < index_)
+    return false;
+  report_.next_ = index_;
+  if (spool_) {
+    report_.writeSpool(*spool_);
+    spool_.reset();
+  }
+  report_.writeOut(buffer_);
+  buffer_.clear();
+  return true;
+}
+
 void TPreviewReport::Entry::flush() {
   if (buffer_.empty())
     return;
   {
     const std::lock_guard lock(report_.mutex_);
-    if (report_.next_ >= index_) {
-      // The oldest file: straight out.
-      report_.next_ = index_;
-      if (spool_) {
-        report_.writeSpool(*spool_);
-        spool_.reset();
-      }
-      report_.writeOut(buffer_);
-      buffer_.clear();
+    if (writeThroughIfOldest())
       return;
-    }
   }
   if (!spool_)
     spool_ = std::make_unique<TSpillFile>();
@@ -145,14 +168,7 @@ void TPreviewReport::Entry::close(bool changed) {
     ++report_.changed_;
   else
     ++report_.unchanged_;
-  if (report_.next_ >= index_) {
-    report_.next_ = index_;
-    if (spool_) {
-      report_.writeSpool(*spool_);
-      spool_.reset();
-    }
-    report_.writeOut(buffer_);
-    buffer_.clear();
+  if (writeThroughIfOldest()) {
     ++report_.next_;
     report_.advance();
     return;
@@ -216,6 +232,15 @@ void TPreviewOutput::openOutput(std::string_view name) {
   diff_ = std::make_unique<TStreamDiff>(label_, std::move(read),
                                         [this](std::string_view text) { entry_->write(text); });
   diff_->writeDiff = report_->mode() == TPreviewMode::Diff;
+  // A file is named as patch reads it back; standard input has no name to quote.
+  diff_->headerName = before_ ? label_ : diffFileName(label_);
+  // As diff -u, a time after each name: the original's, for the result too, so that the same
+  // run gives the same diff however its files are spread over jobs. Standard input has none.
+  struct stat original {};
+  if (fd_ >= 0 && fstat(fd_, &original) == 0) {
+    diff_->timeBefore = diffTimeStamp(original.st_mtim);
+    diff_->timeAfter = diff_->timeBefore;
+  }
   TGenericOutput::openOutput(name);
 }
 
@@ -226,6 +251,7 @@ bool TPreviewOutput::write(std::string_view chunk) {
 }
 
 bool TPreviewOutput::endOfFile(bool interrupted) {
+  const std::string applied = report_->takeDescription(inputName);
   if (diff_ && !interrupted) {
     diff_->finish();
     if (report_->mode() == TPreviewMode::List && diff_->differs()) {
@@ -233,6 +259,8 @@ bool TPreviewOutput::endOfFile(bool interrupted) {
                          std::to_string(diff_->sizeAfter()) + " bytes, ";
       line += diff_->binary() ? std::string("binary")
                               : plural(diff_->changedLines(), "line", "lines") + " changed";
+      if (!applied.empty())
+        line += " (" + applied + ")";
       entry_->write(line + "\n");
     }
     entry_->close(diff_->differs());

@@ -56,6 +56,9 @@ public:
   private:
     friend class TPreviewReport;
     void flush();
+    /// Under the report's lock: the oldest file still open writes what it spooled and what it
+    /// holds straight out. False while a file before it is open.
+    bool writeThroughIfOldest();
     TPreviewReport& report_;
     std::size_t index_;
     std::string buffer_;
@@ -64,6 +67,12 @@ public:
   };
 
   std::unique_ptr<Entry> open(std::size_t index);
+
+  /// What was applied to the file at `path`, named after it in the list of files that would
+  /// change ("a.c: 10 -> 11 bytes, 1 line changed (end_of_line=lf)"). Safe from any thread.
+  void describe(const std::string& path, const std::string& applied);
+  /// The description of `path`, given once; empty when none was given.
+  std::string takeDescription(const std::string& path);
 
 private:
   /// An ended file's preview: what went to its temporary file, then what did not.
@@ -84,7 +93,8 @@ private:
   std::atomic<bool>* readerGone_;
   std::mutex mutex_;
   std::size_t next_ = 0;
-  std::map<std::size_t, Waiting> waiting_; // ended files after next_, by index
+  std::map<std::size_t, Waiting> waiting_;          // ended files after next_, by index
+  std::map<std::string, std::string> descriptions_; // by path, under mutex_
   std::uint64_t changed_ = 0;
   std::uint64_t unchanged_ = 0;
   bool failed_ = false;

@@ -5,6 +5,7 @@
 #include "model/value_ranges.h"
 #include "run/list_chain.h"
 #include "run/placement_guard.h"
+#include "run/unchanged_results.h"
 
 namespace tessik {
 
@@ -65,6 +66,13 @@ TRunPlan TRunPlan::build(const TFilterListDocument& list, const TRunOptions& opt
   if (!plan.problems_.empty())
     return plan;
 
+  if (options.perFile && options.ends != TRunEnds::List) {
+    plan.problems_.push_back({TPlanProblem::Kind::List,
+                              "The properties of .editorconfig files apply to files, not to "
+                              "standard input or the clipboard"});
+    return plan;
+  }
+
   std::shared_ptr<TPreviewReport> report;
   if (options.preview)
     report = std::make_shared<TPreviewReport>(options.previewFd, *options.preview,
@@ -93,9 +101,21 @@ TRunPlan TRunPlan::build(const TFilterListDocument& list, const TRunOptions& opt
     }
   }
   const auto adapt = [&](TFilter& head) {
-    if (report)
+    if (options.perFile) {
+      TPerFileChains::Described described;
+      if (report && report->mode() == TPreviewMode::List)
+        described = [report](const std::string& path, const std::string& applied) {
+          report->describe(path, applied);
+        };
+      choosePerFile(head, options.perFile, std::move(described));
+    }
+    if (report) {
       previewInsteadOfOutput(head, report);
-    else if (keep.journal || !keep.backupSuffix.empty())
+      return;
+    }
+    if (options.perFile && inPlace)
+      leaveUnchangedResults(head);
+    if (keep.journal || !keep.backupSuffix.empty())
       guardPlacement(head, keep);
   };
 

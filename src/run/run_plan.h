@@ -2,6 +2,7 @@
 
 #include "io/file_input.h"
 #include "io/generic_ends.h"
+#include "run/per_file_chains.h"
 #include "run/preview_output.h"
 #include "run/undo_journal.h"
 
@@ -42,6 +43,10 @@ struct TRunOptions {
   TUndoLimits undoLimits;
   /// How the run expands wildcards and folders.
   TCollectOptions collect;
+  /// Set: each file also gets the conversions chosen for its path (its .editorconfig), after
+  /// the list's own, one chain for each distinct set; in place, a file that comes out the same
+  /// is left as it is. Only a run over files takes them.
+  std::shared_ptr<const TPerFileConversions> perFile;
   /// Set by a standard-streams run when the reader of its output has gone.
   std::atomic<bool>* outputReaderGone = nullptr;
 };

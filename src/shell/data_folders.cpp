@@ -71,7 +71,14 @@ std::string shippedDataFolder(TDataKind kind, std::string_view programFolder) {
 
 std::vector<TFolderItem> scanDataFolders(const std::vector<std::string>& folders,
                                          std::string_view extension) {
-  const std::string upperExtension = asciiUpper(extension);
+  return scanDataFolders(folders, {extension});
+}
+
+std::vector<TFolderItem> scanDataFolders(const std::vector<std::string>& folders,
+                                         std::initializer_list<std::string_view> extensions) {
+  std::vector<std::string> upperExtensions;
+  for (std::string_view extension : extensions)
+    upperExtensions.push_back(asciiUpper(extension));
   std::vector<TFolderItem> items;
   std::set<std::string> listed;
   for (const std::string& folder : folders) {
@@ -90,12 +97,18 @@ std::vector<TFolderItem> scanDataFolders(const std::vector<std::string>& folders
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
       std::string upper = asciiUpper(name);
-      if (upper.size() < upperExtension.size() ||
-          upper.compare(upper.size() - upperExtension.size(), upperExtension.size(),
-                        upperExtension) != 0) {
+      const std::string* matched = nullptr;
+      for (const std::string& upperExtension : upperExtensions) {
+        if (upper.size() >= upperExtension.size() &&
+            upper.compare(upper.size() - upperExtension.size(), upperExtension.size(),
+                          upperExtension) == 0) {
+          matched = &upperExtension;
+        }
+      }
+      if (!matched) {
         continue;
       }
-      std::size_t at = upper.find(upperExtension);
+      std::size_t at = upper.find(*matched);
       // A bare ".fll" is a hidden file here and has no name to show.
       if (at == 0 || !listed.insert(name).second) {
         continue;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,5 +34,9 @@ struct TFolderItem {
 /// hides the shipped one; a missing or unreadable folder lists nothing.
 std::vector<TFolderItem> scanDataFolders(const std::vector<std::string>& folders,
                                          std::string_view extension);
+/// The same for files whose names end in any of `extensions` (".fll" and ".tessik"), listed
+/// together in name order.
+std::vector<TFolderItem> scanDataFolders(const std::vector<std::string>& folders,
+                                         std::initializer_list<std::string_view> extensions);
 
 } // namespace tessik

@@ -167,7 +167,8 @@ std::string desktopEntryText(TDesktopEntryKind kind, std::string_view programPat
             "Keywords=text;convert;batch;filter;\n";
   }
   if (kind != TDesktopEntryKind::desktopShortcut)
-    text += "MimeType=" + std::string(kFilterListMimeType) + ";\n";
+    text +=
+        "MimeType=" + std::string(kFilterListMimeType) + ";" + std::string(kRecipeMimeType) + ";\n";
   if (kind == TDesktopEntryKind::launcher) {
     text += "Actions=uninstall;\n"
             "\n"
@@ -191,6 +192,14 @@ std::string filterListMimeTypeXml() {
          "    <magic priority=\"50\">\n"
          "      <match type=\"string\" offset=\"0\" value=\"TPF0\"/>\n"
          "    </magic>\n"
+         "  </mime-type>\n"
+         "  <mime-type type=\"" +
+         std::string(kRecipeMimeType) +
+         "\">\n"
+         "    <comment>Tessik Recipe</comment>\n"
+         "    <sub-class-of type=\"text/plain\"/>\n"
+         "    <icon name=\"tessik\"/>\n"
+         "    <glob pattern=\"*.tessik\"/>\n"
          "  </mime-type>\n"
          "</mime-info>\n";
 }

@@ -14,6 +14,9 @@ namespace tessik {
 
 /// The file type of filter list files.
 inline constexpr std::string_view kFilterListMimeType = "application/x-tessik-filter";
+/// The type of recipes, filter lists kept as text: a kind of plain text, so the user's editor
+/// stays its default and Tessik is offered beside it.
+inline constexpr std::string_view kRecipeMimeType = "text/x-tessik-recipe";
 /// The desktop file IDs: the program (opens a list) and the entry that runs a list and ends.
 inline constexpr std::string_view kLauncherId = "tessik.desktop";
 inline constexpr std::string_view kRunEntryId = "tessik-run.desktop";
@@ -49,7 +52,8 @@ enum class TDesktopEntryKind {
 /// The text of a desktop entry of `kind` that starts `programPath`.
 std::string desktopEntryText(TDesktopEntryKind kind, std::string_view programPath);
 
-/// The shared-mime-info definition of the filter list type: glob "*.fll", the signature "TPF0"
+/// The shared-mime-info definition of the filter list type (glob "*.fll", the signature "TPF0")
+/// and of the recipe type (glob "*.tessik", a kind of text/plain)
 /// at offset 0, the comment "Tessik Filter".
 std::string filterListMimeTypeXml();
 

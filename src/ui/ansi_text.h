@@ -13,7 +13,4 @@ namespace tessik {
 QString fromAnsi(std::string_view bytes);
 std::string toAnsi(const QString& text);
 
-/// The character byte `b` stands for.
-char16_t ansiToUnicode(unsigned char b);
-
 } // namespace tessik

@@ -1,5 +1,6 @@
 #include "ui/dialogs.h"
 
+#include "engine/progress_sink.h"
 #include "shell/program_version.h"
 
 #include <QApplication>
@@ -10,6 +11,17 @@
 #include <QPrinter>
 
 namespace tessik {
+
+std::int16_t answerCode(TAnswer answer) {
+  switch (answer) {
+  case TAnswer::Yes:
+    return kAnswerYes;
+  case TAnswer::No:
+    return kAnswerNo;
+  default:
+    return kAnswerCancel;
+  }
+}
 
 TAnswer TQtDialogs::ask(const QString& text, TQuestionIcon icon) {
   QMessageBox box(icon == TQuestionIcon::Warning ? QMessageBox::Warning : QMessageBox::Question,
@@ -80,11 +92,24 @@ std::optional<QString> TQtDialogs::chooseSaveFile(const QString& title, const QS
   QFileDialog dialog(parent, title, start, filter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
-  // The extension of the first filter is added to a name typed without one.
-  const qsizetype star = filter.indexOf(QLatin1String("*."));
-  if (star >= 0) {
-    dialog.setDefaultSuffix(filter.mid(star + 2).section(QLatin1Char(')'), 0, 0));
+  // The extension of the chosen filter is added to a name typed without one; the filter of the
+  // name the dialog starts with is chosen first.
+  const auto suffixOf = [](const QString& nameFilter) {
+    const qsizetype star = nameFilter.indexOf(QLatin1String("*."));
+    return star < 0 ? QString()
+                    : nameFilter.mid(star + 2).section(QLatin1Char(')'), 0, 0).section(' ', 0, 0);
+  };
+  for (const QString& nameFilter : filter.split(QStringLiteral(";;"))) {
+    const QString suffix = suffixOf(nameFilter);
+    if (!suffix.isEmpty() && start.endsWith(QLatin1Char('.') + suffix, Qt::CaseInsensitive)) {
+      dialog.selectNameFilter(nameFilter);
+    }
   }
+  dialog.setDefaultSuffix(suffixOf(dialog.selectedNameFilter()));
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                   [&dialog, &suffixOf](const QString& nameFilter) {
+                     dialog.setDefaultSuffix(suffixOf(nameFilter));
+                   });
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
     return std::nullopt;
   }

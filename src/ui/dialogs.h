@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <optional>
 
 class QPrinter;
@@ -13,6 +14,9 @@ namespace tessik {
 enum class TAnswer { Yes, No, Cancel };
 /// The icon a question shows.
 enum class TQuestionIcon { Confirmation, Warning };
+
+/// The answer as the runs and the list commands take it: kAnswerYes, kAnswerNo or kAnswerCancel.
+std::int16_t answerCode(TAnswer answer);
 
 /// Every modal dialog the window opens. The window asks through this interface, so tests answer
 /// without a dialog ever appearing.

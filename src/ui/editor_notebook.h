@@ -94,19 +94,26 @@ private:
   void setUserText(std::string_view name, const QString& text);
 
   // The pages' handlers.
-  void searchStringChange();
-  void columnSpecChanged();
-  void EOLdimming();
-  void mathsOperationChange();
-  void mathsOperandChange();
-  void commonSplitSizesChange(int item);
-  void setOutputFileStatus(bool toFile);
-  void changeExtensionClick(bool checked);
-  void changeBaseDirClick(bool checked);
-  void setInputFileStatus(bool fromFile);
-  void browseBaseDirClick();
-  void browseFileClick(const char* edit);
-  void setEnabled(std::string_view name, bool enabled);
+  /// The decoded lengths of the search and replacement texts, and the warning when they differ.
+  void showSearchLengths();
+  /// The column fields' captions for the chosen way of locating the columns.
+  void showColumnCaptions();
+  /// The line length only for fixed-length input, "Remove bad EOLs" only for the first three.
+  void dimLineEndFields();
+  /// The operand's range for the chosen operation (none for "Not").
+  void limitMathsOperand();
+  /// The operand in hexadecimal and binary.
+  void showOperandBases();
+  /// A common split size goes into the split size; the box shows its prompt again.
+  void chooseCommonSplitSize(int item);
+  void enableOutputFileFields(bool toFile);
+  void enableExtensionEdit(bool checked);
+  void enableOutputFolder(bool checked);
+  void enableInputFileFields(bool fromFile);
+  void browseForOutputFolder();
+  void browseForFile(const char* edit);
+  /// Enables a control and its caption.
+  void enableControl(std::string_view name, bool enabled);
 
   TDialogs& dialogs;
   std::map<std::string, Control, std::less<>> controls;

@@ -7,7 +7,7 @@
 namespace tessik {
 
 TEntryList::TEntryList(QWidget* parent) : QListWidget(parent) {
-  setObjectName(QStringLiteral("ListBox1"));
+  setObjectName(QStringLiteral("entryList"));
   setSelectionMode(QAbstractItemView::SingleSelection);
   setDragEnabled(true);
   setAcceptDrops(true);

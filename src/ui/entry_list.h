@@ -5,9 +5,10 @@
 
 namespace tessik {
 
-/// The list of entries (`ListBox1`). It shows the rows the window gives it and leaves every
-/// change of order to the window: a drag asks `canMove` while it moves over the rows and, when
-/// dropped where allowed, reports the move instead of moving the row itself.
+/// The list of entries, the input entry first and the output entry last. It shows the rows the
+/// window gives it and leaves every change of order to the window: a drag asks `canMove` while it
+/// moves over the rows and, when dropped where allowed, reports the move instead of moving the
+/// row itself.
 class TEntryList : public QListWidget {
   Q_OBJECT
 

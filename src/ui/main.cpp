@@ -5,10 +5,13 @@
 #include "run/run_controller.h"
 #include "shell/desktop_integration.h"
 #include "shell/program_version.h"
+#include "ui/desktop_commands.h"
 #include "ui/dialogs.h"
 #include "ui/main_window.h"
 #include "ui/qt_clipboard.h"
+#include "ui/run_commands.h"
 #include "ui/tool_icons.h"
+#include "ui/window_command_line.h"
 
 #include <QApplication>
 #include <QFile>
@@ -48,12 +51,12 @@ int main(int argc, char* argv[]) {
   // The launcher follows the program, so moving it and starting it once mends the launcher.
   const tessik::TDesktopPlaces places = tessik::TDesktopPlaces::current(
       QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString());
-  window.setDesktopPlaces(places);
+  window.desktop().setPlaces(places);
   tessik::writeUninstallEntry(places);
   if (start.uninstall) {
     // Whatever the answer, the program ends here, and nothing is saved that would bring the
     // removed settings back.
-    window.uninstallProgram();
+    window.desktop().uninstallProgram();
     return 0;
   }
 
@@ -75,10 +78,10 @@ int main(int argc, char* argv[]) {
     }
   };
   const tessik::TWindowArguments given = tessik::readWindowArguments(arguments);
-  window.setBackupSuffix(given.backupSuffix);
+  window.runs().setBackupSuffix(given.backupSuffix);
   window.afterCreate(given.commandLine);
   // The command line's own problems it has named already.
-  if (controller.quitWhenDone && window.commandLineProblems() == 0) {
+  if (controller.quitWhenDone && window.commandLine().problems() == 0) {
     for (const std::string& text : *heldErrors) {
       std::cerr << text << '\n';
     }
@@ -91,6 +94,6 @@ int main(int argc, char* argv[]) {
     return status;
   }
   // A script that asked to quit after the runs learns how they went, as from tessik.
-  const int outcome = tessik::exitStatus(window.commandLineProblems(), controller);
+  const int outcome = tessik::exitStatus(window.commandLine().problems(), controller);
   return outcome != tessik::kExitSuccess ? outcome : status;
 }

@@ -1,16 +1,20 @@
 #include "ui/map_commands.h"
 
+#include "model/filter_list_file.h"
 #include "model/map_editing.h"
 #include "model/map_entry.h"
+#include "model/recipe_file.h"
 #include "run/base_map.h"
 #include "shell/data_folders.h"
 #include "ui/dialogs.h"
 #include "ui/editor_notebook.h"
+#include "ui/entry_editing.h"
+#include "ui/file_name_text.h"
 #include "ui/folder_menu.h"
 #include "ui/main_window.h"
 #include "ui/tool_icons.h"
 
-#include <QFile>
+#include <QAction>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -29,19 +33,35 @@ constexpr int kFixedMapItems = 4;
 
 const QString kMapFilter = QStringLiteral("Maps (*.map);;User defined translations (*.udt)");
 
-QString shownPath(const std::string& path) {
-  return QFile::decodeName(QByteArray::fromStdString(path));
-}
-
-std::string storedPath(const QString& path) {
-  return QFile::encodeName(path).toStdString();
-}
-
 } // namespace
 
-TMapCommands::TMapCommands(TMainWindow& window, TDialogs& dialogs, TQtEditorPage& notebook,
-                           QMenu& mapsMenu)
-    : QObject(&window), window(window), dialogs(dialogs), notebook(notebook), mapsMenu(mapsMenu) {
+TMapCommands::TMapCommands(TMainWindow& window)
+    : TWindowPart(window), notebook(window.editing().notebook()) {
+  buildMenu();
+  buildPageButtons();
+}
+
+void TMapCommands::buildMenu() {
+  mapsMenu = new QMenu(QStringLiteral("&Maps"), &window);
+  QAction* a =
+      actions_.add(QStringLiteral("newMap"), QStringLiteral("&New map"),
+                   QStringLiteral("Add a new character map"), QKeySequence(Qt::CTRL | Qt::Key_U));
+  connect(a, &QAction::triggered, this, &TMapCommands::addNewMap);
+  mapsMenu->addAction(a);
+  a = actions_.add(QStringLiteral("refreshMapList"), QStringLiteral("&Refresh map list"),
+                   QStringLiteral("Read the list of map files again"), QKeySequence(Qt::Key_F5));
+  connect(a, &QAction::triggered, this, &TMapCommands::refreshMapList);
+  mapsMenu->addAction(a);
+  a = actions_.add(
+      QStringLiteral("baseMapOnList"), QStringLiteral("&Base map on filter list"),
+      QStringLiteral("A new map that does what the filter list does to each character"));
+  connect(a, &QAction::triggered, this, &TMapCommands::addMapBasedOnList);
+  mapsMenu->addAction(a);
+  // Shown once map files are listed after it.
+  mapsMenu->addSeparator()->setVisible(false);
+}
+
+void TMapCommands::buildPageButtons() {
   QTableWidget& table = grid();
   // The grid of the entry's layout, with the page's own sizes.
   table.verticalHeader()->setDefaultSectionSize(18);
@@ -59,20 +79,21 @@ TMapCommands::TMapCommands(TMainWindow& window, TDialogs& dialogs, TQtEditorPage
     column->addLayout(row);
   };
   pair("resetMapLineButton", "&Reset", "Reset the selected characters to themselves",
-       &TMapCommands::resetMapLineButtonClick, "resetEntireMapButton",
-       "Reset every character to itself", &TMapCommands::resetEntireMapButtonClick);
+       &TMapCommands::resetSelectedRows, "resetEntireMapButton", "Reset every character to itself",
+       &TMapCommands::resetAllRows);
   pair("clearMapLineButton", "&Clear", "Remove the selected characters from the text",
-       &TMapCommands::clearMapLineButtonClick, "clearEntireMapButton",
-       "Remove every character from the text", &TMapCommands::clearEntireMapButtonClick);
+       &TMapCommands::clearSelectedRows, "clearEntireMapButton",
+       "Remove every character from the text", &TMapCommands::clearAllRows);
   buttons.back()->setText(QStringLiteral("A&ll"));
-  addButton("invertMapButton", "Re&verse",
-            QStringLiteral("Swap each character and its replacement"), &TMapCommands::invertMap);
+  addButton("reverseMapButton", "Re&verse",
+            QStringLiteral("Swap each character and its replacement"),
+            &TMapCommands::reverseShownMap);
   column->addWidget(buttons.back());
   auto* files = new QHBoxLayout;
-  addButton("loadMapButton", "", QStringLiteral("Open a map"), &TMapCommands::loadMapClick);
+  addButton("openMapButton", "", QStringLiteral("Open a map"), &TMapCommands::openMapFile);
   buttons.back()->setIcon(toolIcon(QStringLiteral("Open")));
   files->addWidget(buttons.back());
-  addButton("saveMapButton", "", QStringLiteral("Save a map"), &TMapCommands::saveMapClick);
+  addButton("saveMapButton", "", QStringLiteral("Save a map"), &TMapCommands::saveMapFile);
   buttons.back()->setIcon(toolIcon(QStringLiteral("Save")));
   files->addWidget(buttons.back());
   files->addStretch(1);
@@ -112,7 +133,7 @@ QPushButton* TMapCommands::button(const QString& name) const {
 }
 
 QList<QAction*> TMapCommands::mapItems() const {
-  return mapsMenu.actions().mid(kFixedMapItems);
+  return mapsMenu->actions().mid(kFixedMapItems);
 }
 
 QTableWidget& TMapCommands::grid() const {
@@ -135,33 +156,37 @@ TUserObject* TMapCommands::selectedMap() const {
   return entry && entry->shownOnPage ? entry : nullptr;
 }
 
-void TMapCommands::resetMapLineButtonClick() {
-  resetMapRows(notebook, selectedRows());
-  window.setFilterListChanged(true);
+void TMapCommands::addNewMap() {
+  window.editing().addFilter(std::make_unique<TUserObject>(window.settings()));
 }
 
-void TMapCommands::resetEntireMapButtonClick() {
-  if (dialogs.ask(QStringLiteral("Reset all map lines - are you sure?"), TQuestionIcon::Warning) ==
-      TAnswer::Yes) {
-    window.setFilterListChanged(true);
+void TMapCommands::resetSelectedRows() {
+  resetMapRows(notebook, selectedRows());
+  window.editing().setFilterListChanged(true);
+}
+
+void TMapCommands::resetAllRows() {
+  if (window.dialogs().ask(QStringLiteral("Reset all map lines - are you sure?"),
+                           TQuestionIcon::Warning) == TAnswer::Yes) {
+    window.editing().setFilterListChanged(true);
     resetMapRows(notebook, allMapRows());
   }
 }
 
-void TMapCommands::clearMapLineButtonClick() {
-  window.setFilterListChanged(true);
+void TMapCommands::clearSelectedRows() {
+  window.editing().setFilterListChanged(true);
   clearMapRows(notebook, selectedRows());
 }
 
-void TMapCommands::clearEntireMapButtonClick() {
-  if (dialogs.ask(QStringLiteral("Clear all map lines - are you sure?"), TQuestionIcon::Warning) ==
-      TAnswer::Yes) {
-    window.setFilterListChanged(true);
+void TMapCommands::clearAllRows() {
+  if (window.dialogs().ask(QStringLiteral("Clear all map lines - are you sure?"),
+                           TQuestionIcon::Warning) == TAnswer::Yes) {
+    window.editing().setFilterListChanged(true);
     clearMapRows(notebook, allMapRows());
   }
 }
 
-void TMapCommands::invertMap() {
+void TMapCommands::reverseShownMap() {
   TUserObject* entry = selectedMap();
   if (!entry) {
     return;
@@ -173,90 +198,103 @@ void TMapCommands::invertMap() {
   }
   commitShownEntry(window.document());
   entry->map = reversed.map;
-  window.showSelectedEntry();
+  window.editing().showSelectedEntry();
   // The list now holds another map: closing must offer to save it.
-  window.setFilterListChanged(true);
+  window.editing().setFilterListChanged(true);
 }
 
-void TMapCommands::loadMapClick() {
+void TMapCommands::openMapFile() {
   TUserObject* entry = selectedMap();
   if (!entry) {
     return;
   }
-  std::optional<QString> path = dialogs.chooseFile(QStringLiteral("Open Map"), kMapFilter);
+  std::optional<QString> path = window.dialogs().chooseFile(QStringLiteral("Open Map"), kMapFilter);
   if (!path) {
     return;
   }
   window.statusBarText(QStringLiteral("Opening ") + *path);
-  std::string problem = entry->loadFromTextFile(storedPath(*path));
+  std::string problem = entry->loadFromTextFile(toFileName(*path));
   entry->showOnPage(notebook);
   TFilterListDocument& doc = window.document();
   doc.setRowText(doc.selectedIndex(), entry->title());
-  window.showRows();
+  window.editing().showRows();
   if (!problem.empty()) {
-    window.statusBarText(shownPath(problem));
+    window.statusBarText(fromFileName(problem));
     return;
   }
   // The list now holds another map: closing must offer to save it.
-  window.setFilterListChanged(true);
+  window.editing().setFilterListChanged(true);
 }
 
-void TMapCommands::saveMapClick() {
+void TMapCommands::saveMapFile() {
   TUserObject* entry = selectedMap();
   if (!entry) {
     return;
   }
-  QString start = shownPath(entry->fileName);
+  QString start = fromFileName(entry->fileName);
   if (start.isEmpty()) {
     std::string problem;
-    start = shownPath(makeUserDataFolder(TDataKind::Maps, problem));
+    start = fromFileName(makeUserDataFolder(TDataKind::Maps, problem));
   }
-  std::optional<QString> path =
-      dialogs.chooseSaveFile(QStringLiteral("Save Map"), kMapFilter, start, QStringLiteral("map"));
+  std::optional<QString> path = window.dialogs().chooseSaveFile(
+      QStringLiteral("Save Map"), kMapFilter, start, QStringLiteral("map"));
   if (!path) {
     return;
   }
   window.statusBarText(QStringLiteral("Saving to ") + *path);
-  std::string problem = entry->saveToTextFile(storedPath(*path), &notebook);
+  std::string problem = entry->saveToTextFile(toFileName(*path), &notebook);
   TFilterListDocument& doc = window.document();
   doc.setRowText(doc.selectedIndex(), entry->title());
-  window.showRows();
+  window.editing().showRows();
   if (!problem.empty()) {
-    window.statusBarText(shownPath(problem));
+    window.statusBarText(fromFileName(problem));
   }
   refreshMapList();
 }
 
-void TMapCommands::Createbasedonfilters1Click() {
+void TMapCommands::addMapBasedOnList() {
   // The entry being edited counts as its page shows it.
   commitShownEntry(window.document());
   std::optional<CharacterMap> map = baseMapOnFilterList(window.document());
-  window.showSelectedEntry();
+  window.editing().showSelectedEntry();
   if (!map) {
-    dialogs.showError(QStringLiteral("The filter list is empty"));
+    window.dialogs().showError(QStringLiteral("The filter list is empty"));
     return;
   }
   auto entry = std::make_unique<TUserObject>(window.document().settings());
   entry->map = *map;
-  window.addFilter(std::move(entry));
+  window.editing().addFilter(std::move(entry));
 }
 
 void TMapCommands::refreshMapList() {
   std::string problem;
   std::vector<std::string> folders = menuFolders(TDataKind::Maps, problem);
   if (!problem.empty()) {
-    window.statusBarText(shownPath(problem));
+    window.statusBarText(fromFileName(problem));
   }
-  fillFolderItems(mapsMenu, kFixedMapItems, scanDataFolders(folders, ".map"),
-                  [this](const std::string& path) { MapFileClick(path); });
+  fillFolderItems(*mapsMenu, kFixedMapItems, scanDataFolders(folders, {".map", kRecipeExtension}),
+                  [this](const std::string& path) { addMapFromFile(path); });
 }
 
-void TMapCommands::MapFileClick(const std::string& path) {
+void TMapCommands::addMapFromFile(const std::string& path) {
+  if (isRecipeFileName(path)) {
+    // A recipe adds the maps it holds.
+    try {
+      std::vector<std::unique_ptr<TListObject>> maps = characterMapsIn(path);
+      if (maps.empty())
+        window.statusBarText(fromFileName("No character map in " + path));
+      for (std::unique_ptr<TListObject>& map : maps)
+        window.editing().addFilter(std::move(map));
+    } catch (const std::exception& error) {
+      window.statusBarText(fromFileName(error.what()));
+    }
+    return;
+  }
   auto entry = std::make_unique<TUserObject>(window.document().settings());
   std::string problem = entry->loadFromTextFile(path);
-  window.addFilter(std::move(entry));
+  window.editing().addFilter(std::move(entry));
   if (!problem.empty()) {
-    window.statusBarText(shownPath(problem));
+    window.statusBarText(fromFileName(problem));
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QObject>
+#include "ui/window_part.h"
+
 #include <string>
 
 class QAction;
@@ -8,37 +9,41 @@ class QMenu;
 
 namespace tessik {
 
-class TMainWindow;
-class TRunController;
+class TTrayIcon;
 
-/// The task menu: the window's run commands, then one item per filter list file in the task
-/// folders. A task item runs its file at once on the window's files, without changing what the
-/// window shows. The tray icon shows this menu, and so does the menu bar where there is no tray.
-class TTaskMenu : public QObject {
+/// Tasks and the tray: the task menu (the window's run commands, then one item per filter list
+/// file in the task folders) and the tray icon that shows it. A task item runs its file at once
+/// on the window's files, without changing what the window shows. Where the desktop has no tray
+/// the window puts the same menu on its menu bar.
+class TTaskMenu : public TWindowPart {
   Q_OBJECT
 
 public:
-  TTaskMenu(TMainWindow& window, TRunController& controller);
+  explicit TTaskMenu(TMainWindow& window);
   ~TTaskMenu() override;
 
   QMenu& menu() { return *taskMenu; }
+  TTrayIcon& trayIcon() { return *tray; }
+  /// Whether the desktop showed a tray for the icon.
+  bool hasTray() const;
   bool forceClipboard() const;
   /// The task items after the fixed ones.
   QList<QAction*> taskItems() const;
+  /// The icon's tip names the window's list ("Tessik - name").
+  void showListInTip();
 
-  /// Rebuilds the task items from the task folders.
-  void refreshTaskBarList();
+  /// "&Refresh list": rebuilds the task items from the task folders.
+  void refreshTaskItems();
   /// Runs the filter list file `path` in a list of its own, with the window's file list, prompts
   /// allowed and the status window closed when done; in clipboard mode while "&Force clipboard"
   /// is checked.
-  void TaskMenuClick(const std::string& path);
+  void runTaskFile(const std::string& path);
 
 private:
-  TMainWindow& window;
-  TRunController& controller;
   QMenu* taskMenu;
   QAction* goItem;
   QAction* forceClipboardItem;
+  TTrayIcon* tray = nullptr;
 };
 
 } // namespace tessik

@@ -26,8 +26,8 @@ class TTrayIcon : public QObject {
   Q_OBJECT
 
 public:
-  /// Adds the icon with the tip "Tessik" when the desktop has a tray. `minimise` runs when the
-  /// icon's menu is asked for; `clearClipboard` on a double click.
+  /// Adds the icon with the tip "Tessik" when the desktop has a tray. Asking for the icon's menu
+  /// minimises `window`; a double click runs `clearClipboard`.
   TTrayIcon(QMenu& taskMenu, QWidget& window, std::function<void()> clearClipboard);
   ~TTrayIcon() override;
 

@@ -17,6 +17,7 @@ public:
     std::vector<std::string> titles;
     std::vector<std::string> files;
     TCollectOptions collect;
+    bool followEditorConfig = false;
   };
 
   void reportError(std::string_view text) override { errors.emplace_back(text); }
@@ -24,8 +25,8 @@ public:
   void showStandardStatus() override { statuses.emplace_back("(standard)"); }
   void quitWhenRunsEnd() override { quit = true; }
   std::vector<std::string> planRun(const TFilterListDocument& list,
-                                   const TCollectOptions& collect) override {
-    Run run{{}, list.fileList, collect};
+                                   const TGivenRun& given) override {
+    Run run{{}, list.fileList, given.collect, given.followEditorConfig};
     for (int i = 0; i < list.count(); ++i)
       run.titles.push_back(list.entry(i).title());
     runs.push_back(std::move(run));
@@ -54,7 +55,8 @@ protected:
 };
 
 TEST_F(CommandLineReading, EachRunSwitchHandsOverTheListAsItStandsThenStartsAfresh) {
-  read({"a.txt", "/CU", "--follow-links", "--exclude=build", "/G", "b.txt", "/CL", "/G", "/Q"});
+  read({"a.txt", "/CU", "--follow-links", "--exclude=build", "--editorconfig", "/G", "b.txt", "/CL",
+        "/G", "/Q"});
   EXPECT_TRUE(problems.empty());
   ASSERT_EQ(host.runs.size(), 2u);
   const TRecordingHost::Run& first = host.runs[0];
@@ -63,11 +65,13 @@ TEST_F(CommandLineReading, EachRunSwitchHandsOverTheListAsItStandsThenStartsAfre
   EXPECT_EQ(first.files, std::vector<std::string>{"a.txt"});
   EXPECT_TRUE(first.collect.followLinks);
   EXPECT_EQ(first.collect.excludePatterns, std::vector<std::string>{"build"});
+  EXPECT_TRUE(first.followEditorConfig);
   const TRecordingHost::Run& second = host.runs[1];
   EXPECT_EQ(second.titles[1], "Convert to lowercase");
   EXPECT_EQ(second.files, std::vector<std::string>{"b.txt"});
   EXPECT_FALSE(second.collect.followLinks);
   EXPECT_TRUE(second.collect.excludePatterns.empty());
+  EXPECT_FALSE(second.followEditorConfig);
   EXPECT_TRUE(host.quit);
   // The files given are taken in with the standard status text.
   EXPECT_EQ(host.statuses, (std::vector<std::string>{"(standard)", "(standard)"}));

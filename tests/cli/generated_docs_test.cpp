@@ -3,8 +3,12 @@
 
 #include "arguments/option_table.h"
 #include "model/conversion_catalogue.h"
+#include "model/description_entries.h"
+#include "model/entry_catalogue.h"
+#include "model/io_entries.h"
 #include "support/temp_folder.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -66,13 +70,19 @@ TEST_F(Completion, OffersFilterListsAndFoldersAfterTheFileSwitchInAnyCase) {
 }
 
 TEST_F(Completion, OffersEveryConversionByNumberAndNameAfterAdd) {
-  Words expected{"sort"};
+  Words expected;
   for (const TConversion& conversion : conversions()) {
     if (!conversion.offered())
       continue;
     expected.push_back(std::to_string(conversion.id));
     expected.emplace_back(conversion.name);
   }
+  // And the names of the other entries --add= makes (not the list's input and output entries).
+  for (const TNamedEntry& named : entryNames())
+    if (named.kind != &TDescriptionObject::entryKind && named.kind != &TInputObject::entryKind &&
+        named.kind != &TOutputObject::entryKind && named.kind != &TListObject::entryKind)
+      expected.emplace_back(named.name);
+  EXPECT_NE(std::find(expected.begin(), expected.end(), "sort"), expected.end());
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(offered("tessik notes.txt --add="), expected);
   EXPECT_EQ(offered("tessik --add=upper"), (Words{"upper-case"}));

@@ -4,6 +4,7 @@
 #include "filters/charset_conversion.h"
 #include "filters/hex_http_rot13.h"
 #include "filters/quoted_printable.h"
+#include "filters/tab_filters.h"
 #include "filters/uu_decoding.h"
 #include "filters/uu_encoding.h"
 #include "support/chain_harness.h"
@@ -74,6 +75,35 @@ TEST(Interop, UUDecodeReadsUuencode) {
     const auto decoded = testing::runEverySplit(chain<TUUDecode>(true), *encoded);
     EXPECT_EQ(decoded.text(), payload);
     EXPECT_TRUE(decoded.errors.empty());
+  }
+}
+
+// The indentation of lines that hold text, as expand -i and unexpand --first-only rewrite it.
+TEST(Interop, LeadingIndentationAgreesWithExpandAndUnexpand) {
+  if (!haveTool("expand") || !haveTool("unexpand"))
+    GTEST_SKIP() << "expand and unexpand (coreutils) are not installed";
+  ToolRunner tools;
+  std::mt19937 random(8);
+  std::string text;
+  for (int line = 0; line < 400; ++line) {
+    const std::size_t blanks = random() % 14;
+    for (std::size_t i = 0; i < blanks; ++i)
+      text += random() % 3 == 0 ? '\t' : ' ';
+    text += "x";
+    const std::size_t rest = random() % 8;
+    for (std::size_t i = 0; i < rest; ++i)
+      text += " \tab"[random() % 4];
+    text += "y\n";
+  }
+  for (int width : {1, 2, 4, 8}) {
+    SCOPED_TRACE(width);
+    const std::string t = " -t " + std::to_string(width);
+    EXPECT_EQ(testing::runEverySplit(chain<TLeadingIndentation>(TIndentStyle::Spaces, width), text)
+                  .text(),
+              tools.run("expand -i" + t, text));
+    EXPECT_EQ(
+        testing::runEverySplit(chain<TLeadingIndentation>(TIndentStyle::Tabs, width), text).text(),
+        tools.run("unexpand --first-only" + t, text));
   }
 }
 

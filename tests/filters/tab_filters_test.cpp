@@ -72,6 +72,59 @@ TEST(SpacesToTabs, Table) {
   }
 }
 
+ChainBuilder indentation(TIndentStyle style, int tabWidth) {
+  return [=](std::unique_ptr<TFilter> tail) {
+    return std::make_unique<TLeadingIndentation>(std::move(tail), style, tabWidth);
+  };
+}
+
+TEST(LeadingIndentation, Table) {
+  struct Case {
+    const char* name;
+    TIndentStyle style;
+    int tabWidth;
+    std::string input;
+    std::string expected;
+  };
+  using enum TIndentStyle;
+  const Case cases[] = {
+      // To tabs
+      {"spaces to tabs", Tabs, 4, "        x\n", "\t\tx\n"},
+      {"spaces left over", Tabs, 4, "      x", "\t  x"},
+      {"spaces and tabs mixed", Tabs, 4, "  \t  x\r\n", "\t  x\r\n"},
+      {"less than a tab stays", Tabs, 4, "   x", "   x"},
+      {"blanks inside the line stay", Tabs, 4, "    a    b\t c", "\ta    b\t c"},
+      {"every kind of line end", Tabs, 2, "  a\r  b\r\n  c\n  d", "\ta\r\tb\r\n\tc\n\td"},
+      {"a line of blanks alone stays", Tabs, 4, "a\n        \nb", "a\n        \nb"},
+      {"blanks at the end stay", Tabs, 4, "a\n    ", "a\n    "},
+      {"width 1", Tabs, 1, "  x", "\t\tx"},
+      // To spaces
+      {"tabs to spaces", Spaces, 4, "\t\tx", "        x"},
+      {"a tab after spaces reaches its stop", Spaces, 4, "  \tx", "    x"},
+      {"tabs inside the line stay", Spaces, 4, "\ta\tb", "    a\tb"},
+      {"width 8", Spaces, 8, "\t x\n\ty", "         x\n        y"},
+      {"a line of tabs alone stays", Spaces, 4, "\t\t\n\tx", "\t\t\n    x"},
+      {"no indentation", Spaces, 4, "x\ty\n", "x\ty\n"},
+      {"empty", Spaces, 4, "", ""},
+      // Former faults
+      {"an indentation beyond the longest passes as it is", Spaces, 4,
+       std::string(TLeadingIndentation::kLongestIndent + 1, '\t') + "x",
+       std::string(TLeadingIndentation::kLongestIndent + 1, '\t') + "x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.input.size() > 4096)
+      EXPECT_EQ(testing::runWhole(indentation(c.style, c.tabWidth), c.input).text(), c.expected);
+    else
+      EXPECT_EQ(runEverySplit(indentation(c.style, c.tabWidth), c.input).text(), c.expected);
+  }
+}
+
+TEST(LeadingIndentation, EachInputStartsAtTheStartOfALine) {
+  EXPECT_EQ(testing::runInputs(indentation(TIndentStyle::Tabs, 2), {"x  ", "  y"}).outputs,
+            (std::vector<std::string>{"x  ", "\ty"}));
+}
+
 TEST(TabFilters, ColumnStartsAgainForEachInput) {
   EXPECT_EQ(testing::runInputs(chainOf<TTabsToSpaces>(4), {"ab", "\tx"}).outputs,
             (std::vector<std::string>{"ab", "    x"}));

@@ -2,6 +2,7 @@
 #include "support/chain_harness.h"
 
 #include <gtest/gtest.h>
+#include <random>
 
 namespace tessik {
 namespace {
@@ -68,6 +69,70 @@ TEST(TextInsertion, Table) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(runEverySplit(c.chain, c.input).text(), c.expected);
   }
+}
+
+ChainBuilder finalLineEnd(std::string withoutAny = "\n") {
+  return [withoutAny](std::unique_ptr<TFilter> tail) {
+    return std::make_unique<TAddFinalLineEnd>(std::move(tail), withoutAny);
+  };
+}
+
+TEST(FinalLineEnd, Table) {
+  const InsertionCase cases[] = {
+      {"LF text", finalLineEnd(), "a\nb", "a\nb\n"},
+      {"CR LF text", finalLineEnd(), "a\r\nb", "a\r\nb\r\n"},
+      {"lone CR text", finalLineEnd(), "a\rb", "a\rb\r"},
+      {"the first line end is followed", finalLineEnd(), "a\r\nb\nc", "a\r\nb\nc\r\n"},
+      {"a CR before a CR is a lone one", finalLineEnd(), "a\r\r\nb", "a\r\r\nb\r"},
+      {"no line end: LF", finalLineEnd(), "abc", "abc\n"},
+      {"no line end: the one given", finalLineEnd("\r\n"), "abc", "abc\r\n"},
+      {"ends in LF already", finalLineEnd(), "a\r\nb\n", "a\r\nb\n"},
+      {"ends in CR already", finalLineEnd(), "a\r", "a\r"},
+      {"a lone line end stays", finalLineEnd(), "\n", "\n"},
+      {"blanks are a last line", finalLineEnd(), "a\n  ", "a\n  \n"},
+      {"empty stays empty", finalLineEnd(), "", ""},
+  };
+  for (const InsertionCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(runEverySplit(c.chain, c.input).text(), c.expected);
+  }
+}
+
+// A whole-text reference on random line ends and letters: the line end added is the text's
+// first, and a second pass adds nothing.
+TEST(FinalLineEnd, AgreesWithAWholeTextReferenceAndAddsNothingTheSecondTime) {
+  std::mt19937 random(44);
+  const auto reference = [](const std::string& text) {
+    if (text.empty() || text.back() == '\n' || text.back() == '\r')
+      return text;
+    const std::size_t at = text.find_first_of("\r\n");
+    if (at == std::string::npos)
+      return text + "\n";
+    if (text[at] == '\n')
+      return text + "\n";
+    return text + (at + 1 < text.size() && text[at + 1] == '\n' ? "\r\n" : "\r");
+  };
+  for (int i = 0; i < 200; ++i) {
+    std::string text;
+    const std::size_t length = random() % 12;
+    for (std::size_t j = 0; j < length; ++j)
+      text += "ab\r\n "[random() % 5];
+    SCOPED_TRACE(::testing::PrintToString(text));
+    const std::string once = runEverySplit(finalLineEnd(), text).text();
+    EXPECT_EQ(once, reference(text));
+    EXPECT_EQ(testing::runWhole(finalLineEnd(), once).text(), once);
+  }
+}
+
+TEST(FinalLineEnd, EachInputStartsAfreshAndAnInterruptedOneGetsNothing) {
+  EXPECT_EQ(testing::runInputs(finalLineEnd(), {"a\r\nb", "c", "", "d\re"}).outputs,
+            (std::vector<std::string>{"a\r\nb\r\n", "c\n", "", "d\re\r"}));
+  ChainOutput result;
+  TAddFinalLineEnd filter(std::make_unique<TRecordingOutput>(result));
+  filter.beginFile();
+  filter.write("ab");
+  filter.endOfFile(true);
+  EXPECT_EQ(result.text(), "ab");
 }
 
 TEST(TextInsertion, FileNameIsTheCurrentInputs) {

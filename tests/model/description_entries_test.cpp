@@ -141,6 +141,7 @@ TEST(DescriptionObject, EveryDefinedIdBuildsAFilter) {
 #include "filters/include_exclude_lines.h"
 #include "filters/line_filters.h"
 #include "filters/quoted_printable.h"
+#include "filters/text_insertion.h"
 #include "filters/uu_decoding.h"
 #include "filters/uu_encoding.h"
 #include "filters/whitespace_filters.h"
@@ -204,6 +205,7 @@ TEST(DescriptionObject, EveryIdHasItsCaptionAndFilterClass) {
       {41, "Reverse each line", &typeid(TReverseEachLine)},
       {42, "Randomize case", &typeid(TConvertToRandomCase)},
       {43, "Extract URLs", &typeid(TExtractURLs)},
+      {44, "Add final newline", &typeid(TAddFinalLineEnd)},
       {0, "<error>", nullptr},
       {lastConversionId() + 1, "<error>", nullptr},
       {-1, "<error>", nullptr},
@@ -384,6 +386,7 @@ TEST(DescriptionObject, DescriptionTexts) {
        "Extract URLs. This filter lists http://, https://, ftp:// and gopher:// URLs one per line "
        "(using a DOS line feed, CR/LF).",
        true},
+      {44, "Ends the last line with a line end when it has none", false},
   };
   // Every row of the catalogue has its case.
   for (const TConversion& c : conversions()) {

@@ -5,6 +5,7 @@
 #include "model/filter_list_commands.h"
 #include "model/filter_list_document.h"
 #include "model/filter_list_file.h"
+#include "model/recipe_file.h"
 #include "support/temp_folder.h"
 
 #include <deque>
@@ -187,6 +188,21 @@ TEST_F(ListCommandsTest, AnUnreadableListIsReportedAndKeepsItsName) {
   EXPECT_EQ(commands.history[0], missing);
 }
 
+TEST_F(ListCommandsTest, ADamagedListIsNotOverwrittenByTheNextSave) {
+  // Only part of it can be read: saving that part under its name would lose the rest.
+  std::string bytes = testing::readFile(stored);
+  bytes.resize(bytes.size() - 7);
+  const std::string damaged = folder.write("damaged.fll", bytes);
+  commands.open(damaged);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find(damaged), std::string::npos);
+  EXPECT_EQ(doc.filterListFileName, "");
+  saveAs = folder / "elsewhere.fll";
+  commands.save();
+  EXPECT_EQ(testing::readFile(damaged), bytes);
+  EXPECT_EQ(doc.filterListFileName, *saveAs);
+}
+
 TEST_F(ListCommandsTest, InsertGoesAfterTheInputEntryAndMarksTheList) {
   doc.setSelectedIndex(0);
   commands.insert(stored);
@@ -196,6 +212,44 @@ TEST_F(ListCommandsTest, InsertGoesAfterTheInputEntryAndMarksTheList) {
   EXPECT_EQ(doc.filterListFileName, "");
   EXPECT_TRUE(doc.fileList.empty());
   EXPECT_EQ(commands.history.size(), 0u);
+}
+
+// The File menu's commands open, insert, save and save as recipes as they do filter list files:
+// the name decides how a list is saved, what a file holds how it is read.
+TEST_F(ListCommandsTest, RecipesAreOpenedInsertedAndSavedAsFilterListFilesAre) {
+  const std::string recipe = folder.write("tidy.tessik", "# Tidy\n--add=remove-trailing-blanks\n"
+                                                         "--add=rot13\n--file=*.txt\n");
+  commands.open(recipe);
+  ASSERT_TRUE(errors.empty()) << errors[0];
+  ASSERT_EQ(doc.count(), 4);
+  EXPECT_EQ(doc.entry(1).title(), "Remove blanks from End of Line");
+  EXPECT_EQ(doc.entry(2).title(), "Unscramble (ROT13)");
+  EXPECT_EQ(doc.fileList, std::vector<std::string>{"*.txt"});
+  EXPECT_EQ(doc.applicationTitle(), "Tessik - tidy");
+  EXPECT_FALSE(doc.filterListChanged());
+
+  doc.setSelectedIndex(1);
+  commands.insert(stored);
+  EXPECT_EQ(doc.entry(1).title(), "Convert to UPPERCASE");
+  commands.save();
+  EXPECT_FALSE(doc.filterListChanged());
+  EXPECT_EQ(testing::readFile(recipe), recipeText(doc));
+  EXPECT_TRUE(testing::readFile(recipe).starts_with("# Tessik recipe"));
+
+  saveAs = folder / "tidy.fll";
+  commands.saveAs();
+  EXPECT_EQ(testing::readFile(*saveAs), filterListBytes(doc));
+  saveAs = folder / "again.tessik";
+  commands.saveAs();
+  EXPECT_EQ(testing::readFile(*saveAs), testing::readFile(recipe));
+  EXPECT_EQ(doc.applicationTitle(), "Tessik - again");
+
+  // A recipe with an error is named with its line, and nothing of it is read.
+  const std::string bad = folder.write("bad.tessik", "--add=rot13\n--add=rot-13\n");
+  commands.open(bad);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_TRUE(errors[0].starts_with(bad + ":2: no conversion or entry is named")) << errors[0];
+  EXPECT_EQ(doc.count(), 2);
 }
 
 } // namespace

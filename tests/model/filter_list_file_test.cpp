@@ -13,6 +13,7 @@
 #include "model/pattern_entries.h"
 #include "model/settings_store.h"
 #include "platform/file_system.h"
+#include "recipe_round_trip.h"
 #include "support/temp_folder.h"
 
 #include <filesystem>
@@ -28,15 +29,8 @@ namespace {
 using namespace std::string_literals;
 using testing::SettingsTest;
 
-std::string hex(std::string_view bytes) {
-  static const char* digits = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : bytes) {
-    out += digits[c >> 4];
-    out += digits[c & 15];
-    out += ' ';
-  }
-  return out;
+std::string hex(const std::string& bytes) {
+  return testing::hexBytes(bytes);
 }
 
 std::string shortName(std::string_view name) {
@@ -92,6 +86,7 @@ TEST_F(SettingsTest, WorkedExampleIsByteForByte) {
   EXPECT_EQ(back.fileList, std::vector<std::string>{"*.txt"});
   EXPECT_EQ(back.comments, "");
   EXPECT_EQ(filterListBytes(back), expected);
+  testing::expectRecipeRoundTrip(doc);
 }
 
 // A list that uses a text mode other than Windows or a character set entry is version 14: the
@@ -137,6 +132,7 @@ TEST(FilterListFile, NewerListsAreVersion14AndRoundTrip) {
   design.setTextMode(TTextMode::Detect);
   design.setTextMode(TTextMode::Windows);
   EXPECT_NE(filterListBytes(design).find(shortName("Version") + "\x02\x0d"s), std::string::npos);
+  testing::expectRecipeRoundTrip(doc);
 }
 
 TEST(FilterListFile, CommentsAreStoredWithLineEnds) {
@@ -288,6 +284,7 @@ TEST_F(SettingsTest, EveryKindRoundTripsFieldForField) {
   auto& output = dynamic_cast<TOutputObject&>(back.entry(back.count() - 1));
   EXPECT_EQ(output.newBaseDir, "/data/out/");
   EXPECT_TRUE(output.changeBaseDir);
+  testing::expectRecipeRoundTrip(doc);
 }
 
 // The stored lists of the repository, and files holding every kind written byte by byte from
@@ -311,6 +308,7 @@ TEST_F(SettingsTest, StoredListsWriteBackByteForByte) {
     readFilterListBytes(bytes, false, doc, true);
     EXPECT_GT(doc.count(), 2);
     EXPECT_EQ(hex(filterListBytes(doc)), hex(bytes));
+    testing::expectRecipeRoundTrip(doc);
   }
 }
 
@@ -409,6 +407,7 @@ TEST_F(SettingsTest, VersionOneFileWithoutVersionRecord) {
   // No version record: the window's comments and files stay.
   EXPECT_EQ(doc.comments, "keep me");
   EXPECT_EQ(doc.fileList, std::vector<std::string>{"*.keep"});
+  testing::expectRecipeRoundTrip(doc);
 }
 
 TEST_F(SettingsTest, VersionThreeEmptiesCommentsAndFiles) {
@@ -437,6 +436,7 @@ TEST_F(SettingsTest, VersionThreeEmptiesCommentsAndFiles) {
   other.comments = "old";
   readFilterListBytes(bytes, false, other, false);
   EXPECT_EQ(other.comments, "old");
+  testing::expectRecipeRoundTrip(doc);
 }
 
 TEST_F(SettingsTest, VersionFiveDropsBaseRecordsAndSkipsLeadingTexts) {
@@ -457,6 +457,7 @@ TEST_F(SettingsTest, VersionFiveDropsBaseRecordsAndSkipsLeadingTexts) {
   EXPECT_TRUE(dynamic_cast<TSearchObject&>(doc.entry(0)).caseMatch);
   EXPECT_EQ(doc.comments, "old comment\r\n");
   EXPECT_EQ(doc.fileList, std::vector<std::string>{"*.old"});
+  testing::expectRecipeRoundTrip(doc);
 }
 
 TEST_F(SettingsTest, VersionSixKeepsBaseRecords) {
@@ -467,6 +468,7 @@ TEST_F(SettingsTest, VersionSixKeepsBaseRecords) {
   readFilterListBytes(f.finish(), false, doc, true);
   ASSERT_EQ(doc.count(), 1);
   EXPECT_EQ(doc.rowText(0), "!!error!!");
+  testing::expectRecipeRoundTrip(doc);
 }
 
 TEST_F(SettingsTest, VersionSevenInputAndOutputFromFiles) {
@@ -493,6 +495,7 @@ TEST_F(SettingsTest, VersionSevenInputAndOutputFromFiles) {
   EXPECT_EQ(output.newExtension, ".txt");
   EXPECT_EQ(output.newBaseDir, defaultNewBaseDir());
   EXPECT_EQ(doc.rowText(1), "<file output:test mode>");
+  testing::expectRecipeRoundTrip(doc);
 }
 
 TEST_F(SettingsTest, VersionTenMergeIsPlainMerge) {
@@ -519,6 +522,7 @@ TEST_F(SettingsTest, VersionTenMergeIsPlainMerge) {
   EXPECT_EQ(dynamic_cast<TMergeObject&>(doc.entry(1)).mode, 0);
   EXPECT_EQ(doc.rowText(1), "Merge into all.txt");
   EXPECT_EQ(doc.rowText(2), "Remove duplicate lines");
+  testing::expectRecipeRoundTrip(doc);
 }
 
 TEST_F(SettingsTest, VersionTwelveJoinsTheCommandLine) {
@@ -542,6 +546,7 @@ TEST_F(SettingsTest, VersionTwelveJoinsTheCommandLine) {
   EXPECT_EQ(exec.fileFromProgram, "prog-out.txt");
   EXPECT_EQ(exec.fileForProgram, "prog-in.txt");
   EXPECT_EQ(doc.rowText(1), "Only show duplicate lines, ignore case, ignore leading 3");
+  testing::expectRecipeRoundTrip(doc);
 }
 
 // Each version adds fields at the end of a record; older files get the defaults.
@@ -628,6 +633,7 @@ TEST_F(SettingsTest, OutputTextsAreCutOnReading) {
   auto& output = dynamic_cast<TOutputObject&>(doc.entry(0));
   EXPECT_EQ(output.newExtension, std::string(255, 'e'));
   EXPECT_EQ(output.newBaseDir, std::string(255, 'd'));
+  testing::expectRecipeRoundTrip(doc);
 }
 
 // A list of the window after a reset with one conversion, as Insert finds it.

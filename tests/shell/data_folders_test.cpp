@@ -30,6 +30,16 @@ TEST(DataFolders, AListAndATextFileGiveOneItem) {
   EXPECT_EQ(scanDataFolders({tasks.path()}, ".fll").size(), 1u);
 }
 
+// Filter list files and recipes stand together in a task folder, in name order.
+TEST(DataFolders, SeveralExtensionsAreListedTogether) {
+  TempFolder tasks;
+  for (const char* name : {"b.tessik", "a.fll", "c.FLL", "a.tessik", "notes.txt", ".tessik"})
+    tasks.write(name, "x");
+  const std::vector<TFolderItem> items = scanDataFolders({tasks.path()}, {".fll", ".tessik"});
+  EXPECT_EQ(captions(items), (std::vector<std::string>{"a", "a", "b", "c"}));
+  EXPECT_EQ(items[1].path, tasks / "a.tessik");
+}
+
 TEST(DataFolders, NamesAreKeptAsTheyAreAndSortedBytewise) {
   TempFolder tasks;
   for (const char* name : {"b&w.fll", "Tidy.FLL", "tidy.fll", "x.fll.fll", "a.flls", ".fll"}) {

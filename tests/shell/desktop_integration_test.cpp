@@ -112,6 +112,8 @@ TEST(DesktopIntegrationTest, AfterTheAssociationTheDesktopKnowsTheTypeAndItsDefa
   const std::string renamed = sandbox.folder().write("lists/list.data", "TPF0\x0bTFilterList");
   EXPECT_EQ(commandOutput("xdg-mime query filetype " + quoted(list)), kFilterListMimeType);
   EXPECT_EQ(commandOutput("xdg-mime query filetype " + quoted(renamed)), kFilterListMimeType);
+  const std::string recipe = sandbox.folder().write("lists/tidy.tessik", "--add=rot13\n");
+  EXPECT_EQ(commandOutput("xdg-mime query filetype " + quoted(recipe)), kRecipeMimeType);
   EXPECT_EQ(commandOutput("xdg-mime query default " + std::string(kFilterListMimeType)),
             kLauncherId);
   EXPECT_EQ(readFile(places.mimeAppsPath()),

@@ -2,7 +2,7 @@
 #include "run/run_controller.h"
 #include "ui/clipboard_viewer.h"
 #include "ui/main_window.h"
-#include "ui_test_support.h"
+#include "ui/support/window_test.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -13,30 +13,16 @@
 namespace tessik {
 namespace {
 
-class ClipboardViewerTest : public testing::UiTest {
+class ClipboardViewerTest : public testing::WindowTest {
 protected:
-  void SetUp() override {
-    UiTest::SetUp();
-    installSystemClipboard(std::make_unique<TMemoryClipboard>());
-    window = std::make_unique<TMainWindow>(controller, dialogs);
-    window->show();
-    window->afterCreate();
-  }
-  void TearDown() override {
-    window.reset();
-    UiTest::TearDown();
-  }
+  void beforeWindow() override { installSystemClipboard(std::make_unique<TMemoryClipboard>()); }
   TClipboardViewer& open() {
-    window->action(QStringLiteral("Clipboardviewer1"))->trigger();
+    window->action(QStringLiteral("clipboardViewer"))->trigger();
     auto* viewer = window->findChild<TClipboardViewer*>(QStringLiteral("ClipboardViewer"));
     EXPECT_NE(viewer, nullptr);
     return *viewer;
   }
   void waitForRead(TClipboardViewer& viewer) { QTRY_VERIFY_WITH_TIMEOUT(!viewer.reading(), 10000); }
-
-  TRunController controller;
-  testing::FakeDialogs dialogs;
-  std::unique_ptr<TMainWindow> window;
 };
 
 TEST_F(ClipboardViewerTest, ShowsTheClipboardsBytesAsTheRunsReadThem) {

@@ -5,7 +5,7 @@
 #include "shell/desktop_integration.h"
 #include "support/desktop_sandbox.h"
 #include "ui/main_window.h"
-#include "ui_test_support.h"
+#include "ui/support/window_test.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -26,7 +26,7 @@ protected:
   void SetUp() override {
     program = sandbox.folder().write("app/bin/tessik-gui", "");
     window = std::make_unique<TMainWindow>(controller, dialogs);
-    window->setDesktopPlaces(TDesktopPlaces::current(program));
+    window->desktop().setPlaces(TDesktopPlaces::current(program));
     window->show();
   }
 
@@ -45,33 +45,33 @@ protected:
 
 TEST_F(DesktopMenusTest, F1WithoutTheManualSaysWhichFileIsMissing) {
   window->afterCreate();
-  trigger("Usermanual1");
+  trigger("userManual");
   EXPECT_EQ(window->statusText().toStdString(),
             "Error: " + sandbox.folder() / "app/bin/manual.html" +
                 " - The specified file was not found.");
   sandbox.usePrivatePath();
-  trigger("Charactermap1");
+  trigger("characterMap");
   EXPECT_EQ(window->statusText(), "Error: character map - The specified file was not found.");
 }
 
 TEST_F(DesktopMenusTest, CreateDesktopShortcutMakesTheShortcutAndTheAssociation) {
   window->afterCreate();
-  trigger("Createdesktopshortcut1");
+  trigger("createDesktopShortcut");
   EXPECT_EQ(window->statusText(), "Desktop icon and .fll association created");
   EXPECT_TRUE(testing::fileExists(sandbox.home() + "/Desktop/Tessik.desktop"));
   EXPECT_TRUE(testing::fileExists(sandbox.dataHome() + "/applications/tessik-run.desktop"));
 }
 
 TEST_F(DesktopMenusTest, UninstallAsksWithAWarningAndRemovesOnlyOnYes) {
-  const TDesktopPlaces& places = window->desktopPlaces();
+  const TDesktopPlaces& places = window->desktop().places();
   writeUninstallEntry(places);
   sandbox.folder().write("settings.ini", "[General]\nfileSpec=sz:/data/*.*\n");
   dialogs.answers = {TAnswer::No, TAnswer::Cancel, TAnswer::Yes};
-  EXPECT_FALSE(window->uninstallProgram());
-  EXPECT_FALSE(window->uninstallProgram());
+  EXPECT_FALSE(window->desktop().uninstallProgram());
+  EXPECT_FALSE(window->desktop().uninstallProgram());
   EXPECT_TRUE(testing::fileExists(places.launcherPath()));
   EXPECT_TRUE(dialogs.messages.empty());
-  EXPECT_TRUE(window->uninstallProgram());
+  EXPECT_TRUE(window->desktop().uninstallProgram());
   EXPECT_FALSE(testing::fileExists(places.launcherPath()));
   ASSERT_EQ(dialogs.questions.size(), 3u);
   EXPECT_EQ(dialogs.questions.back(), "Are you sure you wish to Uninstall Tessik ?");
@@ -116,7 +116,7 @@ TEST_F(DesktopMenusTest, RunRunsTheListAndEnds) {
 }
 
 TEST_F(DesktopMenusTest, AboutIsTheWindowsAboutBox) {
-  trigger("About1");
+  trigger("about");
   EXPECT_EQ(dialogs.aboutShown, 1);
 }
 

@@ -14,8 +14,8 @@
 #include "ui/editor_notebook.h"
 #include "ui/entry_list.h"
 #include "ui/main_window.h"
+#include "ui/support/window_test.h"
 #include "ui/tray_icon.h"
-#include "ui_test_support.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -56,43 +56,26 @@ std::string stored(const TListObject& entry) {
   return bytes;
 }
 
-class MainWindowTest : public testing::UiTest {
+class MainWindowTest : public testing::WindowTest {
 protected:
-  void SetUp() override {
-    UiTest::SetUp();
-    window = std::make_unique<TMainWindow>(controller, dialogs);
-    window->show();
-    window->afterCreate();
-  }
-  void TearDown() override {
-    window.reset();
-    UiTest::TearDown();
-  }
-
-  TFilterListDocument& doc() { return window->document(); }
-  void select(int row) { window->entryList().setCurrentRow(row); }
+  void select(int row) { editing().entryList().setCurrentRow(row); }
   template <class W> W* control(const char* name) {
-    return qobject_cast<W*>(window->notebook().control(name));
+    return qobject_cast<W*>(notebook().control(name));
   }
-  QPushButton* button(const char* name) { return window->button(QString::fromLatin1(name)); }
   /// Adds an entry and shows it, as choosing it from a menu and clicking it in the list does.
   void addAndSelect(std::unique_ptr<TListObject> entry) {
-    window->addFilter(std::move(entry));
+    editing().addFilter(std::move(entry));
     select(doc().count() - 2);
   }
-
-  TRunController controller;
-  FakeDialogs dialogs;
-  std::unique_ptr<TMainWindow> window;
 };
 
 TEST_F(MainWindowTest, StartsWithInputAndOutputUnchanged) {
   ASSERT_EQ(doc().count(), 2);
   EXPECT_EQ(doc().entry(0).className(), "TInputObject");
   EXPECT_EQ(doc().entry(1).className(), "TOutputObject");
-  EXPECT_EQ(window->entryList().count(), 2);
-  EXPECT_EQ(window->entryList().currentRow(), 1);
-  EXPECT_EQ(window->notebook().currentPageName(), "output");
+  EXPECT_EQ(window->editing().entryList().count(), 2);
+  EXPECT_EQ(window->editing().entryList().currentRow(), 1);
+  EXPECT_EQ(window->editing().notebook().currentPageName(), "output");
   EXPECT_FALSE(doc().filterListChanged());
   EXPECT_EQ(window->windowTitle(), "Tessik");
   EXPECT_EQ(window->statusText(), "Welcome to Tessik!");
@@ -103,15 +86,16 @@ TEST_F(MainWindowTest, StartsWithInputAndOutputUnchanged) {
 }
 
 TEST_F(MainWindowTest, NotebookHasEveryPageOfTheModel) {
-  ASSERT_EQ(window->notebook().count(), static_cast<int>(editorPages().size()));
+  ASSERT_EQ(window->editing().notebook().count(), static_cast<int>(editorPages().size()));
   std::size_t declared = 0;
   for (const TEntryKind* kind : entryKinds()) {
     declared += kind->pages.size();
   }
-  EXPECT_EQ(window->notebook().count(), static_cast<int>(declared));
+  EXPECT_EQ(window->editing().notebook().count(), static_cast<int>(declared));
   for (const PageLayout& page : editorPages()) {
     for (const ControlLayout& c : page.controls) {
-      EXPECT_NE(window->notebook().control(c.name), nullptr) << page.name << " " << c.name;
+      EXPECT_NE(window->editing().notebook().control(c.name), nullptr)
+          << page.name << " " << c.name;
     }
   }
 }
@@ -167,9 +151,9 @@ TEST_F(MainWindowTest, EveryMenuItemAddsItsKindWithItsCaption) {
     const TListObject& added = doc().entry(row);
     EXPECT_EQ(&added.kind(), item.kind);
     EXPECT_EQ(doc().rowText(row), newEntry(item, testing::settingsFile())->title());
-    EXPECT_EQ(window->entryList().item(row)->text(), fromAnsi(doc().rowText(row)));
+    EXPECT_EQ(window->editing().entryList().item(row)->text(), fromAnsi(doc().rowText(row)));
     EXPECT_EQ(doc().selectedIndex(), expectedCount - 1);
-    EXPECT_EQ(window->notebook().currentPageName(), "output");
+    EXPECT_EQ(window->editing().notebook().currentPageName(), "output");
     EXPECT_TRUE(doc().filterListChanged());
   }
 }
@@ -179,11 +163,13 @@ TEST_F(MainWindowTest, ToolButtonsAddWhatTheirMenuItemsAdd) {
     const char* name;
     const char* className;
   };
-  const Case cases[] = {
-      {"SearchButton", "TSearchObject"},      {"EOLButton", "TEOLObject"},
-      {"SortButton", "TSortObject"},          {"LineNumbersButton", "TLineNumberObject"},
-      {"EmailButton", "TDescriptionObject"},  {"CentreButton", "TNumberObject"},
-      {"RightJustifyButton", "TNumberObject"}};
+  const Case cases[] = {{"searchTool", "TSearchObject"},
+                        {"lineEndsTool", "TEOLObject"},
+                        {"sortTool", "TSortObject"},
+                        {"lineNumbersTool", "TLineNumberObject"},
+                        {"emailAddressesTool", "TDescriptionObject"},
+                        {"centreTool", "TNumberObject"},
+                        {"rightJustifyTool", "TNumberObject"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     QAction* a = window->action(QString::fromLatin1(c.name));
@@ -343,13 +329,13 @@ TEST_F(MainWindowTest, ShowingThenCommittingLeavesEveryKindByteIdentical) {
       doc().insertEntry(row, std::move(entry));
     }
     doc().setSelectedIndex(-1);
-    window->showRows();
+    window->editing().showRows();
     int other = row == 0 ? doc().count() - 1 : 0;
     select(other);
     select(row);
     ASSERT_TRUE(held->shownOnPage);
     if (!held->pageName().empty()) {
-      EXPECT_EQ(window->notebook().currentPageName(), held->pageName());
+      EXPECT_EQ(window->editing().notebook().currentPageName(), held->pageName());
     }
     select(other);
     EXPECT_FALSE(held->shownOnPage);
@@ -372,7 +358,7 @@ TEST_F(MainWindowTest, ItemsOutsideTheirRangeSurviveShowing) {
   TListObject* held = maths.get();
   doc().insertEntry(1, std::move(entry));
   doc().insertEntry(2, std::move(maths));
-  window->showRows();
+  window->editing().showRows();
   select(1);
   select(2);
   select(0);
@@ -387,27 +373,27 @@ TEST_F(MainWindowTest, TextsShowAsTheirCodePageCharacters) {
   addAndSelect(std::move(entry));
   EXPECT_EQ(control<QLineEdit>("stringField")->text(),
             QString::fromUtf8("caf\xC3\xA9 \xE2\x82\xAC \xC2\x9D"));
-  EXPECT_EQ(window->entryList().item(1)->text().contains(QChar(0x00E9)), true);
+  EXPECT_EQ(window->editing().entryList().item(1)->text().contains(QChar(0x00E9)), true);
 }
 
 TEST_F(MainWindowTest, AddingWithTheInputEntrySelectedGoesAfterIt) {
   select(0);
-  EXPECT_EQ(window->notebook().currentPageName(), "input");
-  window->addFilter(std::make_unique<TSortObject>(testing::settingsFile()));
+  EXPECT_EQ(window->editing().notebook().currentPageName(), "input");
+  window->editing().addFilter(std::make_unique<TSortObject>(testing::settingsFile()));
   ASSERT_EQ(doc().count(), 3);
   EXPECT_EQ(doc().entry(0).className(), "TInputObject");
   EXPECT_EQ(doc().entry(1).className(), "TSortObject");
   EXPECT_EQ(doc().entry(2).className(), "TOutputObject");
   EXPECT_EQ(doc().selectedIndex(), 2);
-  EXPECT_EQ(window->entryList().currentRow(), 2);
+  EXPECT_EQ(window->editing().entryList().currentRow(), 2);
   EXPECT_EQ(window->windowTitle(), "Tessik (modified)");
 }
 
 TEST_F(MainWindowTest, DragMovesOnlyMiddleRowsToMiddlePlaces) {
-  window->addFilter(std::make_unique<TSortObject>(testing::settingsFile()));
-  window->addFilter(std::make_unique<TEOLObject>(testing::settingsFile()));
+  window->editing().addFilter(std::make_unique<TSortObject>(testing::settingsFile()));
+  window->editing().addFilter(std::make_unique<TEOLObject>(testing::settingsFile()));
   doc().setFilterListChanged(false);
-  TEntryList& list = window->entryList();
+  TEntryList& list = window->editing().entryList();
   ASSERT_TRUE(list.canMove);
   EXPECT_FALSE(list.canMove(3, 1)) << "the output entry";
   EXPECT_FALSE(list.canMove(0, 1)) << "the input entry";
@@ -419,29 +405,29 @@ TEST_F(MainWindowTest, DragMovesOnlyMiddleRowsToMiddlePlaces) {
   EXPECT_EQ(list.dropPosition(QPoint(5, list.viewport()->height() - 2)), 4);
   EXPECT_EQ(list.dropPosition(list.visualItemRect(list.item(1)).center()), 1);
 
-  EXPECT_FALSE(window->dropEntry(3, 1));
+  EXPECT_FALSE(window->editing().dropEntry(3, 1));
   EXPECT_FALSE(doc().filterListChanged());
-  EXPECT_TRUE(window->dropEntry(2, 1));
+  EXPECT_TRUE(window->editing().dropEntry(2, 1));
   EXPECT_EQ(doc().entry(1).className(), "TEOLObject");
   EXPECT_EQ(doc().entry(2).className(), "TSortObject");
   EXPECT_EQ(list.currentRow(), 1);
   EXPECT_EQ(list.item(1)->text(), fromAnsi(doc().entry(1).title()));
-  EXPECT_EQ(window->notebook().currentPageName(), "eol");
+  EXPECT_EQ(window->editing().notebook().currentPageName(), "eol");
   EXPECT_TRUE(doc().filterListChanged());
 }
 
 TEST_F(MainWindowTest, RemoveAndRemoveAllAskFirst) {
-  window->addFilter(std::make_unique<TSortObject>(testing::settingsFile()));
+  window->editing().addFilter(std::make_unique<TSortObject>(testing::settingsFile()));
   select(1);
   EXPECT_TRUE(button("removeButton")->isEnabled());
   EXPECT_TRUE(button("removeAllButton")->isEnabled());
-  QTest::keyClick(&window->entryList(), Qt::Key_Delete);
+  QTest::keyClick(&window->editing().entryList(), Qt::Key_Delete);
   ASSERT_EQ(doc().count(), 2);
   EXPECT_EQ(doc().selectedIndex(), 1);
-  EXPECT_EQ(window->notebook().currentPageName(), "output");
+  EXPECT_EQ(window->editing().notebook().currentPageName(), "output");
   EXPECT_FALSE(button("removeButton")->isEnabled());
 
-  window->addFilter(std::make_unique<TSortObject>(testing::settingsFile()));
+  window->editing().addFilter(std::make_unique<TSortObject>(testing::settingsFile()));
   doc().setFilterListFileName("/tmp/Kept.fll");
   dialogs.answers = {TAnswer::No};
   button("removeAllButton")->click();
@@ -454,7 +440,7 @@ TEST_F(MainWindowTest, RemoveAndRemoveAllAskFirst) {
   EXPECT_EQ(doc().count(), 2);
   EXPECT_FALSE(doc().filterListChanged());
   EXPECT_EQ(window->windowTitle(), "Tessik");
-  EXPECT_EQ(window->entryList().count(), 2);
+  EXPECT_EQ(window->editing().entryList().count(), 2);
 }
 
 TEST_F(MainWindowTest, CommentsAreEditedRemovedAndMarkTheList) {
@@ -462,10 +448,10 @@ TEST_F(MainWindowTest, CommentsAreEditedRemovedAndMarkTheList) {
   EXPECT_TRUE(button("backButton")->isEnabled());
   EXPECT_FALSE(button("nextButton")->isEnabled());
   EXPECT_FALSE(button("removeAllButton")->isEnabled());
-  QTest::keyClicks(&window->commentsMemo(), "one");
-  QTest::keyClick(&window->commentsMemo(), Qt::Key_Return);
-  QTest::keyClicks(&window->commentsMemo(), "tw");
-  window->commentsMemo().insertPlainText(QString(QChar(0x00E9)));
+  QTest::keyClicks(&window->comments().memo(), "one");
+  QTest::keyClick(&window->comments().memo(), Qt::Key_Return);
+  QTest::keyClicks(&window->comments().memo(), "tw");
+  window->comments().memo().insertPlainText(QString(QChar(0x00E9)));
   EXPECT_EQ(doc().comments, "one\r\ntw\xE9");
   EXPECT_TRUE(doc().filterListChanged());
   EXPECT_TRUE(button("removeAllButton")->isEnabled());
@@ -484,8 +470,8 @@ TEST_F(MainWindowTest, ShowingTheDocumentChangesNothing) {
   window->showDocument();
   EXPECT_EQ(doc().comments, comments);
   EXPECT_FALSE(doc().filterListChanged());
-  EXPECT_EQ(window->fileListBox().count(), 2);
-  EXPECT_TRUE(window->commentsMemo().toPlainText().endsWith("\nlast"));
+  EXPECT_EQ(window->files().fileList().count(), 2);
+  EXPECT_TRUE(window->comments().memo().toPlainText().endsWith("\nlast"));
   EXPECT_TRUE(button("goButton")->isEnabled());
 }
 
@@ -494,18 +480,18 @@ TEST_F(MainWindowTest, FilesAreRemovedFromTheFilesTab) {
   window->showDocument();
   window->tabs().setCurrentIndex(1);
   EXPECT_FALSE(button("removeButton")->isEnabled());
-  window->fileListBox().item(1)->setSelected(true);
+  window->files().fileList().item(1)->setSelected(true);
   EXPECT_TRUE(button("removeButton")->isEnabled());
-  QTest::keyClick(&window->fileListBox(), Qt::Key_Delete);
+  QTest::keyClick(&window->files().fileList(), Qt::Key_Delete);
   EXPECT_EQ(doc().fileList, (std::vector<std::string>{"/tmp/a.txt", "/tmp/c.txt"}));
-  EXPECT_EQ(window->fileListBox().count(), 2);
+  EXPECT_EQ(window->files().fileList().count(), 2);
 
   dialogs.answers = {TAnswer::Yes};
   button("removeAllButton")->click();
   EXPECT_EQ(dialogs.questions.back(), "Clear all files - Are you sure?");
   EXPECT_EQ(dialogs.icons.back(), TQuestionIcon::Confirmation);
   EXPECT_TRUE(doc().fileList.empty());
-  EXPECT_EQ(window->fileListBox().count(), 0);
+  EXPECT_EQ(window->files().fileList().count(), 0);
   EXPECT_FALSE(button("removeAllButton")->isEnabled());
   EXPECT_FALSE(button("goButton")->isEnabled());
   // The entries stay.
@@ -516,7 +502,7 @@ TEST_F(MainWindowTest, TitleFollowsTheNameAndTheChangedMark) {
   doc().setFilterListFileName("/home/ann/Report.FLL");
   EXPECT_EQ(window->windowTitle(), "Tessik - Report");
   auto entry = std::make_unique<TStringObject>(0, testing::settingsFile());
-  window->addFilter(std::move(entry));
+  window->editing().addFilter(std::move(entry));
   EXPECT_EQ(window->windowTitle(), "Tessik - Report (modified)");
   doc().setFilterListFileName("/home/ann/a.fll.bak");
   EXPECT_EQ(window->windowTitle(), "Tessik - a (modified)");
@@ -525,7 +511,7 @@ TEST_F(MainWindowTest, TitleFollowsTheNameAndTheChangedMark) {
 TEST_F(MainWindowTest, OnlyUserEditsMarkTheList) {
   auto entry = std::make_unique<TStringObject>(0, testing::settingsFile());
   entry->text = "x";
-  window->addFilter(std::move(entry));
+  window->editing().addFilter(std::move(entry));
   doc().setFilterListChanged(false);
   select(1);
   select(0);
@@ -535,23 +521,23 @@ TEST_F(MainWindowTest, OnlyUserEditsMarkTheList) {
   EXPECT_TRUE(doc().filterListChanged());
   select(0);
   EXPECT_EQ(dynamic_cast<TStringObject&>(doc().entry(1)).text, "xy");
-  EXPECT_EQ(window->entryList().item(1)->text(), fromAnsi(doc().entry(1).title()));
+  EXPECT_EQ(window->editing().entryList().item(1)->text(), fromAnsi(doc().entry(1).title()));
 }
 
 TEST_F(MainWindowTest, ClearButtonEmptiesTheFieldAsAnEdit) {
   auto entry = std::make_unique<TStringObject>(1, testing::settingsFile());
   entry->text = "head";
-  window->addFilter(std::move(entry));
+  window->editing().addFilter(std::move(entry));
   doc().setFilterListChanged(false);
   select(1);
-  qobject_cast<QPushButton*>(window->notebook().control("stringClearButton"))->click();
+  qobject_cast<QPushButton*>(window->editing().notebook().control("stringClearButton"))->click();
   EXPECT_TRUE(control<QLineEdit>("stringField")->text().isEmpty());
   EXPECT_TRUE(doc().filterListChanged());
 }
 
 TEST_F(MainWindowTest, MathsOperandFollowsTheOperation) {
   addAndSelect(std::make_unique<TMathsObject>(testing::settingsFile()));
-  ASSERT_EQ(window->notebook().currentPageName(), "maths");
+  ASSERT_EQ(window->editing().notebook().currentPageName(), "maths");
   auto* operand = control<QSpinBox>("mathsOperand");
   auto* operation = control<QComboBox>("mathsOperation");
   operand->setValue(10);
@@ -586,7 +572,7 @@ TEST_F(MainWindowTest, SearchTextsShowLengthsAndWarnings) {
   EXPECT_TRUE(control<QLabel>("mismatchWarning")->text().isEmpty());
   EXPECT_FALSE(doc().filterListChanged());
   QTest::keyClicks(control<QLineEdit>("searchString"), "\\009");
-  EXPECT_EQ(window->notebook().captionLabel("searchLength")->text(), "3");
+  EXPECT_EQ(window->editing().notebook().captionLabel("searchLength")->text(), "3");
   EXPECT_EQ(control<QLabel>("mismatchWarning")->text(),
             "Warning: Lengths of Search and Replace string do not match");
   EXPECT_TRUE(doc().filterListChanged());
@@ -608,43 +594,44 @@ TEST_F(MainWindowTest, CommonSplitSizeSetsTheSizeAndReturns) {
 
 TEST_F(MainWindowTest, ColumnCaptionsAndLineEndDimming) {
   addAndSelect(std::make_unique<TDeleteColumnsObject>(testing::settingsFile()));
-  auto* group = window->notebook().control("locateMethod");
+  auto* group = window->editing().notebook().control("locateMethod");
   auto buttons = group->findChildren<QAbstractButton*>();
   ASSERT_EQ(buttons.size(), 5);
   buttons[3]->click();
-  EXPECT_EQ(window->notebook().captionLabel("param2Label")->text(), "to End of Line");
-  EXPECT_FALSE(window->notebook().control("param2")->isVisibleTo(group->parentWidget()));
+  EXPECT_EQ(window->editing().notebook().captionLabel("param2Label")->text(), "to End of Line");
+  EXPECT_FALSE(window->editing().notebook().control("param2")->isVisibleTo(group->parentWidget()));
   EXPECT_TRUE(doc().filterListChanged());
 
   addAndSelect(std::make_unique<TEOLObject>(testing::settingsFile()));
-  auto from = window->notebook().control("convertFrom")->findChildren<QAbstractButton*>();
+  auto from = window->editing().notebook().control("convertFrom")->findChildren<QAbstractButton*>();
   from[4]->click();
-  EXPECT_TRUE(window->notebook().control("fixedLineLength")->isEnabled());
-  EXPECT_FALSE(window->notebook().control("removeExtraneous")->isEnabled());
+  EXPECT_TRUE(window->editing().notebook().control("fixedLineLength")->isEnabled());
+  EXPECT_FALSE(window->editing().notebook().control("removeExtraneous")->isEnabled());
   from[1]->click();
-  EXPECT_FALSE(window->notebook().control("fixedLineLength")->isEnabled());
-  EXPECT_TRUE(window->notebook().control("removeExtraneous")->isEnabled());
+  EXPECT_FALSE(window->editing().notebook().control("fixedLineLength")->isEnabled());
+  EXPECT_TRUE(window->editing().notebook().control("removeExtraneous")->isEnabled());
 }
 
 TEST_F(MainWindowTest, OutputAndInputChoicesDimTheirOptions) {
   doc().setFilterListChanged(false);
-  auto* clip = qobject_cast<QAbstractButton*>(window->notebook().control("outputToClipRadio"));
+  auto* clip =
+      qobject_cast<QAbstractButton*>(window->editing().notebook().control("outputToClipRadio"));
   clip->click();
-  EXPECT_FALSE(window->notebook().control("testMode")->isEnabled());
-  EXPECT_FALSE(window->notebook().control("newExtension")->isEnabled());
+  EXPECT_FALSE(window->editing().notebook().control("testMode")->isEnabled());
+  EXPECT_FALSE(window->editing().notebook().control("newExtension")->isEnabled());
   EXPECT_FALSE(doc().filterListChanged());
 
   select(0);
   EXPECT_FALSE(button("goButton")->isEnabled());
-  qobject_cast<QAbstractButton*>(window->notebook().control("clipInputRadio"))->click();
-  EXPECT_FALSE(window->notebook().control("skipBinary")->isEnabled());
+  qobject_cast<QAbstractButton*>(window->editing().notebook().control("clipInputRadio"))->click();
+  EXPECT_FALSE(window->editing().notebook().control("skipBinary")->isEnabled());
   EXPECT_TRUE(button("goButton")->isEnabled());
 }
 
 TEST_F(MainWindowTest, BrowseButtonsFillTheirFields) {
   addAndSelect(std::make_unique<TMergeObject>(0, testing::settingsFile()));
   dialogs.chosen = QStringLiteral("/tmp/lines.txt");
-  qobject_cast<QPushButton*>(window->notebook().control("mergeBrowseButton"))->click();
+  qobject_cast<QPushButton*>(window->editing().notebook().control("mergeBrowseButton"))->click();
   EXPECT_EQ(dialogs.questions.back(), "Select a file");
   EXPECT_EQ(control<QLineEdit>("mergeFilename")->text(), "/tmp/lines.txt");
   EXPECT_TRUE(doc().filterListChanged());
@@ -659,7 +646,7 @@ TEST_F(MainWindowTest, FileNamesAreInTheFileSystemsEncoding) {
   auto* field = control<QLineEdit>("mergeFilename");
   EXPECT_EQ(field->text(), QString::fromUtf8("/tmp/caf\xC3\xA9.txt"));
   dialogs.chosen = QString::fromUtf8("/tmp/\xC3\xBC.txt");
-  qobject_cast<QPushButton*>(window->notebook().control("mergeBrowseButton"))->click();
+  qobject_cast<QPushButton*>(window->editing().notebook().control("mergeBrowseButton"))->click();
   select(0);
   EXPECT_EQ(dynamic_cast<TMergeObject&>(doc().entry(1)).fileName, "/tmp/\xC3\xBC.txt");
 }
@@ -685,7 +672,7 @@ TEST_F(MainWindowTest, ClipboardWithoutConversionsIsRefused) {
 // list until it is mended.
 TEST_F(MainWindowTest, ABadPatternIsReportedOnCommitAndNeverRuns) {
   addAndSelect(std::make_unique<TPatternObject>(TPatternMode::OnlyShow, testing::settingsFile()));
-  EXPECT_EQ(window->notebook().currentPageName(), "linepattern");
+  EXPECT_EQ(window->editing().notebook().currentPageName(), "linepattern");
   auto* field = control<QLineEdit>("linePattern");
   field->clear();
   QTest::keyClicks(field, "(a");
@@ -693,7 +680,7 @@ TEST_F(MainWindowTest, ABadPatternIsReportedOnCommitAndNeverRuns) {
   ASSERT_EQ(dialogs.errors.size(), 1u);
   EXPECT_EQ(dialogs.errors[0], "Invalid pattern '(a': missing ): (a");
   doc().fileList.push_back(folder.filePath("a.txt").toStdString());
-  window->checkButtonsEnableStatus();
+  window->updateButtons();
   button("goButton")->click();
   ASSERT_EQ(dialogs.errors.size(), 2u);
   EXPECT_EQ(dialogs.errors[1],
@@ -709,20 +696,22 @@ TEST_F(MainWindowTest, GoRunsTheListAndAsksThroughTheDialogs) {
     file.write("one\r\ntwo\r\n");
   }
   select(0);
-  qobject_cast<QAbstractButton*>(window->notebook().control("fileInputRadio"))->click();
-  auto* confirm = qobject_cast<QAbstractButton*>(window->notebook().control("promptEachfile"));
+  qobject_cast<QAbstractButton*>(window->editing().notebook().control("fileInputRadio"))->click();
+  auto* confirm =
+      qobject_cast<QAbstractButton*>(window->editing().notebook().control("promptEachfile"));
   if (!confirm->isChecked()) {
     confirm->click();
   }
   select(1);
-  auto* test = qobject_cast<QAbstractButton*>(window->notebook().control("testMode"));
-  qobject_cast<QAbstractButton*>(window->notebook().control("outputToFileRadio"))->click();
+  auto* test = qobject_cast<QAbstractButton*>(window->editing().notebook().control("testMode"));
+  qobject_cast<QAbstractButton*>(window->editing().notebook().control("outputToFileRadio"))
+      ->click();
   if (!test->isChecked()) {
     test->click();
   }
-  window->addFilter(std::make_unique<TEOLObject>(testing::settingsFile()));
+  window->editing().addFilter(std::make_unique<TEOLObject>(testing::settingsFile()));
   doc().fileList.push_back(path.toStdString());
-  window->checkButtonsEnableStatus();
+  window->updateButtons();
   dialogs.answers = {TAnswer::Yes};
   button("goButton")->click();
   EXPECT_EQ(controller.runCount, 1);
@@ -738,9 +727,9 @@ TEST_F(MainWindowTest, GoRunsTheListAndAsksThroughTheDialogs) {
 }
 
 TEST_F(MainWindowTest, NewAsksAndStartsAfresh) {
-  window->addFilter(std::make_unique<TSortObject>(testing::settingsFile()));
+  window->editing().addFilter(std::make_unique<TSortObject>(testing::settingsFile()));
   dialogs.answers = {TAnswer::Yes};
-  window->action(QStringLiteral("New1"))->trigger();
+  window->action(QStringLiteral("newList"))->trigger();
   EXPECT_EQ(dialogs.questions.back(), "Clear all filters, files and comments - Are you sure?");
   EXPECT_EQ(doc().count(), 2);
   EXPECT_FALSE(doc().filterListChanged());
@@ -753,16 +742,16 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsAndShortcuts) {
     QKeySequence key;
   };
   const Case cases[] = {
-      {"New1", "&New...", QKeySequence(Qt::CTRL | Qt::Key_N)},
-      {"Loadfilterlist1", "&Open...", QKeySequence(Qt::CTRL | Qt::Key_O)},
-      {"Savefilterlist1", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S)},
-      {"Print1", "&Print...", QKeySequence(Qt::CTRL | Qt::Key_P)},
-      {"Exit1", "E&xit", QKeySequence(Qt::ALT | Qt::Key_F4)},
-      {"addNewMap", "&New map", QKeySequence(Qt::CTRL | Qt::Key_U)},
-      {"Refreshlist1", "&Refresh map list", QKeySequence(Qt::Key_F5)},
-      {"Usermanual1", "&User manual", QKeySequence(Qt::Key_F1)},
-      {"About1", "&About Tessik...", QKeySequence()},
-      {"Clearclipboard1", "Clear cli&pboard", QKeySequence()},
+      {"newList", "&New...", QKeySequence(Qt::CTRL | Qt::Key_N)},
+      {"openList", "&Open...", QKeySequence(Qt::CTRL | Qt::Key_O)},
+      {"saveList", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S)},
+      {"printList", "&Print...", QKeySequence(Qt::CTRL | Qt::Key_P)},
+      {"exit", "E&xit", QKeySequence(Qt::ALT | Qt::Key_F4)},
+      {"newMap", "&New map", QKeySequence(Qt::CTRL | Qt::Key_U)},
+      {"refreshMapList", "&Refresh map list", QKeySequence(Qt::Key_F5)},
+      {"userManual", "&User manual", QKeySequence(Qt::Key_F1)},
+      {"about", "&About Tessik...", QKeySequence()},
+      {"clearClipboard", "Clear cli&pboard", QKeySequence()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -776,7 +765,7 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsAndShortcuts) {
     bar << a->text();
   }
   QStringList expected = {"&File", "&Convert", "&Add", "&Remove", "&Email", "&Special", "&Maps"};
-  if (!window->trayIcon().available()) {
+  if (!window->tasks().trayIcon().available()) {
     // Without a tray the task menu stands on the menu bar.
     expected << "Tas&ks";
   }
@@ -790,10 +779,21 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsAndShortcuts) {
   EXPECT_EQ(toolButtons, 15);
 }
 
+TEST_F(MainWindowTest, TheFileMenuHoldsTheListFilesPrintingUndoAndExitInOrder) {
+  // The parts offer these items; the window places them.
+  QStringList items;
+  for (QAction* a : window->fileMenu().actions()) {
+    items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+  }
+  EXPECT_EQ(items,
+            QStringList({"&New...", "&Open...", "&Insert...", "&Save", "Save &as...", "-",
+                         "&Print...", "Printer &setup...", "-", "&Undo last run", "-", "E&xit"}));
+}
+
 TEST_F(MainWindowTest, ShortcutsAddEntries) {
   window->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-  window->entryList().setFocus();
+  window->editing().entryList().setFocus();
   QTest::keyClick(window.get(), Qt::Key_E, Qt::ControlModifier);
   QTest::keyClick(window.get(), Qt::Key_H, Qt::ControlModifier);
   ASSERT_EQ(doc().count(), 4);

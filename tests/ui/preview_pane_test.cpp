@@ -8,7 +8,7 @@
 #include "ui/entry_list.h"
 #include "ui/main_window.h"
 #include "ui/preview_pane.h"
-#include "ui_test_support.h"
+#include "ui/support/window_test.h"
 
 #include <QAction>
 #include <QListWidget>
@@ -18,43 +18,36 @@
 namespace tessik {
 namespace {
 
-class PreviewPaneTest : public testing::UiTest {
+class PreviewPaneTest : public testing::WindowTest {
 protected:
-  void SetUp() override {
-    UiTest::SetUp();
+  void beforeWindow() override {
     // The undo journals go to this test's own state folder.
     setenv("HOME", (files / "home").c_str(), 1);
     setenv("XDG_STATE_HOME", (files / "state").c_str(), 1);
-    window = std::make_unique<TMainWindow>(controller, dialogs);
-    window->show();
-    window->afterCreate();
+  }
+  void SetUp() override {
+    WindowTest::SetUp();
     auto eol = std::make_unique<TEOLObject>(testing::settingsFile());
     eol->convertFrom = 2; // DOS
     eol->convertTo = 0;   // Unix
-    window->addFilter(std::move(eol));
+    editing().addFilter(std::move(eol));
   }
   void TearDown() override {
-    window.reset();
+    WindowTest::TearDown();
     if (home)
       setenv("HOME", home->c_str(), 1);
-    unsetenv("XDG_STATE_HOME");
-    UiTest::TearDown();
   }
-  void waitForRuns() { QTRY_VERIFY_WITH_TIMEOUT(controller.runCount == 0, 20000); }
 
   testing::TempFolder files;
   std::optional<std::string> home =
       std::getenv("HOME") ? std::optional<std::string>(std::getenv("HOME")) : std::nullopt;
-  TRunController controller;
-  testing::FakeDialogs dialogs;
-  std::unique_ptr<TMainWindow> window;
 };
 
 TEST_F(PreviewPaneTest, ShowsTheSelectedFileBeforeAndAfterWithTheChangedLinesMarked) {
   const std::string path = files.write("dos.txt", "same\nline one\r\nline two\r\n");
-  window->testThenAdd(path);
-  window->fileListBox().item(0)->setSelected(true);
-  TPreviewPane& pane = window->previewPane();
+  window->files().addSpecification(path);
+  window->files().fileList().item(0)->setSelected(true);
+  TPreviewPane& pane = window->files().preview();
   pane.refresh();
   QTableWidget& rows = pane.rows();
   ASSERT_EQ(rows.rowCount(), 3);
@@ -73,16 +66,16 @@ TEST_F(PreviewPaneTest, ShowsTheSelectedFileBeforeAndAfterWithTheChangedLinesMar
 
 TEST_F(PreviewPaneTest, AWildcardOrAFolderIsNoFileToPreviewAndClearsTheRows) {
   const std::string path = files.write("dos.txt", "line\r\n");
-  window->testThenAdd(path);
-  window->testThenAdd(files / "*.txt");
-  window->testThenAdd(files.path());
-  TPreviewPane& pane = window->previewPane();
-  window->fileListBox().item(0)->setSelected(true);
+  window->files().addSpecification(path);
+  window->files().addSpecification(files / "*.txt");
+  window->files().addSpecification(files.path());
+  TPreviewPane& pane = window->files().preview();
+  window->files().fileList().item(0)->setSelected(true);
   pane.refresh();
   ASSERT_EQ(pane.rows().rowCount(), 1);
   for (int row : {1, 2}) {
-    window->fileListBox().clearSelection();
-    window->fileListBox().item(row)->setSelected(true);
+    window->files().fileList().clearSelection();
+    window->files().fileList().item(row)->setSelected(true);
     pane.refresh();
     EXPECT_EQ(pane.rows().rowCount(), 0);
     EXPECT_TRUE(pane.statusText().contains(QStringLiteral("names several files")))
@@ -91,10 +84,10 @@ TEST_F(PreviewPaneTest, AWildcardOrAFolderIsNoFileToPreviewAndClearsTheRows) {
 }
 
 TEST_F(PreviewPaneTest, AListThatStartsAProgramWaitsForRefresh) {
-  window->testThenAdd(files.write("a.txt", "a\r\n"));
-  window->fileListBox().item(0)->setSelected(true);
-  window->addFilter(std::make_unique<TExecuteObject>(testing::settingsFile()));
-  TPreviewPane& pane = window->previewPane();
+  window->files().addSpecification(files.write("a.txt", "a\r\n"));
+  window->files().fileList().item(0)->setSelected(true);
+  window->editing().addFilter(std::make_unique<TExecuteObject>(testing::settingsFile()));
+  TPreviewPane& pane = window->files().preview();
   pane.refresh();
   EXPECT_EQ(pane.rows().rowCount(), 0);
   EXPECT_TRUE(pane.statusText().startsWith(QStringLiteral("The list starts an external program")))
@@ -103,9 +96,9 @@ TEST_F(PreviewPaneTest, AListThatStartsAProgramWaitsForRefresh) {
 
 TEST_F(PreviewPaneTest, UndoLastRunRestoresAFileConvertedInPlaceFromTheWindow) {
   const std::string path = files.write("code.c", "int a;\r\nint b;\r\n");
-  window->testThenAdd(path);
+  window->files().addSpecification(path);
   // The conversion is shown, so that the output entry keeps the values set here.
-  window->entryList().setCurrentRow(1);
+  window->editing().entryList().setCurrentRow(1);
   ASSERT_FALSE(window->document().entry(2).shownOnPage);
   auto& output =
       dynamic_cast<TOutputObject&>(window->document().entry(window->document().count() - 1));
@@ -113,12 +106,12 @@ TEST_F(PreviewPaneTest, UndoLastRunRestoresAFileConvertedInPlaceFromTheWindow) {
   output.testMode = false;
   output.changeExtension = false;
   output.changeBaseDir = false;
-  window->beginButtonClick(false);
+  window->runs().go();
   waitForRuns();
   ASSERT_EQ(testing::readFile(path), "int a;\nint b;\n");
   ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().toStdString();
 
-  window->action(QStringLiteral("Undolastrun1"))->trigger();
+  window->action(QStringLiteral("undoLastRun"))->trigger();
   EXPECT_EQ(testing::readFile(path), "int a;\r\nint b;\r\n");
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_TRUE(dialogs.messages[0].startsWith(QStringLiteral("Restored 1 file of the run of ")))
@@ -126,20 +119,20 @@ TEST_F(PreviewPaneTest, UndoLastRunRestoresAFileConvertedInPlaceFromTheWindow) {
   EXPECT_EQ(window->statusText(), dialogs.messages[0]);
 
   // The run is taken back once: a second undo finds nothing.
-  window->action(QStringLiteral("Undolastrun1"))->trigger();
+  window->action(QStringLiteral("undoLastRun"))->trigger();
   ASSERT_EQ(dialogs.errors.size(), 1u);
   EXPECT_EQ(dialogs.errors[0], QStringLiteral("No run recorded to undo"));
 }
 
 TEST_F(PreviewPaneTest, AnInPlaceRunOfTheWindowKeepsTheBackupItWasGiven) {
   const std::string path = files.write("notes.txt", "one\r\ntwo\r\n");
-  window->setBackupSuffix(".orig");
-  window->testThenAdd(path);
-  window->entryList().setCurrentRow(1);
+  window->runs().setBackupSuffix(".orig");
+  window->files().addSpecification(path);
+  window->editing().entryList().setCurrentRow(1);
   auto& output =
       dynamic_cast<TOutputObject&>(window->document().entry(window->document().count() - 1));
   output.testMode = false;
-  window->beginButtonClick(false);
+  window->runs().go();
   waitForRuns();
   ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().toStdString();
   EXPECT_EQ(testing::readFile(path), "one\ntwo\n");

@@ -4,8 +4,8 @@
 #include "run/run_controller.h"
 #include "ui/main_window.h"
 #include "ui/qt_clipboard.h"
-#include "ui/status_form.h"
-#include "ui_test_support.h"
+#include "ui/status_window.h"
+#include "ui/support/window_test.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -65,42 +65,31 @@ TEST_F(QtClipboardTest, AWorkerThreadIsServedWhileTheGuiThreadRunsItsLoop) {
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral(u"from the worker \u00e9"));
 }
 
-class QtClipboardRunTest : public testing::UiTest {
+class QtClipboardRunTest : public testing::WindowTest {
 protected:
-  void SetUp() override {
-    UiTest::SetUp();
-    installSystemClipboard(std::make_unique<TQtClipboard>());
-    window = std::make_unique<TMainWindow>(controller, dialogs);
-    window->show();
-    window->afterCreate();
-  }
+  void beforeWindow() override { installSystemClipboard(std::make_unique<TQtClipboard>()); }
   void TearDown() override {
-    window.reset();
+    WindowTest::TearDown();
     installSystemClipboard(std::make_unique<TMemoryClipboard>());
-    UiTest::TearDown();
   }
-
-  TRunController controller;
-  testing::FakeDialogs dialogs;
-  std::unique_ptr<TMainWindow> window;
 };
 
 TEST_F(QtClipboardRunTest, TheClipboardButtonConvertsTheDesktopClipboard) {
   QGuiApplication::clipboard()->setText(QStringLiteral(u"caf\u00e9 one\ntwo\n"));
   window->document().setTextMode(TTextMode::Detect);
-  window->addFilter(std::make_unique<TDescriptionObject>(5));
+  window->editing().addFilter(std::make_unique<TDescriptionObject>(5));
   window->button(QStringLiteral("clipboardButton"))->click();
   QTRY_VERIFY_WITH_TIMEOUT(controller.runCount == 0, 20000);
   EXPECT_TRUE(dialogs.errors.empty());
-  ASSERT_EQ(window->statusForms().forms().size(), 1u);
-  EXPECT_EQ(window->statusForms().forms()[0]->statusText(), QStringLiteral("Complete."));
+  ASSERT_EQ(window->runs().statusWindows().windows().size(), 1u);
+  EXPECT_EQ(window->runs().statusWindows().windows()[0]->statusText(), QStringLiteral("Complete."));
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral(u"CAF\u00c9 ONE\nTWO\n"));
 }
 
 // Closing cancels the runs and waits for them; the wait keeps serving their clipboard calls.
 TEST_F(QtClipboardRunTest, ClosingTheWindowDuringAClipboardRunDoesNotHang) {
   QGuiApplication::clipboard()->setText(QStringLiteral("one"));
-  window->addFilter(std::make_unique<TDescriptionObject>(5));
+  window->editing().addFilter(std::make_unique<TDescriptionObject>(5));
   dialogs.answers.push_back(TAnswer::No); // not saving the changed list
   window->button(QStringLiteral("clipboardButton"))->click();
   EXPECT_TRUE(window->close());

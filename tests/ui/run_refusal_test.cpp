@@ -8,8 +8,8 @@
 #include "support/temp_folder.h"
 #include "ui/entry_list.h"
 #include "ui/main_window.h"
+#include "ui/support/window_test.h"
 #include "ui/task_menu.h"
-#include "ui_test_support.h"
 
 #include <QAction>
 #include <QDir>
@@ -23,18 +23,11 @@ namespace {
 constexpr char kWidthProblem[] =
     "Centre in width of 151454208: width 151454208 is out of range 1..100000";
 
-class RunRefusalTest : public testing::UiTest {
+class RunRefusalTest : public testing::WindowTest {
 protected:
   void SetUp() override {
-    UiTest::SetUp();
-    window = std::make_unique<TMainWindow>(controller, dialogs);
-    window->show();
-    window->afterCreate();
+    WindowTest::SetUp();
     input = files.write("a.txt", "abc\n");
-  }
-  void TearDown() override {
-    window.reset();
-    UiTest::TearDown();
   }
   /// A list file holding what no editor field lets the user type.
   std::string writeList(const std::string& path) {
@@ -56,17 +49,14 @@ protected:
 
   testing::TempFolder files;
   std::string input;
-  TRunController controller;
-  testing::FakeDialogs dialogs;
-  std::unique_ptr<TMainWindow> window;
 };
 
 TEST_F(RunRefusalTest, GoAndClipboardRefuseAListLoadedWithAWidthOutOfRange) {
   dialogs.chosen = QString::fromStdString(writeList(files / "wide.fll"));
-  window->Loadfilterlist1Click();
+  window->listFiles().openFilterList();
   ASSERT_EQ(window->document().count(), 3);
   // Showing the entry in its page does not mend the value behind the user's back.
-  window->entryList().setCurrentRow(1);
+  window->editing().entryList().setCurrentRow(1);
   window->button(QStringLiteral("goButton"))->click();
   expectRefused("Go");
   // The page still edits the entry it shows, so the user's correction reaches it.
@@ -75,20 +65,20 @@ TEST_F(RunRefusalTest, GoAndClipboardRefuseAListLoadedWithAWidthOutOfRange) {
   window->button(QStringLiteral("clipboardButton"))->click();
   expectRefused("Clipboard");
   EXPECT_EQ(systemClipboard().readText(), "abc");
-  window->taskMenu().menu().actions()[0]->trigger();
+  window->tasks().menu().actions()[0]->trigger();
   expectRefused("the task menu's Go");
 }
 
 TEST_F(RunRefusalTest, EveryRangeIsChecked) {
   auto split = std::make_unique<TSplitObject>(testing::settingsFile());
   split->splitSize = 0;
-  window->addFilter(std::move(split));
+  window->editing().addFilter(std::move(split));
   auto eol = std::make_unique<TEOLObject>(testing::settingsFile());
   eol->convertFrom = 4;
   eol->fixedLength = 100000;
-  window->addFilter(std::move(eol));
+  window->editing().addFilter(std::move(eol));
   window->document().fileList = {input};
-  window->checkButtonsEnableStatus();
+  window->updateButtons();
   window->button(QStringLiteral("goButton"))->click();
   EXPECT_EQ(controller.runCount, 0);
   ASSERT_EQ(dialogs.errors.size(), 1u);
@@ -105,9 +95,9 @@ TEST_F(RunRefusalTest, ATaskListWithAWidthOutOfRangeIsNotRun) {
   QDir().mkpath(taskFolder);
   writeList(QFile::encodeName(taskFolder + "Wide.fll").toStdString());
   window->document().fileList = {input};
-  window->taskMenu().refreshTaskBarList();
-  ASSERT_EQ(window->taskMenu().taskItems().size(), 1);
-  window->taskMenu().taskItems()[0]->trigger();
+  window->tasks().refreshTaskItems();
+  ASSERT_EQ(window->tasks().taskItems().size(), 1);
+  window->tasks().taskItems()[0]->trigger();
   expectRefused("a task");
 }
 

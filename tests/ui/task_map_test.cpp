@@ -9,9 +9,9 @@
 #include "ui/entry_list.h"
 #include "ui/main_window.h"
 #include "ui/map_commands.h"
+#include "ui/support/window_test.h"
 #include "ui/task_menu.h"
 #include "ui/tray_icon.h"
-#include "ui_test_support.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -49,26 +49,17 @@ QStringList texts(const QList<QAction*>& actions) {
   return out;
 }
 
-class TaskAndMapTest : public testing::UiTest {
+class TaskAndMapTest : public testing::WindowTest {
 protected:
-  void SetUp() override {
-    UiTest::SetUp();
+  void beforeWindow() override {
     taskFolder = QString::fromStdString(dataHome) + "/TaskMenu/";
     mapFolder = QString::fromStdString(dataHome) + "/Maps/";
-    window = std::make_unique<TMainWindow>(controller, dialogs);
-    window->show();
-    window->afterCreate();
-  }
-  void TearDown() override {
-    window.reset();
-    UiTest::TearDown();
   }
 
-  TFilterListDocument& doc() { return window->document(); }
-  TTaskMenu& tasks() { return window->taskMenu(); }
-  TMapCommands& maps() { return window->mapCommands(); }
+  TTaskMenu& tasks() { return window->tasks(); }
+  TMapCommands& maps() { return window->maps(); }
   QTableWidget& grid() {
-    return *qobject_cast<QTableWidget*>(window->notebook().control("userReplacement"));
+    return *qobject_cast<QTableWidget*>(window->editing().notebook().control("userReplacement"));
   }
   QString cell(int value) { return grid().item(value + 1, 2)->text(); }
 
@@ -84,17 +75,10 @@ protected:
     QDir().mkpath(taskFolder);
     saveFilterListFile(QFile::encodeName(taskFolder + name).toStdString(), task);
   }
-  void waitForRuns() {
-    QDeadlineTimer deadline(20000);
-    while (controller.runCount > 0 && !deadline.hasExpired()) {
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
-    ASSERT_EQ(controller.runCount, 0);
-  }
   void showNewMap() {
-    window->action(QStringLiteral("addNewMap"))->trigger();
-    window->entryList().setCurrentRow(doc().count() - 2);
-    ASSERT_EQ(window->notebook().currentPageName(), "map");
+    window->action(QStringLiteral("newMap"))->trigger();
+    window->editing().entryList().setCurrentRow(doc().count() - 2);
+    ASSERT_EQ(window->editing().notebook().currentPageName(), "map");
   }
   void selectRows(int top, int bottom) {
     grid().clearSelection();
@@ -104,9 +88,6 @@ protected:
         QItemSelectionModel::Select);
   }
 
-  TRunController controller;
-  FakeDialogs dialogs;
-  std::unique_ptr<TMainWindow> window;
   QString taskFolder;
   QString mapFolder;
 };
@@ -122,7 +103,7 @@ TEST_F(TaskAndMapTest, TheTaskMenuListsTheListsOfItsFolders) {
   emit menu.aboutToShow();
   EXPECT_FALSE(menu.actions()[0]->isEnabled());
   doc().fileList = {folder.filePath("a.txt").toStdString()};
-  window->checkButtonsEnableStatus();
+  window->updateButtons();
   emit menu.aboutToShow();
   EXPECT_TRUE(menu.actions()[0]->isEnabled());
   EXPECT_FALSE(menu.actions()[5]->isVisible());
@@ -142,7 +123,7 @@ TEST_F(TaskAndMapTest, TheTaskMenuListsTheListsOfItsFolders) {
   refresh->trigger();
   EXPECT_EQ(texts(tasks().taskItems()), QStringList({"R&&D", "Tidy", "Shipped"}));
   EXPECT_TRUE(menu.actions()[5]->isVisible());
-  if (!window->trayIcon().available()) {
+  if (!window->tasks().trayIcon().available()) {
     EXPECT_TRUE(window->menuBar()->actions().contains(menu.menuAction()));
   }
 }
@@ -151,12 +132,12 @@ TEST_F(TaskAndMapTest, ATaskRunsOnTheWindowsFilesWithoutTouchingTheWindowsList) 
   writeTask("Upper.fll", {5});
   const QString input = folder.filePath("a.txt");
   writeText(input, "abc\r\n");
-  window->action(QStringLiteral("addNewMap"))->trigger();
+  window->action(QStringLiteral("newMap"))->trigger();
   doc().fileList = {QFile::encodeName(input).toStdString()};
   doc().comments = "kept";
   doc().setFilterListChanged(false);
   const std::string title = doc().applicationTitle();
-  tasks().refreshTaskBarList();
+  tasks().refreshTaskItems();
   ASSERT_EQ(tasks().taskItems().size(), 1);
 
   tasks().taskItems()[0]->trigger();
@@ -175,7 +156,7 @@ TEST_F(TaskAndMapTest, ATaskRunsOnTheWindowsFilesWithoutTouchingTheWindowsList) 
 TEST_F(TaskAndMapTest, ForceClipboardConvertsTheClipboardInPlace) {
   writeTask("Upper.fll", {5});
   writeTask("Empty.fll", {});
-  tasks().refreshTaskBarList();
+  tasks().refreshTaskItems();
   ASSERT_EQ(texts(tasks().taskItems()), QStringList({"Empty", "Upper"}));
   systemClipboard().putText("hello, world");
   QAction* force = tasks().menu().actions()[2];
@@ -194,7 +175,7 @@ TEST_F(TaskAndMapTest, ForceClipboardConvertsTheClipboardInPlace) {
 
 TEST_F(TaskAndMapTest, AnUnreadableTaskFileIsNamedAndNotRun) {
   writeText(taskFolder + "Broken.fll", "TPF0\x0bTFilterList");
-  tasks().refreshTaskBarList();
+  tasks().refreshTaskItems();
   ASSERT_EQ(tasks().taskItems().size(), 1);
   tasks().taskItems()[0]->trigger();
   EXPECT_EQ(controller.runCount, 0);
@@ -228,7 +209,7 @@ TEST_F(TaskAndMapTest, TheClearButtonsEmptyTheSelectionOrEverything) {
   EXPECT_EQ(cell(255), "");
 
   // Reverse needs one character in every cell.
-  maps().button(QStringLiteral("invertMapButton"))->click();
+  maps().button(QStringLiteral("reverseMapButton"))->click();
   EXPECT_EQ(window->statusText(), "Replacement for cell 0 must be a single character");
 
   dialogs.answers = {TAnswer::Yes};
@@ -244,7 +225,7 @@ TEST_F(TaskAndMapTest, ReverseSwapsWhatTheGridShows) {
   grid().item('a' + 1, 2)->setText(QStringLiteral("x"));
   grid().item('b' + 1, 2)->setText(QStringLiteral("x"));
   grid().item('x' + 1, 2)->setText(QStringLiteral("c"));
-  maps().button(QStringLiteral("invertMapButton"))->click();
+  maps().button(QStringLiteral("reverseMapButton"))->click();
   EXPECT_EQ(cell('x'), "b");
   EXPECT_EQ(cell('a'), "");
   EXPECT_EQ(cell('b'), "");
@@ -265,7 +246,7 @@ TEST_F(TaskAndMapTest, ASavedMapAppearsInTheMapsMenuAndAddsItsMap) {
   EXPECT_EQ(window->statusText(), "Saving to " + mapFolder + "Greek.map");
   EXPECT_TRUE(readText(mapFolder + "Greek.map").contains("\r\n97 \\065\r\n"));
   ASSERT_EQ(texts(maps().mapItems()), QStringList({"Greek"}));
-  EXPECT_EQ(window->entryList().item(1)->text(), "Greek - Map");
+  EXPECT_EQ(window->editing().entryList().item(1)->text(), "Greek - Map");
 
   // Whatever the current folder, the item adds the map of its file.
   QString before = QDir::currentPath();
@@ -280,29 +261,63 @@ TEST_F(TaskAndMapTest, ASavedMapAppearsInTheMapsMenuAndAddsItsMap) {
   // Refreshing twice with three files keeps three items.
   writeText(mapFolder + "Cyrillic.map", "65 a\r\n");
   writeText(mapFolder + "Latin.MAP", "65 a\r\n");
-  window->action(QStringLiteral("Refreshlist1"))->trigger();
-  window->action(QStringLiteral("Refreshlist1"))->trigger();
+  window->action(QStringLiteral("refreshMapList"))->trigger();
+  window->action(QStringLiteral("refreshMapList"))->trigger();
   EXPECT_EQ(texts(maps().mapItems()), QStringList({"Cyrillic", "Greek", "Latin"}));
+}
+
+// Recipes stand in the task and map folders beside filter list and map files: a task recipe
+// runs as a task, a map recipe adds the maps it holds.
+TEST_F(TaskAndMapTest, RecipesInTheTaskAndMapFoldersAreListedAndUsed) {
+  writeTask("Lower.fll", {6});
+  writeText(taskFolder + "Upper.tessik", "--add=upper-case\n");
+  tasks().refreshTaskItems();
+  ASSERT_EQ(texts(tasks().taskItems()), QStringList({"Lower", "Upper"}));
+  const QString input = folder.filePath("a.txt");
+  writeText(input, "abc\r\n");
+  doc().fileList = {QFile::encodeName(input).toStdString()};
+  tasks().taskItems()[1]->trigger();
+  waitForRuns();
+  EXPECT_EQ(readText(input + ".tSk"), "ABC\r\n");
+
+  QDir().mkpath(mapFolder);
+  writeText(mapFolder + "Greek.map", "65 a\r\n");
+  writeText(mapFolder + "Swap.tessik", "--add=character-map,file=swap.map,65=B,66=A\n"
+                                       "--add=rot13\n");
+  writeText(mapFolder + "None.tessik", "--add=rot13\n");
+  window->action(QStringLiteral("refreshMapList"))->trigger();
+  ASSERT_EQ(texts(maps().mapItems()), QStringList({"Greek", "None", "Swap"}));
+  const int before = doc().count();
+  maps().mapItems()[2]->trigger();
+  ASSERT_EQ(doc().count(), before + 1);
+  const auto* added = dynamic_cast<const TUserObject*>(&doc().entry(doc().count() - 2));
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(added->map['A'], "B");
+  EXPECT_EQ(added->map['B'], "A");
+  EXPECT_EQ(added->map['C'], "C");
+  maps().mapItems()[1]->trigger();
+  EXPECT_EQ(doc().count(), before + 1);
+  EXPECT_EQ(window->statusText(), "No character map in " + mapFolder + "None.tessik");
 }
 
 TEST_F(TaskAndMapTest, OpenAMapFillsTheGrid) {
   showNewMap();
   writeText(folder.filePath("one.udt"), ";comment\r\n65 a\r\n");
   dialogs.chosen = folder.filePath("one.udt");
-  maps().button(QStringLiteral("loadMapButton"))->click();
+  maps().button(QStringLiteral("openMapButton"))->click();
   EXPECT_EQ(dialogs.questions.back(), "Open Map");
   EXPECT_EQ(cell('A'), "a");
   EXPECT_EQ(cell('B'), "B");
-  EXPECT_EQ(window->entryList().item(1)->text(), "one.udt - Map");
+  EXPECT_EQ(window->editing().entryList().item(1)->text(), "one.udt - Map");
 }
 
 TEST_F(TaskAndMapTest, BaseMapOnTheFilterList) {
-  window->action(QStringLiteral("Createbasedonfilters1"))->trigger();
+  window->action(QStringLiteral("baseMapOnList"))->trigger();
   EXPECT_EQ(dialogs.errors, std::vector<QString>{"The filter list is empty"});
   EXPECT_EQ(doc().count(), 2);
 
-  window->addFilter(std::make_unique<TDescriptionObject>(5));
-  window->action(QStringLiteral("Createbasedonfilters1"))->trigger();
+  window->editing().addFilter(std::make_unique<TDescriptionObject>(5));
+  window->action(QStringLiteral("baseMapOnList"))->trigger();
   ASSERT_EQ(doc().count(), 4);
   auto* map = dynamic_cast<TUserObject*>(&doc().entry(2));
   ASSERT_NE(map, nullptr);
@@ -320,11 +335,11 @@ TEST_F(TaskAndMapTest, TheTrayTipNamesTheListInAtMost63Characters) {
   list.setFilterListFileName("/home/ann/" + std::string(80, 'n') + ".fll");
   EXPECT_EQ(trayTip(list), "Tessik - " + QString(54, QLatin1Char('n')));
 
-  EXPECT_EQ(window->trayIcon().tip(), "Tessik");
+  EXPECT_EQ(window->tasks().trayIcon().tip(), "Tessik");
   doc().setFilterListFileName("/tmp/Clean up.fll");
-  EXPECT_EQ(window->trayIcon().tip(), "Tessik - Clean up");
+  EXPECT_EQ(window->tasks().trayIcon().tip(), "Tessik - Clean up");
   doc().setFilterListFileName({});
-  EXPECT_EQ(window->trayIcon().tip(), "Tessik - Clean up");
+  EXPECT_EQ(window->tasks().trayIcon().tip(), "Tessik - Clean up");
 }
 
 } // namespace

@@ -8,8 +8,8 @@
 #include "support/temp_folder.h"
 #include "ui/file_label.h"
 #include "ui/main_window.h"
-#include "ui/status_form.h"
-#include "ui_test_support.h"
+#include "ui/status_window.h"
+#include "ui/support/window_test.h"
 
 #include <QAction>
 #include <QDropEvent>
@@ -33,11 +33,11 @@ namespace {
 using testing::FakeDialogs;
 
 TEST(StatusFormTest, FirstErrorGrowsTheWindowAndAHundredAreListed) {
-  TTstatusForm form;
+  TStatusWindow form;
   form.show();
   const int small = form.height();
-  EXPECT_GE(small, TTstatusForm::kHeight - TTstatusForm::kErrorAreaHeight);
-  EXPECT_GE(form.errorAreaHeight(), TTstatusForm::kErrorAreaHeight);
+  EXPECT_GE(small, TStatusWindow::kHeight - TStatusWindow::kErrorAreaHeight);
+  EXPECT_GE(form.errorAreaHeight(), TStatusWindow::kErrorAreaHeight);
   EXPECT_FALSE(form.errorBox().isVisible());
   for (int i = 1; i <= 100; ++i) {
     form.addErrorLine("error " + std::to_string(i));
@@ -58,12 +58,12 @@ TEST(StatusFormTest, FirstErrorGrowsTheWindowAndAHundredAreListed) {
   struct Run : TProgressSink {
     void askQuestion() override {}
   } run;
-  form.runThread = &run;
+  form.drivingRun = &run;
   form.button().click();
   EXPECT_TRUE(run.cancelled.load());
   EXPECT_TRUE(form.isVisible());
   form.finished();
-  EXPECT_EQ(form.runThread, nullptr);
+  EXPECT_EQ(form.drivingRun, nullptr);
   EXPECT_EQ(form.button().text(), QStringLiteral("&OK"));
   form.button().click();
   EXPECT_FALSE(form.isVisible());
@@ -99,34 +99,28 @@ TEST(FileLabelTest, LongPathsAreLaidOutInTheLabelsOwnFont) {
   EXPECT_EQ(label.text(), QStringLiteral("/Program Files/.../report.txt"));
 }
 
-class WindowCommandsTest : public testing::UiTest {
+class WindowCommandsTest : public testing::WindowTest {
 protected:
-  void SetUp() override {
-    UiTest::SetUp();
-    window = std::make_unique<TMainWindow>(controller, dialogs);
-    window->show();
-    window->afterCreate();
-  }
-  void TearDown() override {
-    window.reset();
-    UiTest::TearDown();
-  }
   std::string write(const char* name, const char* text) { return files.write(name, text); }
-  void waitForRuns() { QTRY_VERIFY_WITH_TIMEOUT(controller.runCount == 0, 20000); }
+  // Runs tessik in the test's folder; it must end well.
+  void runTessik(const QStringList& arguments) {
+    QProcess cli;
+    cli.setWorkingDirectory(QString::fromStdString(files.path()));
+    cli.start(QStringLiteral(TESSIK_BINARY_DIR "/bin/tessik"), arguments);
+    ASSERT_TRUE(cli.waitForFinished(20000));
+    ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+  }
 
   testing::TempFolder files;
-  TRunController controller;
-  FakeDialogs dialogs;
-  std::unique_ptr<TMainWindow> window;
 };
 
 TEST_F(WindowCommandsTest, ARunShowsItsStatusWindowAndLeavesItWithOk) {
   const std::string input = write("a.txt", "one\ntwo\n");
-  window->addFilter(std::make_unique<TDescriptionObject>(5));
-  window->testThenAdd(input);
-  window->beginButtonClick(false);
-  ASSERT_EQ(window->statusForms().forms().size(), 1u);
-  TTstatusForm* form = window->statusForms().forms()[0];
+  window->editing().addFilter(std::make_unique<TDescriptionObject>(5));
+  window->files().addSpecification(input);
+  window->runs().go();
+  ASSERT_EQ(window->runs().statusWindows().windows().size(), 1u);
+  TStatusWindow* form = window->runs().statusWindows().windows()[0];
   EXPECT_EQ(form->windowTitle(), QStringLiteral("Tessik: Processing files..."));
   waitForRuns();
   EXPECT_EQ(testing::readFile(input + ".tSk"), "ONE\nTWO\n");
@@ -136,26 +130,21 @@ TEST_F(WindowCommandsTest, ARunShowsItsStatusWindowAndLeavesItWithOk) {
   EXPECT_EQ(form->fileLabel().fileName(), QString::fromStdString(input));
   // Closing only hides; the next run closes every finished window.
   form->close();
-  ASSERT_EQ(window->statusForms().forms().size(), 1u);
-  window->beginButtonClick(false);
+  ASSERT_EQ(window->runs().statusWindows().windows().size(), 1u);
+  window->runs().go();
   waitForRuns();
-  ASSERT_EQ(window->statusForms().forms().size(), 1u);
-  EXPECT_NE(window->statusForms().forms()[0], form);
+  ASSERT_EQ(window->runs().statusWindows().windows().size(), 1u);
+  EXPECT_NE(window->runs().statusWindows().windows()[0], form);
 }
 
 TEST_F(WindowCommandsTest, AListSavedFromTheWindowIsTheSameAsTheCommandLinesSave) {
-  window->addFilter(std::make_unique<TDescriptionObject>(5));
-  window->testThenAdd("a.txt");
+  window->editing().addFilter(std::make_unique<TDescriptionObject>(5));
+  window->files().addSpecification("a.txt");
   dialogs.savePath = QString::fromStdString(files / "window.fll");
-  window->SaveAs1Click();
+  window->listFiles().saveFilterListAs();
   ASSERT_TRUE(dialogs.errors.empty());
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Tessik - window"));
-  QProcess cli;
-  cli.setWorkingDirectory(QString::fromStdString(files.path()));
-  cli.start(QStringLiteral(TESSIK_BINARY_DIR "/bin/tessik"),
-            {QStringLiteral("/CU"), QStringLiteral("a.txt"), QStringLiteral("--save=cli.fll")});
-  ASSERT_TRUE(cli.waitForFinished(20000));
-  ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+  ASSERT_NO_FATAL_FAILURE(runTessik({"/CU", "a.txt", "--save=cli.fll"}));
   const std::string saved = testing::readFile(files / "window.fll");
   EXPECT_FALSE(saved.empty());
   EXPECT_EQ(saved, testing::readFile(files / "cli.fll"));
@@ -163,6 +152,29 @@ TEST_F(WindowCommandsTest, AListSavedFromTheWindowIsTheSameAsTheCommandLinesSave
   QAction* item = window->findChild<QAction*>(QStringLiteral("fileHistory1"));
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->text(), QStringLiteral("&1 ") + *dialogs.savePath);
+}
+
+// The window opens a recipe as it opens a filter list file, and saves one when the name asks for
+// it, the same text tessik writes.
+TEST_F(WindowCommandsTest, TheWindowOpensAndSavesRecipes) {
+  const std::string recipe =
+      write("tidy.tessik", "# Tidy\n--add=remove-trailing-blanks\n--add=upper-case\n");
+  dialogs.chosen = QString::fromStdString(recipe);
+  window->listFiles().openFilterList();
+  ASSERT_TRUE(dialogs.errors.empty());
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Tessik - tidy"));
+  ASSERT_EQ(window->document().count(), 4);
+  EXPECT_EQ(window->document().entry(2).title(), "Convert to UPPERCASE");
+
+  dialogs.savePath = QString::fromStdString(files / "window.tessik");
+  window->listFiles().saveFilterListAs();
+  ASSERT_TRUE(dialogs.errors.empty());
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Tessik - window"));
+  ASSERT_NO_FATAL_FAILURE(runTessik({"/F=window.tessik", "--save=cli.tessik"}));
+  const std::string saved = testing::readFile(files / "window.tessik");
+  EXPECT_TRUE(saved.find("\n--add=remove-trailing-blanks\n--add=upper-case\n") != std::string::npos)
+      << saved;
+  EXPECT_EQ(saved, testing::readFile(files / "cli.tessik"));
 }
 
 TEST_F(WindowCommandsTest, DroppedFilesLandOnTheFilesTab) {
@@ -176,31 +188,31 @@ TEST_F(WindowCommandsTest, DroppedFilesLandOnTheFilesTab) {
   EXPECT_TRUE(enter.isAccepted());
   // What the file manager's drop hands over (text/uri-list).
   ASSERT_TRUE(data.hasFormat(QStringLiteral("text/uri-list")));
-  window->dropFiles(data.urls());
+  window->files().dropFiles(data.urls());
   EXPECT_EQ(window->tabs().currentIndex(), 1);
   EXPECT_EQ(window->document().fileList, (std::vector<std::string>{a, b}));
-  ASSERT_EQ(window->fileListBox().count(), 2);
-  EXPECT_EQ(window->fileListBox().item(1)->text(), QString::fromStdString(b));
+  ASSERT_EQ(window->files().fileList().count(), 2);
+  EXPECT_EQ(window->files().fileList().item(1)->text(), QString::fromStdString(b));
 }
 
 TEST_F(WindowCommandsTest, RemoveAndViewWithNothingSelectedSaySo) {
   window->tabs().setCurrentIndex(1);
-  window->removeButtonClick();
+  window->removeSelected();
   EXPECT_EQ(window->statusText(), QStringLiteral("No items selected for deletion"));
-  window->viewButtonClick();
+  window->files().viewSelectedFiles();
   EXPECT_EQ(window->statusText(), QStringLiteral("No items selected for viewing"));
 }
 
 TEST_F(WindowCommandsTest, PrintingToPdfGivesTheSummary) {
-  window->addFilter(std::make_unique<TDescriptionObject>(5));
-  window->testThenAdd("/data/*.txt");
+  window->editing().addFilter(std::make_unique<TDescriptionObject>(5));
+  window->files().addSpecification("/data/*.txt");
   const QString pdf = QString::fromStdString(files / "summary.pdf");
   dialogs.printerChosen = [&pdf](QPrinter& printer) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
     return true;
   };
-  window->Print1Click();
+  window->printing().printFilterList();
   ASSERT_TRUE(dialogs.errors.empty());
   QProcess text;
   text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
@@ -224,7 +236,7 @@ TEST_F(WindowCommandsTest, PrintingToPdfGivesTheSummary) {
   // Cancelling the print dialog prints nothing.
   QFile::remove(pdf);
   dialogs.printerChosen = nullptr;
-  window->Print1Click();
+  window->printing().printFilterList();
   EXPECT_FALSE(QFile::exists(pdf));
 }
 
@@ -293,16 +305,16 @@ TEST_F(WindowCommandsTest, TheCommandLineRunsInTheWindowAndNamesTheHistory) {
   list.addFilter(std::make_unique<TDescriptionObject>(5));
   const std::string stored = files / "x.fll";
   saveFilterListFile(stored, list);
-  window->processCommandLine({"/F=" + stored, input, "/G"});
+  window->commandLine().process({"/F=" + stored, input, "/G"});
   ASSERT_EQ(controller.runCount, 1);
-  ASSERT_EQ(window->statusForms().forms().size(), 1u);
+  ASSERT_EQ(window->runs().statusWindows().windows().size(), 1u);
   waitForRuns();
   EXPECT_EQ(testing::readFile(input + ".tSk"), "ONE\n");
-  EXPECT_EQ(window->listCommands().history[0], stored);
+  EXPECT_EQ(window->listFiles().commands().history[0], stored);
   EXPECT_TRUE(controller.windowInteractive);
   // /G starts afresh: an untitled list with no files.
   EXPECT_EQ(window->document().filterListFileName, "");
-  EXPECT_EQ(window->fileListBox().count(), 0);
+  EXPECT_EQ(window->files().fileList().count(), 0);
 }
 
 TEST_F(WindowCommandsTest, HistoryItemsStandBeforeExitAndOpenTheirList) {
@@ -314,8 +326,8 @@ TEST_F(WindowCommandsTest, HistoryItemsStandBeforeExitAndOpenTheirList) {
   const std::string stored = files / "x.fll";
   saveFilterListFile(stored, list);
   dialogs.chosen = QString::fromStdString(stored);
-  window->Loadfilterlist1Click();
-  window->Loadfilterlist1Click();
+  window->listFiles().openFilterList();
+  window->listFiles().openFilterList();
   QMenu* file = window->menuBar()->actions()[0]->menu();
   QStringList captions;
   for (QAction* a : file->actions()) {
@@ -329,9 +341,9 @@ TEST_F(WindowCommandsTest, HistoryItemsStandBeforeExitAndOpenTheirList) {
                              QStringLiteral("-"),           QStringLiteral("&1 ") + *dialogs.chosen,
                              QStringLiteral("-"),           QStringLiteral("E&xit")};
   EXPECT_EQ(captions, expected);
-  EXPECT_EQ(window->fileListBox().count(), 1);
+  EXPECT_EQ(window->files().fileList().count(), 1);
   // The item opens its list again, replacing what was added since.
-  window->addFilter(std::make_unique<TDescriptionObject>(6));
+  window->editing().addFilter(std::make_unique<TDescriptionObject>(6));
   dialogs.answers = {TAnswer::No};
   file->actions()[11]->trigger();
   EXPECT_EQ(window->document().count(), 3);
@@ -345,7 +357,7 @@ TEST_F(WindowCommandsTest, HistoryItemsStandBeforeExitAndOpenTheirList) {
 }
 
 TEST_F(WindowCommandsTest, ClosingWithChangesAsksAndCancelKeepsTheWindow) {
-  window->addFilter(std::make_unique<TDescriptionObject>(5));
+  window->editing().addFilter(std::make_unique<TDescriptionObject>(5));
   dialogs.answers = {TAnswer::Cancel};
   EXPECT_FALSE(window->close());
   EXPECT_TRUE(window->isVisible());
@@ -360,36 +372,36 @@ TEST_F(WindowCommandsTest, ClosingWithChangesAsksAndCancelKeepsTheWindow) {
 
 TEST_F(WindowCommandsTest, TheFilesTabAddsListsAndSavesSpecifications) {
   const std::string sub = files.makeFolder("sub");
-  auto* edit = window->findChild<QLineEdit*>(QStringLiteral("newFile"));
+  auto* edit = window->findChild<QLineEdit*>(QStringLiteral("fileSpec"));
   edit->setText(QString::fromStdString(sub.substr(0, sub.size() - 1)));
-  window->addButtonClick();
+  window->files().addTypedSpecification();
   const std::string list = write("list.txt", "a.txt\r\n\r\nb*.txt\n");
   dialogs.chosenFiles = {QString::fromStdString(list)};
-  window->loadFromFileButtonClick();
+  window->files().loadListFiles();
   const std::vector<std::string> expected{sub + "*.*", "a.txt", "", "b*.txt"};
   EXPECT_EQ(window->document().fileList, expected);
   EXPECT_EQ(window->statusText(), QStringLiteral("Welcome to Tessik!"));
   // Clicking copies the last selected row into the edit.
-  window->fileListBox().item(1)->setSelected(true);
-  window->fileListBox().item(3)->setSelected(true);
-  window->fileListClick();
+  window->files().fileList().item(1)->setSelected(true);
+  window->files().fileList().item(3)->setSelected(true);
+  window->files().copySelectedToEdit();
   EXPECT_EQ(edit->text(), QStringLiteral("b*.txt"));
   // Viewing a row no program opens says so, row by row.
-  window->openDocument = [](const QString&) { return false; };
-  window->viewButtonClick();
+  window->files().openDocument = [](const QString&) { return false; };
+  window->files().viewSelectedFiles();
   EXPECT_EQ(dialogs.errors, (std::vector<QString>{QStringLiteral("No association for a.txt"),
                                                   QStringLiteral("No association for b*.txt")}));
   // Dragging the first row below the last moves it to the end.
-  QAbstractItemModel* rows = window->fileListBox().model();
+  QAbstractItemModel* rows = window->files().fileList().model();
   ASSERT_TRUE(rows->moveRow(QModelIndex(), 0, QModelIndex(), rows->rowCount()));
   EXPECT_EQ(window->document().fileList,
             (std::vector<std::string>{"a.txt", "", "b*.txt", sub + "*.*"}));
   dialogs.savePath = QString::fromStdString(files / "saved.txt");
-  window->saveToFileButtonClick();
+  window->files().saveFileList();
   EXPECT_EQ(testing::readFile(files / "saved.txt"), "a.txt\r\n\r\nb*.txt\r\n" + sub + "*.*\r\n");
   // A list file that cannot be read is reported, naming it.
   dialogs.chosenFiles = {QString::fromStdString(files / "missing.txt")};
-  window->loadFromFileButtonClick();
+  window->files().loadListFiles();
   ASSERT_EQ(dialogs.errors.size(), 3u);
   EXPECT_TRUE(dialogs.errors[2].contains(QStringLiteral("missing.txt")));
 }

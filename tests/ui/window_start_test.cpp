@@ -6,7 +6,7 @@
 #include "shell/settings.h"
 #include "support/temp_folder.h"
 #include "ui/main_window.h"
-#include "ui_test_support.h"
+#include "ui/support/window_test.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -18,19 +18,11 @@
 namespace tessik {
 namespace {
 
-class WindowStartTest : public testing::UiTest {
+class WindowStartTest : public testing::WindowTest {
 protected:
-  void TearDown() override {
-    window.reset();
-    UiTest::TearDown();
-  }
-  void openWindow() {
-    window = std::make_unique<TMainWindow>(controller, dialogs);
-    window->show();
-    window->afterCreate();
-  }
-  QLineEdit& fileSpec() { return *window->findChild<QLineEdit*>(QStringLiteral("newFile")); }
-  void waitForRuns() { QTRY_VERIFY_WITH_TIMEOUT(controller.runCount == 0, 20000); }
+  // Each test opens the window itself, once the settings it starts from are written.
+  void SetUp() override { UiTest::SetUp(); }
+  QLineEdit& fileSpec() { return *window->findChild<QLineEdit*>(QStringLiteral("fileSpec")); }
   /// tessik-gui with `arguments` in the test's folder; its exit status.
   int runProgram(const QStringList& arguments, QByteArray* errors = nullptr) {
     QProcess gui;
@@ -47,9 +39,6 @@ protected:
   }
 
   testing::TempFolder files;
-  TRunController controller;
-  testing::FakeDialogs dialogs;
-  std::unique_ptr<TMainWindow> window;
 };
 
 TEST_F(WindowStartTest, TheFilePatternAndTheHistoryAreReadAtStartAndSavedAtTheEnd) {
@@ -72,7 +61,7 @@ TEST_F(WindowStartTest, TheFilePatternAndTheHistoryAreReadAtStartAndSavedAtTheEn
 
   // Changes live in memory until the window ends.
   fileSpec().setText(QStringLiteral("/srv/*.log"));
-  window->listCommands().history.add(second);
+  window->listFiles().commands().history.add(second);
   TWindowSettings meanwhile;
   ASSERT_TRUE(loadSettings(meanwhile));
   EXPECT_EQ(meanwhile.fileSpec, stored.fileSpec);
@@ -93,7 +82,7 @@ TEST_F(WindowStartTest, TheListOptionsOfTessikBuildTheWindowsList) {
   openWindow();
   const std::string input = files.write("a.txt", "abc\n");
   const std::string saved = files / "built.fll";
-  window->processCommandLine(
+  window->commandLine().process(
       {"--add=5", "--text=unix", "--in-place", "--save=" + saved, input, "/G"});
   EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().toStdString();
   waitForRuns();
@@ -109,7 +98,7 @@ TEST_F(WindowStartTest, TheListOptionsOfTessikBuildTheWindowsList) {
 TEST_F(WindowStartTest, TheTerminalsOptionsAreRefusedAndNothingRuns) {
   openWindow();
   const std::string input = files.write("a.txt", "abc\n");
-  window->processCommandLine({"--stdio", "--add=5", "--save=" + (files / "x.fll"), input, "/G"});
+  window->commandLine().process({"--stdio", "--add=5", "--save=" + (files / "x.fll"), input, "/G"});
   EXPECT_EQ(controller.runCount, 0);
   ASSERT_EQ(dialogs.errors.size(), 1u);
   EXPECT_TRUE(dialogs.errors[0].startsWith("--stdio cannot be used in the window"))
@@ -121,7 +110,7 @@ TEST_F(WindowStartTest, TheTerminalsOptionsAreRefusedAndNothingRuns) {
 
 TEST_F(WindowStartTest, AListThatCannotBeReadIsToldOnce) {
   openWindow();
-  window->processCommandLine({"/F=" + (files / "missing.fll")});
+  window->commandLine().process({"/F=" + (files / "missing.fll")});
   ASSERT_EQ(dialogs.errors.size(), 1u);
   EXPECT_TRUE(dialogs.errors[0].contains("missing.fll")) << dialogs.errors[0].toStdString();
   EXPECT_EQ(controller.runCount, 0);

@@ -23,19 +23,19 @@ class TFileLabel;
 /// A run's progress window: the file being processed, the file and task bars, the counts, a
 /// status line, Cancel (OK once the run has ended) and the error list, shown from the first
 /// error on. Closing it only hides it; it outlives its run.
-class TTstatusForm : public QWidget {
+class TStatusWindow : public QWidget {
   Q_OBJECT
 
 public:
-  /// The designed size, and the part of its height the error area takes.
+  /// The window's size at a 13-pixel font, and the part of its height the error area takes.
   static constexpr int kWidth = 392;
   static constexpr int kHeight = 271;
   static constexpr int kErrorAreaHeight = 114;
 
-  explicit TTstatusForm(QWidget* parent = nullptr);
+  explicit TStatusWindow(QWidget* parent = nullptr);
 
   /// The run that drives the window; null once the run has finished.
-  TProgressSink* runThread = nullptr;
+  TProgressSink* drivingRun = nullptr;
 
   void showStatus(const QString& text);
   void showFile(const QString& file, int taskPercent);
@@ -51,7 +51,7 @@ public:
   int errorAreaHeight() const;
   int errorCount() const { return errorList.errorCount(); }
   bool cancelIsOk() const { return okKind; }
-  TFileLabel& fileLabel() const { return *filename; }
+  TFileLabel& fileLabel() const { return *currentFile; }
   QPlainTextEdit& errorBox() const { return *errors; }
   QPushButton& button() const { return *cancelButton; }
   QString statusText() const;
@@ -60,7 +60,7 @@ public:
   int taskPercent() const;
 
 public slots:
-  void cancelButtonClick();
+  void cancelOrClose();
 
 protected:
   void closeEvent(QCloseEvent* event) override;
@@ -68,10 +68,10 @@ protected:
 
 private:
   QLabel* label(const QString& text, QRect bounds, Qt::Alignment alignment = Qt::AlignLeft);
-  /// A designed rectangle at the window's scale.
-  QRect designed(QRect bounds) const;
+  /// A rectangle of the 13-pixel layout at the window's scale.
+  QRect scaled(QRect bounds) const;
 
-  TFileLabel* filename = nullptr;
+  TFileLabel* currentFile = nullptr;
   QLabel* processedCount = nullptr;
   QLabel* skippedCount = nullptr;
   QProgressBar* fileProgress = nullptr;
@@ -87,21 +87,21 @@ private:
 
 /// The status windows of the program's runs. A new run's window closes (deletes) every window
 /// whose run has finished; the others stay.
-class TStatusForms {
+class TStatusWindows {
 public:
-  TStatusForms() = default;
-  ~TStatusForms();
-  TStatusForms(const TStatusForms&) = delete;
-  TStatusForms& operator=(const TStatusForms&) = delete;
+  TStatusWindows() = default;
+  ~TStatusWindows();
+  TStatusWindows(const TStatusWindows&) = delete;
+  TStatusWindows& operator=(const TStatusWindows&) = delete;
 
   /// The display of a new run, in a new window shown at once; questions go to `dialogs`.
   std::unique_ptr<TRunDisplay> newRunDisplay(TDialogs& dialogs);
   /// The windows still open (shown or hidden), oldest first.
-  std::vector<TTstatusForm*> forms() const;
+  std::vector<TStatusWindow*> windows() const;
   void closeFinished();
 
 private:
-  std::vector<QPointer<TTstatusForm>> forms_;
+  std::vector<QPointer<TStatusWindow>> windows_;
 };
 
 } // namespace tessik

@@ -1,11 +1,11 @@
-#include "ui/status_form.h"
+#include "ui/status_window.h"
 
 #include "engine/progress_sink.h"
 #include "ui/dialogs.h"
 #include "ui/file_label.h"
+#include "ui/file_name_text.h"
 
 #include <QCloseEvent>
-#include <QFile>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
@@ -23,99 +23,89 @@ namespace {
 
 constexpr int kStatusBarHeight = 19;
 
-QString fileText(const std::string& bytes) {
-  return QFile::decodeName(QByteArray::fromStdString(bytes));
-}
-
 /// The run's side of a status window: forwards to the window while it exists (the user may close
 /// it, which only hides it) and leaves it open when the run ends.
-class TStatusFormDisplay : public TRunDisplay {
+class TStatusWindowDisplay : public TRunDisplay {
 public:
-  TStatusFormDisplay(TTstatusForm* form, TDialogs& dialogs) : form(form), dialogs(dialogs) {}
+  TStatusWindowDisplay(TStatusWindow* statusWindow, TDialogs& dialogs)
+      : statusWindow(statusWindow), dialogs(dialogs) {}
 
   void attachRun(TProgressSink* run) override {
     TRunDisplay::attachRun(run);
-    if (form) {
-      form->runThread = run;
+    if (statusWindow) {
+      statusWindow->drivingRun = run;
     }
   }
   void showStatus(const std::string& text) override {
-    if (form) {
-      form->showStatus(fileText(text));
+    if (statusWindow) {
+      statusWindow->showStatus(fromFileName(text));
     }
   }
   void showFile(const std::string& file, std::int32_t taskPercent) override {
-    if (form) {
-      form->showFile(fileText(file), taskPercent);
+    if (statusWindow) {
+      statusWindow->showFile(fromFileName(file), taskPercent);
     }
   }
   void showFileProgress(std::int32_t percent) override {
-    if (form) {
-      form->showFileProgress(percent);
+    if (statusWindow) {
+      statusWindow->showFileProgress(percent);
     }
   }
   void showProcessed(std::int32_t count) override {
-    if (form) {
-      form->showProcessed(count);
+    if (statusWindow) {
+      statusWindow->showProcessed(count);
     }
   }
   void showSkipped(std::int32_t count) override {
-    if (form) {
-      form->showSkipped(count);
+    if (statusWindow) {
+      statusWindow->showSkipped(count);
     }
   }
   std::int16_t askQuestion(const std::string& question) override {
-    switch (dialogs.ask(fileText(question), TQuestionIcon::Confirmation)) {
-    case TAnswer::Yes:
-      return kAnswerYes;
-    case TAnswer::No:
-      return kAnswerNo;
-    default:
-      return kAnswerCancel;
-    }
+    return answerCode(dialogs.ask(fromFileName(question), TQuestionIcon::Confirmation));
   }
   void addErrorLine(std::string_view text) override {
-    if (form) {
-      form->addErrorLine(text);
+    if (statusWindow) {
+      statusWindow->addErrorLine(text);
     }
   }
   void addNoticeLine(const std::string& text) override { showStatus(text); }
   void runFinished() override {
     TRunDisplay::runFinished();
-    if (form) {
-      form->finished();
+    if (statusWindow) {
+      statusWindow->finished();
     }
   }
   void close() override {
-    if (form) {
-      form->close();
+    if (statusWindow) {
+      statusWindow->close();
     }
   }
 
 private:
-  QPointer<TTstatusForm> form;
+  QPointer<TStatusWindow> statusWindow;
   TDialogs& dialogs;
 };
 
 } // namespace
 
-TTstatusForm::TTstatusForm(QWidget* parent) : QWidget(parent, Qt::Dialog) {
-  setObjectName(QStringLiteral("statusForm"));
+TStatusWindow::TStatusWindow(QWidget* parent) : QWidget(parent, Qt::Dialog) {
+  setObjectName(QStringLiteral("statusWindow"));
   setWindowTitle(QStringLiteral("Tessik: Processing files..."));
   // The system menu (close) only: no minimise or maximise.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
-  // The designed sizes are for a smaller font than the desktop's: the whole window grows by the
+  // The layout's sizes are for a smaller font than the desktop's: the whole window grows by the
   // ratio the labels need, so every text fits and the proportions stay.
   const QFontMetrics metrics(font());
   scale = std::max({1.0, metrics.horizontalAdvance(QStringLiteral("Files processed:")) / 74.0,
                     metrics.height() / 13.0});
 
   label(QStringLiteral("Processing file:"), {13, 8, 71, 13}, Qt::AlignRight);
-  filename = new TFileLabel(this);
-  filename->setObjectName(QStringLiteral("filename"));
-  filename->setGeometry(designed({88, 8, 289, 13}));
+  currentFile = new TFileLabel(this);
+  currentFile->setObjectName(QStringLiteral("currentFile"));
+  currentFile->setGeometry(scaled({88, 8, 289, 13}));
   label(QStringLiteral("Files processed:"), {8, 26, 76, 13}, Qt::AlignRight);
   processedCount = label(QStringLiteral("0"), {88, 26, 89, 13});
   processedCount->setObjectName(QStringLiteral("processedCount"));
@@ -125,11 +115,11 @@ TTstatusForm::TTstatusForm(QWidget* parent) : QWidget(parent, Qt::Dialog) {
   label(QStringLiteral("File"), {8, 72, 16, 13});
   fileProgress = new QProgressBar(this);
   fileProgress->setObjectName(QStringLiteral("fileProgress"));
-  fileProgress->setGeometry(designed({40, 72, 241, 12}));
+  fileProgress->setGeometry(scaled({40, 72, 241, 12}));
   label(QStringLiteral("Task"), {8, 88, 24, 13});
   taskProgress = new QProgressBar(this);
   taskProgress->setObjectName(QStringLiteral("taskProgress"));
-  taskProgress->setGeometry(designed({40, 88, 241, 12}));
+  taskProgress->setGeometry(scaled({40, 88, 241, 12}));
   for (QProgressBar* bar : {fileProgress, taskProgress}) {
     bar->setRange(0, 100);
     bar->setValue(0);
@@ -137,13 +127,13 @@ TTstatusForm::TTstatusForm(QWidget* parent) : QWidget(parent, Qt::Dialog) {
   }
   cancelButton = new QPushButton(QStringLiteral("&Cancel"), this);
   cancelButton->setObjectName(QStringLiteral("cancelButton"));
-  cancelButton->setGeometry(designed({288, 72, 88, 25}));
+  cancelButton->setGeometry(scaled({288, 72, 88, 25}));
   cancelButton->setDefault(true);
-  connect(cancelButton, &QPushButton::clicked, this, &TTstatusForm::cancelButtonClick);
+  connect(cancelButton, &QPushButton::clicked, this, &TStatusWindow::cancelOrClose);
 
   errors = new QPlainTextEdit(this);
   errors->setObjectName(QStringLiteral("errors"));
-  errors->setGeometry(designed({8, 128, 369, 89}));
+  errors->setGeometry(scaled({8, 128, 369, 89}));
   errors->setReadOnly(true);
   errors->setLineWrapMode(QPlainTextEdit::NoWrap);
   errors->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -157,57 +147,57 @@ TTstatusForm::TTstatusForm(QWidget* parent) : QWidget(parent, Qt::Dialog) {
   statusBar->setObjectName(QStringLiteral("statusBar"));
   statusBar->setSizeGripEnabled(false);
 
-  // Without errors the window is the designed one less its error area.
-  setFixedSize(designed({0, 0, kWidth, kHeight - kErrorAreaHeight}).size());
+  // Without errors the window is the layout's less its error area.
+  setFixedSize(scaled({0, 0, kWidth, kHeight - kErrorAreaHeight}).size());
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     move(screen->availableGeometry().center() - rect().center());
   }
 }
 
-QLabel* TTstatusForm::label(const QString& text, QRect bounds, Qt::Alignment alignment) {
+QLabel* TStatusWindow::label(const QString& text, QRect bounds, Qt::Alignment alignment) {
   auto* l = new QLabel(text, this);
-  l->setGeometry(designed(bounds));
+  l->setGeometry(scaled(bounds));
   l->setAlignment(alignment | Qt::AlignVCenter);
   return l;
 }
 
-QRect TTstatusForm::designed(QRect bounds) const {
+QRect TStatusWindow::scaled(QRect bounds) const {
   const auto scaled = [this](int value) { return static_cast<int>(value * scale + 0.5); };
   return {scaled(bounds.x()), scaled(bounds.y()), scaled(bounds.width()), scaled(bounds.height())};
 }
 
-int TTstatusForm::errorAreaHeight() const {
-  return designed({0, 0, 0, kErrorAreaHeight}).height();
+int TStatusWindow::errorAreaHeight() const {
+  return scaled({0, 0, 0, kErrorAreaHeight}).height();
 }
 
-void TTstatusForm::resizeEvent(QResizeEvent* event) {
+void TStatusWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  const int barHeight = designed({0, 0, 0, kStatusBarHeight}).height();
+  const int barHeight = scaled({0, 0, 0, kStatusBarHeight}).height();
   statusBar->setGeometry(0, height() - barHeight, width(), barHeight);
 }
 
-void TTstatusForm::showStatus(const QString& text) {
+void TStatusWindow::showStatus(const QString& text) {
   statusBar->showMessage(text);
 }
 
-void TTstatusForm::showFile(const QString& file, int percent) {
-  filename->setFileName(file);
+void TStatusWindow::showFile(const QString& file, int percent) {
+  currentFile->setFileName(file);
   taskProgress->setValue(percent);
 }
 
-void TTstatusForm::showFileProgress(int percent) {
+void TStatusWindow::showFileProgress(int percent) {
   fileProgress->setValue(percent);
 }
 
-void TTstatusForm::showProcessed(int count) {
+void TStatusWindow::showProcessed(int count) {
   processedCount->setText(QString::number(count));
 }
 
-void TTstatusForm::showSkipped(int count) {
+void TStatusWindow::showSkipped(int count) {
   skippedCount->setText(QString::number(count));
 }
 
-void TTstatusForm::addErrorLine(std::string_view text) {
+void TStatusWindow::addErrorLine(std::string_view text) {
   const TStatusErrorList::Addition addition = errorList.addErrorLine(text);
   if (addition.firstError) {
     setFixedSize(width(), height() + errorAreaHeight());
@@ -215,79 +205,79 @@ void TTstatusForm::addErrorLine(std::string_view text) {
     errorsLabel->show();
   }
   for (const std::string& line : addition.lines) {
-    errors->appendPlainText(fileText(line));
+    errors->appendPlainText(fromFileName(line));
   }
 }
 
-void TTstatusForm::finished() {
+void TStatusWindow::finished() {
   okKind = true;
   cancelButton->setText(QStringLiteral("&OK"));
-  runThread = nullptr;
+  drivingRun = nullptr;
 }
 
-void TTstatusForm::cancelButtonClick() {
+void TStatusWindow::cancelOrClose() {
   if (!okKind) {
-    if (runThread) {
-      runThread->cancel();
+    if (drivingRun) {
+      drivingRun->cancel();
     }
     return;
   }
   close();
 }
 
-void TTstatusForm::closeEvent(QCloseEvent* event) {
+void TStatusWindow::closeEvent(QCloseEvent* event) {
   // Closing only hides the window (it is not deleted): the next run closes it for good once its
   // run is over.
   event->accept();
 }
 
-QString TTstatusForm::statusText() const {
+QString TStatusWindow::statusText() const {
   return statusBar->currentMessage();
 }
 
-int TTstatusForm::processed() const {
+int TStatusWindow::processed() const {
   return processedCount->text().toInt();
 }
 
-int TTstatusForm::skipped() const {
+int TStatusWindow::skipped() const {
   return skippedCount->text().toInt();
 }
 
-int TTstatusForm::taskPercent() const {
+int TStatusWindow::taskPercent() const {
   return taskProgress->value();
 }
 
-TStatusForms::~TStatusForms() {
-  for (const QPointer<TTstatusForm>& form : forms_) {
-    delete form.data();
+TStatusWindows::~TStatusWindows() {
+  for (const QPointer<TStatusWindow>& statusWindow : windows_) {
+    delete statusWindow.data();
   }
 }
 
-std::unique_ptr<TRunDisplay> TStatusForms::newRunDisplay(TDialogs& dialogs) {
+std::unique_ptr<TRunDisplay> TStatusWindows::newRunDisplay(TDialogs& dialogs) {
   closeFinished();
-  auto* form = new TTstatusForm;
-  forms_.emplace_back(form);
-  form->show();
-  return std::make_unique<TStatusFormDisplay>(form, dialogs);
+  auto* statusWindow = new TStatusWindow;
+  windows_.emplace_back(statusWindow);
+  statusWindow->show();
+  return std::make_unique<TStatusWindowDisplay>(statusWindow, dialogs);
 }
 
-std::vector<TTstatusForm*> TStatusForms::forms() const {
-  std::vector<TTstatusForm*> open;
-  for (const QPointer<TTstatusForm>& form : forms_) {
-    if (form) {
-      open.push_back(form.data());
+std::vector<TStatusWindow*> TStatusWindows::windows() const {
+  std::vector<TStatusWindow*> open;
+  for (const QPointer<TStatusWindow>& statusWindow : windows_) {
+    if (statusWindow) {
+      open.push_back(statusWindow.data());
     }
   }
   return open;
 }
 
-void TStatusForms::closeFinished() {
-  std::erase_if(forms_, [](const QPointer<TTstatusForm>& form) {
-    if (form && form->runThread == nullptr) {
-      delete form.data();
+void TStatusWindows::closeFinished() {
+  std::erase_if(windows_, [](const QPointer<TStatusWindow>& statusWindow) {
+    if (statusWindow && statusWindow->drivingRun == nullptr) {
+      delete statusWindow.data();
       return true;
     }
-    return !form;
+    return !statusWindow;
   });
 }
 
