@@ -116,6 +116,15 @@ void TFilePieces::beginFile() {
 bool TFilePieces::takeWholeInput(const TPositionalInput& input) {
   if (helpers_.empty() || input.size() < 4 * pieceSize_)
     return false;
+  const std::uint64_t firstEnd = boundaryFrom(input, 1);
+  if (firstEnd > kFirstLineLimit)
+    return false;
+  firstLine_.resize(static_cast<std::size_t>(firstEnd));
+  firstLine_.resize(input.readAt(0, firstLine_.data(), firstLine_.size()));
+  // After a lone CR the conversions would wait for the next byte, which in a piece is not the
+  // file's.
+  if (firstLine_.empty() || firstLine_.back() != '\n')
+    return false;
   whole_ = &input;
   return true;
 }
@@ -185,9 +194,18 @@ void TFilePieces::convert(THelper& helper, const TPositionalInput& input, TPiece
     if (format_)
       chain.setTextFormat(*format_);
     chain.beginFile();
-    if (piece.firstLine > 1)
-      chain.setFirstLine(piece.firstLine);
     chain.openOutput(inputName_);
+    if (piece.start > 0) {
+      // What the file's first line teaches the conversions; its result and reports are the
+      // first piece's.
+      helper.collector->text = nullptr;
+      helper.sink->piece = nullptr;
+      chain.write(firstLine_);
+      helper.collector->text = &piece.text;
+      helper.sink->piece = &piece;
+      // Not known yet: a piece that reports anything goes again once it is.
+      chain.setFirstLine(piece.firstLine > 0 ? piece.firstLine : 2);
+    }
     std::string buffer(
         static_cast<std::size_t>(std::min<std::uint64_t>(kFeedSize, piece.end - piece.start)),
         '\0');

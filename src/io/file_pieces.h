@@ -24,14 +24,19 @@ class TPieceCollector;
 /// Offered the whole input (a regular file of at least four pieces), it cuts it at line ends
 /// into pieces of about kPieceSize, converts each through a helper on a thread of its own and
 /// writes the results in file order behind the chain's own conversions (writeConverted), which
-/// see no text: the bytes are those of one chain. Every helper hears the input's name and text
-/// format as the chain does; what a helper reports goes to the chain in file order, and a piece
-/// that reported anything is converted again once the number of its first line is known, so that
-/// messages name the whole file's lines. Smaller files and pipes pass to the chain's conversions
-/// as usual. At most two pieces per helper are held at once, whatever the file's size.
+/// see no text: the bytes are those of one chain. What a conversion learns from an input's first
+/// line (the kind of its line ends, a byte order mark) each helper learns too: it converts the
+/// file's first line before its piece and drops what that gives, so a file whose first line is
+/// longer than kFirstLineLimit, or does not end in an LF, stays in one piece. Every helper hears
+/// the input's name and text format as the chain does; what a helper reports goes to the chain in
+/// file order, and a piece that reported anything is converted again once the number of its first
+/// line is known, so that messages name the whole file's lines. Smaller files and pipes pass to the
+/// chain's conversions as usual. At most two pieces per helper are held at once, whatever the
+/// file's size.
 class TFilePieces : public TFilter {
 public:
   static constexpr std::uint64_t kPieceSize = std::uint64_t{2} << 20;
+  static constexpr std::uint64_t kFirstLineLimit = std::uint64_t{1} << 16;
 
   /// `pieceSize`: about how large each piece is; a file is cut from four pieces on.
   TFilePieces(std::unique_ptr<TFilter> next, std::vector<std::unique_ptr<TFilter>> helpers,
@@ -84,6 +89,7 @@ private:
   std::uint64_t pieceSize_;
   std::string inputName_;
   std::optional<TTextFormat> format_;
+  std::string firstLine_; // of the input offered whole, with its line end
   const TPositionalInput* whole_ = nullptr;
 
   TMutex mutex_;

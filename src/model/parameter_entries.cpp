@@ -534,9 +534,10 @@ TLineWork TEOLObject::lineWork() const {
   // Detected line ends and fixed-length records go across lines.
   if (convertFrom < 0 || convertFrom > 2)
     return TLineWork::AcrossLines;
-  // Stray line-end characters taken away join lines; no line ends at all join every line.
-  return !removeBad && convertTo >= 0 && convertTo <= 2 ? TLineWork::KeepsLineEnds
-                                                        : TLineWork::MovesLineEnds;
+  // Stray line-end characters taken away join lines, no line ends join every line, and a lone
+  // CR made of an LF waits in the conversions behind for the byte after it.
+  return !removeBad && (convertTo == 0 || convertTo == 2) ? TLineWork::KeepsLineEnds
+                                                          : TLineWork::MovesLineEnds;
 }
 
 Next TSearchObject::buildFilters(Next next, const TChainContext& context) {

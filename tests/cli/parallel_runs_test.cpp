@@ -291,7 +291,7 @@ TEST_F(ParallelRuns, ALargeFileInPiecesOnAllCoresIsByteForByteOneChainsResult) {
   std::string big;
   for (int i = 0; big.size() < (std::size_t{12} << 20); ++i) {
     big += "line " + std::to_string(i) + " caf\xC3\xA9 \xE9t\xE9\t  ";
-    big += i % 5000 == 0 ? std::string(70000, 'x') : std::string();
+    big += i % 5000 == 4999 ? std::string(70000, 'x') : std::string();
     big += i % 4 == 0 ? "\r\n" : i % 4 == 1 ? "\n" : i % 4 == 2 ? "\r" : "  \r\n";
   }
   for (const std::vector<std::string>& list :

@@ -85,7 +85,8 @@ TEST(FilePieces, PiecesCutAtEveryKindOfLineEndGiveTheBytesAndMessagesOfOneChain)
   std::mt19937 random(5);
   const std::string_view ends[] = {"\n", "\r\n", "\r", "\n\n", "\r\r\n"};
   for (int round = 0; round < 12; ++round) {
-    std::string input;
+    // The first line ends in an LF, or the file stays in one piece.
+    std::string input = round % 2 ? "a first line that is long\n" : "\n";
     const int lines = 20 + static_cast<int>(random() % 60);
     for (int i = 0; i < lines; ++i) {
       input += std::string(random() % 20, static_cast<char>('a' + random() % 26));
@@ -124,11 +125,13 @@ TEST(FilePieces, NoPieceBeginsWithWhatReadsAsAByteOrderMark) {
   EXPECT_EQ(TFilePieces::boundaryFrom(whole, 22), whole.size());
 }
 
-TEST(FilePieces, ASmallInputGoesThroughTheChainItself) {
-  const std::string input = "short\ninput\n";
-  const TRun run = inPieces(input, 4, 2);
-  EXPECT_FALSE(run.split);
-  EXPECT_EQ(run.text, oneChain(input).text);
+TEST(FilePieces, ASmallFileOrOneWhoseFirstLineEndsInACRGoesThroughTheChainItself) {
+  for (const std::string input : {"short\ninput\n", "first\r\nsecond\nthird\nfourth\n",
+                                  "a lone CR\rthen\nmore\nlines\nof\ntext\n"}) {
+    const TRun run = inPieces(input, 4, 2);
+    EXPECT_EQ(run.split, input.starts_with("first")) << input;
+    EXPECT_EQ(run.text, oneChain(input).text);
+  }
 }
 
 } // namespace

@@ -37,31 +37,52 @@ std::vector<std::size_t> lineBoundaries(std::string_view text) {
   return cuts;
 }
 
+// The tail of the chains: keeps what it is given while `into` is set.
+class TKeptOutput : public TFilter {
+public:
+  bool write(std::string_view chunk) override {
+    if (into)
+      into->append(chunk);
+    return true;
+  }
+  std::string* into = nullptr;
+};
+
 // The entries' filters (the first in front) over `pieces`, each piece an input of its own, as
-// the helpers of a split file convert them; the results joined.
+// the helpers of a split file convert them (a piece after the first behind the text's first
+// line, whose result is dropped); the results joined.
 std::string convertPieces(const std::vector<TListObject*>& entries, TTextMode mode,
                           const std::vector<std::string_view>& pieces) {
   TChainContext context;
   context.textMode = mode;
-  testing::ChainOutput output;
-  std::unique_ptr<TFilter> chain = std::make_unique<testing::TRecordingOutput>(output);
+  std::string output;
+  auto tail = std::make_unique<TKeptOutput>();
+  TKeptOutput& kept = *tail;
+  std::unique_ptr<TFilter> chain = std::move(tail);
   for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry)
     chain = (*entry)->buildFilters(std::move(chain), context);
   TSilentProgressSink sink;
   chain->attachProgress(&sink);
   chain->beginRun();
   const TTextFormat format = detectTextFormat(kSample, true);
-  for (std::string_view piece : pieces) {
+  const std::string_view firstLine =
+      std::string_view(kSample).substr(0, lineBoundaries(kSample)[0]);
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
     chain->setInputName("/data/input.txt");
     if (mode == TTextMode::Detect)
       chain->setTextFormat(format);
     chain->beginFile();
     chain->openOutput("/data/input.txt");
-    chain->write(piece);
+    if (i > 0) {
+      kept.into = nullptr;
+      chain->write(firstLine);
+    }
+    kept.into = &output;
+    chain->write(pieces[i]);
     chain->endOfFile(false);
   }
   chain->endRun();
-  return output.text();
+  return output;
 }
 
 // False when some cut at a line boundary changes the bytes.
@@ -71,8 +92,11 @@ bool sameInPieces(const std::vector<TListObject*>& entry, TTextMode mode, std::s
   std::size_t start = 0;
   const std::string_view text(kSample);
   for (std::size_t cut : lineBoundaries(text)) {
-    if (convertPieces(entry, mode, {text.substr(0, cut), text.substr(cut)}) != whole) {
-      where = "cut at " + std::to_string(cut);
+    if (const std::string pieces =
+            convertPieces(entry, mode, {text.substr(0, cut), text.substr(cut)});
+        pieces != whole) {
+      where = "cut at " + std::to_string(cut) + ": " + ::testing::PrintToString(pieces) +
+              " against " + ::testing::PrintToString(whole);
       return false;
     }
     lines.push_back(text.substr(start, cut - start));
@@ -153,13 +177,13 @@ TEST(LineWork, EveryEntrySoMarkedGivesTheSameBytesCutAtAnyLineEnd) {
 }
 
 TEST(LineWork, TheCheckTellsAConversionAcrossLinesApart) {
-  // Line numbers, text at the start of the file and sentence case carry state across lines.
+  // Line numbers, text at the end of the file and hex encoding carry state across lines.
   TMemorySettingsStore settings;
   TLineNumberObject numbers(settings);
-  TStringObject fileStart(1, settings);
-  fileStart.text = "head";
-  TDescriptionObject sentences(8);
-  for (TListObject* entry : std::initializer_list<TListObject*>{&numbers, &fileStart, &sentences}) {
+  TStringObject fileEnd(2, settings);
+  fileEnd.text = "tail";
+  TDescriptionObject hex(21);
+  for (TListObject* entry : std::initializer_list<TListObject*>{&numbers, &fileEnd, &hex}) {
     std::string where;
     EXPECT_EQ(entry->lineWork(), TLineWork::AcrossLines) << entry->title();
     EXPECT_FALSE(sameInPieces({entry}, TTextMode::Windows, where)) << entry->title();
