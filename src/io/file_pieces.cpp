@@ -23,10 +23,14 @@ std::int64_t countLineEnds(std::string_view bytes, bool& crPending) {
     ++count;
   if (!bytes.empty())
     crPending = false;
-  if (std::memchr(bytes.data(), '\r', bytes.size()) != nullptr) {
-    for (std::size_t i = 0; i + 1 < bytes.size(); ++i)
-      count += bytes[i] == '\r' && bytes[i + 1] != '\n';
-    crPending = bytes.back() == '\r';
+  const char* const end = bytes.data() + bytes.size();
+  for (const char* cr = bytes.data();
+       (cr = static_cast<const char*>(std::memchr(cr, '\r', static_cast<std::size_t>(end - cr))));
+       ++cr) {
+    if (cr + 1 == end)
+      crPending = true;
+    else if (cr[1] != '\n')
+      ++count;
   }
   return count;
 }
@@ -181,6 +185,7 @@ std::uint64_t TFilePieces::boundaryFrom(const TPositionalInput& input, std::uint
 
 void TFilePieces::convert(THelper& helper, const TPositionalInput& input, TPiece& piece) {
   piece.text.clear();
+  piece.text.reserve(static_cast<std::size_t>(piece.end - piece.start) + kFeedSize);
   piece.reports.clear();
   piece.lines = 0;
   piece.written = true;
@@ -296,6 +301,10 @@ bool TFilePieces::convertInPieces(const TPositionalInput& input) {
       {
         const TLock lock(mutex_);
         pieces_.push_back(TPiece{cut, end, cut == 0 ? 1 : 0});
+        if (!spare_.empty()) {
+          pieces_.back().text = std::move(spare_.back());
+          spare_.pop_back();
+        }
         queue_.push_back(&pieces_.back());
       }
       changed_.notifyAll();
@@ -352,6 +361,10 @@ bool TFilePieces::convertInPieces(const TPositionalInput& input) {
         progress->addNotice(report.text);
     }
     written = oldest.written && nextFilter->writeConverted(oldest.text);
+    {
+      const TLock lock(mutex_);
+      spare_.push_back(std::move(oldest.text));
+    }
     nextLine += oldest.lines;
     done = oldest.end;
     if (progress) {
@@ -370,6 +383,7 @@ bool TFilePieces::convertInPieces(const TPositionalInput& input) {
     const TLock lock(mutex_);
     pieces_.clear();
     queue_.clear();
+    spare_.clear();
   }
   if (failure)
     std::rethrow_exception(failure);

@@ -96,6 +96,8 @@ private:
   TCondition changed_;
   std::deque<TPiece> pieces_ TSK_GUARDED_BY(mutex_); // cut and not yet written, in file order
   std::deque<TPiece*> queue_ TSK_GUARDED_BY(mutex_); // for the helpers
+  /// The buffers of pieces written, for the pieces to come: each is as large as a piece's result.
+  std::vector<std::string> spare_ TSK_GUARDED_BY(mutex_);
   bool stopping_ TSK_GUARDED_BY(mutex_) = false;
 };
 

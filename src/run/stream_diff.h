@@ -93,6 +93,8 @@ private:
   };
 
   void process(bool final);
+  /// Moves past the lines both sides share from where they stand, but for the last few.
+  void skipCommonLines();
   bool decideMode(bool final);
   void processBinary();
   bool fillBefore(std::size_t bytes, bool final);
@@ -139,7 +141,10 @@ private:
   std::size_t ringStart_ = 0, ringSize_ = 0;
 
   std::vector<Span> windowBefore_, windowAfter_;
-  std::unordered_map<std::string_view, std::size_t> firstAfter_;
+  /// The first line of windowAfter_ of each text, by a hash of it: slot i holds a line's index + 1
+  /// (0: empty); open addressing, so filling it allocates nothing once it has grown.
+  std::vector<std::uint32_t> firstAfter_;
+  std::vector<std::uint64_t> afterHashes_;
 };
 
 } // namespace tessik
