@@ -122,6 +122,10 @@ bool TFilter::writeConverted(std::string_view chunk) {
   return nextFilter ? nextFilter->writeConverted(chunk) : write(chunk);
 }
 
+TPieceObserver* TFilter::pieceObserver() {
+  return nextFilter ? nextFilter->pieceObserver() : nullptr;
+}
+
 void TFilter::setFirstLine(std::int64_t number) {
   if (nextFilter)
     nextFilter->setFirstLine(number);

@@ -12,6 +12,16 @@ namespace tessik {
 
 class TPositionalInput;
 class TProgressSink;
+
+/// Sees each piece of an input converted in pieces (TFilePieces) on the thread that converted
+/// it, at the same time as other pieces on other threads.
+class TPieceObserver {
+public:
+  virtual ~TPieceObserver() = default;
+  /// `converted` is what `input`'s bytes [start, end) became.
+  virtual void convertedPiece(const TPositionalInput& input, std::uint64_t start, std::uint64_t end,
+                              std::string_view converted) = 0;
+};
 struct TOpenedInput;
 
 /// One link of a filter chain. Text flows from the head to the tail in chunks through `write`;
@@ -67,6 +77,10 @@ public:
   /// chain): the conversions forward it as it is, and the first filter behind them that is no
   /// conversion (TConvertedJoin), or the tail, takes it as a write.
   virtual bool writeConverted(std::string_view chunk);
+  /// Asked by a filter that converts an input in pieces, after openOutput: what compares each
+  /// piece with its original as it is converted (a dry run's list of changes), or null; forwarded,
+  /// null at the tail.
+  virtual TPieceObserver* pieceObserver();
   /// Announced after beginFile when the input is a piece of a file that begins at line `number`
   /// of the whole (counted from 1), so that what the filters report names the whole file's lines;
   /// forwarded.

@@ -130,6 +130,7 @@ bool TFilePieces::takeWholeInput(const TPositionalInput& input) {
   if (firstLine_.empty() || firstLine_.back() != '\n')
     return false;
   whole_ = &input;
+  observer_ = nextFilter ? nextFilter->pieceObserver() : nullptr;
   return true;
 }
 
@@ -149,6 +150,7 @@ bool TFilePieces::endOfFile(bool interrupted) {
     written = convertInPieces(input);
   }
   whole_ = nullptr;
+  observer_ = nullptr;
   format_.reset();
   return TFilter::endOfFile(interrupted || cancelled()) && written;
 }
@@ -229,6 +231,8 @@ void TFilePieces::convert(THelper& helper, const TPositionalInput& input, TPiece
     if (crPending)
       ++piece.lines;
     piece.written = chain.endOfFile(false) && piece.written;
+    if (piece.written && observer_)
+      observer_->convertedPiece(input, piece.start, piece.end, piece.text);
   } catch (...) {
     piece.failure = std::current_exception();
   }

@@ -91,6 +91,7 @@ private:
   std::optional<TTextFormat> format_;
   std::string firstLine_; // of the input offered whole, with its line end
   const TPositionalInput* whole_ = nullptr;
+  TPieceObserver* observer_ = nullptr; // of the input offered whole
 
   TMutex mutex_;
   TCondition changed_;

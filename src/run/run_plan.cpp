@@ -121,10 +121,11 @@ TRunPlan TRunPlan::build(const TFilterListDocument& list, const TRunOptions& opt
 
   const TChainMode mode =
       options.ends == TRunEnds::Clipboard ? TChainMode::Clipboard : TChainMode::Normal;
-  if (mode == TChainMode::Normal && options.jobs > 1 && splitsAtLineEnds(list)) {
-    // A large file is cut at line ends and its pieces converted at once.
+  // A large file is cut at line ends and its pieces converted at once. A dry run always lists a
+  // large file's changes piece by piece, so that its count is the same with any number of jobs.
+  if (mode == TChainMode::Normal && (options.jobs > 1 || report) && splitsAtLineEnds(list)) {
     std::vector<std::unique_ptr<TFilter>> helpers;
-    for (int i = 0; i < options.jobs; ++i)
+    for (int i = 0; i < std::max(options.jobs, 1); ++i)
       if (std::unique_ptr<TFilter> helper = buildConversionChain(list, context))
         helpers.push_back(std::move(helper));
     plan.chain_ = buildPieceChain(list, context, std::move(helpers));

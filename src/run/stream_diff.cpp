@@ -98,7 +98,15 @@ TStreamDiff::~TStreamDiff() = default;
 
 void TStreamDiff::addText(Reading& reading, Side& side, std::string_view bytes, bool final) {
   if (!reading.decided) {
-    reading.held.append(bytes);
+    // The start alone tells, however the text came in; what comes at once is not held first.
+    if (reading.held.empty() && bytes.size() >= kWideProbe) {
+      reading.held.assign(bytes.substr(0, kWideProbe));
+      bytes.remove_prefix(kWideProbe);
+    } else {
+      const std::size_t taken = std::min(bytes.size(), kWideProbe - reading.held.size());
+      reading.held.append(bytes.substr(0, taken));
+      bytes.remove_prefix(taken);
+    }
     if (reading.held.size() < kWideProbe && !final)
       return;
     reading.decided = true;
@@ -111,7 +119,9 @@ void TStreamDiff::addText(Reading& reading, Side& side, std::string_view bytes, 
     }
     const std::string held = std::move(reading.held);
     reading.held.clear();
-    addText(reading, side, held, final);
+    addText(reading, side, held, final && bytes.empty());
+    if (!bytes.empty())
+      addText(reading, side, bytes, final);
     return;
   }
   if (!reading.decoder) {

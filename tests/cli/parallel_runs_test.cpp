@@ -299,6 +299,17 @@ TEST_F(ParallelRuns, ALargeFileInPiecesOnAllCoresIsByteForByteOneChainsResult) {
         std::vector<std::string>{"--drop-lines=7$", "/TS4"}}) {
     SCOPED_TRACE(list.front());
     many.write("big.txt", big);
+    // A dry run lists the same changes with any number of jobs.
+    std::vector<std::string> dry{"--dry-run", "big.txt"};
+    dry.insert(dry.end(), list.begin(), list.end());
+    dry.push_back("/G");
+    std::vector<std::string> dryOne = dry;
+    dryOne.insert(dryOne.begin(), "--jobs=1");
+    dry.insert(dry.begin(), "--jobs=8");
+    const ProgramResult listed = many.run(dry);
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_NE(listed.out.find("big.txt: "), std::string::npos) << listed.out;
+    EXPECT_EQ(listed.out, many.run(dryOne).out);
     std::vector<std::string> one{"--jobs=1", "/T", "big.txt"};
     one.insert(one.end(), list.begin(), list.end());
     one.push_back("/G");
