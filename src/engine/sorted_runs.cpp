@@ -1,6 +1,7 @@
 #include "engine/sorted_runs.h"
 
 #include "engine/chunk_size.h"
+#include "platform/address_space.h"
 #include "platform/file_system.h"
 #include "platform/write_all.h"
 
@@ -61,9 +62,10 @@ std::uint64_t sortMemoryBudget(std::int32_t megabytes) {
                  ? static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize) / 4
                  : std::uint64_t{256} << 20;
   }
-  rlimit limit{};
-  if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
-    budget = std::min<std::uint64_t>(budget, limit.rlim_cur / 4);
+  // Under ulimit -v, a quarter of what the process has not mapped yet (its libraries, its
+  // threads' stacks): what is reserved counts against the limit as much as what is used.
+  if (const std::optional<std::uint64_t> left = addressSpaceLeft())
+    budget = std::min<std::uint64_t>(budget, *left / 4);
   return budget;
 }
 

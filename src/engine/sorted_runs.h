@@ -10,7 +10,7 @@ namespace tessik {
 
 /// The memory a sort may hold before it writes sorted runs to temporary files: `megabytes` when
 /// above 0, else a quarter of the physical memory; never more than a quarter of the address space
-/// the process may use (ulimit -v).
+/// the process may still map (ulimit -v).
 std::uint64_t sortMemoryBudget(std::int32_t megabytes);
 
 /// The folder for temporary files: $TMPDIR when set, else /tmp.
