@@ -3,7 +3,7 @@
 #include "platform/descriptor_limit.h"
 
 int main(int argc, char** argv) {
-  tessik::fitAddressSpaceLimit();
+  tessik::setMemoryPolicy();
   tessik::raiseDescriptorLimit();
   return tessik::runProgram(argc, argv);
 }

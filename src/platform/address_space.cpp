@@ -31,9 +31,12 @@ std::uint64_t mappedNow() {
 
 } // namespace
 
-void fitAddressSpaceLimit() {
-  if (!addressSpaceLimit())
+void setMemoryPolicy() {
+  if (!addressSpaceLimit()) {
+    ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
     return;
+  }
   ::mallopt(M_ARENA_MAX, 1);
   pthread_attr_t attributes;
   if (::pthread_attr_init(&attributes) != 0)

@@ -31,7 +31,7 @@ int fortyThreadsUnderALimit(bool fitted) {
     if (::setrlimit(RLIMIT_AS, &limit) != 0)
       ::_exit(3);
     if (fitted)
-      fitAddressSpaceLimit();
+      setMemoryPolicy();
     std::atomic<int> started{0};
     std::atomic<bool> release{false};
     std::vector<std::thread> threads;
