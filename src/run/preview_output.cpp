@@ -266,31 +266,34 @@ bool TPreviewOutput::write(std::string_view chunk) {
   return true;
 }
 
+namespace {
+
+// What a list of changes says of a file that would change.
+std::string changeLine(const std::string& label, std::uint64_t before, std::uint64_t after,
+                       bool binary, std::uint64_t changedLines, const std::string& applied) {
+  std::string line =
+      label + ": " + std::to_string(before) + " -> " + std::to_string(after) + " bytes, ";
+  line += binary ? std::string("binary") : plural(changedLines, "line", "lines") + " changed";
+  if (!applied.empty())
+    line += " (" + applied + ")";
+  return line + "\n";
+}
+
+} // namespace
+
 bool TPreviewOutput::endOfFile(bool interrupted) {
   const std::string applied = report_->takeDescription(inputName);
   if (pieces_ && !interrupted) {
     pieces_->finish();
-    if (pieces_->differs()) {
-      std::string line = label_ + ": " + std::to_string(pieces_->sizeBefore()) + " -> " +
-                         std::to_string(pieces_->sizeAfter()) + " bytes, ";
-      line += pieces_->binary() ? std::string("binary")
-                                : plural(pieces_->changedLines(), "line", "lines") + " changed";
-      if (!applied.empty())
-        line += " (" + applied + ")";
-      entry_->write(line + "\n");
-    }
+    if (pieces_->differs())
+      entry_->write(changeLine(label_, pieces_->sizeBefore(), pieces_->sizeAfter(),
+                               pieces_->binary(), pieces_->changedLines(), applied));
     entry_->close(pieces_->differs());
   } else if (diff_ && !interrupted) {
     diff_->finish();
-    if (report_->mode() == TPreviewMode::List && diff_->differs()) {
-      std::string line = label_ + ": " + std::to_string(diff_->sizeBefore()) + " -> " +
-                         std::to_string(diff_->sizeAfter()) + " bytes, ";
-      line += diff_->binary() ? std::string("binary")
-                              : plural(diff_->changedLines(), "line", "lines") + " changed";
-      if (!applied.empty())
-        line += " (" + applied + ")";
-      entry_->write(line + "\n");
-    }
+    if (report_->mode() == TPreviewMode::List && diff_->differs())
+      entry_->write(changeLine(label_, diff_->sizeBefore(), diff_->sizeAfter(), diff_->binary(),
+                               diff_->changedLines(), applied));
     entry_->close(diff_->differs());
     if (diff_->spillError() != 0)
       reportError("The difference of " + label_ + " is incomplete: part of it could not be read " +
