@@ -2,15 +2,43 @@
 
 #include "engine/progress_sink.h"
 #include "shell/program_version.h"
+#include "ui/page_setup_dialog.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPageSetupDialog>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 
 namespace tessik {
+
+namespace {
+
+/// Gives the keyboard back to the window and the control that had it before a dialog, once the
+/// dialog has closed, also on a desktop whose window manager does not.
+class TFocusReturn {
+public:
+  explicit TFocusReturn(QWidget* parent)
+      : window(parent ? parent->window() : nullptr), control(QApplication::focusWidget()) {}
+  ~TFocusReturn() {
+    if (window && window->isVisible()) {
+      window->activateWindow();
+      if (control && control->window() == window) {
+        control->setFocus(Qt::OtherFocusReason);
+      }
+    }
+  }
+  TFocusReturn(const TFocusReturn&) = delete;
+  TFocusReturn& operator=(const TFocusReturn&) = delete;
+
+private:
+  QPointer<QWidget> window;
+  QPointer<QWidget> control;
+};
+
+} // namespace
 
 std::int16_t answerCode(TAnswer answer) {
   switch (answer) {
@@ -24,6 +52,7 @@ std::int16_t answerCode(TAnswer answer) {
 }
 
 TAnswer TQtDialogs::ask(const QString& text, TQuestionIcon icon) {
+  const TFocusReturn focusBack(parent);
   QMessageBox box(icon == TQuestionIcon::Warning ? QMessageBox::Warning : QMessageBox::Question,
                   QStringLiteral("Tessik"), text,
                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
@@ -39,15 +68,18 @@ TAnswer TQtDialogs::ask(const QString& text, TQuestionIcon icon) {
 }
 
 void TQtDialogs::showError(const QString& text) {
+  const TFocusReturn focusBack(parent);
   QMessageBox::critical(parent, QStringLiteral("Tessik"), text);
 }
 
 void TQtDialogs::showMessage(const QString& text) {
+  const TFocusReturn focusBack(parent);
   QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Tessik"), text, QMessageBox::Ok, parent);
   box.exec();
 }
 
 std::optional<QString> TQtDialogs::chooseFolder(const QString& caption, const QString& start) {
+  const TFocusReturn focusBack(parent);
   QString folder = QFileDialog::getExistingDirectory(parent, caption, start);
   if (folder.isEmpty()) {
     return std::nullopt;
@@ -56,6 +88,7 @@ std::optional<QString> TQtDialogs::chooseFolder(const QString& caption, const QS
 }
 
 std::optional<QString> TQtDialogs::chooseFile(const QString& title, const QString& filter) {
+  const TFocusReturn focusBack(parent);
   QString file = QFileDialog::getOpenFileName(parent, title, QString(), filter);
   if (file.isEmpty()) {
     return std::nullopt;
@@ -65,6 +98,7 @@ std::optional<QString> TQtDialogs::chooseFile(const QString& title, const QStrin
 
 std::optional<QString> TQtDialogs::chooseSaveFile(const QString& title, const QString& filter,
                                                   const QString& start, const QString& suffix) {
+  const TFocusReturn focusBack(parent);
   QFileDialog dialog(parent, title, start, filter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(suffix);
@@ -75,6 +109,7 @@ std::optional<QString> TQtDialogs::chooseSaveFile(const QString& title, const QS
 }
 
 void TQtDialogs::showAbout() {
+  const TFocusReturn focusBack(parent);
   QMessageBox box(parent);
   box.setWindowTitle(QStringLiteral("About Tessik"));
   box.setIconPixmap(QApplication::windowIcon().pixmap(48, 48));
@@ -84,11 +119,13 @@ void TQtDialogs::showAbout() {
 }
 
 QStringList TQtDialogs::chooseFiles(const QString& title, const QString& filter) {
+  const TFocusReturn focusBack(parent);
   return QFileDialog::getOpenFileNames(parent, title, QString(), filter);
 }
 
 std::optional<QString> TQtDialogs::chooseSaveFile(const QString& title, const QString& filter,
                                                   const QString& start) {
+  const TFocusReturn focusBack(parent);
   QFileDialog dialog(parent, title, start, filter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
@@ -117,6 +154,7 @@ std::optional<QString> TQtDialogs::chooseSaveFile(const QString& title, const QS
 }
 
 bool TQtDialogs::choosePrinter(QPrinter& printer) {
+  const TFocusReturn focusBack(parent);
   QPrintDialog dialog(&printer, parent);
   // Copies and page ranges are not used.
   dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
@@ -124,6 +162,13 @@ bool TQtDialogs::choosePrinter(QPrinter& printer) {
 }
 
 void TQtDialogs::pageSetup(QPrinter& printer) {
+  const TFocusReturn focusBack(parent);
+  // The desktop's dialog knows only the print service's printers: printing to a file gets ours.
+  if (printer.outputFormat() != QPrinter::NativeFormat) {
+    TPageSetupDialog dialog(printer, parent);
+    dialog.exec();
+    return;
+  }
   QPageSetupDialog dialog(&printer, parent);
   dialog.exec();
 }
