@@ -33,6 +33,7 @@ TClipboardViewer::TClipboardViewer(QWidget* parent) : QDialog(parent) {
   setModal(false);
   text = new QPlainTextEdit(this);
   text->setObjectName(QStringLiteral("clipboardText"));
+  text->setAccessibleName(QStringLiteral("Clipboard contents"));
   text->setReadOnly(true);
   text->setLineWrapMode(QPlainTextEdit::NoWrap);
   text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
