@@ -45,7 +45,9 @@ TPageSetupDialog::TPageSetupDialog(QPrinter& printer, QWidget* parent)
   auto* orientation = new QGroupBox(QStringLiteral("Orientation"), this);
   auto* row = new QHBoxLayout(orientation);
   portrait = new QRadioButton(QStringLiteral("P&ortrait"), orientation);
+  portrait->setObjectName(QStringLiteral("portrait"));
   landscape = new QRadioButton(QStringLiteral("&Landscape"), orientation);
+  landscape->setObjectName(QStringLiteral("landscape"));
   row->addWidget(portrait);
   row->addWidget(landscape);
   (printer.pageLayout().orientation() == QPageLayout::Landscape ? landscape : portrait)
