@@ -3,6 +3,7 @@
 #include "platform/clipboard.h"
 #include "platform/desktop_clipboard.h"
 #include "ui/ansi_text.h"
+#include "ui/dialogs.h"
 #include "ui/qt_clipboard.h"
 
 #include <QClipboard>
@@ -110,6 +111,11 @@ QString TClipboardViewer::shownText() const {
 
 QString TClipboardViewer::stateText() const {
   return state->text();
+}
+
+void TClipboardViewer::hideEvent(QHideEvent* event) {
+  QDialog::hideEvent(event);
+  giveKeyboardToOwner(*this);
 }
 
 } // namespace tessik

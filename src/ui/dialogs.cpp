@@ -6,11 +6,13 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFrame>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QSplitter>
 
 namespace tessik {
 
@@ -39,6 +41,21 @@ private:
 };
 
 } // namespace
+
+void giveKeyboardToOwner(QWidget& closing) {
+  if (QWidget* owner = closing.parentWidget(); owner && owner->window()->isVisible()) {
+    owner->window()->activateWindow();
+  }
+}
+
+void nameFileDialogParts(QWidget& fileDialog) {
+  for (QSplitter* splitter : fileDialog.findChildren<QSplitter*>()) {
+    splitter->setAccessibleName(QStringLiteral("Places and files"));
+  }
+  for (QFrame* frame : fileDialog.findChildren<QFrame*>(QStringLiteral("frame"))) {
+    frame->setAccessibleName(QStringLiteral("Files"));
+  }
+}
 
 std::int16_t answerCode(TAnswer answer) {
   switch (answer) {
@@ -80,20 +97,25 @@ void TQtDialogs::showMessage(const QString& text) {
 
 std::optional<QString> TQtDialogs::chooseFolder(const QString& caption, const QString& start) {
   const TFocusReturn focusBack(parent);
-  QString folder = QFileDialog::getExistingDirectory(parent, caption, start);
-  if (folder.isEmpty()) {
+  QFileDialog dialog(parent, caption, start);
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  nameFileDialogParts(dialog);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
     return std::nullopt;
   }
-  return folder;
+  return dialog.selectedFiles().front();
 }
 
 std::optional<QString> TQtDialogs::chooseFile(const QString& title, const QString& filter) {
   const TFocusReturn focusBack(parent);
-  QString file = QFileDialog::getOpenFileName(parent, title, QString(), filter);
-  if (file.isEmpty()) {
+  QFileDialog dialog(parent, title, QString(), filter);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  nameFileDialogParts(dialog);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
     return std::nullopt;
   }
-  return file;
+  return dialog.selectedFiles().front();
 }
 
 std::optional<QString> TQtDialogs::chooseSaveFile(const QString& title, const QString& filter,
@@ -102,6 +124,7 @@ std::optional<QString> TQtDialogs::chooseSaveFile(const QString& title, const QS
   QFileDialog dialog(parent, title, start, filter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(suffix);
+  nameFileDialogParts(dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
     return std::nullopt;
   }
@@ -120,7 +143,10 @@ void TQtDialogs::showAbout() {
 
 QStringList TQtDialogs::chooseFiles(const QString& title, const QString& filter) {
   const TFocusReturn focusBack(parent);
-  return QFileDialog::getOpenFileNames(parent, title, QString(), filter);
+  QFileDialog dialog(parent, title, QString(), filter);
+  dialog.setFileMode(QFileDialog::ExistingFiles);
+  nameFileDialogParts(dialog);
+  return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
 }
 
 std::optional<QString> TQtDialogs::chooseSaveFile(const QString& title, const QString& filter,
@@ -129,6 +155,7 @@ std::optional<QString> TQtDialogs::chooseSaveFile(const QString& title, const QS
   QFileDialog dialog(parent, title, start, filter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
+  nameFileDialogParts(dialog);
   // The extension of the chosen filter is added to a name typed without one; the filter of the
   // name the dialog starts with is chosen first.
   const auto suffixOf = [](const QString& nameFilter) {

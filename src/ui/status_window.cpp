@@ -245,9 +245,7 @@ void TStatusWindow::closeEvent(QCloseEvent* event) {
 
 void TStatusWindow::hideEvent(QHideEvent* event) {
   QDialog::hideEvent(event);
-  if (QWidget* owner = parentWidget(); owner && owner->isVisible()) {
-    owner->activateWindow();
-  }
+  giveKeyboardToOwner(*this);
 }
 
 QString TStatusWindow::statusText() const {
