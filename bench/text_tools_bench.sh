@@ -3,8 +3,9 @@
 # input and output for both, alternating the two, and prints the median of each and their ratio
 # (tool time divided by tessik time: above 1 means tessik is faster): UTF-8 upper case of mixed
 # scripts against tr, sort in the C locale against sort, Base 64 and UU encoding against base64
-# and uuencode. Then the peak memory of both sorts (GNU time), for MEGABYTES and ten times that,
-# and a sort of four times that under ulimit -v of half of it.
+# and uuencode, kept lines against grep -E (a group over words, a log pattern over a log). Then
+# the peak memory of both sorts (GNU time), for MEGABYTES and ten times that, and a sort of four
+# times that under ulimit -v of half of it.
 #
 #   bench/text_tools_bench.sh [BUILD_DIR] [ROUNDS] [MEGABYTES]
 set -euo pipefail
@@ -43,6 +44,23 @@ plain = ("the cat sat on a mat while another cat\twatched Tessik convert 1234 li
 open("mixed.txt", "w", encoding="utf-8", newline="").write(text(mixed, target))
 open("plain.txt", "w", newline="").write(text(plain, target))
 open("half.txt", "w", newline="").write(text(plain, target // 2))
+# A service's log: mostly INFO and DEBUG lines, a few warnings and errors.
+levels = ["INFO"] * 40 + ["DEBUG"] * 12 + ["WARN"] * 3 + ["ERROR"]
+events = ["GET /api/v1/items/{n} 200 {m}ms", "POST /api/v1/orders 201 {m}ms",
+          "cache hit key=user:{n}", "connection refused by 10.0.{a}.{b}:5432",
+          "request timeout after {m}ms", "retrying in {m}ms", "user {u} logged in",
+          "job {n} finished in {m}ms", "queue depth {a}"]
+log, total = [], 0
+while total < target:
+    line = "2024-05-17T%02d:%02d:%02d.%03dZ %-5s [worker-%d] %s\n" % (
+        random.randrange(24), random.randrange(60), random.randrange(60), random.randrange(1000),
+        random.choice(levels), random.randrange(16),
+        random.choice(events).format(n=random.randrange(100000), m=random.randrange(5000),
+                                     a=random.randrange(256), b=random.randrange(256),
+                                     u=random.choice(["alice", "bob", "carol", "dave"])))
+    log.append(line)
+    total += len(line)
+open("log.txt", "w", newline="").write("".join(log))
 PY
 
 echo "rounds: $rounds (median)"
@@ -70,6 +88,13 @@ run_job "base64 -w76 (half the size)" "base64 -w76 < half.txt > tool.out" \
   "'$tessik' --stdio --add=23 /G < half.txt > ours.out"
 run_job "uuencode (half the size)" "uuencode half.txt < half.txt > tool.out" \
   "'$tessik' --stdio --add=20 /G < half.txt > ours.out"
+run_job "kept lines (ab|cd)x (grep -E)" "LC_ALL=C grep -E '(ab|cd)x' < plain.txt > tool.out" \
+  "LC_ALL=C '$tessik' --stdio '--keep-lines=(ab|cd)x' /G < plain.txt > ours.out"
+cmp -s tool.out ours.out || echo "  (kept lines differ)"
+log_pattern='(ERROR|WARN).*(timeout|refused)'
+run_job "kept lines, log (grep -E)" "LC_ALL=C grep -E '$log_pattern' < log.txt > tool.out" \
+  "LC_ALL=C '$tessik' --stdio '--keep-lines=$log_pattern' /G < log.txt > ours.out"
+cmp -s tool.out ours.out || echo "  (kept lines differ)"
 
 peak() { # command...; prints the peak resident megabytes
   /usr/bin/time -f '%M' -o peak.txt "$@" > /dev/null 2>&1 || true

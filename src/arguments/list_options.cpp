@@ -141,6 +141,9 @@ std::unique_ptr<TCharsetObject> charsetEntry(const std::string& value, std::stri
   entry->fromCharset = value.substr(0, colon);
   entry->toCharset =
       value.substr(colon + 1, second == std::string::npos ? std::string::npos : second - colon - 1);
+  // Only a substitute asked for by name replaces what cannot be converted; otherwise a file that
+  // would lose anything is left as it is.
+  entry->onError = static_cast<std::int32_t>(TUnconvertible::LeaveInput);
   if (second != std::string::npos) {
     const std::string what = value.substr(second + 1);
     if (what == "?")

@@ -123,8 +123,8 @@ constexpr THelpBlock kCommandLineBlocks[] = {
     {Kind::Option, "/M=FILE", "character map from a map file", "/M=", MapFile, Both},
     {Kind::Option, "--regex=PATTERN --with=NEW",
      "replace what a regular expression matches in each line, as sed -E 's/PATTERN/NEW/g' (the "
-     "line end is not part of the line); in NEW \\1 to \\9 or $1 to $9 is a group, \\0 the whole "
-     "match; --regex-i= ignores case", "--regex= --regex-i= --with=", Text, Both},
+     "line end is not part of the line); in NEW \\1 to \\9 or $1 to $9 is a group, & or \\0 the "
+     "whole match, \\& an ampersand; --regex-i= ignores case", "--regex= --regex-i= --with=", Text, Both},
     {Kind::Option, "--keep-lines=PATTERN",
      "only show the lines a regular expression matches, as grep -E", "--keep-lines=", Text, Both},
     {Kind::Option, "--drop-lines=PATTERN",
@@ -146,8 +146,9 @@ constexpr THelpBlock kCommandLineBlocks[] = {
      "convert from one character set to another (any ICU knows: UTF-8, UTF-16, UTF-16LE, UTF-32, "
      "ISO-8859-1, windows-1252, CP437, KOI8-R, Shift_JIS, GB18030, ...); FROM may be BOM (read "
      "from the byte order mark, UTF-8 without one), TO may end in -BOM to write one "
-     "(UTF-16LE-BOM); WHAT is done with what cannot be converted: ? or fffd (replace), report "
-     "(replace and report with the line; the default)", "--charset=", Charset, Both},
+     "(UTF-16LE-BOM); without WHAT a file that cannot be converted without loss is left as it is "
+     "and named with the first place (--dry-run names them too); WHAT asks for a substitute: ? or "
+     "fffd (replace), report (replace and report each with its line)", "--charset=", Charset, Both},
     {Kind::Option, "--print", "print the list built so far (entries, files, options)", "--print",
      None, Both},
     {Kind::Option, "--print=recipe", "print the list built so far as a recipe", "--print=recipe",

@@ -40,7 +40,7 @@ std::string TPatternOptionCheck::check(std::string_view option) {
     if (!pendingRegex_)
       return std::string(option) + " gives the replacement of a --regex=PATTERN before it";
     pendingRegex_.reset();
-    const std::string error = replacementError(value, pendingGroups_);
+    const std::string error = replacementError(replacementFromSed(value), pendingGroups_);
     return error.empty() ? std::string() : error + " (in " + std::string(option) + ")";
   }
   if (pendingRegex_)
@@ -75,7 +75,8 @@ std::unique_ptr<TListObject> TPatternOptionEntries::entryFor(std::string_view op
   if (name == kWith) {
     entry->mode = static_cast<std::int32_t>(TPatternMode::Replace);
     entry->pattern = pendingPattern_;
-    entry->replacement = value;
+    // The entry keeps the replacement as a stored list has it, where '&' is itself.
+    entry->replacement = replacementFromSed(value);
     entry->ignoreCase = pendingIgnoreCase_;
   } else {
     entry->mode = static_cast<std::int32_t>(name == kKeepLines ? TPatternMode::OnlyShow

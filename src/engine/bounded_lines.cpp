@@ -22,7 +22,8 @@ std::string limitText(std::size_t limit) {
 
 // The lines of a run that ends in an LF: each LF and each CR not followed by an LF ends one.
 std::int64_t countLines(std::string_view lines) {
-  std::int64_t count = std::count(lines.begin(), lines.end(), '\n');
+  auto count =
+      static_cast<std::int64_t>(countByte(lines.data(), lines.data() + lines.size(), '\n'));
   if (std::memchr(lines.data(), '\r', lines.size()) != nullptr) {
     for (std::size_t i = 0; i + 1 < lines.size(); ++i)
       count += lines[i] == '\r' && lines[i + 1] != '\n';
@@ -42,6 +43,7 @@ void TBoundedLines::setInputName(std::string_view path) {
 
 void TBoundedLines::beginFile() {
   lineText_.clear();
+  mark_.reset();
   lineNumber = 1;
   TGenericStateMachine::beginFile();
 }
@@ -82,6 +84,12 @@ void TBoundedLines::startPassing() {
 
 bool TBoundedLines::write(std::string_view chunk) {
   output_.clear();
+  if (mark_.deciding()) {
+    bool found = false;
+    chunk = mark_.take(chunk, found);
+    if (found)
+      output_ += kUtf8Mark;
+  }
   const char* p = chunk.data();
   const char* const end = p + chunk.size();
   bool wholeLinesTaken = false;
@@ -159,10 +167,12 @@ bool TBoundedLines::write(std::string_view chunk) {
 
 bool TBoundedLines::endOfFile(bool interrupted) {
   bool flushed = true;
+  if (const std::string_view rest = mark_.rest(); !rest.empty())
+    flushed = TBoundedLines::write(rest);
   if (state == kCRPending || (state == kInLine && !lineText_.empty())) {
     output_.clear();
     endHeldLine(state == kCRPending ? kCR : std::string_view());
-    flushed = writeNext(output_);
+    flushed = writeNext(output_) && flushed;
   }
   // Forwarded even after a failed flush: the output end must still close and clean up its file.
   const bool closed = TFilter::endOfFile(interrupted);

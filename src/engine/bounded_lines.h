@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/leading_mark.h"
 #include "engine/state_machine.h"
 
 #include <cstddef>
@@ -15,9 +16,13 @@ namespace tessik {
 /// the line, so no line can make a run hold an unbounded amount of text. The whole lines of a
 /// chunk may be taken in one piece (processLines), which lets a filter search them at once.
 ///
-/// Holds across chunks: the unfinished line, a pending CR, and whether the current line is being
-/// passed through. beginFile resets all of it; endOfFile flushes the last line and forwards, also
-/// when the flush could not be written, so the output end can clean up.
+/// A UTF-8 byte order mark at the start of an input is no text of its first line: it is written
+/// first, once, and the lines are cut from the text after it.
+///
+/// Holds across chunks: the unfinished line, a pending CR, whether the current line is being
+/// passed through and the bytes that may begin a mark. beginFile resets all of it; endOfFile
+/// flushes the last line and forwards, also when the flush could not be written, so the output end
+/// can clean up.
 class TBoundedLines : public TGenericStateMachine {
 public:
   static constexpr std::size_t kDefaultLineLimit = std::size_t{16} << 20;
@@ -52,6 +57,7 @@ private:
   std::string output_;
   std::string inputPath_;
   std::size_t lineLimit_;
+  TLeadingMark mark_;
 };
 
 } // namespace tessik

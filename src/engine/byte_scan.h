@@ -7,6 +7,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define TESSIK_WIDE_SCAN 1
+#endif
 
 namespace tessik {
 
@@ -131,6 +135,141 @@ inline const char* findText(const char* p, const char* end, std::string_view tex
 #endif
   for (; p <= lastStart; ++p) {
     if (*p == text[0] && std::memcmp(p, text.data(), n) == 0)
+      return p;
+  }
+  return end;
+}
+
+/// How many times `c` occurs in [p, end), sixteen bytes at a time.
+inline std::size_t countByte(const char* p, const char* end, char c) {
+  std::size_t count = 0;
+#if defined(__SSE2__)
+  const __m128i wanted = _mm_set1_epi8(c);
+  while (end - p >= 16) {
+    // Each byte of `counts` counts its column, up to 255 blocks; then they are summed.
+    __m128i counts = _mm_setzero_si128();
+    for (int block = 0; block < 255 && end - p >= 16; ++block, p += 16)
+      counts = _mm_sub_epi8(
+          counts, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), wanted));
+    const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+    count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+             static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+  }
+#endif
+  for (; p < end; ++p)
+    count += *p == c;
+  return count;
+}
+
+#if defined(TESSIK_WIDE_SCAN)
+namespace byte_scan_detail {
+
+inline bool hasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+/// findTextAnyCase's search 32 places at a time, for processors with AVX2: `found` becomes the
+/// first place from p on whose first and last bytes fit (after `or`ing in their case bits) and
+/// that `fits`; gives where a narrower search goes on when none is found before `lastStart`.
+template <typename Fits>
+__attribute__((target("avx2"))) const char*
+findPlacesWide(const char* p, const char* lastStart, std::size_t n, char first, char last,
+               char firstBit, char lastBit, const Fits& fits, const char*& found) {
+  const __m256i firsts = _mm256_set1_epi8(first);
+  const __m256i lasts = _mm256_set1_epi8(last);
+  const __m256i firstBits = _mm256_set1_epi8(firstBit);
+  const __m256i lastBits = _mm256_set1_epi8(lastBit);
+  auto places = [&](const char* at) __attribute__((target("avx2"))) {
+    const __m256i heads =
+        _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)), firstBits);
+    const __m256i tails =
+        _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + n - 1)), lastBits);
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(
+        _mm256_and_si256(_mm256_cmpeq_epi8(heads, firsts), _mm256_cmpeq_epi8(tails, lasts))));
+  };
+  // 64 places a step, then 32: one test for the common step that finds nothing.
+  while (lastStart - p >= 31) {
+    std::uint64_t mask = places(p);
+    std::size_t step = 32;
+    if (lastStart - p >= 63) {
+      mask |= std::uint64_t{places(p + 32)} << 32;
+      step = 64;
+    }
+    for (; mask != 0; mask &= mask - 1) {
+      if (fits(p + __builtin_ctzll(mask))) {
+        found = p + __builtin_ctzll(mask);
+        return p;
+      }
+    }
+    p += step;
+  }
+  return p;
+}
+
+} // namespace byte_scan_detail
+#endif
+
+/// First position in [p, end) where `lower` (not empty, its ASCII letters in lower case) starts
+/// with ASCII letters in either case, or end. Found as findText finds text.
+inline const char* findTextAnyCase(const char* p, const char* end, std::string_view lower) {
+  assert(!lower.empty() && "an empty text is found everywhere");
+  const std::size_t n = lower.size();
+  if (static_cast<std::size_t>(end - p) < n)
+    return end;
+  // A letter's case bit set, the byte compares with the lower-case letter; other bytes as they
+  // are.
+  auto caseBit = [](char c) { return c >= 'a' && c <= 'z' ? char{0x20} : char{0}; };
+  auto fits = [&lower, n, &caseBit](const char* at) {
+    for (std::size_t i = 0; i < n; ++i)
+      if (static_cast<char>(at[i] | caseBit(lower[i])) != lower[i])
+        return false;
+    return true;
+  };
+  const char* const lastStart = end - n;
+#if defined(TESSIK_WIDE_SCAN)
+  if (byte_scan_detail::hasAvx2() && lastStart - p >= 31) {
+    const char* found = nullptr;
+    p = byte_scan_detail::findPlacesWide(p, lastStart, n, lower[0], lower[n - 1], caseBit(lower[0]),
+                                         caseBit(lower[n - 1]), fits, found);
+    if (found != nullptr)
+      return found;
+  }
+#endif
+#if defined(__SSE2__)
+  const __m128i first = _mm_set1_epi8(lower[0]);
+  const __m128i last = _mm_set1_epi8(lower[n - 1]);
+  const __m128i firstBit = _mm_set1_epi8(caseBit(lower[0]));
+  const __m128i lastBit = _mm_set1_epi8(caseBit(lower[n - 1]));
+  auto places = [&](const char* at) {
+    const __m128i heads =
+        _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), firstBit);
+    const __m128i tails =
+        _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + n - 1)), lastBit);
+    return static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_and_si128(_mm_cmpeq_epi8(heads, first), _mm_cmpeq_epi8(tails, last))));
+  };
+  auto fitting = [&fits](const char* at, unsigned mask) -> const char* {
+    for (; mask != 0; mask &= mask - 1)
+      if (fits(at + __builtin_ctz(mask)))
+        return at + __builtin_ctz(mask);
+    return nullptr;
+  };
+  if (lastStart - p >= 15) {
+    for (; lastStart - p >= 15; p += 16)
+      if (const char* at = fitting(p, places(p)))
+        return at;
+    // The last places, in a block that ends at the last one, without those already seen.
+    if (p <= lastStart) {
+      const char* const block = lastStart - 15;
+      const char* at = fitting(block, places(block) & (0xFFFFu << (p - block)));
+      return at ? at : end;
+    }
+    return end;
+  }
+#endif
+  for (; p <= lastStart; ++p) {
+    if (fits(p))
       return p;
   }
   return end;

@@ -86,6 +86,38 @@ void TFilter::openOutput(std::string_view name) {
     nextFilter->openOutput(name);
 }
 
+void TFilter::beginPieces() {
+  if (nextFilter)
+    nextFilter->beginPieces();
+}
+
+bool TFilter::endPieces(bool complete) {
+  return nextFilter ? nextFilter->endPieces(complete) : true;
+}
+
+bool TFilter::resultsApart(const std::vector<std::string>& files) {
+  return nextFilter ? nextFilter->resultsApart(files) : true;
+}
+
+void TFilter::expectInputs(const std::vector<std::string>& files) {
+  if (nextFilter)
+    nextFilter->expectInputs(files);
+}
+
+void TFilter::inputReached(const std::string& path) {
+  if (nextFilter)
+    nextFilter->inputReached(path);
+}
+
+void TFilter::getTargetName(std::string_view name, std::string& target) {
+  if (nextFilter)
+    nextFilter->getTargetName(name, target);
+}
+
+bool TFilter::writesFiles() {
+  return nextFilter && nextFilter->writesFiles();
+}
+
 void TFilter::expandVariable(std::string_view name, std::string& value) {
   std::string upper(name);
   for (char& c : upper)

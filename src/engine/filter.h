@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tessik {
 
@@ -53,6 +54,28 @@ public:
   /// The format of the input about to begin, announced by an input end that detects it (between
   /// setInputName and beginFile). Filters built for "Detect per file" take it.
   virtual void setTextFormat(const TTextFormat& format);
+
+  // What the input end, a split and the run's builders need of a file output at the tail. Every
+  // filter forwards them; only a file output answers.
+
+  /// A split announces, as an input begins, that the outputs that follow are its pieces: the
+  /// piece that would replace the input itself is held back until endPieces.
+  virtual void beginPieces();
+  /// The split ends the input: the held piece is put in place when `complete`, otherwise dropped.
+  /// False when it could not be put in place; true at the tail.
+  virtual bool endPieces(bool complete);
+  /// Asked by the input end before the run: true when no result of `files` can land on one of
+  /// them or on another's result, so that they may be converted in any order; true at the tail.
+  virtual bool resultsApart(const std::vector<std::string>& files);
+  /// The input end's files, before the run, in the order they are read (empty when the order
+  /// cannot matter): no result may land on one still to be read.
+  virtual void expectInputs(const std::vector<std::string>& files);
+  /// The input end comes to `path`, one of the files expected (read or skipped).
+  virtual void inputReached(const std::string& path);
+  /// Out: the name the result of output `name` gets; left as it is without a file output.
+  virtual void getTargetName(std::string_view name, std::string& target);
+  /// True when the chain ends in a file output.
+  virtual bool writesFiles();
 
   TFilter* getNext() const { return nextFilter.get(); }
   /// Replaces the next filter and returns the one it replaces.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cassert>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -15,11 +16,8 @@ namespace tessik {
 
 namespace {
 
-// Where an entry's line is: its offset (40 bits), the length of its line end (2 bits) and the
-// length of its text (22 bits; the largest value means "longer: look for the line end").
-constexpr int kOffsetShift = 24;
-constexpr int kEndShift = 22;
-constexpr std::uint64_t kLongText = (std::uint64_t{1} << kEndShift) - 1;
+constexpr int kEndShift = 14;
+constexpr std::uint16_t kLongText = (1u << kEndShift) - 1;
 // Bytes kept readable past the text, so that an 8-byte load at any line start stays inside.
 constexpr std::size_t kPadding = 16;
 
@@ -38,13 +36,18 @@ int compareBytes(std::string_view a, std::string_view b) {
   return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
+// The first six bytes of a text as a number that orders as they do, 0 past its end.
 std::uint64_t prefixOf(const char* text, std::size_t length) {
   if (length == 0)
     return 0;
   std::uint64_t bytes;
   std::memcpy(&bytes, text, 8);
-  bytes = __builtin_bswap64(bytes);
-  return length >= 8 ? bytes : bytes & (~std::uint64_t{0} << (8 * (8 - length)));
+  bytes = __builtin_bswap64(bytes) >> 16;
+  return length >= 6 ? bytes : bytes & (~std::uint64_t{0} << (8 * (6 - length)));
+}
+
+std::size_t endLength(const TLineIndex::Entry& entry) {
+  return entry.lengths >> kEndShift;
 }
 
 } // namespace
@@ -92,11 +95,14 @@ void TLineIndex::index(std::size_t start, std::size_t end, std::string_view line
     entries_.reset(static_cast<Entry*>(grown));
     entryCapacity_ = wanted;
   }
+  assert(start < (std::size_t{1} << 32) && "more than kMostBytes held");
   const std::size_t length = end - start;
-  entries_.get()[count_++] = {prefixOf(text_.get() + start, length),
-                              (std::uint64_t{start} << kOffsetShift) |
-                                  (std::uint64_t{lineEnd.size()} << kEndShift) |
-                                  std::min<std::uint64_t>(length, kLongText)};
+  const std::uint64_t prefix = prefixOf(text_.get() + start, length);
+  entries_.get()[count_++] = {static_cast<std::uint32_t>(prefix >> 16),
+                              static_cast<std::uint16_t>(prefix),
+                              static_cast<std::uint16_t>((lineEnd.size() << kEndShift) |
+                                                         std::min<std::size_t>(length, kLongText)),
+                              static_cast<std::uint32_t>(start)};
   lastLineEnd_ = lineEnd;
 }
 
@@ -159,47 +165,45 @@ void TLineIndex::addLastLine(std::string_view suffix) {
 }
 
 std::size_t TLineIndex::textLength(const Entry& entry) const {
-  const std::uint64_t length = entry.where & kLongText;
+  const std::size_t length = entry.lengths & kLongText;
   if (length < kLongText)
     return length;
-  const char* start = text_.get() + (entry.where >> kOffsetShift);
+  const char* start = text_.get() + entry.offset;
   const char* end = text_.get() + size_;
   return static_cast<std::size_t>(findAny<'\n', '\r'>(start, end) - start);
 }
 
 std::string_view TLineIndex::line(std::size_t i) const {
   const Entry& entry = entries_.get()[i];
-  const std::size_t endLength = (entry.where >> kEndShift) & 3;
-  return {text_.get() + (entry.where >> kOffsetShift), textLength(entry) + endLength};
+  return {text_.get() + entry.offset, textLength(entry) + endLength(entry)};
 }
 
 void TLineIndex::prefetch(std::size_t i) const {
   if (i < count_)
-    __builtin_prefetch(text_.get() + (entries_.get()[i].where >> kOffsetShift));
+    __builtin_prefetch(text_.get() + entries_.get()[i].offset);
 }
 
 void TLineIndex::sort(bool dropDuplicates) {
   Entry* const entries = entries_.get();
   const char* const base = text_.get();
   auto less = [this, base](const Entry& a, const Entry& b) {
-    if (a.prefix != b.prefix)
-      return a.prefix < b.prefix;
+    if (a.prefixHigh != b.prefixHigh)
+      return a.prefixHigh < b.prefixHigh;
+    if (a.prefixLow != b.prefixLow)
+      return a.prefixLow < b.prefixLow;
     const std::size_t lengthA = textLength(a);
     const std::size_t lengthB = textLength(b);
     const std::size_t common = std::min(lengthA, lengthB);
-    if (common > 8) {
-      const int order = std::memcmp(base + (a.where >> kOffsetShift) + 8,
-                                    base + (b.where >> kOffsetShift) + 8, common - 8);
+    if (common > 6) {
+      const int order = std::memcmp(base + a.offset + 6, base + b.offset + 6, common - 6);
       if (order != 0)
         return order < 0;
     }
     if (lengthA != lengthB)
       return lengthA < lengthB;
     // The same text: "" < "\n" < "\r" < "\r\n", as their bytes compare.
-    const std::string_view endA(base + (a.where >> kOffsetShift) + lengthA,
-                                (a.where >> kEndShift) & 3);
-    const std::string_view endB(base + (b.where >> kOffsetShift) + lengthB,
-                                (b.where >> kEndShift) & 3);
+    const std::string_view endA(base + a.offset + lengthA, endLength(a));
+    const std::string_view endB(base + b.offset + lengthB, endLength(b));
     return endA < endB;
   };
 
@@ -207,17 +211,17 @@ void TLineIndex::sort(bool dropDuplicates) {
   constexpr std::size_t kSpreads = 65536;
   std::vector<std::size_t> starts(kSpreads + 1, 0);
   for (std::size_t i = 0; i < count_; ++i)
-    ++starts[(entries[i].prefix >> 48) + 1];
+    ++starts[(entries[i].prefixHigh >> 16) + 1];
   for (std::size_t s = 0; s < kSpreads; ++s)
     starts[s + 1] += starts[s];
   std::vector<std::size_t> next(starts.begin(), starts.end() - 1);
   for (std::size_t s = 0; s < kSpreads; ++s) {
     while (next[s] < starts[s + 1]) {
       Entry entry = entries[next[s]];
-      std::size_t home = entry.prefix >> 48;
+      std::size_t home = entry.prefixHigh >> 16;
       while (home != s) {
         std::swap(entry, entries[next[home]++]);
-        home = entry.prefix >> 48;
+        home = entry.prefixHigh >> 16;
       }
       entries[next[s]++] = entry;
     }

@@ -13,8 +13,9 @@ namespace tessik {
 int compareLineBytes(std::string_view a, std::string_view b);
 
 /// The lines of an input held for sorting in byte order: the bytes in one block of memory, in the
-/// order they came, and an index of 16 bytes per line (the first eight bytes of its text, its
-/// place and its length), so that holding n lines costs their bytes and 16 n more.
+/// order they came, and an index of 12 bytes per line (the first six bytes of its text, its
+/// place and its length), so that holding n lines costs their bytes and 12 n more. It holds up to
+/// kMostBytes bytes of lines.
 ///
 /// Lines are cut as they come in pieces (LF, CR LF or CR; a CR at the end of a piece waits for
 /// the next byte), so the unfinished line is held until addLastLine.
@@ -32,6 +33,8 @@ public:
   void addLastLine(std::string_view suffix);
   /// The line end of the most recent line that had one; empty before the first.
   std::string_view lastLineEnd() const { return lastLineEnd_; }
+
+  static constexpr std::size_t kMostBytes = (std::size_t{1} << 32) - (std::size_t{1} << 20);
 
   std::size_t count() const { return count_; }
   /// The bytes held: the lines and the index.
@@ -51,8 +54,13 @@ public:
   void release();
 
   struct Entry {
-    std::uint64_t prefix;
-    std::uint64_t where;
+    // The first four bytes of the text, then the next two, as a big-endian number would hold
+    // them; the length of the line end (2 bits) and of the text (14 bits; the largest value
+    // means "longer: look for the line end"); the place of the line.
+    std::uint32_t prefixHigh;
+    std::uint16_t prefixLow;
+    std::uint16_t lengths;
+    std::uint32_t offset;
   };
 
 private:

@@ -18,6 +18,7 @@ enum TLineState : std::int32_t { kInLine = 0, kCRPending = 1 };
 
 void TProcessLines::beginFile() {
   lineText.clear();
+  mark_.reset();
   lineNumber = 1;
   TGenericStateMachine::beginFile();
 }
@@ -33,7 +34,18 @@ void TProcessLines::endLine(std::string_view terminator) {
   ++lineNumber;
 }
 
+std::string_view TProcessLines::textAfterMark(std::string_view chunk) {
+  if (!mark_.deciding())
+    return chunk;
+  bool found = false;
+  const std::string_view text = mark_.take(chunk, found);
+  if (found && keepsMarkFirst_)
+    writeNext(kUtf8Mark);
+  return text;
+}
+
 bool TProcessLines::write(std::string_view chunk) {
+  chunk = textAfterMark(chunk);
   output_.clear();
   const char* p = chunk.data();
   const char* const end = p + chunk.size();
@@ -73,10 +85,12 @@ bool TProcessLines::write(std::string_view chunk) {
 
 bool TProcessLines::endOfFile(bool interrupted) {
   bool flushed = true;
+  if (const std::string_view rest = restOfStart(); !rest.empty())
+    flushed = TProcessLines::write(rest);
   if (!lineText.empty() || state == kCRPending) {
     output_.clear();
     endLine(state == kCRPending ? kCR : std::string_view());
-    flushed = writeNext(output_);
+    flushed = writeNext(output_) && flushed;
   }
   // Forwarded even after a failed flush: the output end must still close and clean up its file.
   const bool closed = TFilter::endOfFile(interrupted);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/leading_mark.h"
 #include "engine/state_machine.h"
 
 #include <cstdint>
@@ -12,9 +13,14 @@ namespace tessik {
 /// are cut, and hands each complete line with its own terminator to processLine. `state` is 1
 /// while a CR is pending (the next byte decides between CR LF and a lone CR).
 ///
-/// Holds across chunks: the unfinished line and a pending CR. beginFile resets both; endOfFile
-/// flushes the last line (terminator "\r" when a CR is pending, else empty) and forwards, also
-/// when the flush could not be written, so the output end can clean up.
+/// A UTF-8 byte order mark at the start of an input is no text of its first line: it is written
+/// first, once, and the lines are cut from the text after it (a decoder, whose result is other
+/// bytes, drops it).
+///
+/// Holds across chunks: the unfinished line, a pending CR and the bytes that may begin a mark.
+/// beginFile resets them; endOfFile flushes the last line (terminator "\r" when a CR is pending,
+/// else empty) and forwards, also when the flush could not be written, so the output end can
+/// clean up.
 class TProcessLines : public TGenericStateMachine {
 public:
   explicit TProcessLines(std::unique_ptr<TFilter> next = nullptr,
@@ -30,6 +36,14 @@ public:
   }
 
 protected:
+  /// The chunk without a leading byte order mark, which goes to the next filter at once; for the
+  /// filters that cut lines themselves. Valid until the next call.
+  std::string_view textAfterMark(std::string_view chunk);
+  /// At the end of the input: what waited to tell whether it began a mark, which is text.
+  std::string_view restOfStart() { return mark_.rest(); }
+  /// A decoder's result is other bytes than its text: the mark is dropped, not written first.
+  void dropMark() { keepsMarkFirst_ = false; }
+
   /// Appends what the line in `lineText` becomes to `output`; by default the line followed by
   /// `terminator` ("\n", "\r", "\r\n" or empty). May change lineText, which is cleared afterwards;
   /// must not change `state`.
@@ -45,6 +59,8 @@ private:
   void endLine(std::string_view terminator);
 
   std::string output_;
+  TLeadingMark mark_;
+  bool keepsMarkFirst_ = true;
 };
 
 } // namespace tessik

@@ -2,6 +2,34 @@
 
 namespace tessik {
 
+namespace {
+
+// The input stands in the text as a name of its own: after a space or at the start, and before
+// the end, a space or punctuation (a test-mode result "INPUT.tSk" names it too).
+bool namesInput(std::string_view text, std::string_view input) {
+  for (std::size_t at = text.find(input); at != std::string_view::npos;
+       at = text.find(input, at + 1)) {
+    const std::size_t after = at + input.size();
+    const bool startsName = at == 0 || text[at - 1] == ' ';
+    const bool endsName = after == text.size() ||
+                          std::string_view(" :,.").find(text[after]) != std::string_view::npos;
+    if (startsName && endsName)
+      return true;
+  }
+  return false;
+}
+
+} // namespace
+
+std::string namingInput(std::string_view input, std::string_view text) {
+  if (input.empty() || namesInput(text, input))
+    return std::string(text);
+  std::string named(input);
+  named += ": ";
+  named += text;
+  return named;
+}
+
 void TSilentProgressSink::askQuestion() {
   questionsAsked.push_back(question);
   answer = kAnswerYes;

@@ -31,6 +31,9 @@ public:
   std::string question;
   std::int16_t answer = kAnswerYes;
   std::string errorText;
+  /// The input whose chain reports now ("Standard input", "Clipboard", a file's path); a sink
+  /// that shows errors names it in each (see namingInput). Empty between inputs.
+  std::string inputName;
   bool promptsAllowed = false;
   std::atomic<bool> cancelled{false};
 
@@ -49,6 +52,11 @@ public:
   /// Cancels the run: the input end finishes the current input and starts no other.
   virtual void cancel() { cancelled.store(true); }
 };
+
+/// `text` as a run shows it while `input` is converted: "INPUT: text", so that in a run of many
+/// files every warning tells which file it is about; unchanged when `input` is empty or the text
+/// names it already ("Cannot open file INPUT", "Line 3 of INPUT is longer ...").
+std::string namingInput(std::string_view input, std::string_view text);
 
 /// A sink for tests and headless runs: shows nothing, answers every question with Yes and keeps
 /// the errors it is given, in order.

@@ -447,11 +447,18 @@ void TLinesWithBuffer::beginFile() {
 }
 
 bool TLinesWithBuffer::holdLines(std::string_view chunk) {
-  list.addLines(chunk);
+  list.addLines(textAfterMark(chunk));
   return writeNext({});
 }
 
+void TLinesWithBuffer::holdRestOfStart() {
+  if (const std::string_view rest = restOfStart(); !rest.empty())
+    list.addLines(rest);
+}
+
 bool TLinesWithBuffer::takeLastLine() {
+  if (const std::string_view rest = restOfStart(); !rest.empty())
+    lineText.append(rest);
   if (lineText.empty() && state != 1)
     return true;
   piece_.clear();
@@ -477,6 +484,7 @@ bool TLinesWithBuffer::writeHeld(bool backwards) {
 }
 
 bool TLinesWithBuffer::endInput(bool interrupted, bool backwards) {
+  holdRestOfStart();
   lastTerminator = list.lastLineEnd();
   list.addLastLine(lastTerminator);
   const bool written = writeHeld(backwards);

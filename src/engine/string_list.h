@@ -155,6 +155,9 @@ protected:
   /// Holds every line that ends in `chunk`, each with its own terminator, straight from the
   /// chunk (the lines as processLine would see them, cut without a copy per line).
   bool holdLines(std::string_view chunk);
+  /// Holds what waited at the input's start to tell whether it began a byte order mark; at the
+  /// end of the input, before the last line is taken.
+  void holdRestOfStart();
   /// Hands a partial last line or a pending CR to processLine, as the end of the input would, and
   /// writes what that gives; false when the write fails.
   bool takeLastLine();

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace tessik {
@@ -24,10 +25,17 @@ enum class TextEncoding { Windows1252, Utf8 };
 struct TTextFormat {
   TextEncoding encoding = TextEncoding::Windows1252;
   std::string_view lineBreak = "\r\n";
+  /// The line break is the one a line-end conversion earlier in the chain makes: the filters
+  /// behind it insert that one in every text mode, not the input's.
+  bool lineBreakMade = false;
 
   bool utf8() const { return encoding == TextEncoding::Utf8; }
   bool operator==(const TTextFormat&) const = default;
 };
+
+/// The UTF-16 or UTF-32 set that a text full of NULs is written in, by its byte order mark or by
+/// where its NULs stand ("UTF-16LE", "UTF-32BE", ...); empty for other text.
+std::string_view wideCharsetOf(std::string_view head);
 
 /// The format a mode gives before anything is detected ("Detect per file" starts as Windows).
 TTextFormat formatOf(TTextMode mode);
@@ -36,9 +44,11 @@ TTextFormat formatOf(TTextMode mode);
 inline constexpr std::size_t kDetectionLength = 65536;
 
 /// The format of an input that starts with `head` (at most kDetectionLength bytes; `complete`
-/// when it is the whole input): UTF-8 when it is valid UTF-8 without NUL bytes (a character cut at
-/// the end of an incomplete head counts as valid), otherwise Windows-1252; the line break is the
-/// head's first line end (CR LF, LF or CR), CR LF when it has none.
+/// when it is the whole input): UTF-8 when it is valid UTF-8, NUL bytes included (a character cut
+/// at the end of an incomplete head counts as valid), or when its UTF-8 characters are at least as
+/// many as its bytes that are no UTF-8 (a byte-wise reading would split them; the UTF-8 reading
+/// passes the other bytes as they are); otherwise Windows-1252. The line break is the head's
+/// first line end (CR LF, LF or CR), CR LF when it has none.
 TTextFormat detectTextFormat(std::string_view head, bool complete);
 
 /// The mode a filter was built for and the format it converts now. A filter built for "Detect per
@@ -48,10 +58,13 @@ public:
   explicit TTextSetting(TTextMode mode = TTextMode::Windows)
       : mode_(mode), format_(formatOf(mode)) {}
 
-  /// Takes an announced format when the mode is "Detect per file".
+  /// Takes an announced format when the mode is "Detect per file", and in any mode the line
+  /// break that a line-end conversion before makes.
   void follow(const TTextFormat& format) {
     if (mode_ == TTextMode::Detect)
       format_ = format;
+    else if (format.lineBreakMade)
+      format_.lineBreak = format.lineBreak;
   }
   TTextMode mode() const { return mode_; }
   const TTextFormat& format() const { return format_; }
@@ -67,6 +80,25 @@ public:
 private:
   TTextMode mode_;
   TTextFormat format_;
+};
+
+/// What a line-end conversion tells the filters behind it: the line end it makes, so that a
+/// line end they insert (word wrap, encoders' lines) matches the text around it. A conversion
+/// that makes no line end (output "None") passes the announced format on as it is.
+class TMadeLineBreak {
+public:
+  explicit TMadeLineBreak(std::string_view lineEnd);
+
+  /// The format to pass on for the format announced for an input; notes that one was.
+  TTextFormat passedOn(TTextFormat format);
+  /// At beginFile: true, with the format to announce, when nothing was announced for this input
+  /// (a list with a fixed text mode); then forgets the announcement for the next input.
+  bool announceAtBegin(TTextFormat& format);
+
+private:
+  std::string own_; ///< a line end other than LF, CR and CR LF, which are literals
+  std::string_view lineBreak_;
+  bool announced_ = false;
 };
 
 /// The text modes by the names the command line and settings use ("windows", "unix", "detect").

@@ -19,7 +19,8 @@ TSortLines::TSortLines(std::unique_ptr<TFilter> next, bool reverse, bool removeD
                        TTextMode mode, TSortSpace space)
     : TLinesWithBuffer(std::move(next), true, removeDuplicates), reverse_(reverse),
       removeDuplicates_(removeDuplicates), byteOrder_(userCollationIsByteOrder()),
-      budget_(space.memoryBytes > 0 ? space.memoryBytes : sortMemoryBudget(0)),
+      budget_(std::min<std::uint64_t>(
+          space.memoryBytes > 0 ? space.memoryBytes : sortMemoryBudget(0), TLineIndex::kMostBytes)),
       runs_(space.folder.empty() ? temporaryFolder() : space.folder) {
   text_ = TTextSetting(mode);
   list.setUtf8(text_.utf8());
@@ -73,6 +74,7 @@ bool TSortLines::spill() {
 bool TSortLines::write(std::string_view chunk) {
   if (failed_)
     return false;
+  chunk = textAfterMark(chunk);
   if (byteOrder_) {
     bytes_.addLines(chunk);
     if (bytes_.memoryUse() > budget_ && !spill())
@@ -98,6 +100,12 @@ bool TSortLines::dropResult() {
 bool TSortLines::endOfFile(bool interrupted) {
   if (failed_)
     return dropResult();
+  if (const std::string_view rest = restOfStart(); !rest.empty()) {
+    if (byteOrder_)
+      bytes_.addLines(rest);
+    else
+      list.addLines(rest);
+  }
   return byteOrder_ ? endByteOrder(interrupted) : endCollated(interrupted);
 }
 
@@ -204,6 +212,7 @@ bool TRandomizeLines::write(std::string_view chunk) {
 }
 
 bool TRandomizeLines::endOfFile(bool interrupted) {
+  holdRestOfStart();
   lastTerminator = list.lastLineEnd();
   list.addLastLine(lastTerminator);
   shuffleNewLines();

@@ -133,6 +133,20 @@ bool charsetIsKnown(std::string_view name, bool asSource, std::string& reason) {
   return true;
 }
 
+bool charsetIsWide(std::string_view name) {
+  std::string plain(name);
+  if (endsWithBom(plain))
+    plain.resize(plain.size() - kBomSuffix.size());
+  if (plain.empty() || sameAsBom(plain))
+    return false;
+  UConverter* converter = openConverter(plain);
+  if (converter == nullptr)
+    return false;
+  const bool wide = ucnv_getMinCharSize(converter) >= 2;
+  ucnv_close(converter);
+  return wide;
+}
+
 void TConvertCharset::CloseConverter::operator()(UConverter* converter) const {
   ucnv_close(converter);
 }
@@ -333,8 +347,31 @@ bool TConvertCharset::endOfFile(bool interrupted) {
   bool written = true;
   if (!failed_)
     written = source_ ? convert({}, true) : convertAfterBom(true);
+  if (problems_.unconvertible == TUnconvertible::LeaveInput && problems_.loss.any()) {
+    if (!interrupted)
+      reportError(lossText());
+    TFilter::endOfFile(true);
+    return false;
+  }
   const bool ended = TFilter::endOfFile(interrupted);
   return written && ended;
+}
+
+std::string TConvertCharset::lossText() const {
+  const TCharsetLoss& loss = problems_.loss;
+  const auto count = [](std::int64_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+  };
+  std::string what;
+  if (loss.undecodable > 0)
+    what = count(loss.undecodable, "byte", "bytes") + " that " +
+           (loss.undecodable == 1 ? "is" : "are") + " not " + problems_.fromName;
+  if (loss.substituted > 0)
+    what += (what.empty() ? "" : " and ") + count(loss.substituted, "character", "characters") +
+            " that " + problems_.toName + " does not have";
+  return "Cannot convert from " + problems_.fromName + " to " + problems_.toName +
+         " without loss: " + what + ", the first at byte " + std::to_string(loss.firstByte + 1) +
+         ", line " + std::to_string(loss.firstLine) + "; left as it is";
 }
 
 } // namespace tessik

@@ -23,6 +23,9 @@ enum class TUnconvertible : std::int32_t {
   ReplacementCharacter = 1,
   /// As ReplacementCharacter, and each is reported with its line number.
   Report = 2,
+  /// Nothing is substituted: an input that would lose anything is left as it is (its result is
+  /// not used) and reported once, with the first place.
+  LeaveInput = 3,
 };
 
 /// What an input lost in its conversion: bytes that are no character of the source set, and
@@ -42,6 +45,10 @@ struct TCharsetLoss {
 /// The name of the source set that is read from each input's byte order mark.
 inline constexpr std::string_view kCharsetFromBom = "BOM";
 
+/// True when ICU writes the set (a target's "-BOM" taken off) with characters of two bytes or more,
+/// as UTF-16 and UTF-32: text whose bytes are full of NULs, which only a character set entry reads.
+bool charsetIsWide(std::string_view name);
+
 /// False with a reason when ICU knows no such set ("BOM" is a valid source; a target may end in
 /// "-BOM" to start each output with a byte order mark).
 bool charsetIsKnown(std::string_view name, bool asSource, std::string& reason);
@@ -58,6 +65,10 @@ bool charsetIsKnown(std::string_view name, bool asSource, std::string& reason);
 /// first 100 of an input), and
 /// "Unknown character set NAME" once per input when a set cannot be opened (the text then passes
 /// unchanged). Whatever is reported, lossOfInput tells what the input lost and where first.
+/// With TUnconvertible::LeaveInput an input that would lose anything ends as interrupted, so that
+/// no output end uses its result, with one report ("Cannot convert from UTF-8 to windows-1252
+/// without loss: 2 characters that windows-1252 does not have, the first at byte 1, line 1; left
+/// as it is"; bytes counted from 1, as cmp counts them), and endOfFile returns false.
 /// No character vanishes: one the target lacks becomes the substitute, even one that Unicode
 /// lets a renderer ignore (a soft hyphen, a zero-width space). The PC code pages map as
 /// Microsoft's and glibc's tables do (see TPcCodePageFix).
@@ -110,6 +121,7 @@ private:
   bool convert(std::string_view bytes, bool flush);
   bool convertAfterBom(bool flush);
   void reportProblems();
+  std::string lossText() const;
 
   std::string from_;
   std::string to_;

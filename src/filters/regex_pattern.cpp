@@ -1,6 +1,7 @@
 #include "filters/regex_pattern.h"
 
 #include "engine/byte_scan.h"
+#include "filters/regex_prefilter.h"
 
 #include <algorithm>
 #include <cstring>
@@ -160,8 +161,13 @@ TLineSearcher::TLineSearcher(std::string_view pattern, const TPatternOptions& op
   RE2::Options inRuns = re2Options(options);
   inRuns.set_never_nl(true);
   compiled_ = std::make_unique<Compiled>("(?m)" + std::string(pattern), inRuns);
-  if (!compiled_->re.ok())
+  if (!compiled_->re.ok()) {
     compiled_.reset();
+    return;
+  }
+  prefilter_ = std::make_unique<TLinePrefilter>(std::string(pattern), inRuns);
+  if (!prefilter_->usable())
+    prefilter_.reset();
 }
 
 TLineSearcher::~TLineSearcher() = default;
@@ -176,6 +182,8 @@ void TLineSearcher::startRun(std::string_view lines) {
     std::replace(translated_.begin(), translated_.end(), '\r', '\n');
     searched_ = translated_;
   }
+  if (prefilter_)
+    prefilter_->startRun(searched_);
 }
 
 bool TLineSearcher::nextMatchingLine(std::size_t from, Line& line, std::string_view* groups,
@@ -188,8 +196,25 @@ bool TLineSearcher::nextMatchingLine(std::size_t from, Line& line, std::string_v
   re2::StringPiece* found = compiled_->found.data();
   const re2::StringPiece& match = found[0];
   while (from < searched_.size()) {
-    if (!compiled_->re.Match(text, from, searched_.size(), RE2::UNANCHORED, found, wanted))
+    if (prefilter_ && prefilter_->active()) {
+      std::size_t to = 0;
+      if (!prefilter_->nextCandidate(from, to))
+        return false;
+      if (!compiled_->re.Match(text, from, to, RE2::UNANCHORED, groups ? found : nullptr,
+                               groups ? wanted : 0)) {
+        prefilter_->rejected(to);
+        from = to + 1;
+        continue;
+      }
+      if (!groups) {
+        line.start = from;
+        line.end = to;
+        line.next = to + (lines_[to] == '\r' && lines_[to + 1] == '\n' ? 2 : 1);
+        return true;
+      }
+    } else if (!compiled_->re.Match(text, from, searched_.size(), RE2::UNANCHORED, found, wanted)) {
       return false;
+    }
     const std::size_t start = static_cast<std::size_t>(match.data() - base);
     if (start >= searched_.size())
       return false; // an empty match after the last line end
@@ -328,6 +353,25 @@ void TReplacement::appendTo(std::string& output, const std::string_view* groups)
     else
       output += groups[piece.group];
   }
+}
+
+std::string replacementFromSed(std::string_view sedText) {
+  std::string text;
+  text.reserve(sedText.size() + 8);
+  for (std::size_t i = 0; i < sedText.size(); ++i) {
+    const char c = sedText[i];
+    if (c == '&') {
+      text += "\\0";
+    } else if (c == '\\' && i + 1 < sedText.size()) {
+      const char e = sedText[++i];
+      if (e != '&')
+        text += '\\';
+      text += e;
+    } else {
+      text += c;
+    }
+  }
+  return text;
 }
 
 std::string replacementError(std::string_view replacement, int groupCount) {

@@ -10,6 +10,8 @@
 
 namespace tessik {
 
+class TLinePrefilter;
+
 /// How a pattern is compiled and matched.
 struct TPatternOptions {
   bool ignoreCase = false;
@@ -99,6 +101,7 @@ private:
   std::string literal_;
   bool wholeLine_ = false;
   std::unique_ptr<Compiled> compiled_;
+  std::unique_ptr<TLinePrefilter> prefilter_;
   std::string_view lines_;
   std::string_view searched_; ///< the run, or a copy of it with every CR made an LF
   std::string translated_;
@@ -135,6 +138,11 @@ private:
   int highestGroup_ = 0;
   std::string error_;
 };
+
+/// The replacement written as sed writes it (`&` the whole match, `\&` an ampersand) in the
+/// form TReplacement reads, where `&` is itself: `&` becomes `\0` and `\&` becomes `&`; every
+/// other escape and reference is kept as written.
+std::string replacementFromSed(std::string_view sedText);
 
 /// What is wrong with `replacement` for a pattern of `groupCount` groups; empty when nothing.
 std::string replacementError(std::string_view replacement, int groupCount);

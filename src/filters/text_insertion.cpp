@@ -11,15 +11,34 @@ TAddAtStartOfFile::TAddAtStartOfFile(std::unique_ptr<TFilter> next, std::string_
 
 void TAddAtStartOfFile::beginFile() {
   inserted = false;
+  mark_.reset();
   TFilter::beginFile();
 }
 
+bool TAddAtStartOfFile::insertBefore(std::string_view text) {
+  inserted = true;
+  writeNext(expandMacros(insertText));
+  return writeNext(text);
+}
+
 bool TAddAtStartOfFile::write(std::string_view chunk) {
-  if (!inserted) {
-    inserted = true;
-    writeNext(expandMacros(insertText));
-  }
-  return writeNext(chunk);
+  if (inserted)
+    return writeNext(chunk);
+  bool found = false;
+  const std::string_view text = mark_.take(chunk, found);
+  if (found)
+    writeNext(kUtf8Mark);
+  if (mark_.deciding())
+    return writeNext({});
+  return insertBefore(text);
+}
+
+bool TAddAtStartOfFile::endOfFile(bool interrupted) {
+  bool written = true;
+  if (!inserted)
+    written = insertBefore(mark_.rest());
+  const bool closed = TFilter::endOfFile(interrupted);
+  return written && closed;
 }
 
 TAddAtEndOfFile::TAddAtEndOfFile(std::unique_ptr<TFilter> next, std::string_view insertText)

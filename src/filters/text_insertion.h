@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/leading_mark.h"
 #include "engine/process_lines.h"
 
 #include <cstdint>
@@ -9,17 +10,22 @@
 namespace tessik {
 
 /// Writes `insertText`, with '@INPUTFILENAME' and the other variables expanded, before the first
-/// chunk of each input (also an empty one). `inserted` is reset by beginFile.
+/// chunk of each input (also an empty one); after a UTF-8 byte order mark that starts the input,
+/// which stays first. `inserted` and the bytes that may begin a mark are reset by beginFile.
 class TAddAtStartOfFile : public TFilter {
 public:
   TAddAtStartOfFile(std::unique_ptr<TFilter> next, std::string_view insertText);
 
   bool write(std::string_view chunk) override;
+  bool endOfFile(bool interrupted) override;
   void beginFile() override;
 
 private:
+  bool insertBefore(std::string_view text);
+
   std::string insertText;
   bool inserted = false;
+  TLeadingMark mark_;
 };
 
 /// Writes `insertText`, with its variables expanded, at the end of each input (also an

@@ -31,8 +31,8 @@ char* roomAt(std::string& out, char* at, std::size_t need) {
 
 } // namespace
 
-TUtf8CaseMap::TUtf8CaseMap(std::string locale)
-    : locale_(localeOrDefault(std::move(locale))),
+TUtf8CaseMap::TUtf8CaseMap(std::string locale, Steps steps)
+    : locale_(localeOrDefault(std::move(locale))), steps_(steps),
       upper_(TUtf8CaseTable::of(TUtf8CaseTable::Mapping::Upper, locale_)),
       lower_(TUtf8CaseTable::of(TUtf8CaseTable::Mapping::Lower, locale_)) {
   // ASCII maps as 'a'..'z' to 'A'..'Z' everywhere but where i upper-cases to İ.
@@ -47,7 +47,7 @@ void TUtf8CaseMap::appendMapped(std::string& out, std::string_view text, Mapping
   char* w = out.data() + start;
   std::size_t at = 0;
   for (;;) {
-    const TUtf8CaseTable::Mapped mapped = table.map(text, at, w, out.data() + out.size());
+    const TUtf8CaseTable::Mapped mapped = table.map(text, at, w, out.data() + out.size(), steps_);
     at = mapped.at;
     if (mapped.stop == TUtf8CaseTable::Stop::End)
       break;
@@ -65,7 +65,8 @@ void TUtf8CaseMap::appendMapped(std::string& out, std::string_view text, Mapping
       ++wordEnd;
     wordStart_.resize(4 * (at - wordStart) + 2 * TUtf8CaseTable::kRoom);
     char* startEnd = wordStart_.data();
-    table.map(text.substr(0, at), wordStart, startEnd, wordStart_.data() + wordStart_.size());
+    table.map(text.substr(0, at), wordStart, startEnd, wordStart_.data() + wordStart_.size(),
+              steps_);
     w -= startEnd - wordStart_.data();
     word_.clear();
     appendByIcu(word_, text.substr(wordStart, wordEnd - wordStart), mapping);

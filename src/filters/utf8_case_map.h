@@ -17,8 +17,10 @@ namespace tessik {
 /// Keeps scratch buffers: one thread at a time.
 class TUtf8CaseMap {
 public:
-  /// `locale` empty: the user's locale.
-  explicit TUtf8CaseMap(std::string locale = {});
+  using Steps = TUtf8CaseTable::Steps;
+
+  /// `locale` empty: the user's locale. `steps`: which processor instructions map the text.
+  explicit TUtf8CaseMap(std::string locale = {}, Steps steps = Steps::Widest);
 
   void appendUpper(std::string& out, std::string_view text) const;
   void appendLower(std::string& out, std::string_view text) const;
@@ -42,6 +44,7 @@ private:
   }
 
   std::string locale_;
+  Steps steps_;
   bool asciiPlain_ = true;
   const TUtf8CaseTable& upper_;
   const TUtf8CaseTable& lower_;

@@ -1,5 +1,6 @@
 #include "filters/utf8_case_table.h"
 
+#include "engine/byte_scan.h"
 #include "engine/utf8.h"
 
 #include <algorithm>
@@ -15,6 +16,9 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(TESSIK_WIDE_SCAN)
+#include <immintrin.h>
 #endif
 
 namespace tessik {
@@ -198,7 +202,15 @@ TUtf8CaseTable::TUtf8CaseTable(Mapping mapping, const std::string& locale)
       pairs_[cp] = static_cast<std::uint16_t>(0x80C0 | (cp >> 6) | ((cp & 0x3F) << 8));
     else if (!(entry & kContext) && (entry >> kLengthShift) == 2)
       pairs_[cp] = static_cast<std::uint16_t>(entry);
+    pairWords_[cp] = pairs_[cp];
   }
+  for (std::uint32_t low = 0; low < 16; ++low)
+    for (std::uint32_t next = 0; next < 64; ++next)
+      if (kindOf3_[(low << 6) | next] != Kind::Caseless)
+        casedGroups3_[low] = static_cast<std::uint8_t>(casedGroups3_[low] | (1u << (next >> 3)));
+  caselessEmoji_ = true;
+  for (std::uint32_t high6 = 0x1F000 >> 6; high6 < 0x20000 >> 6; ++high6)
+    caselessEmoji_ = caselessEmoji_ && kindOf4_[high6] == Kind::Caseless;
 }
 
 bool TUtf8CaseTable::appendOne(std::string& out, std::int32_t cp) const {
@@ -274,69 +286,106 @@ bool TUtf8CaseTable::mapCharacter(std::string_view text, std::size_t& at, char*&
 }
 
 #if defined(__SSE2__)
-bool TUtf8CaseTable::mapBlock(const unsigned char* s, std::size_t& at, char*& out) const {
-  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at));
+namespace {
+
+// What the sixteen bytes of a block hold: masks of the positions of each kind of lead byte, and
+// where the valid characters end.
+struct BlockShape {
+  __m128i bytes;
+  // ASCII letters with their case flipped, every other byte as it is.
+  __m128i flipped;
+  unsigned high;
+  unsigned lead2;
+  unsigned lead3;
+  unsigned lead4;
+  // Bytes from 0x80 on in the wrong place, and the continuations called for past the block.
+  unsigned wrong;
+  unsigned over;
+  // Where the block ends (findEnd): past the last character (up to three bytes past the
+  // block), or at the first character that is not valid.
+  unsigned end;
+  // `end` when every character is valid.
+  unsigned full;
+};
+
+inline BlockShape shapeOf(const unsigned char* p, bool upper) {
+  BlockShape block;
+  block.bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i bytes = block.bytes;
   // ASCII letters flip their case bit; bytes from 0x80 on are negative here and never letters.
-  const char first = upper_ ? 'a' : 'A';
+  const char first = upper ? 'a' : 'A';
   const __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(first - 1)),
                                         _mm_cmplt_epi8(bytes, _mm_set1_epi8(first + 26)));
-  const __m128i flipped = _mm_xor_si128(bytes, _mm_and_si128(letters, _mm_set1_epi8(0x20)));
-  const auto high = static_cast<unsigned>(_mm_movemask_epi8(bytes));
-  if (high == 0) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), flipped);
-    at += 16;
-    out += 16;
-    return true;
-  }
+  block.flipped = _mm_xor_si128(bytes, _mm_and_si128(letters, _mm_set1_epi8(0x20)));
+  block.high = static_cast<unsigned>(_mm_movemask_epi8(bytes));
+  if (block.high == 0)
+    return block;
   auto bytesLike = [&bytes](char mask, char value) {
     return static_cast<unsigned>(_mm_movemask_epi8(
         _mm_cmpeq_epi8(_mm_and_si128(bytes, _mm_set1_epi8(mask)), _mm_set1_epi8(value))));
   };
   const unsigned following = bytesLike(static_cast<char>(0xC0), static_cast<char>(0x80));
-  const unsigned lead2 = bytesLike(static_cast<char>(0xE0), static_cast<char>(0xC0));
-  const unsigned lead3 = bytesLike(static_cast<char>(0xF0), static_cast<char>(0xE0));
-  const unsigned lead4 = bytesLike(static_cast<char>(0xF8), static_cast<char>(0xF0));
+  block.lead2 = bytesLike(static_cast<char>(0xE0), static_cast<char>(0xC0));
+  block.lead3 = bytesLike(static_cast<char>(0xF0), static_cast<char>(0xE0));
+  block.lead4 = bytesLike(static_cast<char>(0xF8), static_cast<char>(0xF0));
+  const unsigned lead2 = block.lead2, lead3 = block.lead3, lead4 = block.lead4;
   // Every byte from 0x80 on must be a lead or a continuation, and the continuation bytes must be
   // exactly those the leads call for; a character may run up to three bytes past the block.
-  // Where that fails, the block ends at the character that is wrong.
   const unsigned leads = lead2 | lead3 | lead4;
   const unsigned expected =
       (lead2 << 1) | (lead3 << 1) | (lead3 << 2) | (lead4 << 1) | (lead4 << 2) | (lead4 << 3);
-  unsigned wrong = ((expected & 0xFFFF) ^ following) | (high & ~(following | leads));
+  block.wrong = ((expected & 0xFFFF) ^ following) | (block.high & ~(following | leads));
   // The bits past the block are 0, 1, 11 or 111: one for each byte a character runs past it.
-  const unsigned over = expected >> 16;
-  int past = static_cast<int>((over & 1) + (over >> 1 & 1) + (over >> 2 & 1));
-  for (int j = 0; j < past; ++j)
-    if (!continuation(s[at + 16 + j]))
-      wrong |= 1u << 15;
-  unsigned end = 16 + static_cast<unsigned>(past);
+  block.over = expected >> 16;
+  return block;
+}
+
+// How many of the (up to three) bytes at p continue a character.
+inline unsigned continuations(const unsigned char* p) {
+  const unsigned first = (p[0] & 0xC0) == 0x80;
+  const unsigned second = first & ((p[1] & 0xC0) == 0x80);
+  return first + second + (second & ((p[2] & 0xC0) == 0x80));
+}
+
+// Where the block at p ends: past its last character when every one is valid (`full`), else at
+// the first that is not.
+inline void findEnd(BlockShape& block, const unsigned char* p) {
+  const unsigned over = block.over;
+  const unsigned past = (over & 1) + (over >> 1 & 1) + (over >> 2 & 1);
+  unsigned wrong = block.wrong;
+  if (continuations(p + 16) < past)
+    wrong |= 1u << 15;
+  block.end = block.full = 16 + past;
   if (wrong != 0) {
     // The first wrong byte is a stray continuation or a byte a lead before it called for: the
     // block ends at that lead, or at the byte itself when no lead comes before it.
-    const unsigned first = static_cast<unsigned>(std::countr_zero(wrong));
-    const unsigned before = leads & ((2u << first) - 1);
-    end = before != 0 ? 31u - static_cast<unsigned>(std::countl_zero(before)) : first;
-    past = 0;
+    const unsigned leads = block.lead2 | block.lead3 | block.lead4;
+    const unsigned firstWrong = static_cast<unsigned>(std::countr_zero(wrong));
+    const unsigned before = leads & ((2u << firstWrong) - 1);
+    block.end = before != 0 ? 31u - static_cast<unsigned>(std::countl_zero(before)) : firstWrong;
+    block.full = 16;
   }
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), flipped);
-  std::memcpy(out + 16, s + at + 16, 4);
-  // Characters that change their length, need their neighbours or are not valid end the block
-  // too: everything before the first of them is written.
-  const unsigned inBlock = end >= 16 ? 0xFFFFu : (1u << end) - 1;
-  for (unsigned m = lead2 & inBlock; m != 0; m &= m - 1) {
-    const unsigned i = static_cast<unsigned>(std::countr_zero(m));
-    const std::uint16_t pair = pairs_[((s[at + i] & 0x1Fu) << 6) | (s[at + i + 1] & 0x3Fu)];
-    if (pair == 0) {
-      end = std::min(end, i);
-      break;
-    }
-    std::memcpy(out + i, &pair, 2);
-  }
-  for (unsigned m = (lead3 | lead4) & inBlock; m != 0; m &= m - 1) {
+}
+
+// True when the block at p holds only valid characters and the bytes past it that continue its
+// last one are exactly those it calls for: the block then ends 16 + `past` bytes on.
+inline bool wholeBlock(const BlockShape& block, unsigned past) {
+  return block.wrong == 0 && block.over == (1u << past) - 1;
+}
+
+inline unsigned firstBits(unsigned end) {
+  return end >= 16 ? 0xFFFFu : (1u << end) - 1;
+}
+
+} // namespace
+
+inline unsigned TUtf8CaseTable::mapLongCharacters(const unsigned char* p, char* out, unsigned leads,
+                                                  unsigned end) const {
+  for (unsigned m = leads; m != 0; m &= m - 1) {
     const unsigned i = static_cast<unsigned>(std::countr_zero(m));
     if (i >= end)
       break;
-    const unsigned char* c = s + at + i;
+    const unsigned char* c = p + i;
     const bool four = (c[0] & 0xF8) == 0xF0;
     // Most three- and four-byte characters (CJK, Hangul, emoji) are in blocks without case:
     // their first bytes alone tell.
@@ -346,30 +395,254 @@ bool TUtf8CaseTable::mapBlock(const unsigned char* s, std::size_t& at, char*& ou
     const Kind kind = four ? kindOf4_[high6] : kindOf3_[high6];
     if (kind == Kind::Caseless)
       continue;
-    if (kind == Kind::Invalid) {
-      end = i;
-      break;
-    }
+    if (kind == Kind::Invalid)
+      return i;
     const std::uint32_t cp = four ? (high6 << 6) | (c[3] & 0x3Fu) : (high6 << 6) | (c[2] & 0x3Fu);
     const Entry entry = entryOf(cp);
     if (entry == 0)
       continue;
-    if ((entry & kContext) || (entry >> kLengthShift) != (four ? 4u : 3u)) {
-      end = i;
-      break;
-    }
+    if ((entry & kContext) || (entry >> kLengthShift) != (four ? 4u : 3u))
+      return i;
     std::memcpy(out + i, &entry, four ? 4 : 3);
   }
+  return end;
+}
+
+bool TUtf8CaseTable::mapBlock(const unsigned char* s, std::size_t& at, char*& out) const {
+  const unsigned char* const p = s + at;
+  char* const o = out;
+  BlockShape block = shapeOf(p, upper_);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(o), block.flipped);
+  if (block.high == 0) {
+    at += 16;
+    out += 16;
+    return true;
+  }
+  findEnd(block, p);
+  std::memcpy(o + 16, p + 16, 4);
+  unsigned end = block.end;
+  // Characters that change their length, need their neighbours or are not valid end the block
+  // too: everything before the first of them is written.
+  const unsigned inBlock = firstBits(end);
+  for (unsigned m = block.lead2 & inBlock; m != 0; m &= m - 1) {
+    const unsigned i = static_cast<unsigned>(std::countr_zero(m));
+    const std::uint16_t pair = pairs_[((p[i] & 0x1Fu) << 6) | (p[i + 1] & 0x3Fu)];
+    if (pair == 0) {
+      end = std::min(end, i);
+      break;
+    }
+    std::memcpy(o + i, &pair, 2);
+  }
+  end = mapLongCharacters(p, o, (block.lead3 | block.lead4) & inBlock, end);
   at += end;
   out += end;
-  return end == 16 + static_cast<unsigned>(past);
+  return end == block.full;
 }
+
+bool TUtf8CaseTable::mapBlocks(const unsigned char* s, std::size_t size, std::size_t& at,
+                               char*& out, const char* limit) const {
+  std::size_t a = at;
+  char* o = out;
+  bool whole = true;
+  while (a + 20 <= size && limit - o >= static_cast<std::ptrdiff_t>(kRoom)) {
+    const unsigned char* const p = s + a;
+    const BlockShape block = shapeOf(p, upper_);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), block.flipped);
+    if (block.high == 0) {
+      a += 16;
+      o += 16;
+      continue;
+    }
+    // Where the next block starts depends on the bytes alone, and the checks on the way are
+    // rarely false: the processor goes on to the next block before this one is done.
+    const unsigned past = continuations(p + 16);
+    bool mapped = wholeBlock(block, past);
+    std::memcpy(o + 16, p + 16, 4);
+    for (unsigned m = block.lead2; mapped && m != 0; m &= m - 1) {
+      const unsigned i = static_cast<unsigned>(std::countr_zero(m));
+      const std::uint16_t pair = pairs_[((p[i] & 0x1Fu) << 6) | (p[i + 1] & 0x3Fu)];
+      mapped = pair != 0;
+      std::memcpy(o + i, &pair, 2);
+    }
+    const unsigned end = 16 + past;
+    if (mapped && mapLongCharacters(p, o, block.lead3 | block.lead4, end) == end) {
+      a += end;
+      o += end;
+      continue;
+    }
+    if (!mapBlock(s, a, o)) {
+      whole = false;
+      break;
+    }
+  }
+  at = a;
+  out = o;
+  return whole;
+}
+
+#if defined(TESSIK_WIDE_SCAN)
+namespace {
+
+// A byte of 0xFF for each set bit of `mask`, 0 for the others.
+__attribute__((target("avx2"))) inline __m256i bytesOfBits(unsigned mask) {
+  const __m256i spread =
+      _mm256_shuffle_epi8(_mm256_set1_epi32(static_cast<int>(mask)),
+                          _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2,
+                                           2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3));
+  const __m256i bits = _mm256_set1_epi64x(static_cast<long long>(0x8040201008040201ULL));
+  return _mm256_cmpeq_epi8(_mm256_and_si256(spread, bits), bits);
+}
+
+__attribute__((target("avx2"))) inline unsigned bytesLike(__m256i bytes, char mask, char value) {
+  return static_cast<unsigned>(_mm256_movemask_epi8(
+      _mm256_cmpeq_epi8(_mm256_and_si256(bytes, _mm256_set1_epi8(mask)), _mm256_set1_epi8(value))));
+}
+
+// The mappings of sixteen places read as two-byte characters, as sixteen words in order.
+__attribute__((target("avx2"))) inline __m256i pairsAt(const int* words, const unsigned char* p) {
+  const __m256i lead = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+  const __m256i next =
+      _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1)));
+  const __m256i index =
+      _mm256_or_si256(_mm256_slli_epi16(_mm256_and_si256(lead, _mm256_set1_epi16(0x1F)), 6),
+                      _mm256_and_si256(next, _mm256_set1_epi16(0x3F)));
+  const __m256i low =
+      _mm256_i32gather_epi32(words, _mm256_cvtepu16_epi32(_mm256_castsi256_si128(index)), 4);
+  const __m256i high =
+      _mm256_i32gather_epi32(words, _mm256_cvtepu16_epi32(_mm256_extracti128_si256(index, 1)), 4);
+  return _mm256_permute4x64_epi64(_mm256_packus_epi32(low, high), 0xD8);
+}
+
+} // namespace
+
+__attribute__((target("avx2"))) bool TUtf8CaseTable::mapBlocksWide(const unsigned char* s,
+                                                                   std::size_t size,
+                                                                   std::size_t& at, char*& out,
+                                                                   const char* limit) const {
+  std::size_t a = at;
+  char* o = out;
+  bool whole = true;
+  const auto* words = reinterpret_cast<const int*>(pairWords_.data());
+  const __m256i casedGroups = _mm256_broadcastsi128_si256(
+      _mm_load_si128(reinterpret_cast<const __m128i*>(casedGroups3_.data())));
+  const __m256i groupBits = _mm256_broadcastsi128_si256(
+      _mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 0, 0, 0, 0, 0, 0, 0, 0));
+  const char first = upper_ ? 'a' : 'A';
+  const unsigned emojiMask = caselessEmoji_ ? ~0u : 0u;
+  while (limit - o >= static_cast<std::ptrdiff_t>(kRoom)) {
+    if (a + 36 > size) {
+      // Too near the end for 32 bytes and what may run past them: sixteen at a time.
+      if (a + 20 > size)
+        break;
+      if (!mapBlock(s, a, o)) {
+        whole = false;
+        break;
+      }
+      continue;
+    }
+    const unsigned char* const p = s + a;
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i letters =
+        _mm256_and_si256(_mm256_cmpgt_epi8(bytes, _mm256_set1_epi8(first - 1)),
+                         _mm256_cmpgt_epi8(_mm256_set1_epi8(first + 26), bytes));
+    __m256i result = _mm256_xor_si256(bytes, _mm256_and_si256(letters, _mm256_set1_epi8(0x20)));
+    const auto high = static_cast<unsigned>(_mm256_movemask_epi8(bytes));
+    if (high == 0) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), result);
+      a += 32;
+      o += 32;
+      continue;
+    }
+    // As in mapBlocks, where the next block starts depends on the bytes alone.
+    const unsigned following = bytesLike(bytes, static_cast<char>(0xC0), static_cast<char>(0x80));
+    const unsigned lead2 = bytesLike(bytes, static_cast<char>(0xE0), static_cast<char>(0xC0));
+    const unsigned lead3 = bytesLike(bytes, static_cast<char>(0xF0), static_cast<char>(0xE0));
+    const unsigned lead4 = bytesLike(bytes, static_cast<char>(0xF8), static_cast<char>(0xF0));
+    const std::uint64_t expected = (std::uint64_t{lead2} << 1) | (std::uint64_t{lead3} << 1) |
+                                   (std::uint64_t{lead3} << 2) | (std::uint64_t{lead4} << 1) |
+                                   (std::uint64_t{lead4} << 2) | (std::uint64_t{lead4} << 3);
+    const unsigned past = continuations(p + 32);
+    const unsigned end = 32 + past;
+    const bool valid = ((static_cast<unsigned>(expected) ^ following) |
+                        (high & ~(following | lead2 | lead3 | lead4))) == 0 &&
+                       (expected >> 32) == (1u << past) - 1;
+    if (!valid) {
+      if (!mapBlock(s, a, o)) {
+        whole = false;
+        break;
+      }
+      continue;
+    }
+    // The first character that changes its length or needs its neighbours stops the run there,
+    // for mapCharacter to take.
+    unsigned stop = end;
+    std::memcpy(o + 32, p + 32, 4);
+    if (lead2 != 0) {
+      // Every place is read as if a two-byte character started there; the leads take theirs.
+      const __m256i pairs = pairsAt(words, p);
+      const __m256i morePairs = pairsAt(words, p + 16);
+      const __m256i byteMask = _mm256_set1_epi16(0xFF);
+      const __m256i firsts =
+          _mm256_permute4x64_epi64(_mm256_packus_epi16(_mm256_and_si256(pairs, byteMask),
+                                                       _mm256_and_si256(morePairs, byteMask)),
+                                   0xD8);
+      const __m256i seconds = _mm256_permute4x64_epi64(
+          _mm256_packus_epi16(_mm256_srli_epi16(pairs, 8), _mm256_srli_epi16(morePairs, 8)), 0xD8);
+      // A pair of 0: the character changes its length or needs its neighbours.
+      const __m256i zero = _mm256_setzero_si256();
+      const unsigned unmapped =
+          static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(
+              _mm256_cmpeq_epi8(firsts, zero), _mm256_cmpeq_epi8(seconds, zero)))) &
+          lead2;
+      if (unmapped != 0)
+        stop = static_cast<unsigned>(std::countr_zero(unmapped));
+      // Each second byte one place on, across the two halves.
+      const __m256i secondsOn =
+          _mm256_alignr_epi8(seconds, _mm256_permute2x128_si256(seconds, seconds, 0x08), 15);
+      result = _mm256_blendv_epi8(result, firsts, bytesOfBits(lead2));
+      result = _mm256_blendv_epi8(result, secondsOn, bytesOfBits(lead2 << 1));
+      // A character that runs past the block takes its second byte with it.
+      const char pastByte = static_cast<char>(_mm256_extract_epi8(seconds, 31));
+      o[32] = (lead2 & 0x80000000u) ? pastByte : o[32];
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), result);
+    // Three-byte characters in a group of 512 without case (most CJK and Hangul) need no
+    // look-up, nor do emoji (U+1F000 to U+1FFFF, F0 9F).
+    const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
+    const __m256i groups =
+        _mm256_shuffle_epi8(casedGroups, _mm256_and_si256(bytes, _mm256_set1_epi8(0x0F)));
+    const __m256i group = _mm256_shuffle_epi8(
+        groupBits, _mm256_and_si256(_mm256_srli_epi16(next, 3), _mm256_set1_epi8(0x07)));
+    const unsigned cased3 = lead3 & static_cast<unsigned>(_mm256_movemask_epi8(
+                                        _mm256_cmpeq_epi8(_mm256_and_si256(groups, group), group)));
+    const unsigned emoji = static_cast<unsigned>(
+        _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(-16)),
+                                              _mm256_cmpeq_epi8(next, _mm256_set1_epi8(-97)))));
+    const unsigned cased4 = lead4 & ~(emoji & emojiMask);
+    stop = mapLongCharacters(p, o, cased3 | cased4, stop);
+    a += stop;
+    o += stop;
+    if (stop != end) {
+      whole = false;
+      break;
+    }
+  }
+  at = a;
+  out = o;
+  return whole;
+}
+#endif
 #endif
 
 TUtf8CaseTable::Mapped TUtf8CaseTable::map(std::string_view text, std::size_t at, char*& out,
-                                           const char* limit) const {
+                                           const char* limit, Steps steps) const {
   const auto* s = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t size = text.size();
+#if defined(TESSIK_WIDE_SCAN)
+  const bool wide = steps == Steps::Widest && byte_scan_detail::hasAvx2();
+#else
+  (void)steps;
+#endif
   while (at < size) {
     if (limit - out < static_cast<std::ptrdiff_t>(kRoom))
       return {at, Stop::Room};
@@ -377,7 +650,13 @@ TUtf8CaseTable::Mapped TUtf8CaseTable::map(std::string_view text, std::size_t at
     // Sixteen bytes at a time where ASCII maps plainly and every character in them keeps its
     // length; any other block is mapped character by character.
     if (asciiPlain_ && at + 20 <= size) {
-      if (!mapBlock(s, at, out) && !mapCharacter(text, at, out))
+#if defined(TESSIK_WIDE_SCAN)
+      const bool whole =
+          wide ? mapBlocksWide(s, size, at, out, limit) : mapBlocks(s, size, at, out, limit);
+#else
+      const bool whole = mapBlocks(s, size, at, out, limit);
+#endif
+      if (!whole && !mapCharacter(text, at, out))
         return {at, Stop::Context};
       continue;
     }

@@ -39,9 +39,14 @@ public:
   /// The room map needs before `limit` to go on.
   static constexpr std::size_t kRoom = 128;
 
+  /// Which processor instructions map runs of text: the widest the processor has (AVX2), or
+  /// SSE2 only.
+  enum class Steps { Widest, Sse2 };
+
   /// Maps `text` from `at` on, writing through `out` (moved past what it writes) and never past
   /// `limit`. Invalid bytes are copied unchanged.
-  Mapped map(std::string_view text, std::size_t at, char*& out, const char* limit) const;
+  Mapped map(std::string_view text, std::size_t at, char*& out, const char* limit,
+             Steps steps = Steps::Widest) const;
 
   /// The mapping of one code point: false when it needs its neighbours; otherwise its UTF-8
   /// form (the character itself when it does not change) is appended to `out`.
@@ -73,6 +78,17 @@ private:
   // ASCII maps plainly. False when it stopped early, at a character that changes its length,
   // needs its neighbours or is not valid: mapCharacter takes that one. Needs 20 bytes to read.
   bool mapBlock(const unsigned char* s, std::size_t& at, char*& out) const;
+  // Maps block after block from `at` while `limit` leaves room and 20 bytes of the text are
+  // left; false when it stopped at a character that mapCharacter must take.
+  bool mapBlocks(const unsigned char* s, std::size_t size, std::size_t& at, char*& out,
+                 const char* limit) const;
+  // mapBlocks with AVX2: the two-byte characters of a block are looked up at once.
+  bool mapBlocksWide(const unsigned char* s, std::size_t size, std::size_t& at, char*& out,
+                     const char* limit) const;
+  // Maps the three- and four-byte characters whose leads are the bits of `leads` in the block
+  // at `p` (16 bytes, written to `out` as they are); gives where the block ends, `end` or the
+  // first of them that changes its length, needs its neighbours or is not valid.
+  unsigned mapLongCharacters(const unsigned char* p, char* out, unsigned leads, unsigned end) const;
 
   // Block 0 is all zeros: the blocks where nothing changes share it.
   std::vector<std::uint16_t> blockOf_;
@@ -80,6 +96,13 @@ private:
   // The two bytes of each two-byte character's mapping (index: its code point), or 0 where the
   // mapping changes the length or needs the neighbours.
   std::array<std::uint16_t, 0x800> pairs_{};
+  // The same in words of four bytes, for the processor to gather sixteen at a time.
+  std::array<std::uint32_t, 0x800> pairWords_{};
+  // For the low four bits of a three-byte lead, bit g set when a character behind that lead and
+  // a second byte whose bits 3 to 5 are g has case or is not valid.
+  alignas(16) std::array<std::uint8_t, 16> casedGroups3_{};
+  // True when no emoji (U+1F000 to U+1FFFF) has case.
+  bool caselessEmoji_ = false;
   // What the lead and the next one (three-byte) or two (four-byte) bytes of a character say:
   // indexed by the code point without its last six bits.
   enum class Kind : std::uint8_t { Caseless, Cased, Invalid };

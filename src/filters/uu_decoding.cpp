@@ -8,6 +8,7 @@ namespace tessik {
 TUUDecode::TUUDecode(std::unique_ptr<TFilter> next, bool uu)
     : TProcessLines(std::move(next)), alphabet_(uu ? kUUAlphabet : kXXAlphabet),
       tag_(uu ? "UU" : "XX") {
+  dropMark();
   values_.fill(-1);
   for (std::size_t i = 0; i < alphabet_.size(); ++i)
     values_[static_cast<unsigned char>(alphabet_[i])] = static_cast<signed char>(i);

@@ -34,12 +34,14 @@ void TClipboardInput::run() {
 
   try {
     beginRun();
+    thread->inputName = kClipboardName;
     setInputName(kClipboardName);
     announceTextFormat(clipboardText, true);
     beginFile();
     openOutput(kClipboardName);
     write(clipboardText);
     endOfFile(thread->cancelled.load());
+    thread->inputName.clear();
     endRun();
   } catch (...) {
     // The button comes back however the run ends, a clipboard that cannot be read included.

@@ -1,21 +1,22 @@
 #include "io/file_claim.h"
 
+#include "platform/annotated_mutex.h"
+
 #include <chrono>
-#include <condition_variable>
 #include <map>
-#include <mutex>
 
 namespace tessik {
 
 namespace {
 
-std::mutex claimsMutex;
-std::condition_variable claimsChanged;
+// The claims of every run of this process.
+TMutex claimsMutex;
+TCondition claimsChanged;
 struct TClaimHolder {
   const void* owner;
   int count;
 };
-std::map<std::string, TClaimHolder> claimedFiles;
+std::map<std::string, TClaimHolder> claimedFiles TSK_GUARDED_BY(claimsMutex);
 std::atomic<int> runningInputs{0};
 
 } // namespace
@@ -24,7 +25,7 @@ TFileClaim::TFileClaim(std::string identity, const void* owner, const std::atomi
     : identity(std::move(identity)) {
   if (this->identity.empty())
     return;
-  std::unique_lock lock(claimsMutex);
+  const TLock lock(claimsMutex);
   for (;;) {
     const auto held = claimedFiles.find(this->identity);
     if (held == claimedFiles.end()) {
@@ -36,12 +37,15 @@ TFileClaim::TFileClaim(std::string identity, const void* owner, const std::atomi
       first_ = false;
       return;
     }
-    waited_ = true;
     if (cancelled.load()) {
       this->identity.clear();
       return;
     }
-    claimsChanged.wait_for(lock, std::chrono::milliseconds(50));
+    // Cancelling sets a flag and notifies nobody: the wait looks at it now and then.
+    claimsChanged.waitFor(claimsMutex, std::chrono::milliseconds(50),
+                          [&]() TSK_REQUIRES(claimsMutex) {
+                            return !claimedFiles.contains(this->identity) || cancelled.load();
+                          });
   }
 }
 
@@ -49,12 +53,12 @@ TFileClaim::~TFileClaim() {
   if (identity.empty())
     return;
   {
-    const std::lock_guard lock(claimsMutex);
+    const TLock lock(claimsMutex);
     const auto held = claimedFiles.find(identity);
     if (held != claimedFiles.end() && --held->second.count == 0)
       claimedFiles.erase(held);
   }
-  claimsChanged.notify_all();
+  claimsChanged.notifyAll();
 }
 
 bool TFileClaim::onlyRun() const {

@@ -18,8 +18,6 @@ public:
   TFileClaim(const TFileClaim&) = delete;
   TFileClaim& operator=(const TFileClaim&) = delete;
 
-  /// True when another run had the file first: what was opened before may have been replaced.
-  bool waited() const { return waited_; }
   /// True unless the owner held the file already (through another name of it).
   bool firstHolder() const { return first_; }
   /// True when no other file input of this process is running, so none can wait for the claim.
@@ -27,7 +25,6 @@ public:
 
 private:
   std::string identity;
-  bool waited_ = false;
   bool first_ = true;
 };
 

@@ -3,7 +3,6 @@
 #include "engine/progress_sink.h"
 #include "engine/text_format.h"
 #include "io/file_claim.h"
-#include "io/file_output.h"
 #include "io/file_scheduler.h"
 #include "io/opened_input.h"
 #include "io/path_routines.h"
@@ -126,29 +125,27 @@ void TFileInput::run() {
       addFile(entry);
   }
   if (files.empty() && !cancelled()) {
-    std::string entries;
-    for (const std::string& entry : fileSpecs)
-      entries += (entries.empty() ? "" : " ") + shownName(entry);
-    reportError(fileSpecs.empty() ? std::string("No files were given")
-                                  : "No files matched " + entries);
+    std::string text = fileSpecs.empty() ? "No files were given" : "No files matched";
+    for (const std::string& entry : fileSpecs) {
+      text += ' ';
+      text += shownName(entry);
+    }
+    reportError(text);
   }
   std::vector<std::string>().swap(fileSpecs);
   thread->statusText = "Processing files...";
   thread->showStatus();
 
-  // The output refuses a result that would land on another result of the run or on a file
-  // still to be read.
-  fileOutput_ = dynamic_cast<TFileOutput*>(lastFilter());
-  // Several chains only while no result can land on another input or another result: then the
-  // order in which the files finish cannot change what is refused or what is read, and the
-  // output has nothing to watch for.
-  if (!parallelChains.empty() && fileOutput_ && !fileOutput_->resultsApart(files))
-    parallelChains.clear();
-  if (fileOutput_)
-    fileOutput_->expectInputs(parallelChains.empty() ? files : std::vector<std::string>());
   // A chain without filters behind its input still gets the calls of each input.
   if (!nextFilter)
     nextFilter = std::make_unique<TFilter>();
+  // The output refuses a result that would land on another result of the run or on a file
+  // still to be read. Several chains only while no result can land on another input or another
+  // result: then the order in which the files finish cannot change what is refused or what is
+  // read, and the output has nothing to watch for.
+  if (!parallelChains.empty() && !nextFilter->resultsApart(files))
+    parallelChains.clear();
+  nextFilter->expectInputs(parallelChains.empty() ? files : std::vector<std::string>());
   // No more chains than files: with one file, its chain reports straight to the run.
   parallelChains.resize(std::min(parallelChains.size(), files.empty() ? 0 : files.size() - 1));
   std::vector<TFilter*> chains{nextFilter.get()};
@@ -170,7 +167,7 @@ void TFileInput::run() {
       scheduler.run(
           files, [this](const std::string& path) { return shouldConvert(path); },
           [this](TFilter& chain, TInputRecord& record, std::string& chunk) {
-            convertFile(chain, record, chunk);
+            return convertFile(chain, record, chunk);
           });
     } catch (...) {
       scheduler_ = nullptr;
@@ -184,7 +181,6 @@ void TFileInput::run() {
   endRun();
   for (const std::unique_ptr<TFilter>& chain : parallelChains)
     chain->endRun();
-  fileOutput_ = nullptr;
   std::vector<std::string>().swap(files);
   filesSeen.clear();
   foldersEntered.clear();
@@ -415,13 +411,14 @@ bool TFileInput::isReadOnly(const std::string& path) {
 
 bool TFileInput::shouldConvert(const std::string& path) {
   // Reached in file order; with several chains no result can land on an input (resultsApart).
-  if (fileOutput_ && parallelChains.empty())
-    fileOutput_->inputReached(path);
+  if (parallelChains.empty())
+    nextFilter->inputReached(path);
   return askProcessFile(path) && passesBinaryTest(path) && askReadOnly(path);
 }
 
-void TFileInput::convertFile(TFilter& chain, TInputRecord& record, std::string& chunk) {
+TConversion TFileInput::convertFile(TFilter& chain, TInputRecord& record, std::string& chunk) {
   const std::string& path = record.path;
+  TConversion done;
   try {
     // The file is examined through its open descriptor on its whole way to its result.
     TInputFile input;
@@ -431,17 +428,14 @@ void TFileInput::convertFile(TFilter& chain, TInputRecord& record, std::string& 
     // away, or its half-written file read.
     auto claim = std::make_unique<TFileClaim>(input.info().identity(), this, thread->cancelled);
     if (cancelled())
-      return;
+      return done;
     auto lock = std::make_unique<TFileLock>();
-    bool waited = claim->waited();
     std::optional<TFileStamp> stamp;
     for (;;) {
-      bool waitedForLock = false;
       if (claim->firstHolder()) {
         const auto waiting = [&] {
           record.statusText = std::string(kWaitingForFile) + path;
           record.showStatus();
-          waitedForLock = true;
         };
         const auto stop = [&] {
           // Results this run holds may be what the other run waits for.
@@ -452,24 +446,29 @@ void TFileInput::convertFile(TFilter& chain, TInputRecord& record, std::string& 
         const TFileLock::Outcome outcome = lock->lock(input.descriptor(), waiting, stop);
         record.stoppedWaiting();
         if (outcome == TFileLock::Outcome::Stopped)
-          return;
+          return done;
       }
-      waited = waited || waitedForLock;
-      // The holder before us may have renamed its result over the name: that file is the one
-      // to convert now, under a lock of its own.
-      stamp = input.stampWhileNamed(waited);
+      // The holder before us may have renamed its result over the name, even when we found the
+      // lock free (it let go between our open and our lock): that file is the one to convert
+      // now, under a lock of its own.
+      stamp = input.stampWhileNamed();
+      // Written in the present tick of the file system's clock, the file could be written again
+      // without a new stamp: it is read once the clock has moved on.
+      if (stamp && !stamp->tellsLaterWritesApart()) {
+        TFileStamp::awaitClockTick();
+        stamp = input.stampWhileNamed();
+      }
       if (stamp)
         break;
       lock->unlock();
       input.open(path);
-      waited = false;
     }
     // Results wait to be placed in groups only while no other run of this process could be
     // waiting for the same file: the claim and the lock are then held until the result is in
     // place.
     const bool grouped = claim->onlyRun();
     const TOpenedInput opened{input.info(), input.isLink() ? resolvedPath(path) : std::string(),
-                              grouped ? &record : nullptr, stamp};
+                              grouped ? &record : nullptr, stamp, record.index};
     if (grouped)
       record.holdUntilPlaced(std::move(claim), std::move(lock));
 
@@ -493,12 +492,12 @@ void TFileInput::convertFile(TFilter& chain, TInputRecord& record, std::string& 
       head.resize(filled);
       atEnd = filled < wanted;
       if (binaryHere && isBinaryInputStart(head)) {
-        record.skipped = true;
+        done.skipped = true;
         record.addNotice("Skipped binary file " + path);
-        return;
+        return done;
       }
     }
-    record.opened = true;
+    done.opened = true;
     record.filePercent = 0;
     record.showFileProgress();
     const std::uint64_t size = input.size();
@@ -537,17 +536,16 @@ void TFileInput::convertFile(TFilter& chain, TInputRecord& record, std::string& 
     }
     input.close();
     // A file whose output could not be written completely is not counted: its original stays.
-    record.processed = chain.endOfFile(cancelled()) && written;
+    done.processed = chain.endOfFile(cancelled()) && written;
   } catch (const TFileError& error) {
-    record.processed = false;
-    record.opened = false;
+    done = TConversion{};
     record.addError(error.what());
   } catch (const std::bad_alloc&) {
     // One file too large for a conversion that holds it whole; the others may still fit.
-    record.processed = false;
-    record.opened = false;
+    done = TConversion{};
     record.addError(path + ": not enough memory");
   }
+  return done;
 }
 
 } // namespace tessik

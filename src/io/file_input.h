@@ -11,9 +11,9 @@
 
 namespace tessik {
 
-class TFileOutput;
 class TFileScheduler;
 class TInputRecord;
+struct TConversion;
 
 /// What a file input does with a binary file. The numbers are those a filter list file stores.
 enum TBinaryFiles : std::int32_t { kProcessBinary = 0, kSkipBinary = 1, kAskBeforeBinary = 2 };
@@ -62,7 +62,7 @@ enum class TDeclaredText {
 /// Given parallel chains, it converts several files at once, one per chain, and shows their
 /// names, errors and counts in file order, as one chain would (TFileScheduler); results are put
 /// in place in groups, sharing the waits for the disk. It uses one chain when results could
-/// land on other inputs or on each other (the file output's resultsApart).
+/// land on other inputs or on each other (resultsApart, asked down the chain).
 class TFileInput : public TGenericInput {
 public:
   static constexpr std::size_t kChunkSize = tessik::kChunkSize;
@@ -99,7 +99,7 @@ protected:
   bool shouldConvert(const std::string& path);
   /// Feeds one file through `chain`, reporting to `record`. A file that cannot be opened is
   /// reported there.
-  void convertFile(TFilter& chain, TInputRecord& record, std::string& chunk);
+  TConversion convertFile(TFilter& chain, TInputRecord& record, std::string& chunk);
 
 private:
   void collectFiles(const std::string& entry, int depth);
@@ -123,7 +123,6 @@ private:
   std::unordered_set<std::string> foldersSeen; // by identity, within one wildcard entry
   std::unordered_set<std::string> foldersEntered;
   TCollectOptions collectOptions;
-  TFileOutput* fileOutput_ = nullptr; // the chain's file output, when it ends in one
   bool promptEachFile;
   bool recursion;
   TBinaryFiles skipBinary;

@@ -75,7 +75,7 @@ std::string TFileOutput::targetName(std::string_view name) const {
 
 void TFileOutput::setInputName(std::string_view path) {
   // Whatever is still held belongs to an input that never ended; the original stays.
-  endOfInput(false);
+  endPieces(false);
   opened_ = false;
   deferred_ = nullptr;
   TGenericOutput::setInputName(path);
@@ -96,8 +96,12 @@ bool TFileOutput::inputChanged() {
   takeInputStamp();
   if (!inputStamp_ || TFileStamp::of(inputName) == inputStamp_)
     return false;
-  reportError(inputName + " changed while it was converted; left as it is");
+  reportInputChanged();
   return true;
+}
+
+void TFileOutput::reportInputChanged() {
+  reportError(inputName + " changed while it was converted; left as it is");
 }
 
 void TFileOutput::setInputFile(const TOpenedInput& input) {
@@ -185,13 +189,13 @@ bool TFileOutput::endOfFile(bool interrupted) {
       pending.inputName = inputName;
       takeInputStamp();
       pending.inputStamp = inputStamp_;
+      pending.overInput = target == inputName;
       deferred_->placeLater(std::move(pending));
       tempFile = std::make_unique<TTempFile>();
       complete = true;
-    } else if (tempFile->putInPlace(place, haveInputInfo_ ? &inputInfo_ : nullptr, retainDate)) {
+    } else if (putResult(*tempFile, target, place, target == inputName)) {
       complete = true;
     } else {
-      reportWriteFailure(target, tempFile->error());
       failInput();
     }
   }
@@ -199,12 +203,12 @@ bool TFileOutput::endOfFile(bool interrupted) {
   return complete && forwarded;
 }
 
-void TFileOutput::holdInputUntilComplete() {
-  endOfInput(false);
+void TFileOutput::beginPieces() {
+  endPieces(false);
   holding_ = true;
 }
 
-bool TFileOutput::endOfInput(bool complete) {
+bool TFileOutput::endPieces(bool complete) {
   holding_ = false;
   inputFailed_ = false;
   if (!heldFile_)
@@ -218,9 +222,31 @@ bool TFileOutput::endOfInput(bool complete) {
     held->discard();
     return false;
   }
-  if (held->putInPlace(heldPlace_, haveInputInfo_ ? &inputInfo_ : nullptr, retainDate))
+  return putResult(*held, heldTarget_, heldPlace_, true);
+}
+
+bool TFileOutput::putResult(TTempFile& file, const std::string& target, const std::string& place,
+                            bool overInput) {
+  const TFileInfo* like = haveInputInfo_ ? &inputInfo_ : nullptr;
+  takeInputStamp();
+  if (overInput && inputStamp_) {
+    if (!file.flush()) {
+      reportWriteFailure(target, file.error());
+      return false;
+    }
+    switch (file.replaceUnchanged(place, *inputStamp_, like, retainDate)) {
+    case TTempFile::Replacement::Replaced:
+      return true;
+    case TTempFile::Replacement::TargetChanged:
+      reportInputChanged();
+      return false;
+    case TTempFile::Replacement::Failed:
+      break;
+    }
+  } else if (file.putInPlace(place, like, retainDate)) {
     return true;
-  reportWriteFailure(heldTarget_, held->error());
+  }
+  reportWriteFailure(target, file.error());
   return false;
 }
 
@@ -305,7 +331,7 @@ bool TFileOutput::claimPlace(const std::string& target, const std::string& place
 
 void TFileOutput::endRun() {
   tempFile->discard();
-  endOfInput(false);
+  endPieces(false);
   TGenericOutput::endRun();
 }
 

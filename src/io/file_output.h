@@ -44,7 +44,7 @@ std::string writeFailureText(const std::string& target, int error);
 /// Split pieces (output names "<input>.NNN") with a changed extension are named "<new name>.NNN".
 ///
 /// Behind a split, the piece that would replace its own input is kept aside, written but not
-/// renamed, until the split ends the input with endOfInput: the original is replaced only
+/// renamed, until the split ends the input with endPieces: the original is replaced only
 /// when every other piece is in place, and stays whole when any piece fails or the input is
 /// interrupted. Once a piece has failed, the input's later pieces are neither written nor placed.
 ///
@@ -69,19 +69,23 @@ public:
   /// The name the result of output `name` gets (before symbolic links are followed).
   std::string targetName(std::string_view name) const;
 
-  /// Called by a split as each input begins: its pieces follow, the first under the input's name.
-  void holdInputUntilComplete();
-  /// Called by the split as the input ends: puts the held piece in place over the input when
+  /// From a split as each input begins: its pieces follow, the first under the input's name.
+  void beginPieces() override;
+  /// From the split as the input ends: puts the held piece in place over the input when
   /// `complete`, otherwise removes it. False when it could not be put in place (reported).
-  bool endOfInput(bool complete);
+  bool endPieces(bool complete) override;
 
-  /// Called by the input end before the run: the files it is to read, in order.
-  void expectInputs(const std::vector<std::string>& files);
-  /// Called by the input end as it comes to each of those files (read or skipped).
-  void inputReached(const std::string& path);
+  /// From the input end before the run: the files it is to read, in order.
+  void expectInputs(const std::vector<std::string>& files) override;
+  /// From the input end as it comes to each of those files (read or skipped).
+  void inputReached(const std::string& path) override;
   /// True when no result of `files` can land on one of them or on another's result, so that
   /// they may be converted in any order.
-  bool resultsApart(const std::vector<std::string>& files);
+  bool resultsApart(const std::vector<std::string>& files) override;
+  void getTargetName(std::string_view name, std::string& target) override {
+    target = targetName(name);
+  }
+  bool writesFiles() override { return true; }
 
 private:
   /// Takes `place` for the current input's result; false (reported) when another input of the
@@ -93,6 +97,11 @@ private:
   bool replacesInput(const std::string& place) const;
   // True (and reported) when the input is no longer the file that was read.
   bool inputChanged();
+  void reportInputChanged();
+  /// Puts `file` at `place`; false (reported) when it cannot be, or when it would replace the
+  /// input (`overInput`) after another program changed it.
+  bool putResult(TTempFile& file, const std::string& target, const std::string& place,
+                 bool overInput);
   void takeInputStamp();
 
   std::unique_ptr<TTempFile> tempFile = std::make_unique<TTempFile>();

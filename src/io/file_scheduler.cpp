@@ -5,20 +5,10 @@
 #include "platform/descriptor_limit.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <new>
+#include <cassert>
 #include <system_error>
 
 namespace tessik {
-
-/// Results put in place together, and the record of each.
-struct TFileScheduler::TPlacementGroup {
-  explicit TPlacementGroup(std::shared_ptr<TRenameSettling> settling)
-      : batch(TPlacementBatch::Flushing::WholeFileSystem, std::move(settling)) {}
-  TPlacementBatch batch;
-  std::vector<TInputRecord*> owners;
-  std::atomic<std::size_t> renamesLeft{0};
-};
 
 namespace {
 
@@ -34,450 +24,389 @@ constexpr std::size_t kErrorBacklog = 4096;
 // How often the run's thread looks at the oldest file's progress while it waits.
 constexpr auto kProgressInterval = std::chrono::milliseconds(40);
 
+// What holds a file for its run until its results are in place.
+struct TFileHold {
+  std::unique_ptr<TFileClaim> claim;
+  std::unique_ptr<TFileLock> lock;
+};
+
 } // namespace
 
 TInputRecord::TInputRecord(TFileScheduler& scheduler, std::size_t index, std::string path)
-    : index(index), path(std::move(path)), scheduler(scheduler) {}
+    : index(index), path(std::move(path)), scheduler_(scheduler) {}
 
 void TInputRecord::showFileProgress() {
-  percent.store(filePercent, std::memory_order_relaxed);
-  if (live) {
-    scheduler.run_.filePercent = filePercent;
-    scheduler.run_.showFileProgress();
-  } else if (!scheduler.parallel()) {
-    scheduler.tick(*this);
-  }
+  percent_.store(filePercent, std::memory_order_relaxed);
+  scheduler_.recordProgress(*this);
 }
 
 void TInputRecord::addError(std::string_view text) {
-  errorText = text;
-  if (live) {
-    scheduler.run_.addError(text);
-    return;
-  }
-  std::unique_lock lock(scheduler.mutex);
-  errors.emplace_back(text);
-  if (errors.size() >= kErrorBacklog)
-    scheduler.relieve(*this, lock);
-}
-
-void TInputRecord::showStatus() {
-  if (live) {
-    scheduler.run_.statusText = statusText;
-    scheduler.run_.showStatus();
-    return;
-  }
-  {
-    const std::lock_guard lock(scheduler.mutex);
-    statuses.push_back(statusText);
-  }
-  scheduler.changed.notify_all();
+  // Shown among the errors of other files: each names its own.
+  errorText = namingInput(path, text);
+  scheduler_.recordError(*this, errorText);
 }
 
 void TInputRecord::addNotice(std::string_view text) {
-  if (live) {
-    scheduler.run_.addNotice(text);
-    return;
-  }
-  const std::lock_guard lock(scheduler.mutex);
-  notices.emplace_back(text);
+  scheduler_.recordNotice(*this, text);
+}
+
+void TInputRecord::showStatus() {
+  scheduler_.recordStatus(*this);
 }
 
 void TInputRecord::cancel() {
-  scheduler.run_.cancel();
-}
-
-void TInputRecord::stoppedWaiting() {
-  if (waitingForLock.exchange(false))
-    --scheduler.recordsWaiting;
+  scheduler_.run_.cancel();
 }
 
 void TInputRecord::placeLater(TPendingPlacement placement) {
-  const std::lock_guard lock(scheduler.mutex);
-  pending.push_back(std::move(placement));
+  placement.hold = hold_;
+  pending_.push_back(std::move(placement));
+}
+
+void TInputRecord::holdUntilPlaced(std::unique_ptr<TFileClaim> claim,
+                                   std::unique_ptr<TFileLock> lock) {
+  hold_ = std::make_shared<TFileHold>(TFileHold{std::move(claim), std::move(lock)});
+}
+
+void TInputRecord::stoppedWaiting() {
+  scheduler_.recordStoppedWaiting(*this);
 }
 
 TFileScheduler::TFileScheduler(TProgressSink& run, std::vector<TFilter*> chains)
-    : run_(run), chains(std::move(chains)), chunks(this->chains.size()) {}
+    : run_(run), chains_(std::move(chains)), chunks_(chains_.size()),
+      // Several chains only where no two results share a place (resultsApart); their workers
+      // share the renames.
+      placer_(*this, chains_.size() > 1 ? TResultPlacer::Renames::AtOnce
+                                        : TResultPlacer::Renames::InOrder) {}
 
 TFileScheduler::~TFileScheduler() {
-  stopPlacer();
+  // After an error: what was handed to the placer is placed, and the workers end.
+  placer_.stop();
   {
-    const std::lock_guard lock(mutex);
-    stopping = true;
+    const TLock lock(mutex_);
+    stopping_ = true;
   }
-  workAvailable.notify_all();
-  errorsShown.notify_all();
-  for (std::thread& thread : workers)
+  workAvailable_.notifyAll();
+  errorsShown_.notifyAll();
+  for (std::thread& thread : workers_)
     thread.join();
+}
+
+TProgressSink& TFileScheduler::checkSink() {
+  runThread_.assertMine();
+  return checking_ ? static_cast<TProgressSink&>(checking_->record) : run_;
 }
 
 void TFileScheduler::run(const std::vector<std::string>& files, const Check& check,
                          const Convert& convert) {
-  fileCount = files.size();
-  runThread = std::this_thread::get_id();
+  runThread_.take();
+  runThread_.assertMine();
+  fileCount_ = files.size();
   if (parallel()) {
     // A thread that cannot be had (the process is at its limits) leaves its chain idle; with
     // none, the run's own thread converts.
     try {
-      for (std::size_t i = 0; i < chains.size(); ++i)
-        workers.emplace_back([this, i, &convert] { worker(i, convert); });
+      for (std::size_t i = 0; i < chains_.size(); ++i)
+        workers_.emplace_back([this, i, &convert] { worker(i, convert); });
     } catch (const std::system_error&) {
     }
-    if (workers.empty())
-      chains.resize(1);
+    if (workers_.empty())
+      chains_.resize(1);
   }
   // Each file of the window may hold its input and its temporary file open: within the
   // descriptors the process may have, and within the temporary files a hard stop can find.
   const std::size_t windowLimit =
       std::clamp<std::size_t>((descriptorLimit() - 64) / 3, 16, kMaxTemporaryFiles / 2);
-  while (handedOut < fileCount && !run_.cancelled.load()) {
+  while (handedOut_ < fileCount_ && !run_.cancelled.load()) {
     std::size_t waiting;
     {
-      std::unique_lock lock(mutex);
+      const TLock lock(mutex_);
       // A full window waits for its oldest file, while the chains convert and a group is placed.
-      if (window.size() >= windowLimit)
-        changed.wait_for(lock, kProgressInterval, [this] { return headNeedsShowing(); });
-      waiting = window.size();
+      if (window_.size() >= windowLimit)
+        changed_.waitFor(mutex_, kProgressInterval,
+                         [this]() TSK_REQUIRES(mutex_) { return headNeedsShowing(); });
+      waiting = window_.size();
     }
     if (waiting < windowLimit)
-      dispatch(files[handedOut++], check, convert);
+      dispatch(files[handedOut_], check, convert);
     advance(waiting >= windowLimit ? Placing::HeadFirst : Placing::WhenDue);
   }
   drainAll();
   // Every group has been placed.
-  settling->settle();
-  stopPlacer();
+  placer_.settle();
+  placer_.stop();
+  std::exception_ptr failure;
   {
-    const std::lock_guard lock(mutex);
-    stopping = true;
+    const TLock lock(mutex_);
+    stopping_ = true;
+    failure = failure_;
   }
-  workAvailable.notify_all();
-  for (std::thread& thread : workers)
+  workAvailable_.notifyAll();
+  for (std::thread& thread : workers_)
     thread.join();
-  workers.clear();
+  workers_.clear();
   if (failure)
     std::rethrow_exception(failure);
 }
 
+TFileScheduler::TSlot& TFileScheduler::slot(std::size_t index) {
+  assert(index >= shownEnd_ && index - shownEnd_ < window_.size() && "a file of the window");
+  return *window_[index - shownEnd_];
+}
+
+TFileScheduler::TSlot* TFileScheduler::beingChecked(std::size_t index) {
+  if (!runThread_.isMine())
+    return nullptr;
+  runThread_.assertMine();
+  return checking_ && checking_->record.index == index ? checking_.get() : nullptr;
+}
+
+bool TFileScheduler::tellsRunItself(std::size_t index) {
+  if (!runThread_.isMine())
+    return false;
+  runThread_.assertMine();
+  return live_ == index;
+}
+
 void TFileScheduler::dispatch(const std::string& path, const Check& check, const Convert& convert) {
-  auto owned = std::make_unique<TInputRecord>(*this, handedOut - 1, path);
-  TInputRecord& record = *owned;
+  const std::size_t index = handedOut_++;
+  // What its questions report waits in its slot, shown in file order.
+  checking_ = std::make_unique<TSlot>(*this, index, path);
   bool convertIt = false;
-  checking = &record;
   try {
     convertIt = check(path);
-    record.skipped = !convertIt;
+    checking_->outcome.skipped = !convertIt;
   } catch (const TFileError& error) {
-    record.errors.emplace_back(error.what());
+    checking_->errors.emplace_back(error.what());
   }
-  checking = nullptr;
+  checking_->converted = !convertIt;
+  TInputRecord& record = checking_->record;
+  bool oldest;
   {
-    const std::lock_guard lock(mutex);
-    window.push_back(std::move(owned));
-    if (!convertIt) {
-      record.converted = true;
-    } else if (parallel()) {
-      queue.push_back(&record);
-      workAvailable.notify_one();
+    const TLock lock(mutex_);
+    window_.push_back(std::move(checking_));
+    oldest = window_.size() == 1;
+    if (convertIt && parallel()) {
+      queue_.push_back(&record);
+      workAvailable_.notifyOne();
     }
   }
   if (!convertIt || parallel())
     return;
-  if (window.size() == 1)
+  if (oldest)
     showHead();
-  convert(*chains[0], record, chunks[0]);
-  if (record.pending.empty())
-    record.releaseFile();
-  const std::lock_guard lock(mutex);
-  converted(record);
+  const TConversion outcome = convert(*chains_[0], record, chunks_[0]);
+  record.releaseFile();
+  live_.reset();
+  const TLock lock(mutex_);
+  converted(record, outcome);
 }
 
 void TFileScheduler::worker(std::size_t chain, const Convert& convert) {
+  std::uint64_t renamesSeen = 0;
   for (;;) {
-    TInputRecord* record;
+    TInputRecord* record = nullptr;
     {
-      std::unique_lock lock(mutex);
-      workAvailable.wait(lock, [this] { return stopping || !queue.empty() || renamesToTake(); });
-      // A group's renames come first: the oldest files wait for them.
-      if (renamesToTake()) {
-        lock.unlock();
-        helpPlace();
-        continue;
-      }
-      if (queue.empty())
+      const TLock lock(mutex_);
+      workAvailable_.wait(mutex_, [&]() TSK_REQUIRES(mutex_) {
+        return stopping_ || !queue_.empty() || renamesShared_ != renamesSeen;
+      });
+      if (!queue_.empty()) {
+        record = queue_.front();
+        queue_.pop_front();
+      } else if (renamesShared_ != renamesSeen) {
+        renamesSeen = renamesShared_;
+      } else {
         return;
-      record = queue.front();
-      queue.pop_front();
+      }
     }
+    if (!record) {
+      // Nothing to convert: a group's renames, which the oldest files wait for.
+      placer_.helpRename();
+      continue;
+    }
+    TConversion outcome;
     try {
-      convert(*chains[chain], *record, chunks[chain]);
-      if (record->pending.empty())
-        record->releaseFile();
+      outcome = convert(*chains_[chain], *record, chunks_[chain]);
+      record->releaseFile();
     } catch (...) {
       // Ends the run as an error would end a run of one chain.
-      const std::lock_guard lock(mutex);
-      if (!failure)
-        failure = std::current_exception();
+      const TLock lock(mutex_);
+      if (!failure_)
+        failure_ = std::current_exception();
       run_.cancelled.store(true);
     }
+    bool oldest;
     {
-      const std::lock_guard lock(mutex);
-      converted(*record);
+      const TLock lock(mutex_);
+      converted(*record, outcome);
+      oldest = record->index == shownEnd_;
     }
-    changed.notify_all();
+    // The run's thread waits for the oldest file; the others it finds when it gets there.
+    if (oldest)
+      changed_.notifyAll();
   }
 }
 
-void TFileScheduler::converted(TInputRecord& record) {
-  record.converted = true;
-  record.convertedAt = std::chrono::steady_clock::now();
-  if (!record.pending.empty()) {
-    ++pendingRecords;
-    oldestPending = std::min(oldestPending, record.convertedAt);
+void TFileScheduler::converted(TInputRecord& record, const TConversion& outcome) {
+  TSlot& done = slot(record.index);
+  done.pending = std::move(record.pending_);
+  done.converted = true;
+  done.outcome = outcome;
+  done.convertedAt = std::chrono::steady_clock::now();
+  if (!done.pending.empty()) {
+    ++pendingFiles_;
+    oldestPending_ = std::min(oldestPending_, done.convertedAt);
   }
 }
 
 void TFileScheduler::drainAll() {
   for (;;) {
     advance(Placing::Everything);
-    std::unique_lock lock(mutex);
-    if (window.empty())
+    const TLock lock(mutex_);
+    if (window_.empty())
       return;
-    changed.wait_for(lock, kProgressInterval, [this] { return headNeedsShowing(); });
+    changed_.waitFor(mutex_, kProgressInterval,
+                     [this]() TSK_REQUIRES(mutex_) { return headNeedsShowing(); });
   }
 }
 
 bool TFileScheduler::headNeedsShowing() const {
-  if (window.empty())
+  if (window_.empty())
     return true;
-  const TInputRecord& head = *window.front();
+  const TSlot& head = *window_.front();
   if (head.errors.size() >= kErrorBacklog || !head.statuses.empty())
     return true;
   if (!head.converted || head.inPlacement)
     return false;
   // Results still to be placed can be handed over once the placer took the group before.
-  return head.pending.empty() || !gathered;
+  return head.pending.empty() || !groupWaiting_;
 }
 
 void TFileScheduler::catchUp() {
+  runThread_.assertMine();
   drainAll();
   // The file being asked about is shown before its question.
-  if (checking && !checking->nameShown) {
-    run_.currentFile = checking->path;
-    run_.taskPercent = static_cast<std::int32_t>(checking->index * 100 / fileCount);
-    run_.showFile();
-    checking->nameShown = true;
+  if (checking_ && checking_->record.index == namesShown_)
+    showName(checking_->record);
+}
+
+std::unique_ptr<TPlacementGroup> TFileScheduler::gather(Placing how) {
+  const bool everything = how == Placing::Everything;
+  if (groupWaiting_ || pendingFiles_ == 0)
+    return nullptr;
+  if (!everything && how != Placing::HeadFirst && filesWaiting_ == 0 &&
+      pendingFiles_ < kGroupFiles && std::chrono::steady_clock::now() - oldestPending_ < kGroupWait)
+    return nullptr;
+  // Converted files' results, in file order. With several chains no two results share a place,
+  // so a file still converting need not hold back the ones after it.
+  auto group = placer_.newGroup();
+  std::size_t taken = 0;
+  oldestPending_ = std::chrono::steady_clock::time_point::max();
+  for (const std::unique_ptr<TSlot>& waiting : window_) {
+    if (!waiting->converted) {
+      if (!parallel())
+        break;
+      continue;
+    }
+    if (waiting->pending.empty())
+      continue;
+    if (!everything && taken == kMaxGroupFiles) {
+      oldestPending_ = std::min(oldestPending_, waiting->convertedAt);
+      continue;
+    }
+    for (TPendingPlacement& placement : waiting->pending) {
+      group->batch.add(std::move(placement));
+      group->owners.push_back(waiting->record.index);
+    }
+    waiting->inPlacement = true;
+    waiting->pending.clear();
+    ++taken;
   }
+  pendingFiles_ -= taken;
+  groupWaiting_ = true;
+  ++groupsOut_;
+  return group;
 }
 
 void TFileScheduler::advance(Placing how) {
-  const bool everything = how == Placing::Everything;
-  bool start = false;
+  std::unique_ptr<TPlacementGroup> group;
   {
-    std::unique_lock lock(mutex);
-    // One group waits for the placer at a time; placing everything waits for its turn, and then
-    // for everything to be in place, so that everything converted can be shown.
-    if (gathered && everything)
-      placementDone.wait(lock, [this] { return !gathered; });
-    if (!gathered) {
-      if (pendingRecords > 0 && (everything || how == Placing::HeadFirst ||
-                                 recordsWaiting.load() > 0 || pendingRecords >= kGroupFiles ||
-                                 std::chrono::steady_clock::now() - oldestPending >= kGroupWait)) {
-        // Converted records' results, in file order. With several chains no two results share
-        // a place, so a file still converting need not hold back the ones after it.
-        auto group = std::make_unique<TPlacementGroup>(settling);
-        std::size_t taken = 0;
-        oldestPending = std::chrono::steady_clock::time_point::max();
-        for (const auto& record : window) {
-          if (!record->converted) {
-            if (!parallel())
-              break;
-            continue;
-          }
-          if (record->pending.empty())
-            continue;
-          if (!everything && taken == kMaxGroupFiles) {
-            oldestPending = std::min(oldestPending, record->convertedAt);
-            continue;
-          }
-          record->placementsLeft.store(static_cast<int>(record->pending.size()));
-          for (TPendingPlacement& placement : record->pending) {
-            group->batch.add(std::move(placement));
-            group->owners.push_back(record.get());
-          }
-          record->inPlacement = true;
-          record->pending.clear();
-          ++taken;
-        }
-        pendingRecords -= taken;
-        gathered = std::move(group);
-        ++groupsUnplaced;
-        start = true;
-      }
-    }
+    const TLock lock(mutex_);
+    // One group waits for the placer at a time; placing everything waits for its turn, so
+    // that everything converted can be shown.
+    if (how == Placing::Everything)
+      changed_.wait(mutex_, [this]() TSK_REQUIRES(mutex_) { return !groupWaiting_; });
+    group = gather(how);
   }
-  if (start)
-    startPlacement();
-  if (everything) {
-    std::unique_lock lock(mutex);
-    placementDone.wait(lock, [this] { return groupsUnplaced == 0; });
+  if (group)
+    placer_.submit(std::move(group));
+  if (how == Placing::Everything) {
+    const TLock lock(mutex_);
+    changed_.wait(mutex_, [this]() TSK_REQUIRES(mutex_) { return groupsOut_ == 0; });
   }
   for (;;) {
-    std::unique_ptr<TInputRecord> record;
+    std::unique_ptr<TSlot> shown;
     {
-      const std::lock_guard lock(mutex);
-      if (window.empty())
+      const TLock lock(mutex_);
+      if (window_.empty())
         break;
-      const TInputRecord& head = *window.front();
+      const TSlot& head = *window_.front();
       if (!head.converted || !head.pending.empty() || head.inPlacement)
         break;
-      record = std::move(window.front());
-      window.pop_front();
+      // No longer handed to any thread: what it holds is the run's thread's alone now.
+      shown = std::move(window_.front());
+      window_.pop_front();
+      ++shownEnd_;
     }
-    publish(*record);
-    ++shownEnd;
-    headPercentShown = -1;
+    publish(*shown);
+    headPercentShown_ = -1;
   }
   showHead();
 }
 
-void TFileScheduler::startPlacement() {
-  if (!placer.joinable()) {
-    try {
-      placer = std::thread([this] { placeGroups(); });
-    } catch (const std::system_error&) {
-      // No thread to be had: this one places the group.
-      std::unique_ptr<TPlacementGroup> group;
-      {
-        const std::lock_guard lock(mutex);
-        group = std::move(gathered);
-      }
-      placementDone.notify_all();
-      placeGroup(std::move(group), false);
-      return;
-    }
-  }
-  placerWake.notify_one();
-}
-
-bool TFileScheduler::renamesToTake() const {
-  return renaming && renameNext < renaming->batch.size();
-}
-
-void TFileScheduler::placeGroups() {
-  for (;;) {
-    std::unique_ptr<TPlacementGroup> group;
-    {
-      std::unique_lock lock(mutex);
-      placerWake.wait(lock, [this] { return gathered || placerStopping || renamesToTake(); });
-      group = std::move(gathered);
-      if (!group && !renamesToTake())
-        return;
-    }
-    if (!group) {
-      helpPlace();
-      continue;
-    }
-    // The next group may gather now.
-    placementDone.notify_all();
-    changed.notify_all();
-    placeGroup(std::move(group), true);
-  }
-}
-
-void TFileScheduler::stopPlacer() {
+void TFileScheduler::groupTaken() {
   {
-    const std::lock_guard lock(mutex);
-    placerStopping = true;
+    const TLock lock(mutex_);
+    groupWaiting_ = false;
   }
-  placerWake.notify_all();
-  if (placer.joinable())
-    placer.join();
+  changed_.notifyAll();
 }
 
-void TFileScheduler::placeGroup(std::unique_ptr<TPlacementGroup> group, bool shareRenames) {
-  // While this group is flushed, the one before may still be renamed.
-  group->batch.flush();
-  const std::size_t count = group->batch.size();
-  group->renamesLeft.store(count);
-  if (!shareRenames || !parallel() || count < 2) {
-    // One after the other, in file order: with one chain two results may share a place.
-    for (std::size_t i = 0; i < count; ++i)
-      placeOne(*group, i);
-    return;
-  }
-  // With several chains no two results share a place: the renames may run in any order, and
-  // the chains' threads lend a hand (closing a replaced file costs as much as its rename). One
-  // group is renamed at a time: this one waits for the renames of the one before, and takes
-  // part in them.
-  helpPlace();
+void TFileScheduler::groupPlaced(std::unique_ptr<TPlacementGroup> group) {
   {
-    std::unique_lock lock(mutex);
-    placementDone.wait(lock, [this] { return !renaming; });
-    renaming = std::move(group);
-    renameNext = 0;
-  }
-  workAvailable.notify_all();
-}
-
-void TFileScheduler::placeOne(TPlacementGroup& group, std::size_t index) {
-  try {
-    group.batch.place(index);
-  } catch (const std::bad_alloc&) {
-    // Placing a result across file systems copies it; the original stays.
-    TPendingPlacement& placement = group.batch.results()[index];
-    placement.file->discard();
-    placement.error = ENOMEM;
-  }
-  // In place: the file is free for other runs now, not only once it has been shown.
-  TInputRecord& owner = *group.owners[index];
-  if (owner.placementsLeft.fetch_sub(1) == 1)
-    owner.releaseFile();
-  if (group.renamesLeft.fetch_sub(1) == 1)
-    endGroup(group);
-}
-
-void TFileScheduler::helpPlace() {
-  for (;;) {
-    TPlacementGroup* group;
-    std::size_t index;
-    {
-      const std::lock_guard lock(mutex);
-      if (!renamesToTake())
-        return;
-      group = renaming.get();
-      index = renameNext++;
+    const TLock lock(mutex_);
+    for (std::size_t i = 0; i < group->owners.size(); ++i) {
+      const TPendingPlacement& result = group->batch.results()[i];
+      TSlot& owner = slot(group->owners[i]);
+      owner.inPlacement = false;
+      if (result.error == 0)
+        continue;
+      // Another program saved the file meanwhile: its version wins over a conversion of the old.
+      owner.placementErrors.push_back(result.error == TPendingPlacement::kInputChanged
+                                          ? result.inputName +
+                                                " changed while it was converted; left as it is"
+                                          : writeFailureText(result.target, result.error));
+      owner.outcome.processed = false;
     }
-    placeOne(*group, index);
+    --groupsOut_;
   }
+  changed_.notifyAll();
 }
 
-void TFileScheduler::endGroup(TPlacementGroup& group) {
-  group.batch.finish();
-  for (std::size_t i = 0; i < group.owners.size(); ++i) {
-    const TPendingPlacement& result = group.batch.results()[i];
-    if (result.error == 0)
-      continue;
-    // Another program saved the file meanwhile: its version wins over a conversion of the old.
-    group.owners[i]->placementErrors.push_back(
-        result.error == TPendingPlacement::kInputChanged
-            ? result.inputName + " changed while it was converted; left as it is"
-            : writeFailureText(result.target, result.error));
-    group.owners[i]->processed = false;
-  }
-  // The group ends here when it was renamed by several threads; otherwise its placer ends it.
-  std::unique_ptr<TPlacementGroup> ended;
+void TFileScheduler::renamesToShare() {
   {
-    const std::lock_guard lock(mutex);
-    for (TInputRecord* owner : group.owners)
-      owner->inPlacement = false;
-    if (renaming.get() == &group)
-      ended = std::move(renaming);
-    --groupsUnplaced;
+    const TLock lock(mutex_);
+    ++renamesShared_;
   }
-  placementDone.notify_all();
-  changed.notify_all();
+  workAvailable_.notifyAll();
+}
+
+void TFileScheduler::showName(const TInputRecord& record) {
+  run_.currentFile = record.path;
+  run_.taskPercent = static_cast<std::int32_t>(record.index * 100 / fileCount_);
+  run_.showFile();
+  namesShown_ = record.index + 1;
 }
 
 void TFileScheduler::showHead() {
@@ -485,21 +414,18 @@ void TFileScheduler::showHead() {
   std::vector<std::string> errors, notices, statuses;
   bool converted = false;
   {
-    const std::lock_guard lock(mutex);
-    if (window.empty())
+    const TLock lock(mutex_);
+    if (window_.empty())
       return;
-    head = window.front().get();
-    errors.swap(head->errors);
-    notices.swap(head->notices);
-    statuses.swap(head->statuses);
-    converted = head->converted;
+    TSlot& oldest = *window_.front();
+    head = &oldest.record;
+    errors.swap(oldest.errors);
+    notices.swap(oldest.notices);
+    statuses.swap(oldest.statuses);
+    converted = oldest.converted;
   }
-  if (!head->nameShown) {
-    run_.currentFile = head->path;
-    run_.taskPercent = static_cast<std::int32_t>(head->index * 100 / fileCount);
-    run_.showFile();
-    head->nameShown = true;
-  }
+  if (head->index == namesShown_)
+    showName(*head);
   for (const std::string& status : statuses) {
     run_.statusText = status;
     run_.showStatus();
@@ -509,46 +435,41 @@ void TFileScheduler::showHead() {
   for (const std::string& error : errors)
     run_.addError(error);
   if (!errors.empty())
-    errorsShown.notify_all();
-  if (!parallel() && !converted && std::this_thread::get_id() == runThread) {
+    errorsShown_.notifyAll();
+  if (!parallel() && !converted) {
     // Converted on this thread: from now on it tells the run itself.
-    head->live = true;
+    live_ = head->index;
   } else if (!converted) {
-    const std::int32_t percent = head->percent.load(std::memory_order_relaxed);
-    if (percent != headPercentShown) {
-      headPercentShown = percent;
+    const std::int32_t percent = head->percent_.load(std::memory_order_relaxed);
+    if (percent != headPercentShown_) {
+      headPercentShown_ = percent;
       run_.filePercent = percent;
       run_.showFileProgress();
     }
   }
 }
 
-void TFileScheduler::publish(TInputRecord& record) {
-  if (!record.nameShown) {
-    run_.currentFile = record.path;
-    run_.taskPercent = static_cast<std::int32_t>(record.index * 100 / fileCount);
-    run_.showFile();
-    record.nameShown = true;
-  }
-  // The record is no longer handed to any thread: its fields need no lock now.
-  for (const std::string& status : record.statuses) {
+void TFileScheduler::publish(const TSlot& shown) {
+  if (shown.record.index == namesShown_)
+    showName(shown.record);
+  for (const std::string& status : shown.statuses) {
     run_.statusText = status;
     run_.showStatus();
   }
-  for (const std::string& notice : record.notices)
+  for (const std::string& notice : shown.notices)
     run_.addNotice(notice);
-  for (const std::string& error : record.errors)
+  for (const std::string& error : shown.errors)
     run_.addError(error);
-  for (const std::string& error : record.placementErrors)
+  for (const std::string& error : shown.placementErrors)
     run_.addError(error);
-  errorsShown.notify_all();
-  if (record.skipped) {
+  errorsShown_.notifyAll();
+  if (shown.outcome.skipped) {
     ++run_.filesSkipped;
     run_.showSkipped();
   }
-  if (!record.opened)
+  if (!shown.outcome.opened)
     return;
-  if (record.processed) {
+  if (shown.outcome.processed) {
     ++run_.filesProcessed;
     run_.showProcessed();
   }
@@ -556,23 +477,109 @@ void TFileScheduler::publish(TInputRecord& record) {
   run_.showFileProgress();
 }
 
-void TFileScheduler::relieve(TInputRecord& record, std::unique_lock<std::mutex>& lock) {
-  if (!parallel()) {
-    // Converted on this thread: show everything before it, so that it may tell the run itself.
-    lock.unlock();
-    advance(Placing::Everything);
-    lock.lock();
-    return;
+void TFileScheduler::recordProgress(TInputRecord& record) {
+  if (tellsRunItself(record.index)) {
+    run_.filePercent = record.filePercent;
+    run_.showFileProgress();
+  } else if (!parallel()) {
+    // Converted on this thread while older files wait to be placed.
+    runThread_.assertMine();
+    tick();
   }
-  changed.notify_all();
-  errorsShown.wait(lock, [&] { return record.errors.size() < kErrorBacklog || stopping; });
 }
 
-void TFileScheduler::tick(TInputRecord&) {
+void TFileScheduler::recordError(TInputRecord& record, std::string_view text) {
+  if (tellsRunItself(record.index)) {
+    run_.addError(text);
+    return;
+  }
+  if (TSlot* checked = beingChecked(record.index)) {
+    checked->errors.emplace_back(text);
+    return;
+  }
+  const bool here = runThread_.isMine();
+  bool backlog;
+  {
+    const TLock lock(mutex_);
+    TSlot& reports = slot(record.index);
+    reports.errors.emplace_back(text);
+    backlog = reports.errors.size() >= kErrorBacklog;
+    if (backlog && !here) {
+      // A worker's file: its chain waits until it is the oldest and its errors have been shown.
+      changed_.notifyAll();
+      errorsShown_.wait(mutex_, [&]() TSK_REQUIRES(mutex_) {
+        return reports.errors.size() < kErrorBacklog || stopping_;
+      });
+      return;
+    }
+  }
+  if (backlog) {
+    // Converted on this thread: everything before it is shown, so that it may tell the run
+    // itself.
+    runThread_.assertMine();
+    advance(Placing::Everything);
+  }
+}
+
+void TFileScheduler::recordNotice(TInputRecord& record, std::string_view text) {
+  if (tellsRunItself(record.index)) {
+    run_.addNotice(text);
+    return;
+  }
+  if (TSlot* checked = beingChecked(record.index)) {
+    checked->notices.emplace_back(text);
+    return;
+  }
+  const TLock lock(mutex_);
+  slot(record.index).notices.emplace_back(text);
+}
+
+void TFileScheduler::recordStatus(TInputRecord& record) {
+  if (tellsRunItself(record.index)) {
+    run_.statusText = record.statusText;
+    run_.showStatus();
+    return;
+  }
+  if (TSlot* checked = beingChecked(record.index)) {
+    checked->statuses.push_back(record.statusText);
+    return;
+  }
+  {
+    const TLock lock(mutex_);
+    slot(record.index).statuses.push_back(record.statusText);
+  }
+  changed_.notifyAll();
+}
+
+void TFileScheduler::whileWaiting(TInputRecord& record) {
+  if (!parallel() && runThread_.isMine()) {
+    runThread_.assertMine();
+    advance(Placing::Everything);
+    return;
+  }
+  if (record.waitingForLock_)
+    return;
+  record.waitingForLock_ = true;
+  {
+    const TLock lock(mutex_);
+    ++filesWaiting_;
+  }
+  changed_.notifyAll();
+}
+
+void TFileScheduler::recordStoppedWaiting(TInputRecord& record) {
+  if (!record.waitingForLock_)
+    return;
+  record.waitingForLock_ = false;
+  const TLock lock(mutex_);
+  --filesWaiting_;
+}
+
+void TFileScheduler::tick() {
   bool due = false;
   {
-    const std::lock_guard lock(mutex);
-    for (const auto& waiting : window) {
+    const TLock lock(mutex_);
+    for (const std::unique_ptr<TSlot>& waiting : window_) {
       if (!waiting->converted)
         break;
       if (!waiting->pending.empty()) {
@@ -583,17 +590,6 @@ void TFileScheduler::tick(TInputRecord&) {
   }
   if (due)
     advance(Placing::Everything);
-}
-
-void TFileScheduler::whileWaiting(TInputRecord& record) {
-  if (!parallel() && std::this_thread::get_id() == runThread) {
-    advance(Placing::Everything);
-    return;
-  }
-  if (!record.waitingForLock.exchange(true)) {
-    ++recordsWaiting;
-    changed.notify_all();
-  }
 }
 
 } // namespace tessik

@@ -4,6 +4,7 @@
 #include "platform/file_stamp.h"
 #include "platform/file_system.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -25,6 +26,9 @@ struct TOpenedInput {
   TDeferredPlacements* placements = nullptr;
   /// The stamp of the file read, taken from its descriptor once it was locked.
   std::optional<TFileStamp> stamp;
+  /// The file's place among the run's files, counted from 0: what is shown of it comes in
+  /// this order, whichever chain converts it.
+  std::size_t index = 0;
 };
 
 } // namespace tessik

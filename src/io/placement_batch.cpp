@@ -50,12 +50,12 @@ TRenameSettling::~TRenameSettling() {
 }
 
 std::uint64_t TRenameSettling::flushStarts() {
-  const std::lock_guard lock(mutex);
+  const TLock lock(mutex);
   return ++flushes;
 }
 
 void TRenameSettling::flushedWhole(dev_t device, std::uint64_t mark) {
-  const std::lock_guard lock(mutex);
+  const TLock lock(mutex);
   const auto known = due.find(device);
   // Renames made while the flush ran may have come too late for it.
   if (known != due.end() && known->second.since < mark) {
@@ -65,19 +65,19 @@ void TRenameSettling::flushedWhole(dev_t device, std::uint64_t mark) {
 }
 
 void TRenameSettling::flushesFileByFile(dev_t device) {
-  const std::lock_guard lock(mutex);
+  const TLock lock(mutex);
   fileByFile.insert(device);
 }
 
 bool TRenameSettling::flushesWhole(dev_t device) {
-  const std::lock_guard lock(mutex);
+  const TLock lock(mutex);
   return !fileByFile.contains(device);
 }
 
 void TRenameSettling::renamedInto(const std::set<std::string>& placed) {
   bool flushFolders = false;
   {
-    const std::lock_guard lock(mutex);
+    const TLock lock(mutex);
     for (const std::string& folder : placed) {
       struct stat st {};
       if (::stat(folder.c_str(), &st) != 0 || fileByFile.contains(st.st_dev)) {
@@ -107,7 +107,7 @@ void TRenameSettling::settle() {
   std::map<dev_t, Due> wholes;
   std::vector<std::string> each;
   {
-    const std::lock_guard lock(mutex);
+    const TLock lock(mutex);
     wholes.swap(due);
     each.assign(folders.begin(), folders.end());
     folders.clear();
@@ -180,18 +180,33 @@ void TPlacementBatch::commit() {
 
 void TPlacementBatch::place(std::size_t index) {
   TPendingPlacement& placement = placements[index];
+  // In place or dropped: the input is free for other runs now, not only once it has been shown.
+  const std::shared_ptr<void> hold = std::move(placement.hold);
   if (!waiting(placement)) {
     if (placement.error == 0)
       placement.error = placement.file ? placement.file->error() : EBADF;
     return;
+  }
+  const TFileInfo* like = placement.like ? &*placement.like : nullptr;
+  if (placement.inputStamp && placement.overInput) {
+    switch (placement.file->replaceUnchanged(placement.place, *placement.inputStamp, like,
+                                             placement.copyTime)) {
+    case TTempFile::Replacement::Replaced:
+      return;
+    case TTempFile::Replacement::TargetChanged:
+      placement.error = TPendingPlacement::kInputChanged;
+      return;
+    case TTempFile::Replacement::Failed:
+      placement.error = placement.file->error();
+      return;
+    }
   }
   if (placement.inputStamp && TFileStamp::of(placement.inputName) != placement.inputStamp) {
     placement.file->discard();
     placement.error = TPendingPlacement::kInputChanged;
     return;
   }
-  if (!placement.file->place(placement.place, placement.like ? &*placement.like : nullptr,
-                             placement.copyTime))
+  if (!placement.file->place(placement.place, like, placement.copyTime))
     placement.error = placement.file->error();
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "platform/annotated_mutex.h"
 #include "platform/file_stamp.h"
 #include "platform/file_system.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -25,6 +25,12 @@ struct TPendingPlacement {
   /// since then (by another program) is dropped.
   std::string inputName;
   std::optional<TFileStamp> inputStamp;
+  /// It replaces the input itself: another program's write to the input, up to the moment the
+  /// result takes its name, keeps the input as that program left it.
+  bool overInput = false;
+  /// What keeps the input to this run (its claim and lock) until the result is in place; let go
+  /// of once it is placed or dropped.
+  std::shared_ptr<void> hold{};
   int error = 0; ///< after commit: 0 when in place, kInputChanged, or the system's reason
 
   static constexpr int kInputChanged = -1;
@@ -40,27 +46,28 @@ public:
   TRenameSettling& operator=(const TRenameSettling&) = delete;
 
   /// Before a flush of whole file systems: what it will make durable.
-  std::uint64_t flushStarts();
+  std::uint64_t flushStarts() TSK_EXCLUDES(mutex);
   /// The file system `device` was flushed whole by the flush that started at `mark`.
-  void flushedWhole(dev_t device, std::uint64_t mark);
+  void flushedWhole(dev_t device, std::uint64_t mark) TSK_EXCLUDES(mutex);
   /// The file system `device` does not flush whole: its files and folders are flushed each.
-  void flushesFileByFile(dev_t device);
-  bool flushesWhole(dev_t device);
+  void flushesFileByFile(dev_t device) TSK_EXCLUDES(mutex);
+  bool flushesWhole(dev_t device) TSK_EXCLUDES(mutex);
   /// After renames into `folders`: their flush is due.
-  void renamedInto(const std::set<std::string>& folders);
+  void renamedInto(const std::set<std::string>& folders) TSK_EXCLUDES(mutex);
   /// Makes every rename so far durable.
-  void settle();
+  void settle() TSK_EXCLUDES(mutex);
 
 private:
-  std::mutex mutex;
+  TMutex mutex;
   struct Due {
     int folder; // open, for the flush of its file system
     std::uint64_t since;
   };
-  std::map<dev_t, Due> due;
-  std::set<dev_t> fileByFile;
-  std::set<std::string> folders; // renamed into, on file systems flushed file by file
-  std::uint64_t flushes = 0;
+  std::map<dev_t, Due> due TSK_GUARDED_BY(mutex);
+  std::set<dev_t> fileByFile TSK_GUARDED_BY(mutex);
+  /// Renamed into, on file systems flushed file by file.
+  std::set<std::string> folders TSK_GUARDED_BY(mutex);
+  std::uint64_t flushes TSK_GUARDED_BY(mutex) = 0;
 };
 
 /// Results of several inputs put in place together, so that they share the waits for the disk:

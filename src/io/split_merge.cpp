@@ -1,6 +1,5 @@
 #include "io/split_merge.h"
 
-#include "io/file_output.h"
 #include "platform/file_system.h"
 
 #include <algorithm>
@@ -15,9 +14,7 @@ void TSplitFiles::beginFile() {
   byteCount = 0;
   pieceNumber = 0;
   pieceFailed_ = false;
-  fileOutput_ = dynamic_cast<TFileOutput*>(lastFilter());
-  if (fileOutput_)
-    fileOutput_->holdInputUntilComplete();
+  TFilter::beginPieces();
   TFilter::beginFile();
 }
 
@@ -48,8 +45,7 @@ bool TSplitFiles::write(std::string_view chunk) {
 bool TSplitFiles::endOfFile(bool interrupted) {
   const bool lastPiece = TFilter::endOfFile(interrupted);
   const bool written = lastPiece && !pieceFailed_;
-  const bool placed = !fileOutput_ || fileOutput_->endOfInput(written && !interrupted);
-  fileOutput_ = nullptr;
+  const bool placed = TFilter::endPieces(written && !interrupted);
   return written && placed;
 }
 

@@ -7,8 +7,6 @@
 
 namespace tessik {
 
-class TFileOutput;
-
 /// Cuts each input's text into pieces of `pieceSize` bytes, each a separate output for the
 /// filters behind it: the first under the input's own name, then "<name>.001", "<name>.002", …
 /// A piece ends as soon as it is full, so an input of an exact multiple ends with an empty piece.
@@ -31,7 +29,6 @@ private:
   std::int32_t pieceNumber = 0;
   std::string baseName;
   bool pieceFailed_ = false;
-  TFileOutput* fileOutput_ = nullptr; // the chain's file output, when it ends in one
 };
 
 /// Joins all inputs of a run into one output named `mergeName`: the filters behind it see one

@@ -3,6 +3,7 @@
 #include "engine/progress_sink.h"
 #include "platform/write_all.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
@@ -17,30 +18,40 @@ constexpr std::string_view kInputName = "Standard input";
 
 TStdinInput::TStdinInput(std::unique_ptr<TFilter> next, int fd)
     : TGenericInput(std::move(next)), fd_(fd) {
-  chunk_.reserve(kChunkSize);
+  read_.reserve(kReadSize);
 }
 
 bool TStdinInput::readChunk() {
-  chunk_.resize(kChunkSize);
-  std::size_t filled = 0;
-  while (filled < kChunkSize) {
-    const ssize_t got = ::read(fd_, chunk_.data() + filled, kChunkSize - filled);
-    if (got < 0 && errno == EINTR) {
-      if (thread->cancelled.load())
+  bool ok = true;
+  if (read_.size() - readFrom_ < kChunkSize) {
+    // Keep what is left at the front and read behind it until a chunk is there or the input
+    // ends.
+    read_.erase(0, readFrom_);
+    readFrom_ = 0;
+    std::size_t filled = read_.size();
+    read_.resize(kReadSize);
+    while (filled < kChunkSize) {
+      const ssize_t got = ::read(fd_, read_.data() + filled, kReadSize - filled);
+      if (got < 0 && errno == EINTR) {
+        if (thread->cancelled.load())
+          break;
+        continue;
+      }
+      if (got < 0) {
+        reportError(std::string("Cannot read standard input: ") + std::strerror(errno));
+        ok = false;
         break;
-      continue;
+      }
+      if (got == 0)
+        break;
+      filled += static_cast<std::size_t>(got);
     }
-    if (got < 0) {
-      chunk_.resize(filled);
-      reportError(std::string("Cannot read standard input: ") + std::strerror(errno));
-      return false;
-    }
-    if (got == 0)
-      break;
-    filled += static_cast<std::size_t>(got);
+    read_.resize(filled);
   }
-  chunk_.resize(filled);
-  return true;
+  const std::size_t taken = std::min(read_.size() - readFrom_, kChunkSize);
+  chunk_ = std::string_view(read_).substr(readFrom_, taken);
+  readFrom_ += taken;
+  return ok;
 }
 
 void TStdinInput::run() {
@@ -51,6 +62,7 @@ void TStdinInput::run() {
   thread->showFile();
 
   beginRun();
+  thread->inputName = kInputName;
   setInputName(kInputName);
   // With "Detect per file" the first 64 KB are read before the chain hears of the input.
   std::string head;
@@ -83,6 +95,7 @@ void TStdinInput::run() {
   thread->filesProcessed = 1;
   thread->showProcessed();
   endOfFile(thread->cancelled.load());
+  thread->inputName.clear();
   endRun();
 }
 
@@ -91,14 +104,38 @@ TStdoutOutput::TStdoutOutput(int fd, std::atomic<bool>* readerGone)
 
 void TStdoutOutput::beginFile() {
   failed_ = false;
+  pending_.clear();
   TGenericOutput::beginFile();
 }
 
 bool TStdoutOutput::write(std::string_view chunk) {
   if (failed_)
     return false;
+  if (pending_.empty() && chunk.size() >= kWriteSize) {
+    // Whole pieces straight from the chunk; the rest waits.
+    const std::size_t whole = chunk.size() - chunk.size() % kWriteSize;
+    return writeOut(chunk.substr(0, whole)) && write(chunk.substr(whole));
+  }
+  if (pending_.capacity() < kWriteSize)
+    pending_.reserve(kWriteSize);
+  const std::size_t taken = std::min(chunk.size(), kWriteSize - pending_.size());
+  pending_.append(chunk.substr(0, taken));
+  if (pending_.size() < kWriteSize)
+    return true;
+  const bool written = writeOut(pending_);
+  pending_.clear();
+  return written && write(chunk.substr(taken));
+}
+
+bool TStdoutOutput::endOfFile(bool interrupted) {
+  const bool written = failed_ || pending_.empty() || writeOut(pending_);
+  pending_.clear();
+  return TGenericOutput::endOfFile(interrupted) && written;
+}
+
+bool TStdoutOutput::writeOut(std::string_view bytes) {
   int error = 0;
-  if (writeAll(fd_, chunk, error))
+  if (writeAll(fd_, bytes, error))
     return true;
   failed_ = true;
   if (error == EPIPE && readerGone_) {

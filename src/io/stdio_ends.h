@@ -5,15 +5,18 @@
 
 #include <atomic>
 #include <string>
+#include <string_view>
 
 namespace tessik {
 
 /// Feeds standard input (or any readable descriptor) through the chain as one input named
 /// "Standard input", in 16384-byte chunks as they arrive, so a pipe of any size and any bytes,
-/// NUL included, streams through. Cancelling ends the input after the current chunk.
+/// NUL included, streams through. It reads up to kReadSize bytes at a time, which costs the
+/// system less than a read per chunk. Cancelling ends the input after the current chunk.
 class TStdinInput : public TGenericInput {
 public:
   static constexpr std::size_t kChunkSize = tessik::kChunkSize;
+  static constexpr std::size_t kReadSize = 8 * kChunkSize;
 
   explicit TStdinInput(std::unique_ptr<TFilter> next, int fd = 0);
 
@@ -24,21 +27,33 @@ private:
   bool readChunk();
 
   int fd_;
-  std::string chunk_;
+  // The chunk readChunk gave, inside read_.
+  std::string_view chunk_;
+  // What was read and not yet given out, from readFrom_ on.
+  std::string read_;
+  std::size_t readFrom_ = 0;
 };
 
-/// Writes every chunk to standard output (or any writable descriptor) as it comes. A failed write
-/// is reported once and ends the reading of the input. A reader that has gone (a closed pipe, as
+/// Writes what the chain gives to standard output (or any writable descriptor) in pieces of
+/// kWriteSize bytes, the rest at the end of the input: a file behind it takes whole pages at a
+/// time, which costs the system far less than a write per chunk. A failed write is reported once
+/// and ends the reading of the input. A reader that has gone (a closed pipe, as
 /// behind `head`) is no error: the input ends quietly and `readerGone` is set.
 class TStdoutOutput : public TGenericOutput {
 public:
   explicit TStdoutOutput(int fd = 1, std::atomic<bool>* readerGone = nullptr);
 
   bool write(std::string_view chunk) override;
+  bool endOfFile(bool interrupted) override;
   void beginFile() override;
 
+  static constexpr std::size_t kWriteSize = std::size_t{1} << 17;
+
 private:
+  bool writeOut(std::string_view bytes);
+
   int fd_;
+  std::string pending_;
   std::atomic<bool>* readerGone_;
   bool failed_ = false;
 };

@@ -1,6 +1,7 @@
 #include "model/charset_entry.h"
 
 #include "filters/charset_conversion.h"
+#include "model/filter_list_document.h"
 
 namespace tessik {
 
@@ -10,11 +11,11 @@ namespace {
 constexpr std::string_view kUnconvertibleChoices[] = {"question-mark", "fffd", "report"};
 
 std::vector<ControlLayout> charsetControls() {
-  return {
-      ControlLayout::edit("fromCharset", "&From character set (BOM: from the byte order mark)"),
-      ControlLayout::edit("toCharset", "&To character set (NAME-BOM: with a byte order mark)"),
-      ControlLayout::radioGroup("charsetErrors", " What cannot be converted ",
-                                {"Replace with ?", "Replace with U+FFFD", "Report with its line"})};
+  return {ControlLayout::edit("fromCharset", "&From character set (BOM: from the byte order mark)"),
+          ControlLayout::edit("toCharset", "&To character set (NAME-BOM: with a byte order mark)"),
+          ControlLayout::radioGroup("charsetErrors", " What cannot be converted ",
+                                    {"Replace with ?", "Replace with U+FFFD",
+                                     "Report with its line", "Leave the file as it is"})};
 }
 
 constexpr TPageDefinition kPages[] = {{"charset", charsetControls}};
@@ -33,7 +34,7 @@ const TEntryKind TCharsetObject::entryKind = {
 TCharsetObject::TCharsetObject(TSettingsStore& settings) {
   fromCharset = "UTF-8";
   toCharset = "UTF-8";
-  onError = static_cast<std::int32_t>(TUnconvertible::Report);
+  onError = static_cast<std::int32_t>(TUnconvertible::LeaveInput);
   recall(settings);
 }
 
@@ -74,8 +75,31 @@ std::unique_ptr<TFilter> TCharsetObject::buildFilters(std::unique_ptr<TFilter> n
                                                       const TChainContext&) {
   const TUnconvertible unconvertible = onError == 1   ? TUnconvertible::ReplacementCharacter
                                        : onError == 2 ? TUnconvertible::Report
+                                       : onError == 3 ? TUnconvertible::LeaveInput
                                                       : TUnconvertible::QuestionMark;
   return std::make_unique<TConvertCharset>(std::move(next), fromCharset, toCharset, unconvertible);
+}
+
+std::string wideTextProblem(const TFilterListDocument& list) {
+  const auto charsetAt = [&](int i) -> const TCharsetObject* {
+    const TListObject& entry = list.entry(i);
+    return &entry.kind() == &TCharsetObject::entryKind ? static_cast<const TCharsetObject*>(&entry)
+                                                       : nullptr;
+  };
+  // The conversions stand between the input entry and the output entry.
+  const int last = list.count() - 2;
+  for (int i = 1; i <= last; ++i) {
+    const TCharsetObject* charset = charsetAt(i);
+    if (!charset)
+      continue;
+    if (i < last && !charsetAt(i + 1) && charsetIsWide(charset->toCharset))
+      return charset->title() + ": \"" + list.entry(i + 1).title() + "\" after it would read " +
+             charset->toCharset + " as bytes; put the character set entry last";
+    if (i > 1 && !charsetAt(i - 1) && charsetIsWide(charset->fromCharset))
+      return charset->title() + ": \"" + list.entry(i - 1).title() + "\" before it would read " +
+             charset->fromCharset + " as bytes; put the character set entry first";
+  }
+  return {};
 }
 
 } // namespace tessik

@@ -85,6 +85,11 @@ bool TFilterListCommands::loadFilterList(const std::string& path, bool insertMod
       read = true;
     } catch (const std::exception& error) {
       const int cause = errno;
+      if (!insertMode && applyListSettings && ::access(path.c_str(), F_OK) == 0) {
+        // A file that is there but cannot be read must not be overwritten by a Save of what
+        // little of it was read: the list gives the name up again.
+        list.setFilterListFileName({});
+      }
       if (logError)
         logError(listReadErrorText(error, path, cause));
     }

@@ -1,5 +1,6 @@
 #include "model/filter_list_document.h"
 
+#include "model/charset_entry.h"
 #include "model/filter_list_file.h"
 #include "model/io_entries.h"
 #include "model/recipe_file.h"
@@ -159,7 +160,7 @@ std::string TFilterListDocument::firstProblem() const {
     if (!problem.empty())
       return row.entry->title() + ": " + problem;
   }
-  return {};
+  return wideTextProblem(*this);
 }
 
 void TFilterListDocument::setFilterListChanged(bool value) {

@@ -82,8 +82,9 @@ public:
   /// the selected entry, never in front of the input entry. With `applyListSettings` a version
   /// record replaces the comments and the file list. No commit, no changed mark.
   void placeFileContents(TFilterListContents& contents, bool insertMode, bool applyListSettings);
-  /// The first entry's problem (see TListObject::problem) with the entry's caption, or empty: a
-  /// list with one must not be run.
+  /// The first entry's problem (see TListObject::problem) with the entry's caption, or a
+  /// conversion placed where it would read UTF-16 or UTF-32 bytes as text (wideTextProblem), or
+  /// empty: a list with one must not be run.
   std::string firstProblem() const;
   /// Called with an entry's problem when the entry is committed, so the window can show it.
   std::function<void(const std::string&)> onEntryProblem;

@@ -24,6 +24,14 @@ struct TFileStamp {
   /// The stamp of what `st` describes.
   static TFileStamp of(const struct stat& st);
 
+  /// False while a later write could leave the stamp as it is: file systems stamp writes with a
+  /// clock that moves in ticks (a few milliseconds), and the file was written in the present
+  /// one (or a little ahead of it, as on file systems that stamp finer). Once the clock has
+  /// moved past the modification time, every write gives the file another stamp.
+  bool tellsLaterWritesApart() const;
+  /// Waits for the next tick of that clock.
+  static void awaitClockTick();
+
   friend bool operator==(const TFileStamp& a, const TFileStamp& b) {
     return a.device == b.device && a.inode == b.inode && a.size == b.size &&
            a.modified.tv_sec == b.modified.tv_sec && a.modified.tv_nsec == b.modified.tv_nsec;

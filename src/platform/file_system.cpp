@@ -4,6 +4,7 @@
 #include "platform/file_copy.h"
 #include "platform/path.h"
 #include "platform/write_all.h"
+#include "platform/write_watch.h"
 
 #include <algorithm>
 #include <atomic>
@@ -164,16 +165,15 @@ mode_t newFileMode() {
 }
 
 // The temporary files that exist, where a signal handler can find them: plain slots, each
-// claimed and released through its atomic state, no allocation and no lock.
+// claimed and released through its atomic state, no allocation and no lock. The states lie apart
+// from the paths, so that looking for a free slot touches a few pages rather than 16 MB of
+// memory that every process would then hold.
 constexpr int kSlotFree = 0, kSlotFilling = 1, kSlotReady = 2;
-struct TTempSlot {
-  std::atomic<int> state{kSlotFree};
-  char path[PATH_MAX];
-};
 // Enough for every result that a run keeps open while it waits to be placed in a group.
-TTempSlot tempSlots[kMaxTemporaryFiles];
+constinit std::atomic<int> tempSlotStates[kMaxTemporaryFiles]{};
+char tempSlotPaths[kMaxTemporaryFiles][PATH_MAX];
 
-std::atomic<unsigned> nextSlot{0};
+constinit std::atomic<unsigned> nextSlot{0};
 
 // The slot that now names `path`, or -1 when none is free (the file is then not removed by a
 // hard stop, as before the slots existed).
@@ -182,13 +182,13 @@ int rememberTemp(const std::string& path) {
     return -1;
   // Starting where the last search ended finds a free slot at once while results wait in groups.
   const unsigned start = nextSlot++;
-  constexpr unsigned kSlots = std::size(tempSlots);
+  constexpr unsigned kSlots = std::size(tempSlotStates);
   for (unsigned n = 0; n < kSlots; ++n) {
     const unsigned i = (start + n) % kSlots;
     int expected = kSlotFree;
-    if (tempSlots[i].state.compare_exchange_strong(expected, kSlotFilling)) {
-      std::memcpy(tempSlots[i].path, path.c_str(), path.size() + 1);
-      tempSlots[i].state.store(kSlotReady);
+    if (tempSlotStates[i].compare_exchange_strong(expected, kSlotFilling)) {
+      std::memcpy(tempSlotPaths[i], path.c_str(), path.size() + 1);
+      tempSlotStates[i].store(kSlotReady);
       return static_cast<int>(i);
     }
   }
@@ -197,7 +197,7 @@ int rememberTemp(const std::string& path) {
 
 void forgetTemp(int& slot) {
   if (slot >= 0)
-    tempSlots[slot].state.store(kSlotFree);
+    tempSlotStates[slot].store(kSlotFree);
   slot = -1;
 }
 
@@ -357,16 +357,14 @@ std::size_t TInputFile::read(char* buffer, std::size_t capacity) {
   return total;
 }
 
-std::optional<TFileStamp> TInputFile::stampWhileNamed(bool lookAtName) const {
+std::optional<TFileStamp> TInputFile::stampWhileNamed() const {
   struct stat opened {};
   if (fd_ < 0 || ::fstat(fd_, &opened) != 0)
     return std::nullopt;
-  if (lookAtName || opened.st_nlink != 1) {
-    struct stat named {};
-    if (::stat(path_.c_str(), &named) != 0 || named.st_dev != opened.st_dev ||
-        named.st_ino != opened.st_ino)
-      return std::nullopt;
-  }
+  struct stat named {};
+  if (::stat(path_.c_str(), &named) != 0 || named.st_dev != opened.st_dev ||
+      named.st_ino != opened.st_ino)
+    return std::nullopt;
   return TFileStamp::of(opened);
 }
 
@@ -532,10 +530,63 @@ bool TTempFile::place(const std::string& target, const TFileInfo* like, bool cop
   return true;
 }
 
+TTempFile::Replacement TTempFile::replaceUnchanged(const std::string& target,
+                                                   const TFileStamp& read, const TFileInfo* like,
+                                                   bool copyTime) {
+  if (fd_ < 0) {
+    error_ = EBADF;
+    return Replacement::Failed;
+  }
+  int error = 0;
+  if (!attributesSet_ && !applyAttributes(fd_, target, like, copyTime, attributeSource_, error)) {
+    error_ = error;
+    discard();
+    return Replacement::Failed;
+  }
+  attributesSet_ = true;
+  // From here on a program that opens the file read to write it waits until the watch ends, so
+  // whether one came is known for sure.
+  const TWriteWatch watch(target);
+  if (!watch.isStill(read)) {
+    discard();
+    return Replacement::TargetChanged;
+  }
+#ifdef RENAME_EXCHANGE
+  // Once the names are exchanged nobody can open the file read by its name; what reaches it
+  // still comes through descriptors opened before, and shows in its stamp or the lease.
+  const auto exchange = [&] {
+    return ::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0;
+  };
+  if (watch.holdsFile() && exchange()) {
+    // Changed after all: the names go back, and the other program's version keeps its name.
+    // (Should that fail, the result stays, as a rename would have left it.)
+    if (!watch.untouchedSince(read) && exchange()) {
+      discard();
+      return Replacement::TargetChanged;
+    }
+    // Our name holds the file read now.
+    ::unlink(path_.c_str());
+    ::close(fd_);
+    fd_ = -1;
+    forgetTemp(slot_);
+    path_.clear();
+    return Replacement::Replaced;
+  }
+  // A file system that cannot exchange names: the rename alone, just after the look.
+  if (watch.holdsFile() && errno != EINVAL && errno != ENOSYS && errno != ENOTSUP &&
+      errno != EXDEV) {
+    error_ = errno;
+    discard();
+    return Replacement::Failed;
+  }
+#endif
+  return place(target, like, copyTime) ? Replacement::Replaced : Replacement::Failed;
+}
+
 void removeTemporaryFiles() {
-  for (TTempSlot& slot : tempSlots)
-    if (slot.state.load() == kSlotReady)
-      ::unlink(slot.path);
+  for (std::size_t i = 0; i < kMaxTemporaryFiles; ++i)
+    if (tempSlotStates[i].load() == kSlotReady)
+      ::unlink(tempSlotPaths[i]);
 }
 
 bool syncFolder(const std::string& folder) {

@@ -103,9 +103,9 @@ public:
   /// The open file's stamp now (none when closed).
   std::optional<TFileStamp> stamp() const { return fd_ >= 0 ? TFileStamp::of(fd_) : std::nullopt; }
   /// The open file's stamp while the path opened still names it; none once another file took
-  /// its place. Without `lookAtName` the path is examined only when the file has no name left
-  /// (replaced) or several (one of them may have been).
-  std::optional<TFileStamp> stampWhileNamed(bool lookAtName) const;
+  /// its place. The path is always examined: a file replaced by rename may keep its link count
+  /// through another name (a backup, the undo journal's hard link).
+  std::optional<TFileStamp> stampWhileNamed() const;
   int descriptor() const { return fd_; }
   /// Reads until `buffer` is full or the file ends; returns the count. Throws on a read error.
   std::size_t read(char* buffer, std::size_t capacity);
@@ -161,6 +161,20 @@ public:
   void markFlushed() { flushed_ = true; }
   bool isFlushed() const { return flushed_; }
   bool place(const std::string& target, const TFileInfo* like, bool copyTime);
+  /// What replaceUnchanged did.
+  enum class Replacement {
+    Replaced,
+    TargetChanged, ///< the target was not the file read any more, or was being written
+    Failed,        ///< error() tells why
+  };
+  /// As place() over `target`, the file that was read, as long as it is still what `read`
+  /// describes: another program's change wins, made before the rename or after it through a
+  /// descriptor opened before it. The two files change names in one step and the result stays
+  /// only when the file read proved unchanged afterwards (where the system can exchange names;
+  /// elsewhere the change is looked for just before the rename). Unless replaced the temporary
+  /// file is removed.
+  Replacement replaceUnchanged(const std::string& target, const TFileStamp& read,
+                               const TFileInfo* like, bool copyTime);
   int descriptor() const { return fd_; }
   /// Starts writing what is not yet on disk, without waiting, so a later flush waits less.
   void startWriteback();

@@ -1,7 +1,6 @@
 #include "run/placement_guard.h"
 
 #include "engine/progress_sink.h"
-#include "io/file_output.h"
 #include "io/opened_input.h"
 #include "platform/file_copy.h"
 
@@ -48,8 +47,11 @@ bool TPlacementGuard::write(std::string_view chunk) {
 }
 
 bool TPlacementGuard::replacesInPlace() const {
-  const auto* output = dynamic_cast<const TFileOutput*>(nextFilter.get());
-  if (!output || !haveInfo_ || output->targetName(outputName_) != inputName_)
+  if (!haveInfo_ || !nextFilter)
+    return false;
+  std::string target;
+  nextFilter->getTargetName(outputName_, target);
+  if (target.empty() || target != inputName_)
     return false;
   // Only the file that was read: a merge writes one new file under another name.
   TFileInfo now;
@@ -105,7 +107,7 @@ void guardPlacement(TFilter& head, const TKeepOriginals& keep) {
   TFilter* before = &head;
   while (before->getNext() && before->getNext()->getNext())
     before = before->getNext();
-  if (!dynamic_cast<TFileOutput*>(before->getNext()))
+  if (!before->getNext() || !before->getNext()->writesFiles())
     return;
   std::unique_ptr<TFilter> tail = before->setNext(nullptr);
   before->setNext(std::make_unique<TPlacementGuard>(std::move(tail), keep));

@@ -1,12 +1,12 @@
 #include "run/preview_output.h"
 
-#include "io/file_output.h"
-#include "io/file_scheduler.h"
+#include "io/opened_input.h"
 #include "platform/file_system.h"
 #include "platform/write_all.h"
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -186,12 +186,22 @@ TPreviewOutput::~TPreviewOutput() {
     ::close(fd_);
 }
 
+void TPreviewOutput::setInputName(std::string_view path) {
+  inputIndex_.reset();
+  TGenericOutput::setInputName(path);
+}
+
+void TPreviewOutput::setInputFile(const TOpenedInput& input) {
+  inputIndex_ = input.index;
+  TGenericOutput::setInputFile(input);
+}
+
 void TPreviewOutput::openOutput(std::string_view name) {
   close();
-  // The file's place in the run: its record's, when the run has records.
+  // The file's place in the run, when the input end knows it.
   std::size_t index = sequence_++;
-  if (const auto* record = dynamic_cast<const TInputRecord*>(progress))
-    index = record->index;
+  if (inputIndex_)
+    index = *inputIndex_;
   entry_ = report_->open(index);
   label_ = before_ ? std::string(name) : patchName(inputName);
   if (!before_)
@@ -222,6 +232,15 @@ void TPreviewOutput::openOutput(std::string_view name) {
   diff_ = std::make_unique<TStreamDiff>(label_, std::move(read),
                                         [this](std::string_view text) { entry_->write(text); });
   diff_->writeDiff = report_->mode() == TPreviewMode::Diff;
+  // A file is named as patch reads it back; standard input has no name to quote.
+  diff_->headerName = before_ ? label_ : diffFileName(label_);
+  // As diff -u, a time after each name: the original's, for the result too, so that the same
+  // run gives the same diff however its files are spread over jobs. Standard input has none.
+  struct stat original {};
+  if (fd_ >= 0 && fstat(fd_, &original) == 0) {
+    diff_->timeBefore = diffTimeStamp(original.st_mtim);
+    diff_->timeAfter = diff_->timeBefore;
+  }
   TGenericOutput::openOutput(name);
 }
 
@@ -299,7 +318,7 @@ void previewInsteadOfOutput(TFilter& head, const std::shared_ptr<TPreviewReport>
   TFilter* before = &head;
   while (before->getNext() && before->getNext()->getNext())
     before = before->getNext();
-  if (dynamic_cast<TFileOutput*>(before->getNext()))
+  if (before->getNext() && before->getNext()->writesFiles())
     before->setNext(std::make_unique<TPreviewOutput>(report));
 }
 

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace tessik {
@@ -117,6 +118,8 @@ public:
                  std::shared_ptr<StreamOriginal> before = nullptr);
   ~TPreviewOutput() override;
 
+  void setInputName(std::string_view path) override;
+  void setInputFile(const TOpenedInput& input) override;
   void openOutput(std::string_view name) override;
   bool write(std::string_view chunk) override;
   bool endOfFile(bool interrupted) override;
@@ -133,6 +136,7 @@ private:
   std::string label_;
   int fd_ = -1;
   std::size_t sequence_ = 0;
+  std::optional<std::size_t> inputIndex_; // of the current input, from the file input
 };
 
 /// Sits right behind a stream input and hands each chunk it reads to the dry run's output too.

@@ -271,8 +271,8 @@ void ProcessingThread::toggleClipboardButton() {
 void ProcessingThread::addError(std::string_view text) {
   // Kept on the worker's side until its next report of progress (at least once a chunk), so an
   // error costs no lock of its own.
-  errorText = text;
-  staged.add(EventKind::Error, text);
+  errorText = namingInput(inputName, text);
+  staged.add(EventKind::Error, errorText);
 }
 
 void ProcessingThread::addNotice(std::string_view text) {

@@ -1,6 +1,10 @@
 #include "run/stream_diff.h"
 
+#include "engine/text_format.h"
+#include "filters/charset_conversion.h"
+
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace tessik {
@@ -20,6 +24,22 @@ constexpr std::size_t kBinaryProbe = 32768;
 constexpr std::size_t kQuickReach = 16;
 constexpr std::string_view kNoNewline = "\n\\ No newline at end of file\n";
 
+// How much of a side tells whether it is written in UTF-16 or UTF-32.
+constexpr std::size_t kWideProbe = 4096;
+
+// The tail of a side's decoder: the text it gives goes to the side.
+class TAppendTo : public TFilter {
+public:
+  explicit TAppendTo(std::string& text) : text_(text) {}
+  bool write(std::string_view chunk) override {
+    text_.append(chunk);
+    return true;
+  }
+
+private:
+  std::string& text_;
+};
+
 std::string range(std::uint64_t start, std::uint64_t count) {
   if (count == 0)
     return std::to_string(start - 1) + ",0";
@@ -30,31 +50,111 @@ std::string range(std::uint64_t start, std::uint64_t count) {
 
 } // namespace
 
+std::string diffFileName(std::string_view name) {
+  const bool plain = std::none_of(name.begin(), name.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u <= ' ' || u == '"' || u == '\\' || u >= 0x80;
+  });
+  if (plain)
+    return std::string(name);
+  std::string quoted = "\"";
+  for (char c : name) {
+    const auto u = static_cast<unsigned char>(c);
+    constexpr std::string_view kNamed = "abtnvfr";
+    if (u >= '\a' && u <= '\r') {
+      quoted += '\\';
+      quoted += kNamed[u - '\a'];
+    } else if (c == '"' || c == '\\') {
+      quoted += '\\';
+      quoted += c;
+    } else if (u < ' ' || u >= 0x80) {
+      char octal[5];
+      std::snprintf(octal, sizeof octal, "\\%03o", u);
+      quoted += octal;
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + '"';
+}
+
+std::string diffTimeStamp(const timespec& time) {
+  std::tm local{};
+  localtime_r(&time.tv_sec, &local);
+  char seconds[32];
+  char zone[8];
+  std::strftime(seconds, sizeof seconds, "%Y-%m-%d %H:%M:%S", &local);
+  std::strftime(zone, sizeof zone, "%z", &local);
+  char stamp[64];
+  std::snprintf(stamp, sizeof stamp, "%s.%09ld %s", seconds, static_cast<long>(time.tv_nsec), zone);
+  return stamp;
+}
+
 TStreamDiff::TStreamDiff(std::string label, ReadBefore readBefore, Sink sink)
     : label_(std::move(label)), readBefore_(std::move(readBefore)), sink_(std::move(sink)),
       ring_(kRing) {}
 
 TStreamDiff::~TStreamDiff() = default;
 
+void TStreamDiff::addText(Reading& reading, Side& side, std::string_view bytes, bool final) {
+  if (!reading.decided) {
+    reading.held.append(bytes);
+    if (reading.held.size() < kWideProbe && !final)
+      return;
+    reading.decided = true;
+    reading.wideSet = wideCharsetOf(reading.held);
+    if (!reading.wideSet.empty()) {
+      reading.decoder = std::make_unique<TConvertCharset>(std::make_unique<TAppendTo>(side.buffer),
+                                                          reading.wideSet, "UTF-8",
+                                                          TUnconvertible::ReplacementCharacter);
+      reading.decoder->beginFile();
+    }
+    const std::string held = std::move(reading.held);
+    reading.held.clear();
+    addText(reading, side, held, final);
+    return;
+  }
+  if (!reading.decoder) {
+    side.buffer.append(bytes);
+    return;
+  }
+  reading.decoder->write(bytes);
+  if (final)
+    reading.decoder->endOfFile(false);
+}
+
 void TStreamDiff::addAfter(std::string_view chunk) {
   afterSize_ += chunk.size();
-  after_.buffer.append(chunk);
+  addText(afterReading_, after_, chunk, false);
   process(false);
 }
 
 void TStreamDiff::finish() {
+  addText(afterReading_, after_, {}, true);
   after_.ended = true;
   process(true);
+  // The same text in another set is another file all the same.
+  if (beforeReading_.wideSet != afterReading_.wideSet && beforeSize_ + afterSize_ > 0) {
+    if (!differs_ && writeDiff && mode_ == Mode::Text) {
+      sink_("Text unchanged, " +
+            (afterReading_.wideSet.empty() ? "no longer written as " + beforeReading_.wideSet
+                                           : "written as " + afterReading_.wideSet) +
+            ": " + label_ + "\n");
+    }
+    differs_ = true;
+  }
 }
 
 bool TStreamDiff::fillBefore(std::size_t bytes, bool final) {
   (void) final;
   while (!before_.ended && before_.buffer.size() - before_.start < bytes) {
-    const std::size_t old = before_.buffer.size();
-    if (!readBefore_(before_.buffer))
+    rawBefore_.clear();
+    const bool more = readBefore_(rawBefore_);
+    beforeSize_ += rawBefore_.size();
+    addText(beforeReading_, before_, rawBefore_, !more);
+    if (!more)
       before_.ended = true;
-    beforeSize_ += before_.buffer.size() - old;
-    if (before_.buffer.size() == old && !before_.ended)
+    else if (rawBefore_.empty())
       return false; // nothing more yet
   }
   return true;
@@ -331,7 +431,9 @@ void TStreamDiff::closeHunk(std::size_t trailing) {
     return;
   std::string header;
   if (!headerWritten_) {
-    header = "--- " + label_ + "\n+++ " + label_ + "\n";
+    const std::string& name = headerName.empty() ? label_ : headerName;
+    header = "--- " + name + (timeBefore.empty() ? "" : "\t" + timeBefore) + "\n+++ " + name +
+             (timeAfter.empty() ? "" : "\t" + timeAfter) + "\n";
     headerWritten_ = true;
   }
   header += "@@ -" + range(hunkBeforeStart_, hunkBeforeCount_) + " +" +

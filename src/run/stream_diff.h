@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -12,12 +14,24 @@
 
 namespace tessik {
 
+class TFilter;
+
+/// A file name as `diff -u` writes it in a header: as it is, or, when it holds a space, a
+/// control character, a double quote, a backslash or a byte above 127, in double quotes with C's
+/// escapes ("a\tb", "\303\251"), as GNU diff quotes it and patch reads it back.
+std::string diffFileName(std::string_view name);
+/// A time as `diff -u` writes it after a name: "2024-05-01 12:00:00.123456789 +0200", local time.
+std::string diffTimeStamp(const timespec& time);
+
 /// Compares a text before and after a conversion as both stream in, and writes the difference
-/// in the layout of `diff -u` (three lines of context, file names as given, so `patch -p0`
-/// applies it). Neither text is held whole: lines are compared as they come, and where they
-/// differ the next few thousand lines of each side are searched for the first line they share
-/// again. A hunk larger than fits in memory waits in a temporary file. When either text holds a
-/// NUL byte near its start, both are compared as bytes and only whether they differ is known.
+/// in the layout of `diff -u` (three lines of context, file names as GNU diff writes them, with
+/// a tab and the time after each when times are given, so `patch -p0` applies it). Neither text
+/// is held whole: lines are compared as they come, and where they differ the next few thousand
+/// lines of each side are searched for the first line they share again. A hunk larger than fits
+/// in memory waits in a temporary file. A side written in UTF-16 or UTF-32 (by its byte order
+/// mark or its NULs) is compared as the text it holds, read as UTF-8; when only the character
+/// set differs, "Text unchanged, written as UTF-16LE: NAME" says so. When either text still holds
+/// a NUL byte near its start, both are compared as bytes and only whether they differ is known.
 class TStreamDiff {
 public:
   /// Fetches more of the text before into `buffer` (appending); returns false when it has ended.
@@ -48,6 +62,11 @@ public:
 
   /// With false, nothing is written (only counted).
   bool writeDiff = true;
+  /// The name the header gives (diffFileName of a file's); the label when empty.
+  std::string headerName;
+  /// The times written after the names in the header (diffTimeStamp); none when empty.
+  std::string timeBefore;
+  std::string timeAfter;
 
 private:
   struct Side {
@@ -56,6 +75,14 @@ private:
     bool ended = false;
     std::uint64_t lineNumber = 0; // lines consumed
   };
+  /// How a side's bytes become the text compared: as they are, or decoded from a wide set.
+  struct Reading {
+    bool decided = false;
+    std::string held; // the first bytes, until they tell the set
+    std::string wideSet;
+    std::unique_ptr<TFilter> decoder;
+  };
+  void addText(Reading& reading, Side& side, std::string_view bytes, bool final);
   struct Span {
     std::size_t offset;
     std::size_t size;
@@ -86,6 +113,8 @@ private:
 
   std::string label_;
   ReadBefore readBefore_;
+  Reading beforeReading_, afterReading_;
+  std::string rawBefore_;
   Sink sink_;
   Side before_;
   Side after_;

@@ -4,6 +4,7 @@
 #include "platform/file_copy.h"
 #include "platform/folder_removal.h"
 #include "platform/path.h"
+#include "platform/volume_folders.h"
 #include "platform/write_all.h"
 
 #include <algorithm>
@@ -12,14 +13,18 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <new>
 #include <openssl/evp.h>
+#include <openssl/opensslv.h>
 #include <set>
 #include <sstream>
 #include <sys/stat.h>
+#include <type_traits>
 #include <unistd.h>
 #include <unordered_set>
 
@@ -46,11 +51,15 @@ constexpr std::string_view kGivenUpTag = "G";
 constexpr std::string_view kEndTag = "E";
 // A run being removed; hidden from the listing.
 constexpr std::string_view kDroppedPrefix = ".dropped-";
+// The run's folders on other file systems, one line each ("I\tFOLDER"), each written before the
+// first original goes there.
+constexpr std::string_view kVolumesName = "volumes";
 
 struct Record {
-  std::string kept; // the original's name in the run's folder, as the journal gives it
+  std::string kept; // the original's name as the journal gives it
   std::uint64_t number = 0;
-  bool plainName = false; // a name the journal gives: digits, nothing else
+  std::uint32_t volume = 0; // 0: in the run's own folder, else in its folder on that volume
+  bool plainName = false;   // a name the journal gives: digits, nothing else
   std::string resultDigest;
   std::string originalDigest; // empty in version 1
   std::uint64_t size = 0;
@@ -89,6 +98,62 @@ bool isPlainName(std::string_view name, std::uint64_t& number) {
   return !name.empty() && name.front() != '0' &&
          std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
          parseNumber(name, number);
+}
+
+// A kept original's name in a journal line: "N" in the run's own folder, "I:N" in its folder on
+// the file system numbered I.
+bool parseKeptName(std::string_view text, std::uint32_t& volume, std::uint64_t& number) {
+  volume = 0;
+  const std::size_t colon = text.find(':');
+  if (colon != std::string_view::npos) {
+    std::uint64_t value = 0;
+    if (!isPlainName(text.substr(0, colon), value) || value > UINT32_MAX)
+      return false;
+    volume = static_cast<std::uint32_t>(value);
+    text.remove_prefix(colon + 1);
+  }
+  return isPlainName(text, number);
+}
+
+// This user's folder of journals at the top of a mounted file system, as a trash folder there is
+// "$topdir/.Trash-$uid".
+std::string volumeRunsFolder(const std::string& top) {
+  return (top == "/" ? std::string() : top) + "/.tessik-" + std::to_string(::geteuid()) + "/runs";
+}
+
+// The run's folders on other file systems, by number, as its volumes file names them: each only
+// where a journal of this user keeps them, and only while it and the two folders above it are
+// this user's alone. `name` is the run's folder name.
+std::map<std::uint32_t, std::string> readVolumes(const std::string& folder, std::string_view name) {
+  std::map<std::uint32_t, std::string> volumes;
+  std::ifstream in(folder + "/" + std::string(kVolumesName), std::ios::binary);
+  const std::string ending = volumeRunsFolder("/").substr(1) + "/" + std::string(name);
+  std::string line;
+  while (std::getline(in, line) && !in.eof()) {
+    const std::size_t tab = line.find('\t');
+    std::uint64_t number = 0;
+    if (tab == std::string::npos || !isPlainName(std::string_view(line).substr(0, tab), number) ||
+        number > UINT32_MAX)
+      continue;
+    const std::string path = unescapeText(std::string_view(line).substr(tab + 1));
+    if (!path.starts_with('/') || !path.ends_with(ending))
+      continue;
+    const std::string runs = path.substr(0, path.size() - name.size() - 1);
+    const std::string own = runs.substr(0, runs.size() - 5);
+    if (isPrivateFolder(own) && isPrivateFolder(runs) && isPrivateFolder(path))
+      volumes.emplace(static_cast<std::uint32_t>(number), path);
+  }
+  return volumes;
+}
+
+// Removes a run's folder on another file system, and the private folders above it once they
+// hold nothing more: a file system whose runs are all gone keeps no trace of them.
+void removeVolumeFolder(const std::string& folder) {
+  std::error_code error;
+  std::filesystem::remove_all(folder, error);
+  const std::string runs = folder.substr(0, folder.rfind('/'));
+  if (::rmdir(runs.c_str()) == 0)
+    ::rmdir(runs.substr(0, runs.rfind('/')).c_str());
 }
 
 // The longest folder (with its trailing '/') that holds both.
@@ -183,7 +248,7 @@ bool readRecord(const std::vector<std::string>& parts, Record& record) {
   if (parts.size() != 11 || parts[0] != kKeepTag)
     return false;
   record.kept = parts[1];
-  record.plainName = isPlainName(record.kept, record.number);
+  record.plainName = parseKeptName(record.kept, record.volume, record.number);
   record.resultDigest = parts[2];
   record.originalDigest = parts[3];
   TFileInfo info;
@@ -276,7 +341,9 @@ bool readJournal(const std::string& folder, Journal& journal, bool wantRecords) 
       continue;
     }
     std::uint64_t number = 0;
-    if (whole && parts[0] == kVoidTag && parts.size() == 2 && isPlainName(parts[1], number)) {
+    std::uint32_t volume = 0;
+    if (whole && parts[0] == kVoidTag && parts.size() == 2 &&
+        parseKeptName(parts[1], volume, number)) {
       voided.insert(number);
       continue;
     }
@@ -329,9 +396,31 @@ std::vector<std::string> leftoverDropped(const std::string& runs) {
   return names;
 }
 
-void removeDropped(int runsFd, const std::vector<std::string>& names) {
-  for (const std::string& name : names)
-    removeTreeAt(runsFd, name);
+// The dropped runs (hidden folders of `runs`, open as `runsFd`) and their folders on other file
+// systems go in a process of their own, so that no run waits for them; only when none can be
+// started, now. The folder in the state folder goes last: a removal cut short leaves it, and
+// what it names, for the next run.
+void removeDropped(const std::string& runs, int runsFd, const std::vector<std::string>& names) {
+  if (runsFd < 0)
+    return;
+  std::vector<TTreeToRemove> trees;
+  for (const std::string& hidden : names) {
+    const std::string name = hidden.substr(kDroppedPrefix.size());
+    for (const auto& [number, folder] : readVolumes(runs + "/" + hidden, name)) {
+      const int fd = ::open(folder.substr(0, folder.size() - name.size() - 1).c_str(),
+                            O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (fd >= 0)
+        trees.push_back({fd, name});
+    }
+  }
+  for (const std::string& hidden : names)
+    trees.push_back({runsFd, hidden});
+  if (!removeTreesInBackground(trees))
+    for (const TTreeToRemove& tree : trees)
+      removeTreeAt(tree.folderFd, tree.name);
+  for (const TTreeToRemove& tree : trees)
+    if (tree.folderFd != runsFd)
+      ::close(tree.folderFd);
 }
 
 std::string sizeInMegabytes(std::uint64_t bytes) {
@@ -340,15 +429,62 @@ std::string sizeInMegabytes(std::uint64_t bytes) {
 
 } // namespace
 
+namespace {
+
+// OpenSSL's digest functions, loaded on the first digest, so that a program that keeps no
+// journal (--version, --stdio, a test mode run) never spends its start-up on loading and
+// relocating the library. Empty when it cannot be loaded: every digest is then empty, which no
+// keep accepts.
+struct Crypto {
+  EVP_MD_CTX* (*newContext)() = nullptr;
+  void (*freeContext)(EVP_MD_CTX*) = nullptr;
+  int (*init)(EVP_MD_CTX*, const EVP_MD*, ENGINE*) = nullptr;
+  int (*update)(EVP_MD_CTX*, const void*, std::size_t) = nullptr;
+  int (*finish)(EVP_MD_CTX*, unsigned char*, unsigned int*) = nullptr;
+  int (*copy)(EVP_MD_CTX*, const EVP_MD_CTX*) = nullptr;
+  const EVP_MD* (*sha256)() = nullptr;
+};
+
+const Crypto& crypto() {
+  static const Crypto loaded = [] {
+    Crypto functions;
+    const std::string name = "libcrypto.so." + std::to_string(OPENSSL_VERSION_MAJOR);
+    void* library = ::dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!library)
+      return functions;
+    bool all = true;
+    const auto find = [&](auto& function, const char* symbol) {
+      function =
+          reinterpret_cast<std::remove_reference_t<decltype(function)>>(::dlsym(library, symbol));
+      all = all && function;
+    };
+    find(functions.newContext, "EVP_MD_CTX_new");
+    find(functions.freeContext, "EVP_MD_CTX_free");
+    find(functions.init, "EVP_DigestInit_ex");
+    find(functions.update, "EVP_DigestUpdate");
+    find(functions.finish, "EVP_DigestFinal_ex");
+    find(functions.copy, "EVP_MD_CTX_copy_ex");
+    find(functions.sha256, "EVP_sha256");
+    return all ? functions : Crypto{};
+  }();
+  return loaded;
+}
+
+} // namespace
+
 // SHA-256 through OpenSSL, which uses the processor's SHA instructions: the digests of both the
 // original and the result of each file cost less than a tenth of the time a plain one would.
 struct TContentDigest::Hash {
-  Hash() : context(EVP_MD_CTX_new()) {
-    if (!context)
+  Hash() : context(crypto().newContext ? crypto().newContext() : nullptr) {
+    if (crypto().newContext && !context)
       throw std::bad_alloc();
-    EVP_DigestInit_ex(context, EVP_sha256(), nullptr);
+    if (context)
+      crypto().init(context, crypto().sha256(), nullptr);
   }
-  ~Hash() { EVP_MD_CTX_free(context); }
+  ~Hash() {
+    if (context)
+      crypto().freeContext(context);
+  }
   Hash(const Hash&) = delete;
   Hash& operator=(const Hash&) = delete;
   EVP_MD_CTX* context;
@@ -358,22 +494,26 @@ TContentDigest::TContentDigest() : hash_(std::make_unique<Hash>()) {}
 TContentDigest::~TContentDigest() = default;
 
 void TContentDigest::reset() {
-  EVP_DigestInit_ex(hash_->context, EVP_sha256(), nullptr);
+  if (hash_->context)
+    crypto().init(hash_->context, crypto().sha256(), nullptr);
 }
 
 void TContentDigest::add(std::string_view chunk) {
-  EVP_DigestUpdate(hash_->context, chunk.data(), chunk.size());
+  if (hash_->context)
+    crypto().update(hash_->context, chunk.data(), chunk.size());
 }
 
 std::string TContentDigest::hex() const {
+  if (!hash_->context)
+    return {};
   // Read from a copy: the digest goes on taking text after it is asked for.
-  EVP_MD_CTX* copy = EVP_MD_CTX_new();
+  EVP_MD_CTX* copy = crypto().newContext();
   unsigned char value[EVP_MAX_MD_SIZE];
   unsigned int size = 0;
-  if (!copy || EVP_MD_CTX_copy_ex(copy, hash_->context) != 1 ||
-      EVP_DigestFinal_ex(copy, value, &size) != 1)
+  if (!copy || crypto().copy(copy, hash_->context) != 1 || crypto().finish(copy, value, &size) != 1)
     size = 0;
-  EVP_MD_CTX_free(copy);
+  if (copy)
+    crypto().freeContext(copy);
   static constexpr char kDigits[] = "0123456789abcdef";
   std::string text;
   text.reserve(2 * size);
@@ -462,7 +602,7 @@ std::unique_ptr<TUndoJournal> TUndoJournal::start(std::string_view list, const T
     ++drop;
   }
   const auto dropNow = [&] {
-    removeDropped(runsFd, dropped);
+    removeDropped(runs, runsFd, dropped);
     if (runsFd >= 0)
       ::close(runsFd);
   };
@@ -504,29 +644,70 @@ std::unique_ptr<TUndoJournal> TUndoJournal::start(std::string_view list, const T
     resolved = runs;
   std::unique_ptr<TUndoJournal> journal(
       new TUndoJournal(folder, fd, resolved + "/", head.size(), limits.bytes));
-  if (dropped.empty() || runsFd < 0) {
-    dropNow();
-    return journal;
-  }
-  journal->dropped_ = std::make_unique<TDroppedRuns>(runsFd, std::move(dropped));
+  struct stat state {};
+  if (::stat(folder.c_str(), &state) == 0)
+    journal->stateDevice_ = state.st_dev;
+  dropNow();
   return journal;
 }
 
-bool TUndoJournal::holds(const std::string& path) const {
+std::string TUndoJournal::resolvedFolderOf(const std::string& path) const {
   const std::string folder = folderOf(path);
-  std::string resolved;
-  {
-    const std::lock_guard lock(foldersMutex_);
-    auto known = resolvedFolders_.find(folder);
-    if (known == resolvedFolders_.end())
-      known = resolvedFolders_.emplace(folder, resolvedPath(folder)).first;
-    resolved = known->second;
-  }
+  const std::lock_guard lock(foldersMutex_);
+  auto known = resolvedFolders_.find(folder);
+  if (known == resolvedFolders_.end())
+    known = resolvedFolders_.emplace(folder, resolvedPath(folder)).first;
+  return known->second;
+}
+
+bool TUndoJournal::holds(const std::string& path) const {
+  std::string resolved = resolvedFolderOf(path);
   if (resolved.empty())
-    return absolutePath(path).starts_with(runs_);
+    resolved = folderOf(absolutePath(path));
   if (resolved.back() != '/')
     resolved += '/';
-  return (resolved + std::string(extractFileName(path))).starts_with(runs_);
+  // The journals on every mounted file system, not only this run's.
+  return resolved.starts_with(runs_) ||
+         (resolved + std::string(extractFileName(path))).starts_with(runs_) ||
+         resolved.find(volumeRunsFolder("/").substr(1) + "/") != std::string::npos;
+}
+
+const TUndoJournal::Volume* TUndoJournal::volumeFor(dev_t device, const std::string& place) {
+  if (device == stateDevice_)
+    return nullptr;
+  const std::lock_guard lock(volumesMutex_);
+  if (const auto known = volumes_.find(device); known != volumes_.end())
+    return known->second ? &*known->second : nullptr;
+  std::optional<Volume> volume;
+  const std::string folder = resolvedFolderOf(place);
+  const std::string top = folder.empty() ? std::string() : mountTopOf(folder);
+  if (!top.empty()) {
+    const std::string runs = volumeRunsFolder(top);
+    const std::string own = runs.substr(0, runs.size() - 5);
+    const std::string path = runs + "/" + std::string(extractFileName(folder_));
+    struct stat made {};
+    // Twice: a run whose last folder there went may remove the folders above it meanwhile.
+    bool ready = false;
+    for (int attempt = 0; attempt < 2 && !ready; ++attempt)
+      ready = makePrivateFolder(own) && makePrivateFolder(runs) && ::mkdir(path.c_str(), 0700) == 0;
+    if (ready) {
+      const std::string id = std::to_string(volumeFolders_.size() + 1);
+      int error = 0;
+      if (volumesFd_ < 0)
+        volumesFd_ = ::open((folder_ + "/" + std::string(kVolumesName)).c_str(),
+                            O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+      // Named before any original goes there, so that whatever is kept there is found.
+      if (::stat(path.c_str(), &made) == 0 && made.st_dev == device && volumesFd_ >= 0 &&
+          writeAll(volumesFd_, id + "\t" + escapeText(path) + "\n", error)) {
+        volume = Volume{id, path};
+        volumeFolders_.push_back(path);
+      } else {
+        ::rmdir(path.c_str());
+      }
+    }
+  }
+  const auto& slot = volumes_[device] = std::move(volume);
+  return slot ? &*slot : nullptr;
 }
 
 TUndoJournal::~TUndoJournal() {
@@ -536,12 +717,15 @@ TUndoJournal::~TUndoJournal() {
                "\t" + escapeText(filesFolder_) + "\n",
            ignored);
   ::close(fd_);
+  if (volumesFd_ >= 0)
+    ::close(volumesFd_);
   // A run that replaced nothing leaves nothing to undo; one that gave up its journal neither.
   if (files_ == 0 || givenUp_) {
     std::error_code error;
+    for (const std::string& volume : volumeFolders_)
+      removeVolumeFolder(volume);
     std::filesystem::remove_all(folder_, error);
   }
-  dropped_.reset();
 }
 
 bool TUndoJournal::append(const std::string& line, int& error) {
@@ -605,8 +789,12 @@ TKeepResult TUndoJournal::keep(const std::string& place, const TFileInfo& info,
     unreserve();
     return fail("Cannot keep the original of ", errno);
   }
-  const std::string kept = std::to_string(number);
-  const std::string keptPath = folder_ + "/" + kept;
+  // On the file's own file system where a folder can be had there: then the original is kept
+  // by a link, which costs nothing whatever its size.
+  const Volume* volume = volumeFor(info.device, place);
+  const std::string kept =
+      volume ? volume->id + ":" + std::to_string(number) : std::to_string(number);
+  const std::string keptPath = (volume ? volume->folder : folder_) + "/" + std::to_string(number);
   const std::string absolutePlace = absolutePath(place);
   const std::string line =
       std::string(kKeepTag) + "\t" + kept + "\t" + digest + "\t" + original + "\t" +
@@ -623,8 +811,9 @@ TKeepResult TUndoJournal::keep(const std::string& place, const TFileInfo& info,
   // Every link from a file system other than the journal's fails alike: after the first, the
   // originals there are copied straight away.
   const auto device = static_cast<std::uint64_t>(info.device);
-  const bool linked = crossDevice_ != device && ::link(place.c_str(), keptPath.c_str()) == 0;
-  if (!linked && errno == EXDEV)
+  const bool linked =
+      (volume || crossDevice_ != device) && ::link(place.c_str(), keptPath.c_str()) == 0;
+  if (!linked && !volume && errno == EXDEV)
     crossDevice_ = device;
   if (!linked && !copyWithAttributes(place, keptPath, TCopyTarget::MustBeNew)) {
     const int error = errno;
@@ -632,16 +821,12 @@ TKeepResult TUndoJournal::keep(const std::string& place, const TFileInfo& info,
     append(std::string(kVoidTag) + "\t" + kept + "\n", writeError);
     return fail("Cannot keep the original of ", error);
   }
-  std::uint64_t files;
   {
     const std::lock_guard lock(mutex_);
-    files = ++files_;
+    ++files_;
     const std::string folder = folderOf(absolutePlace);
     filesFolder_ = filesFolder_.empty() ? folder : commonFolder(filesFolder_, folder);
   }
-  // The dropped runs' originals go at least at the pace this run keeps new ones.
-  if (dropped_)
-    dropped_->keepPace(static_cast<std::size_t>(files));
   return TKeepResult::Kept;
 }
 
@@ -664,8 +849,9 @@ enum class Outcome { Restored, Untouched, Left };
 // Puts back the files of one run, recording each one done.
 class RunRestorer {
 public:
-  RunRestorer(const std::string& folder, int version, TUndoResult& result)
-      : folder_(folder), version_(version), result_(result) {}
+  RunRestorer(const std::string& folder, std::map<std::uint32_t, std::string> volumes, int version,
+              TUndoResult& result)
+      : folder_(folder), volumes_(std::move(volumes)), version_(version), result_(result) {}
   ~RunRestorer() {
     if (progressFd_ >= 0)
       ::close(progressFd_);
@@ -674,6 +860,16 @@ public:
   Outcome restore(const Record& record);
   /// Records `record` as done, and lets its kept original go.
   void markDone(const Record& record);
+  /// Where the original of `record` is kept; empty when its journal line names a folder that
+  /// is not the run's.
+  std::string keptPath(const Record& record) const {
+    if (record.volume == 0)
+      return folder_ + "/" + std::to_string(record.number);
+    const auto volume = volumes_.find(record.volume);
+    return volume == volumes_.end() ? std::string()
+                                    : volume->second + "/" + std::to_string(record.number);
+  }
+  const std::map<std::uint32_t, std::string>& volumes() const { return volumes_; }
 
 private:
   Outcome left(const Record& record, const std::string& why) {
@@ -685,6 +881,7 @@ private:
                bool checkDigest, int& error);
 
   const std::string& folder_;
+  std::map<std::uint32_t, std::string> volumes_;
   int version_;
   TUndoResult& result_;
   int progressFd_ = -1;
@@ -696,8 +893,10 @@ void RunRestorer::markDone(const Record& record) {
                          O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
   int ignored = 0;
   if (progressFd_ >= 0)
-    writeAll(progressFd_, record.kept + "\t" + std::to_string(record.size) + "\n", ignored);
-  ::unlink((folder_ + "/" + record.kept).c_str());
+    writeAll(progressFd_, std::to_string(record.number) + "\t" + std::to_string(record.size) + "\n",
+             ignored);
+  if (const std::string kept = keptPath(record); !kept.empty())
+    ::unlink(kept.c_str());
 }
 
 // Copies the kept original (open as `keptFd`) through a temporary file beside the record's
@@ -758,9 +957,9 @@ Outcome RunRestorer::restoreOld(const Record& record, const std::string& kept,
 }
 
 Outcome RunRestorer::restore(const Record& record) {
-  if (!record.plainName)
+  const std::string kept = record.plainName ? keptPath(record) : std::string();
+  if (kept.empty())
     return left(record, " (its entry in the journal is damaged)");
-  const std::string kept = folder_ + "/" + record.kept;
   struct stat keptStat {};
   const bool keptThere = ::lstat(kept.c_str(), &keptStat) == 0;
   if (keptThere && !S_ISREG(keptStat.st_mode))
@@ -827,7 +1026,8 @@ TUndoResult undoRun(const TRecordedRun& run) {
     return result;
   }
   const std::unordered_map<std::uint64_t, std::uint64_t> done = readProgress(run.folder);
-  RunRestorer restorer(run.folder, journal.version, result);
+  RunRestorer restorer(run.folder, readVolumes(run.folder, extractFileName(run.folder)),
+                       journal.version, result);
   bool allDone = true;
   // The last replaced first, so a file named twice ends as it was before the run.
   for (auto record = journal.records.rbegin(); record != journal.records.rend(); ++record) {
@@ -855,22 +1055,29 @@ TUndoResult undoRun(const TRecordedRun& run) {
   // Every original was named before it was kept: one that no line names is not the run's to
   // drop.
   if (journal.version == 2) {
-    std::set<std::string> named = {std::string(kJournalName), std::string(kProgressName)};
+    std::map<std::uint32_t, std::set<std::string>> named;
+    named[0] = {std::string(kJournalName), std::string(kProgressName), std::string(kVolumesName)};
     for (const Record& record : journal.records)
-      named.insert(record.kept);
-    std::size_t strangers = 0;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(run.folder, error))
-      strangers += named.contains(entry.path().filename().string()) ? 0 : 1;
-    if (strangers > 0) {
-      result.problems.push_back(run.folder + " holds " + std::to_string(strangers) +
-                                (strangers == 1 ? " file" : " files") +
-                                " that its journal does not name; they are left there");
-      allDone = false;
+      named[record.volume].insert(std::to_string(record.number));
+    std::map<std::uint32_t, std::string> folders = restorer.volumes();
+    folders[0] = run.folder;
+    for (const auto& [volume, folder] : folders) {
+      std::size_t strangers = 0;
+      std::error_code error;
+      for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        strangers += named[volume].contains(entry.path().filename().string()) ? 0 : 1;
+      if (strangers > 0) {
+        result.problems.push_back(folder + " holds " + std::to_string(strangers) +
+                                  (strangers == 1 ? " file" : " files") +
+                                  " that its journal does not name; they are left there");
+        allDone = false;
+      }
     }
   }
   if (allDone) {
     std::error_code ignored;
+    for (const auto& [volume, folder] : restorer.volumes())
+      removeVolumeFolder(folder);
     std::filesystem::remove_all(run.folder, ignored);
   }
   return result;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/file_system.h"
-#include "run/dropped_runs.h"
 
 #include <atomic>
 #include <cstdint>
@@ -49,20 +48,23 @@ enum class TKeepResult {
 };
 
 /// One run's journal: a folder under the state folder ($XDG_STATE_HOME/tessik/runs/) holding,
-/// for each file the run replaced in place, the original (a hard link where the file system
-/// allows, else a copy with its owner, permissions, times, ACL and user extended attributes)
-/// and a line naming the file, its attributes, the digest of the original and the digest of the
-/// result written. Each line is written before its original is kept and before its result is
-/// put in place, in one write, so a run cut short (even by kill -9) can be undone for the files
-/// it placed, and every original in the folder is named by a line. The journal's file is open
-/// only while its run lasts; at its end a last line sums up what it holds. A run whose
-/// originals would take more than the size limit keeps no journal: at the file that passes the
-/// limit the journal is given up (its originals removed at the run's end) and the run goes on.
+/// for each file the run replaced in place, a line naming the file, its attributes, the digest of
+/// the original and the digest of the result written, and the original: a hard link, in the run's
+/// folder or, for a file on another file system, in the run's folder in this user's private folder
+/// at that file system's top
+/// ("$topdir/.tessik-$uid/runs/", made with mode 0700 and refused when it is a link, another
+/// user's or open to others, as a trash folder there is); a copy with its owner, permissions,
+/// times, ACL and user extended attributes in the run's folder where no link can be had. Each line
+/// is written before its original is kept and before its result is put in place, in one write, so a
+/// run cut short (even by kill -9) can be undone for the files it placed, and every original in the
+/// folder is named by a line. The journal's file is open only while its run lasts; at its end a
+/// last line sums up what it holds. A run whose originals would take more than the size limit keeps
+/// no journal: at the file that passes the limit the journal is given up (its originals removed at
+/// the run's end) and the run goes on.
 ///
 /// Runs dropped to stay within the limits leave the listing at once (their folder is renamed to
-/// a hidden one) and are removed while the run converts, one of their files for each original
-/// kept and the rest by a thread of the journal, which the journal waits for when it ends. What
-/// a run cut short left of them is removed by the next journal.
+/// a hidden one) and are removed by a process of their own at the lowest priority, which no run
+/// waits for. What a removal cut short left of them is removed by the next journal.
 class TUndoJournal {
 public:
   /// The folder the journals live in.
@@ -87,6 +89,12 @@ public:
   bool holds(const std::string& path) const;
 
 private:
+  /// Where a run keeps originals on a file system other than the state folder's.
+  struct Volume {
+    std::string id; ///< its number in the journal
+    std::string folder;
+  };
+
   TUndoJournal(std::string folder, int fd, std::string runs, std::uint64_t length,
                std::uint64_t byteLimit)
       : folder_(std::move(folder)), fd_(fd), runs_(std::move(runs)), length_(length),
@@ -96,6 +104,12 @@ private:
   bool append(const std::string& line, int& error);
   /// Called with mutex_ held, by the keep that passes the limit.
   std::string giveUp(const std::string& place);
+  /// The folder of `place`, links resolved; empty when it cannot be resolved.
+  std::string resolvedFolderOf(const std::string& path) const;
+  /// This run's folder on the file system `device` (which holds `place`), made on first use in
+  /// the private folder of this user's journals at its top; null where none can be had there or
+  /// the device is the state folder's: the original then goes in the run's own folder.
+  const Volume* volumeFor(dev_t device, const std::string& place);
 
   std::mutex mutex_;
   std::string folder_;
@@ -109,8 +123,12 @@ private:
   std::string filesFolder_; // the folder all the files kept lie in, with a trailing '/'
   std::atomic<bool> givenUp_ = false;
   std::atomic<bool> broken_ = false;               // a line cut short could not be taken back
-  std::unique_ptr<TDroppedRuns> dropped_;          // the runs dropped at the start
   std::atomic<std::uint64_t> crossDevice_ = ~0ull; // a device whose files cannot be linked here
+  dev_t stateDevice_ = 0;
+  std::mutex volumesMutex_;
+  std::unordered_map<dev_t, std::optional<Volume>> volumes_; // by device; none: the run's folder
+  std::vector<std::string> volumeFolders_;                   // in the order of their numbers
+  int volumesFd_ = -1;
   // A run's files share few folders: each is resolved once.
   mutable std::mutex foldersMutex_;
   mutable std::unordered_map<std::string, std::string> resolvedFolders_;

@@ -172,7 +172,7 @@ TEST_F(ParallelRuns, TheLogHoldsEveryErrorWhileTheDisplayListsAHundred) {
   many.write("Tessik.log", "");
   const ProgramResult result = many.run({"--quiet", "junk.txt", "--add=24", "/G"});
   EXPECT_EQ(result.status, 1);
-  const std::string line = "Warning - invalid Base 64 character '*'";
+  const std::string line = "junk.txt: Warning - invalid Base 64 character '*'";
   std::size_t shown = 0;
   for (std::size_t at = result.err.find(line); at != std::string::npos;
        at = result.err.find(line, at + 1))

@@ -29,6 +29,26 @@ TEST_F(PatternOptions, AddEntriesInTheOrderGiven) {
   EXPECT_EQ(kept.out, "b123\n");
 }
 
+TEST_F(PatternOptions, TheReplacementReadsAmpersandsAsSedDoes) {
+  const ProgramResult result =
+      folder.run({"--stdio", "--regex=cat|dog", "--with=<&> \\& \\\\&", "/G"}, "a cat & a dog\n");
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "a <cat> & \\cat & a <dog> & \\dog\n");
+
+  // Saved and read again, the list does the same.
+  ASSERT_EQ(folder.run({"--regex=cat", "--with=[&]", "--save=whole.fll"}).status, 0);
+  EXPECT_EQ(folder.run({"--stdio", "/F=whole.fll", "/G"}, "cat\n").out, "[cat]\n");
+
+  // A stored "Replace pattern" entry's '&' was always itself, and stays so.
+  ASSERT_EQ(folder.run({"--regex=cat", "--with=[#]", "--save=stored.fll"}).status, 0);
+  std::string bytes = folder.read("stored.fll");
+  const std::size_t at = bytes.find("[#]");
+  ASSERT_NE(at, std::string::npos);
+  bytes[at + 1] = '&';
+  folder.write("stored.fll", bytes);
+  EXPECT_EQ(folder.run({"--stdio", "/F=stored.fll", "/G"}, "cat\n").out, "[&]\n");
+}
+
 // Nothing runs when an option cannot be used; the message gives RE2's reason.
 TEST_F(PatternOptions, UnusableOptionsEndWithStatusTwo) {
   folder.write("a.txt", "abc\n");

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
+#include <regex>
 #include <set>
 #include <sys/stat.h>
 
@@ -128,8 +129,10 @@ TEST_F(PreviewAndUndo, TheDiffAppliedWithPatchGivesExactlyTheRealRunsResults) {
     const std::vector<std::string> list = {"tree", "/S=cat", "/R=dog", "/DL", "/G"};
     const ProgramResult diff = run(with({"--diff", jobs}, list));
     ASSERT_EQ(diff.status, 0) << diff.err;
-    EXPECT_NE(diff.out.find("--- tree/a.txt\n+++ tree/a.txt\n@@ -1,2 +1,2 @@\n"), std::string::npos)
-        << diff.out.substr(0, 300);
+    // As diff -u: each name followed by a tab and the time.
+    const std::regex header("--- tree/a\\.txt\\t\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{9} "
+                            "[+-]\\d{4}\\n\\+\\+\\+ tree/a\\.txt\\t[^\\n]+\\n@@ -1,2 \\+1,2 @@\\n");
+    EXPECT_TRUE(std::regex_search(diff.out, header)) << diff.out.substr(0, 300);
     folder.write("out.patch", diff.out);
     const std::string command = "cd '" + (folder.path() / "copy").string() +
                                 "' && patch -s -p0 < ../out.patch > ../patch.log 2>&1";

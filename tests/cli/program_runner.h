@@ -33,6 +33,8 @@ public:
   ~ProgramFolder();
 
   const std::filesystem::path& path() const { return folder; }
+  /// Runs `program` instead of build/bin/tessik (another build of it, for comparisons).
+  void useProgram(std::string program) { programPath = std::move(program); }
   std::string file(const std::string& name) const { return (folder / name).string(); }
   void write(const std::string& name, const std::string& bytes) const;
   std::string read(const std::string& name) const;
@@ -66,15 +68,27 @@ public:
   ProgramResult runSignalled(const std::vector<std::string>& arguments, int signal,
                              int count) const;
 
+  /// A program started in the background; its standard output and error go to ".io/NAME.out"
+  /// and ".io/NAME.err", so that several may run at once.
+  struct Started {
+    pid_t pid = -1;
+    std::string name;
+  };
+  Started startInBackground(const std::vector<std::string>& arguments,
+                            const std::string& name) const;
+  /// Waits for a program started in the background to end.
+  ProgramResult finish(const Started& started) const;
+
 private:
   /// Waits until the program catches `signal`.
   static void awaitCatching(pid_t pid, int signal);
   ProgramResult start(const std::vector<std::string>& arguments, int inputFd,
                       const std::vector<std::string>& environment, pid_t& pid,
-                      const std::string& output = {}) const;
-  ProgramResult finish(pid_t pid) const;
+                      const std::string& output = {}, const std::string& name = {}) const;
+  ProgramResult finish(pid_t pid, const std::string& name = {}) const;
 
   std::filesystem::path folder;
+  std::string programPath = std::string(TESSIK_BINARY_DIR) + "/bin/tessik";
 };
 
 inline std::atomic<int> programFolders{0};
@@ -105,9 +119,10 @@ inline std::string ProgramFolder::read(const std::string& name) const {
 
 inline ProgramResult ProgramFolder::start(const std::vector<std::string>& arguments, int inputFd,
                                           const std::vector<std::string>& environment, pid_t& pid,
-                                          const std::string& output) const {
+                                          const std::string& output,
+                                          const std::string& name) const {
   const std::filesystem::path io = folder / ".io";
-  const std::string program = std::string(TESSIK_BINARY_DIR) + "/bin/tessik";
+  const std::string& program = programPath;
   std::vector<std::string> env = {
       "TESSIK_SETTINGS=" + (io / "settings.ini").string(),
       "PATH=" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin"),
@@ -123,9 +138,10 @@ inline ProgramResult ProgramFolder::start(const std::vector<std::string>& argume
   if (pid == 0) {
     if (::chdir(folder.c_str()) != 0)
       ::_exit(126);
-    const int out = ::open(output.empty() ? (io / "out").c_str() : output.c_str(),
-                           O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = ::open((io / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const std::string prefix = name.empty() ? std::string() : name + ".";
+    const std::string outName = output.empty() ? (io / (prefix + "out")).string() : output;
+    const int out = ::open(outName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = ::open((io / (prefix + "err")).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ::dup2(inputFd, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
@@ -143,14 +159,30 @@ inline ProgramResult ProgramFolder::start(const std::vector<std::string>& argume
   return {};
 }
 
-inline ProgramResult ProgramFolder::finish(pid_t pid) const {
+inline ProgramResult ProgramFolder::finish(pid_t pid, const std::string& name) const {
   int status = 0;
   ::waitpid(pid, &status, 0);
   ProgramResult result;
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  result.out = read(".io/out");
-  result.err = read(".io/err");
+  const std::string prefix = ".io/" + (name.empty() ? std::string() : name + ".");
+  result.out = read(prefix + "out");
+  result.err = read(prefix + "err");
   return result;
+}
+
+inline ProgramFolder::Started
+ProgramFolder::startInBackground(const std::vector<std::string>& arguments,
+                                 const std::string& name) const {
+  std::filesystem::create_directories(folder / ".io");
+  const int in = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  Started started{-1, name};
+  start(arguments, in, {}, started.pid, {}, name);
+  ::close(in);
+  return started;
+}
+
+inline ProgramResult ProgramFolder::finish(const Started& started) const {
+  return finish(started.pid, started.name);
 }
 
 inline ProgramResult ProgramFolder::run(const std::vector<std::string>& arguments,

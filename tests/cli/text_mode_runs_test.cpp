@@ -69,9 +69,10 @@ TEST_F(TextModeRuns, CharsetConversionOnTheCommandLine) {
   EXPECT_EQ(result.out, "h\xC3\xA9");
 
   folder.write("bad.txt", "a\nb\n\xE9\n");
-  result = folder.run({"bad.txt", "--charset=UTF-8:ISO-8859-1", "/G"});
+  result = folder.run({"bad.txt", "--charset=UTF-8:ISO-8859-1:report", "/G"});
   EXPECT_EQ(result.status, 1);
-  EXPECT_NE(result.err.find("Cannot convert byte 0xE9 at line 3 from UTF-8"), std::string::npos)
+  EXPECT_NE(result.err.find("bad.txt: Cannot convert byte 0xE9 at line 3 from UTF-8"),
+            std::string::npos)
       << result.err;
   EXPECT_EQ(folder.read("bad.txt"), "a\nb\n?\n");
 

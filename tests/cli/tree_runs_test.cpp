@@ -228,7 +228,7 @@ TEST_F(TreeRuns, DosToUnixKeepsTheLinesOfTextThatHasUnixLineEnds) {
   EXPECT_EQ(folder.read("code.c"), "int a;\nint b;\n");
   EXPECT_EQ(folder.run({"--stdio", "/EDM", "/G"}, "a\rb\r\n").out, "a\rb\r");
   // Other stray ends still go: a lone CR on the way to Unix.
-  EXPECT_EQ(folder.run({"--stdio", "/EDU", "/G"}, "a\rb\r\n").out, "ab\n");
+  EXPECT_EQ(folder.run({"--stdio", "/EDU", "/G"}, "a\r\nb\rc\r\n").out, "a\nbc\n");
 }
 
 TEST_F(TreeRuns, ARunThatMatchesNoFileSaysSo) {

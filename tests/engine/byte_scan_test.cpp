@@ -1,5 +1,6 @@
 #include "engine/byte_scan.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
@@ -106,6 +107,54 @@ TEST(ByteScan, FindTextAgreesWithAPlainSearch) {
                 static_cast<std::ptrdiff_t>(expected == std::string::npos ? text.size() : expected))
           << needle << " in " << text << " from " << start;
     }
+  }
+}
+
+// Either case of each ASCII letter, only ASCII letters folded, against a search of the text with
+// its letters made lower case.
+TEST(ByteScan, FindTextAnyCaseAgreesWithASearchOfTheLoweredText) {
+  std::mt19937 random(37);
+  const std::string alphabet = "abcABC@`[{xX\0\xe1\xc1"s;
+  for (const std::string& needle : {"a"s, "ab"s, "b@c"s, "`a{"s,
+                                    "\xe1"
+                                    "b"s,
+                                    "abcabcabcabcabcabca"s}) {
+    for (int round = 0; round < 300; ++round) {
+      std::string text(random() % 90, 'x');
+      for (char& c : text)
+        c = alphabet[random() % alphabet.size()];
+      if (round % 3 == 0 && text.size() >= needle.size()) {
+        std::string upper = needle;
+        for (char& c : upper)
+          if (c >= 'a' && c <= 'z' && random() % 2 == 0)
+            c = static_cast<char>(c - 32);
+        text.replace(random() % (text.size() - needle.size() + 1), needle.size(), upper);
+      }
+      std::string lowered = text;
+      for (char& c : lowered)
+        if (c >= 'A' && c <= 'Z')
+          c = static_cast<char>(c + 32);
+      const std::size_t start = text.empty() ? 0 : random() % text.size();
+      const std::size_t expected = lowered.find(needle, start);
+      const char* found = findTextAnyCase(text.data() + start, text.data() + text.size(), needle);
+      EXPECT_EQ(found - text.data(),
+                static_cast<std::ptrdiff_t>(expected == std::string::npos ? text.size() : expected))
+          << needle << " in " << text << " from " << start;
+    }
+  }
+}
+
+// Counts over every length and start, past the 255 blocks a byte counter holds.
+TEST(ByteScan, CountByteAgreesWithStdCount) {
+  std::mt19937 random(41);
+  for (std::size_t length : {0, 1, 15, 16, 17, 100, 4080, 4096, 5000, 70000}) {
+    std::string text(length, 'x');
+    for (char& c : text)
+      c = random() % 3 == 0 ? '\n' : static_cast<char>(random());
+    const std::size_t start = length == 0 ? 0 : random() % length;
+    EXPECT_EQ(countByte(text.data() + start, text.data() + length, '\n'),
+              static_cast<std::size_t>(std::count(text.begin() + start, text.end(), '\n')))
+        << length;
   }
 }
 

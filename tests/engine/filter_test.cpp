@@ -78,6 +78,56 @@ TEST(FilterChain, DefaultOperationsForwardInOrder) {
   EXPECT_EQ(result.text(), "xy");
 }
 
+// A tail that answers what the ends ask of a file output, and records what it is told.
+class TAnsweringTail : public TFilter {
+public:
+  std::vector<std::string> calls;
+  void beginPieces() override { calls.push_back("beginPieces"); }
+  bool endPieces(bool complete) override {
+    calls.push_back("endPieces:" + std::to_string(complete));
+    return false;
+  }
+  bool resultsApart(const std::vector<std::string>& files) override {
+    calls.push_back("resultsApart:" + std::to_string(files.size()));
+    return false;
+  }
+  void expectInputs(const std::vector<std::string>& files) override {
+    calls.push_back("expectInputs:" + std::to_string(files.size()));
+  }
+  void inputReached(const std::string& path) override { calls.push_back("inputReached:" + path); }
+  void getTargetName(std::string_view name, std::string& target) override {
+    target = std::string(name) + ".tSk";
+  }
+  bool writesFiles() override { return true; }
+};
+
+TEST(FilterChain, WhatTheEndsAskOfTheFileOutputPassesEveryFilterOnTheWay) {
+  auto tail = std::make_unique<TAnsweringTail>();
+  TAnsweringTail& answering = *tail;
+  auto head = std::make_unique<TFilter>(std::make_unique<TFilter>(std::move(tail)));
+  EXPECT_FALSE(head->resultsApart({"a", "b"}));
+  head->expectInputs({"a", "b"});
+  head->inputReached("a");
+  head->beginPieces();
+  EXPECT_FALSE(head->endPieces(true));
+  EXPECT_EQ(answering.calls,
+            (std::vector<std::string>{"resultsApart:2", "expectInputs:2", "inputReached:a",
+                                      "beginPieces", "endPieces:1"}));
+  std::string target;
+  head->getTargetName("/d/a.txt", target);
+  EXPECT_EQ(target, "/d/a.txt.tSk");
+  EXPECT_TRUE(head->writesFiles());
+
+  // Without a file output nothing answers: the answers that let a run go on as it would.
+  TFilter alone;
+  EXPECT_TRUE(alone.resultsApart({"a"}));
+  EXPECT_TRUE(alone.endPieces(true));
+  EXPECT_FALSE(alone.writesFiles());
+  std::string none;
+  alone.getTargetName("/d/a.txt", none);
+  EXPECT_EQ(none, "");
+}
+
 TEST(FilterChain, WriteResultTravelsBackToTheHead) {
   ChainOutput result;
   auto tail = std::make_unique<TRecordingOutput>(result);

@@ -20,6 +20,32 @@ TEST(ProgressSink, SilentSinkAnswersYesAndKeepsErrors) {
   EXPECT_EQ(sink.errors, (std::vector<std::string>{"first", "second"}));
 }
 
+TEST(ProgressSink, AnErrorNamesTheInputOnceUnlessItNamesItAlready) {
+  const struct {
+    const char* input;
+    const char* text;
+    const char* shown;
+  } cases[] = {
+      {"docs/a.txt", "Warning - invalid Base 64 character '!'",
+       "docs/a.txt: Warning - invalid Base 64 character '!'"},
+      {"", "No files matched *.txt", "No files matched *.txt"},
+      {"docs/a.txt", "Cannot open file docs/a.txt", "Cannot open file docs/a.txt"},
+      {"a.txt", "Cannot write file a.txt.tSk: No space left on device",
+       "Cannot write file a.txt.tSk: No space left on device"},
+      {"a.txt", "a.txt changed while it was converted; left as it is",
+       "a.txt changed while it was converted; left as it is"},
+      // A name inside another word or quoted text is no mention of the input.
+      {"a", "Invalid hex digit 'a'", "a: Invalid hex digit 'a'"},
+      {"ab.txt", "Cannot open file xab.txt", "ab.txt: Cannot open file xab.txt"},
+      {"Clipboard", "Decode Hex: Line 1 - Invalid hex digit 'z'",
+       "Clipboard: Decode Hex: Line 1 - Invalid hex digit 'z'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(namingInput(c.input, c.text), c.shown);
+  }
+}
+
 TEST(ProgressSink, CancelIsSeenByAnotherThread) {
   TSilentProgressSink sink;
   EXPECT_FALSE(sink.cancelled.load());

@@ -166,6 +166,23 @@ TEST(SortLinesInTheCLocale, ByteOrderLikeSort) {
   }
 }
 
+// Lines longer than the index keeps the length of, and lines that differ only far past their
+// first bytes, are ordered by every byte.
+TEST(SortLinesInTheCLocale, LongLinesByEveryByte) {
+  const std::string x(16382, 'x');
+  const std::string shortest = x + "\n";
+  const std::string a = x + "a\n";
+  const std::string xa = x + "xa\n";
+  const std::string xb = x + "xb\r\n";
+  const std::string longest = std::string(20000, 'x') + "\n";
+  const ScopedLocale c("C");
+  const ChainBuilder sort = [](std::unique_ptr<TFilter> tail) {
+    return std::make_unique<TSortLines>(std::move(tail), false, false);
+  };
+  EXPECT_EQ(runEverySplit(sort, longest + xb + a + xa + shortest).text(),
+            shortest + a + xa + xb + longest);
+}
+
 // Beyond its memory budget a sort writes sorted runs to temporary files and merges them: the
 // result is the one sorting in memory gives, in every order and locale, and no file is left.
 TEST(SortLinesBeyondTheBudget, MergesRunsFromTemporaryFiles) {

@@ -180,6 +180,50 @@ TEST(CharsetConversion, EachInputStartsAfresh) {
             (std::vector<std::string>{"Cannot convert byte 0xE9 at line 1 from UTF-8"}));
 }
 
+TEST(CharsetConversion, AnInputThatWouldLoseAnythingEndsAsInterruptedWithOneReport) {
+  struct Case {
+    const char* name;
+    std::string from, to, input;
+    std::vector<std::string> errors;
+  };
+  const Case cases[] = {
+      {"undecodable",
+       "UTF-8",
+       "windows-1252",
+       "ok\nx\xE9\xE9\n",
+       {"Cannot convert from UTF-8 to windows-1252 without loss: 2 bytes that are not UTF-8, the "
+        "first at byte 5, line 2; left as it is"}},
+      {"no such character",
+       "UTF-8",
+       "ISO-8859-1",
+       "\xCE\xB1",
+       {"Cannot convert from UTF-8 to ISO-8859-1 without loss: 1 character that ISO-8859-1 does "
+        "not have, the first at byte 1, line 1; left as it is"}},
+      {"cut at the end",
+       "UTF-8",
+       "UTF-16LE",
+       "ab\xC3",
+       {"Cannot convert from UTF-8 to UTF-16LE without loss: 1 byte that is not UTF-8, the first "
+        "at byte 3, line 1; left as it is"}},
+      {"nothing lost", "windows-1252", "UTF-8", "caf\xE9\n", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const testing::ChainOutput result =
+        runEverySplit(charset(c.from, c.to, TUnconvertible::LeaveInput), c.input);
+    EXPECT_EQ(result.errors, c.errors);
+    std::vector<std::string> calls;
+    testing::ChainOutput recorded;
+    auto head = charset(c.from, c.to, TUnconvertible::LeaveInput)(
+        std::make_unique<testing::TRecordingOutput>(recorded, &calls));
+    head->beginFile();
+    head->write(c.input);
+    EXPECT_EQ(head->endOfFile(false), c.errors.empty());
+    // The output end hears that the result is not to be used.
+    EXPECT_EQ(calls.back(), c.errors.empty() ? "endOfFile:0" : "endOfFile:1");
+  }
+}
+
 TEST(CharsetConversion, AnUnknownSetIsReportedAndTheTextPasses) {
   const testing::ChainOutput result = runEverySplit(charset("NO-SUCH-SET", "UTF-8"), "abc");
   EXPECT_EQ(result.text(), "abc");

@@ -1,4 +1,5 @@
 #include "filters/eol_conversion.h"
+#include "filters/word_wrap.h"
 #include "support/chain_harness.h"
 
 #include <gtest/gtest.h>
@@ -58,9 +59,9 @@ TEST(EolConversion, Table) {
       // DOS input
       {"dos to unix", From::DOS, "\n", false, 0, "a\r\nb", "a\nb"},
       {"dos keeps lone ends", From::DOS, "\n", false, 0, "a\rb\nc", "a\rb\nc"},
-      {"dos drops lone ends", From::DOS, "\r\n", true, 0, "a\rb\nc", "abc"},
+      {"dos drops lone ends", From::DOS, "\r\n", true, 0, "a\r\nb\rc\nd", "a\r\nbcd"},
       {"dos ends in a lone CR", From::DOS, "\n", false, 0, "a\r\nb\r", "a\nb\r"},
-      {"dos drops a final lone CR", From::DOS, "\n", true, 0, "a\r", "a"},
+      {"dos drops a final lone CR", From::DOS, "\n", true, 0, "a\r\nb\r", "a\nb"},
       {"dos CR CR LF", From::DOS, "\n", false, 0, "a\r\r\nb", "a\r\nb"},
       {"dos CR CR LF removing bad", From::DOS, "\n", true, 0, "a\r\r\nb", "a\nb"},
       {"dos to mac", From::DOS, "\r", false, 0, "\r\n\r\nx\r\n", "\r\rx\r"},
@@ -81,12 +82,30 @@ TEST(EolConversion, Table) {
       {"fixed length below one", From::Fixed, "|", false, 0, "abc", "a|b|c"},
       // A stray end that is the target's own line end stays a line end: text already in the
       // target form would otherwise lose its lines.
-      {"dos to unix keeps a lone LF", From::DOS, "\n", true, 0, "a\rb\nc", "ab\nc"},
+      {"dos to unix keeps a lone LF", From::DOS, "\n", true, 0, "a\r\nb\rc\nd", "a\nbc\nd"},
       {"unix text through dos to unix", From::DOS, "\n", true, 0, "a\nb\n", "a\nb\n"},
       {"dos to mac keeps a lone CR", From::DOS, "\r", true, 0, "a\rb\nc\r", "a\rbc\r"},
       {"mac to unix keeps a lone LF", From::Mac, "\n", true, 0, "a\r\nb\n", "a\n\nb\n"},
       {"unix to mac keeps a lone CR", From::Unix, "\r", true, 0, "a\rb\nc", "a\rb\rc"},
-      {"dos to unix still drops a lone CR", From::DOS, "\n", true, 0, "a\rb\n", "ab\n"},
+      {"dos to unix still drops a lone CR", From::DOS, "\n", true, 0, "a\nb\rc\n", "a\nbc\n"},
+      // Removing bad line ends never joins the lines of a file written with other line ends: when
+      // its first line end is a bad one standing alone, that kind is the file's line end.
+      {"old mac file through dos to unix", From::DOS, "\n", true, 0, "mac\rline\rends\r",
+       "mac\nline\nends\n"},
+      {"old mac file through dos to dos", From::DOS, "\r\n", true, 0, "a\rb", "a\r\nb"},
+      {"old mac file through unix to dos", From::Unix, "\r\n", true, 0, "a\r\rb\r",
+       "a\r\n\r\nb\r\n"},
+      {"old mac file through unix to unix", From::Unix, "\n", true, 0, "a\rb\r\nc", "a\nb\nc"},
+      {"unix file through dos to dos", From::DOS, "\r\n", true, 0, "a\nb\n", "a\r\nb\r\n"},
+      {"unix file through mac to dos", From::Mac, "\r\n", true, 0, "a\nb\r\nc", "a\r\nb\r\nc"},
+      {"a mac line in a dos file is still dropped", From::DOS, "\n", true, 0, "a\r\nb\rc", "a\nbc"},
+      {"CR CR LF first is a dos file", From::DOS, "\n", true, 0, "a\r\r\nb\rc", "a\nbc"},
+      {"CR CR LF first is a dos file to unix input", From::Unix, "\n", true, 0, "a\r\r\nb\rc",
+       "a\nbc"},
+      {"kept stray ends stay as they are", From::DOS, "\n", false, 0, "a\rb", "a\rb"},
+      // Fixed-length records count columns as expand does: a backspace goes one back.
+      {"fixed overstrike stays in its record", From::Fixed, "|", false, 3, "ab_\bcde", "ab_\bc|de"},
+      {"fixed backspace at the start", From::Fixed, "|", false, 2, "\b\babc", "\b\bab|c"},
   };
   for (const EolCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -95,10 +114,41 @@ TEST(EolConversion, Table) {
   }
 }
 
+TEST(EolConversion, FiltersBehindInsertTheLineEndItMakes) {
+  // Whatever the list's text mode says, a wrap after a line-end conversion breaks lines with
+  // the conversion's line end, not the input's.
+  struct Case {
+    const char* name;
+    From from;
+    std::string lineEnd;
+    TTextMode mode;
+    std::string input;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"dos to unix in windows text", From::DOS, "\n", TTextMode::Windows, "abc def\r\nx\r\n",
+       "abc \ndef\nx\n"},
+      {"unix to dos in unix text", From::Unix, "\r\n", TTextMode::Unix, "abc def\nx\n",
+       "abc \r\ndef\r\nx\r\n"},
+      {"detected to mac", From::Auto, "\r", TTextMode::Windows, "abc def\nx\r\n", "abc \rdef\rx\r"},
+      {"fixed records to unix", From::Fixed, "\n", TTextMode::Windows, "abc defgh",
+       "abc \ndef\ngh"},
+      {"none keeps the mode's", From::DOS, "", TTextMode::Windows, "abc def\r\n", "abc \r\ndef"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ChainBuilder eol = eolChain(c.from, c.lineEnd, true, 7);
+    const ChainBuilder build = [&](std::unique_ptr<TFilter> tail) {
+      return eol(std::make_unique<TWordWrap>(std::move(tail), 5, c.mode));
+    };
+    EXPECT_EQ(runEverySplit(build, c.input).text(), c.expected);
+  }
+}
+
 TEST(EolConversion, StateIsResetForEachInput) {
   // A CR pending at the end of one input must not pair with an LF at the start of the next.
-  auto dos = runInputs(eolChain(From::DOS, "|", true, 0), {"a\r", "\nb"});
-  EXPECT_EQ(dos.outputs, (std::vector<std::string>{"a", "b"}));
+  auto dos = runInputs(eolChain(From::DOS, "|", true, 0), {"a\r\nb\r", "\nb"});
+  EXPECT_EQ(dos.outputs, (std::vector<std::string>{"a|b", "|b"}));
   auto automatic = runInputs(eolChain(From::Auto, "|", false, 0), {"a\r", "\nb"});
   EXPECT_EQ(automatic.outputs, (std::vector<std::string>{"a|", "|b"}));
   auto fixed = runInputs(eolChain(From::Fixed, "|", false, 2), {"abc", "de"});
@@ -127,27 +177,37 @@ TEST(EolConversion, FailedFlushOfAPendingCRStillEndsTheInput) {
   }
 }
 
-// A byte-by-byte reading of the DOS rules, to hold the fast scanning version against.
+// A byte-by-byte reading of the DOS rules, to hold the fast scanning version against: the
+// line ends are read first (a CR run before an LF ends in a CR LF pair), then each is written.
 std::string dosReference(std::string_view input, std::string_view lineEnd, bool removeBad) {
-  std::string out;
-  bool pending = false;
-  for (char b : input) {
-    if (pending) {
-      pending = false;
-      if (b == '\n') {
-        out += lineEnd;
-        continue;
-      }
-      if (!removeBad)
-        out += '\r';
-    }
-    if (b == '\r')
-      pending = true;
-    else if (b != '\n' || !removeBad)
-      out += b;
+  enum End { Text, LoneCR, CRLF, LoneLF };
+  std::vector<std::pair<End, char>> items;
+  for (std::size_t i = 0; i < input.size(); ++i) {
+    if (input[i] == '\r' && i + 1 < input.size() && input[i + 1] == '\n')
+      items.push_back({CRLF, 0}), ++i;
+    else if (input[i] == '\r')
+      items.push_back({LoneCR, 0});
+    else if (input[i] == '\n')
+      items.push_back({LoneLF, 0});
+    else
+      items.push_back({Text, input[i]});
   }
-  if (pending && !removeBad)
-    out += '\r';
+  End first = Text;
+  for (std::size_t i = 0; i < items.size() && first == Text; ++i)
+    if (items[i].first != Text && !(items[i].first == LoneCR && i + 1 < items.size() &&
+                                    items[i + 1].first != Text && items[i + 1].first != LoneLF))
+      first = items[i].first;
+  std::string out;
+  for (const auto& [end, c] : items) {
+    if (end == Text)
+      out += c;
+    else if (end == CRLF)
+      out += lineEnd;
+    else if (!removeBad || (end == LoneCR ? lineEnd == "\r" : lineEnd == "\n"))
+      out += end == LoneCR ? '\r' : '\n';
+    else if (end == first)
+      out += lineEnd;
+  }
   return out;
 }
 

@@ -130,6 +130,18 @@ TEST(LinesMatching, Table) {
       {"plain text, whole line", "cat", kWholeLine, "cat\nconcat\r\ncat", "cat\ncat", "concat\r\n"},
       {"UTF-8 character count", "^.{3}$", kUtf8Plain, "\xC3\xA9t\xC3\xA9\nabcd\n",
        "\xC3\xA9t\xC3\xA9\n", "abcd\n"},
+
+      // Lines are passed over unless they hold a text every match holds.
+      {"required texts in either case", "(ab|CD)x", kPlain, "abx\ncdx\nABX\r\nCDx\rab x\n",
+       "abx\nCDx\r", "cdx\nABX\r\nab x\n"},
+      {"the required text in a line that does not match", "(WARN|ERROR).*time", kPlain,
+       "WARN ok\r\ntime WARN\nERROR timeout\r\nwarn time\n", "ERROR timeout\r\n",
+       "WARN ok\r\ntime WARN\nwarn time\n"},
+      {"the same text in most lines", "ab.*9", kPlain,
+       "ab1\nab2\nab3\nab4\nab5\nab6\nab7\nab8\nab9\nab0\nab1\nab\nb9\nab99\n", "ab9\nab99\n",
+       "ab1\nab2\nab3\nab4\nab5\nab6\nab7\nab8\nab0\nab1\nab\nb9\n"},
+      {"a character that folds to an ASCII letter", "(?i)kx", kUtf8Plain, "\xE2\x84\xAAx\nkX\nx\n",
+       "\xE2\x84\xAAx\nkX\n", "x\n"},
   };
   for (const KeepRow& row : rows) {
     SCOPED_TRACE(row.name);

@@ -50,10 +50,36 @@ const std::vector<std::string> kAnsiAlphabet = {"a", "b", "c", "d",  "x", "A",  
 // Extended expressions that mean the same to RE2 and to sed and grep: groups, alternation,
 // classes, anchors and repetition. None has two ways of splitting a match into groups.
 const char* const kPatterns[] = {
-    "a",        "ab|ba",  "(ab)+",        "a[bc]*d?",  "^b",           "c$",
-    "^(a|b)*$", "[^ab]+", "[[:digit:]]+", "x{2}",      "(a|bc){1,2}",  "[a-c]{2,}",
-    "(b+)(c*)", "^$",     "a.c",          "b*",        "^[[:space:]]", "[[:alpha:]][[:digit:]]",
-    "(^a|b$)",  "\\.",    "[[:upper:]]+", "d|(x)(a)?", "b|bc",         "a|ab|abc",
+    "a",
+    "ab|ba",
+    "(ab)+",
+    "a[bc]*d?",
+    "^b",
+    "c$",
+    "^(a|b)*$",
+    "[^ab]+",
+    "[[:digit:]]+",
+    "x{2}",
+    "(a|bc){1,2}",
+    "[a-c]{2,}",
+    "(b+)(c*)",
+    "^$",
+    "a.c",
+    "b*",
+    "^[[:space:]]",
+    "[[:alpha:]][[:digit:]]",
+    "(^a|b$)",
+    "\\.",
+    "[[:upper:]]+",
+    "d|(x)(a)?",
+    "b|bc",
+    "a|ab|abc",
+    // Patterns of which every match holds a text of two or more letters.
+    "(ab|dc)x",
+    "(AB|d)c",
+    "b[ac]d",
+    "x(a+)1",
+    "(a|b)xB",
 };
 
 std::string replacementFor(const std::string& pattern, bool forSed) {
@@ -83,6 +109,22 @@ TEST(RegexTools, ReplacePatternMatchesSed) {
       };
       EXPECT_EQ(testing::runWhole(build, input).text(), expected);
     }
+  }
+}
+
+TEST(RegexTools, SedReplacementsMeanWhatTheyMeanToSed) {
+  Tool sed;
+  const std::string input = "a cat & a dog\ncats\n";
+  for (const char* replacement : {"<&>", "\\&", "\\\\&", "&&", "[\\1&]", "x\\&y&z", "\\\\\\&"}) {
+    SCOPED_TRACE(replacement);
+    sed.folder.write("script", std::string("s/(c|d)[a-z]+/") + replacement + "/g\n");
+    const std::string expected = sed.run("C", "sed -E -f script", input);
+    const ChainBuilder build = [&](std::unique_ptr<TFilter> tail) {
+      return std::make_unique<TReplacePattern>(std::move(tail), "(c|d)[a-z]+",
+                                               replacementFromSed(replacement), TPatternOptions{},
+                                               ReplaceScope::EveryMatch);
+    };
+    EXPECT_EQ(testing::runWhole(build, input).text(), expected);
   }
 }
 

@@ -155,7 +155,8 @@ TEST(Utf8CaseMap, EveryCodePointMapsLikeIcu) {
 }
 
 // Long runs of every kind of character, valid or not, so that the sixteen-byte steps meet every
-// script, every length change and every broken sequence at every place in a step.
+// script, every length change and every broken sequence at every place in a step, with the
+// widest instructions the processor has and with SSE2 alone.
 TEST(Utf8CaseMap, MixedScriptsMapLikeIcuAtEveryPlace) {
   const char* pieces[] = {"a",
                           "Z",
@@ -216,20 +217,22 @@ TEST(Utf8CaseMap, MixedScriptsMapLikeIcuAtEveryPlace) {
                           "\xF4\x90\x80\x80"};
   std::mt19937 random(11);
   for (const char* locale : {"en_US", "el_GR", "lt_LT", "tr_TR", "az", "nl_NL"}) {
-    const TUtf8CaseMap map(locale);
-    for (int round = 0; round < 300; ++round) {
-      std::string text;
-      const int length = static_cast<int>(random() % 120);
-      for (int p = 0; p < length; ++p)
-        text += pieces[random() % std::size(pieces)];
-      for (const bool upper : {true, false}) {
-        std::string ours;
-        if (upper)
-          map.appendUpper(ours, text);
-        else
-          map.appendLower(ours, text);
-        ASSERT_EQ(ours, icuMapped(locale, upper, text))
-            << locale << (upper ? " upper: " : " lower: ") << text;
+    for (const auto steps : {TUtf8CaseMap::Steps::Widest, TUtf8CaseMap::Steps::Sse2}) {
+      const TUtf8CaseMap map(locale, steps);
+      for (int round = 0; round < 300; ++round) {
+        std::string text;
+        const int length = static_cast<int>(random() % 120);
+        for (int p = 0; p < length; ++p)
+          text += pieces[random() % std::size(pieces)];
+        for (const bool upper : {true, false}) {
+          std::string ours;
+          if (upper)
+            map.appendUpper(ours, text);
+          else
+            map.appendLower(ours, text);
+          ASSERT_EQ(ours, icuMapped(locale, upper, text))
+              << locale << (upper ? " upper: " : " lower: ") << text;
+        }
       }
     }
   }

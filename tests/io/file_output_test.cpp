@@ -349,8 +349,9 @@ TEST(FileOutput, AFolderWithoutWritePermissionIsReportedAndTheRunGoesOn) {
       return 77;
     TSilentProgressSink sink;
     convert(sink, {ro, rw});
-    if (sink.errors != std::vector<std::string>{"Cannot create file " + t / "ro/TSKXXXXXX.TMP" +
-                                                ": " + std::strerror(EACCES)})
+    if (sink.errors !=
+        std::vector<std::string>{ro + ": Cannot create file " + t / "ro/TSKXXXXXX.TMP" + ": " +
+                                 std::strerror(EACCES)})
       return 1;
     return sink.filesProcessed == 1 && sink.filesSkipped == 0 ? 0 : 2;
   });
@@ -369,8 +370,9 @@ TEST(FileOutput, AFolderNobodyMayWriteIsReportedAlsoForRoot) {
   const std::string b = t.write("b.txt", "b");
   TSilentProgressSink sink;
   convert(sink, {"/proc/version", b});
-  EXPECT_EQ(sink.errors, std::vector<std::string>{"Cannot create file /proc/TSKXXXXXX.TMP: " +
-                                                  std::string(std::strerror(ENOENT))});
+  EXPECT_EQ(sink.errors,
+            std::vector<std::string>{"/proc/version: Cannot create file /proc/TSKXXXXXX.TMP: " +
+                                     std::string(std::strerror(ENOENT))});
   EXPECT_EQ(sink.filesProcessed, 1);
   EXPECT_EQ(readFile(b), "B");
 }

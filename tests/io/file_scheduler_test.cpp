@@ -74,10 +74,11 @@ TEST(FileScheduler, SeveralChainsShowNamesErrorsAndCountsInFileOrderAndShareNoFi
   for (std::size_t i = 0; i < files.size(); ++i) {
     const std::string name = files[i].substr(t.path().size());
     expected.push_back("file " + files[i]);
-    expected.push_back("error begins " + name);
+    // Each error names the file it is about.
+    expected.push_back("error " + files[i] + ": begins " + name);
     if (i % 7 == 0)
       for (int c = 0; c < 5; ++c)
-        expected.push_back("error chunk of " + name);
+        expected.push_back("error " + files[i] + ": chunk of " + name);
     expected.push_back("processed " + std::to_string(i + 1));
   }
   EXPECT_EQ(sink.shown, expected);
@@ -121,7 +122,7 @@ TEST(FileScheduler, ManyErrorsOfAFileThatIsNotYetShownWaitAndAllArriveInOrder) {
   const auto b = std::find(sink.shown.begin(), sink.shown.end(), "file " + files[1]);
   const auto c = std::find(sink.shown.begin(), sink.shown.end(), "file " + files[2]);
   ASSERT_TRUE(b < c);
-  EXPECT_EQ(std::count(b, c, "error noise"), 20000);
+  EXPECT_EQ(std::count(b, c, "error " + files[1] + ": noise"), 20000);
   EXPECT_EQ(sink.filesProcessed, 3);
 }
 

@@ -226,8 +226,8 @@ TEST(SplitFiles, ALaterPieceWhoseTemporaryFileCannotBeCreatedLeavesTheInputAsItW
       return 10;
     TSilentProgressSink sink;
     runFiles(sink, std::make_unique<TSplitFiles>(output(), 1000), {a});
-    if (sink.errors != std::vector<std::string>{"Cannot create file " + t / "TSKXXXXXX.TMP" + ": " +
-                                                std::strerror(EMFILE)})
+    if (sink.errors != std::vector<std::string>{a + ": Cannot create file " + t / "TSKXXXXXX.TMP" +
+                                                ": " + std::strerror(EMFILE)})
       return 11;
     return sink.filesProcessed == 0 ? 0 : 12;
   });

@@ -188,6 +188,21 @@ TEST_F(ListCommandsTest, AnUnreadableListIsReportedAndKeepsItsName) {
   EXPECT_EQ(commands.history[0], missing);
 }
 
+TEST_F(ListCommandsTest, ADamagedListIsNotOverwrittenByTheNextSave) {
+  // Only part of it can be read: saving that part under its name would lose the rest.
+  std::string bytes = testing::readFile(stored);
+  bytes.resize(bytes.size() - 7);
+  const std::string damaged = folder.write("damaged.fll", bytes);
+  commands.open(damaged);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find(damaged), std::string::npos);
+  EXPECT_EQ(doc.filterListFileName, "");
+  saveAs = folder / "elsewhere.fll";
+  commands.save();
+  EXPECT_EQ(testing::readFile(damaged), bytes);
+  EXPECT_EQ(doc.filterListFileName, *saveAs);
+}
+
 TEST_F(ListCommandsTest, InsertGoesAfterTheInputEntryAndMarksTheList) {
   doc.setSelectedIndex(0);
   commands.insert(stored);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace tessik {
@@ -105,6 +106,23 @@ TEST(FileStamp, ChangesWithTheFileItsSizeAndItsTime) {
   EXPECT_NE(TFileStamp::of(path), before);
   std::filesystem::remove(path);
   EXPECT_FALSE(TFileStamp::of(path));
+}
+
+TEST(FileStamp, TellsLaterWritesApartOnceTheClockHasMovedPastIt) {
+  timespec now{};
+  ASSERT_EQ(::clock_gettime(CLOCK_REALTIME_COARSE, &now), 0);
+  const auto writtenAt = [](timespec time) {
+    TFileStamp stamp;
+    stamp.modified = time;
+    return stamp;
+  };
+  // Written in the present tick: another write now would get the same time.
+  EXPECT_FALSE(writtenAt(now).tellsLaterWritesApart());
+  EXPECT_TRUE(writtenAt({now.tv_sec - 2, now.tv_nsec}).tellsLaterWritesApart());
+  // Far ahead: a clock of its own, which no wait can pass.
+  EXPECT_TRUE(writtenAt({now.tv_sec + 3600, 0}).tellsLaterWritesApart());
+  TFileStamp::awaitClockTick();
+  EXPECT_TRUE(writtenAt(now).tellsLaterWritesApart());
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 #include "platform/file_system.h"
+#include "platform/write_watch.h"
 #include "support/temp_folder.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -182,6 +184,68 @@ TEST(TempFile, AcrossFileSystemsIsCopiedBesideTheTarget) {
   EXPECT_TRUE(testing::tempFilesIn(folder.path()).empty());
   EXPECT_TRUE(testing::tempFilesIn("/dev/shm").empty());
   unlink(target.c_str());
+}
+
+TEST(TempFile, ReplacesTheFileReadOnlyWhileNoOtherProgramWritesIt) {
+  // What another program does to the file read between its reading and its replacement.
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& path)> meanwhile;
+    bool replaced;
+    const char* left; // the text the name holds at the end
+  };
+  const Case cases[] = {
+      {"nothing", [](const std::string&) {}, true, "new"},
+      {"rewritten", [](const std::string& path) { testing::writeFile(path, "theirs"); }, false,
+       "theirs"},
+      {"appended to",
+       [](const std::string& path) {
+         const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+         EXPECT_EQ(::write(fd, "+", 1), 1);
+         ::close(fd);
+       },
+       false, "old+"},
+      {"deleted", [](const std::string& path) { ::unlink(path.c_str()); }, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const std::string target = folder.write("a.txt", "old");
+    const auto read = TFileStamp::of(target);
+    ASSERT_TRUE(read);
+    TTempFile temp;
+    temp.create(folder.path());
+    ASSERT_TRUE(temp.write("new"));
+    ASSERT_TRUE(temp.flush());
+    c.meanwhile(target);
+    EXPECT_EQ(temp.replaceUnchanged(target, *read, nullptr, false),
+              c.replaced ? TTempFile::Replacement::Replaced
+                         : TTempFile::Replacement::TargetChanged);
+    EXPECT_EQ(testing::readFile(target), c.left);
+    EXPECT_TRUE(testing::tempFilesIn(folder.path()).empty());
+  }
+}
+
+TEST(TempFile, AProgramHoldingTheFileReadOpenForWritingKeepsWhatItWritesLater) {
+  // It opened the file before the replacement and writes after it: replaced, the write would
+  // go to a file without a name.
+  TempFolder folder;
+  const std::string target = folder.write("a.txt", "old");
+  if (!TWriteWatch(target).leased())
+    GTEST_SKIP() << "no leases on this file system";
+  const auto read = TFileStamp::of(target);
+  ASSERT_TRUE(read);
+  const int writer = ::open(target.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  TTempFile temp;
+  temp.create(folder.path());
+  ASSERT_TRUE(temp.write("new"));
+  EXPECT_EQ(temp.replaceUnchanged(target, *read, nullptr, false),
+            TTempFile::Replacement::TargetChanged);
+  EXPECT_EQ(::write(writer, "+", 1), 1);
+  ::close(writer);
+  EXPECT_EQ(testing::readFile(target), "old+");
+  EXPECT_TRUE(testing::tempFilesIn(folder.path()).empty());
 }
 
 TEST(InputFile, RefusesWhatIsNotAFile) {

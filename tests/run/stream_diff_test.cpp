@@ -5,6 +5,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace tessik {
@@ -114,6 +115,54 @@ TEST(StreamDiff, CountsChangedLinesAndTellsBinaryTexts) {
   EXPECT_EQ(diffOf(std::string("a\0b", 3), std::string("a\0c", 3), 1, 1),
             "Binary result differs: f.txt\n");
   EXPECT_EQ(diffOf(std::string("a\0b", 3), std::string("a\0b", 3), 1, 1), "");
+}
+
+// GNU diff is the oracle: the name in the header of `diff -u NAME other`, up to its tab.
+TEST(StreamDiff, NamesFilesAsGnuDiffDoes) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("tessik_names_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "other", std::ios::binary) << "b\n";
+  for (const std::string name :
+       {"plain-name.txt", "sp ace", "ta\tb", "new\nline", "q\"uote", "back\\slash",
+        "\xC3\xA9t\xC3\xA9", "bell\a", "esc\x1B", "del\x7F", "dollar$*?'"}) {
+    SCOPED_TRACE(name);
+    std::ofstream(folder / name, std::ios::binary) << "a\n";
+    const std::string command = "cd '" + folder.string() + "' && diff -u \"$NAME\" other > out";
+    ::setenv("NAME", name.c_str(), 1);
+    ASSERT_EQ(WEXITSTATUS(std::system(command.c_str())), 1);
+    std::ifstream in(folder / "out", std::ios::binary);
+    std::string first;
+    std::getline(in, first, '\t');
+    EXPECT_EQ("--- " + diffFileName(name), first);
+    std::filesystem::remove(folder / name);
+  }
+  ::unsetenv("NAME");
+  std::filesystem::remove_all(folder);
+  const char* zone = std::getenv("TZ");
+  const std::string oldZone = zone ? zone : "";
+  ::setenv("TZ", "UTC", 1);
+  tzset();
+  EXPECT_EQ(diffTimeStamp(timespec{0, 5}), "1970-01-01 00:00:00.000000005 +0000");
+  if (zone)
+    ::setenv("TZ", oldZone.c_str(), 1);
+  else
+    ::unsetenv("TZ");
+  tzset();
+}
+
+TEST(StreamDiff, ComparesUtf16AndUtf32AsTheTextTheyHold) {
+  const std::string utf16("\xFF\xFE"
+                          "c\0a\0f\0\xE9\0\n\0x\0\n\0",
+                          16);
+  EXPECT_EQ(diffOf("caf\xC3\xA9\ny\n", utf16, 3, 5),
+            "--- f.txt\n+++ f.txt\n@@ -1,2 +1,2 @@\n-caf\xC3\xA9\n-y\n+\xEF\xBB\xBF"
+            "caf\xC3\xA9\n+x\n");
+  const std::string bigEndian("\0a\0b\0c\0\n\0a\0b\0c\0\n", 16);
+  EXPECT_EQ(diffOf("abc\nabc\n", bigEndian, 1, 1), "Text unchanged, written as UTF-16BE: f.txt\n");
+  const std::string utf32("a\0\0\0b\0\0\0\n\0\0\0a\0\0\0b\0\0\0\n\0\0\0", 24);
+  EXPECT_EQ(diffOf(utf32, "ab\nab\n", 7, 2),
+            "Text unchanged, no longer written as UTF-32LE: f.txt\n");
 }
 
 } // namespace

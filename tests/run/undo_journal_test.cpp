@@ -1,9 +1,13 @@
 #include "run/undo_journal.h"
 #include "support/temp_folder.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace tessik {
@@ -46,6 +50,23 @@ protected:
     folder.write("outside/precious.txt", "keep me");
     folder.write("outside/tree/deep.txt", "keep me too");
   }
+  // The names in the journals' folder once the dropped runs' removal, which goes on in the
+  // background, has finished (a few seconds at most).
+  std::vector<std::string> namesOnceDropped() const {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (;;) {
+      std::vector<std::string> names;
+      bool dropping = false;
+      for (const auto& entry : std::filesystem::directory_iterator(runs())) {
+        names.push_back(entry.path().string());
+        dropping = dropping || entry.path().filename().native().starts_with(".dropped-");
+      }
+      std::sort(names.begin(), names.end());
+      if (!dropping || std::chrono::steady_clock::now() > end)
+        return names;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
   void expectOutsideWhole() const {
     EXPECT_EQ(testing::readFile(folder / "outside/precious.txt"), "keep me");
     EXPECT_EQ(testing::readFile(folder / "outside/tree/deep.txt"), "keep me too");
@@ -80,11 +101,7 @@ TEST_F(UndoJournal, DroppingTheOldestRunsLeavesExactlyTheNewestAndNothingElse) {
     EXPECT_EQ(run.files, 1u) << run.list;
     EXPECT_EQ(run.bytes, 100u) << run.list;
   }
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(runs()))
-    names.push_back(entry.path().string());
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names,
+  EXPECT_EQ(namesOnceDropped(),
             (std::vector<std::string>{recorded[2].folder, recorded[1].folder, recorded[0].folder}));
   expectOutsideWhole();
 }
@@ -117,6 +134,7 @@ TEST_F(UndoJournal, ARemovalCutShortIsFinishedByTheNextStartAndNeverListed) {
 
   recordRun("run 1");
   EXPECT_EQ(listed(), std::vector<std::string>{"run 1"});
+  EXPECT_EQ(namesOnceDropped(), std::vector<std::string>{recordedRuns().at(0).folder});
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(left)));
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(runs() + "/.dropped-link")));
   expectOutsideWhole();
@@ -158,6 +176,93 @@ TEST_F(UndoJournal, AJournalGivenUpByARunKilledSinceIsNeverListedAndGoesWithTheN
   recordRun("run 1");
   EXPECT_EQ(listed(), std::vector<std::string>{"run 1"});
   EXPECT_FALSE(std::filesystem::exists(left));
+}
+
+// Files on a memory file system while the state folder is on the disk: their originals stay on
+// their own file system, linked into this user's private folder at its top, unless that folder
+// is not private; dropping the run removes them there too. One test, for the folder is shared.
+TEST_F(UndoJournal, OriginalsOnAnotherFileSystemAreLinkedThereOnlyIntoAPrivateFolder) {
+  struct stat shm {
+  }, state{};
+  if (::stat("/dev/shm", &shm) != 0 || ::access("/dev/shm", W_OK) != 0 ||
+      ::stat(folder.path().c_str(), &state) != 0 || shm.st_dev == state.st_dev)
+    GTEST_SKIP() << "no memory file system beside the temporary folder";
+  const std::string own = "/dev/shm/.tessik-" + std::to_string(::geteuid());
+  if (::access(own.c_str(), F_OK) == 0)
+    GTEST_SKIP() << own << " is in use";
+  TempFolder files("/dev/shm");
+  TempFolder aside("/dev/shm");
+  namespace fs = std::filesystem;
+  enum class Arrangement { None, Link, OpenToOthers };
+  for (const Arrangement arrangement :
+       {Arrangement::None, Arrangement::Link, Arrangement::OpenToOthers}) {
+    SCOPED_TRACE(static_cast<int>(arrangement));
+    if (arrangement == Arrangement::Link)
+      fs::create_directory_symlink(aside.path(), own);
+    if (arrangement == Arrangement::OpenToOthers) {
+      ASSERT_EQ(::mkdir(own.c_str(), 0755), 0);
+      ASSERT_EQ(::chmod(own.c_str(), 0755), 0);
+    }
+    const std::string file = files.write("a.txt", "the original");
+    TFileInfo info;
+    ASSERT_TRUE(fileInfo(file, info));
+    {
+      auto journal = start("on tmpfs");
+      ASSERT_TRUE(journal);
+      std::string problem;
+      TContentDigest result;
+      result.add("the result");
+      ASSERT_EQ(journal->keep(file, info, 12, result.hex(), problem), TKeepResult::Kept) << problem;
+      // A run over the file system's top meets the journals kept there, and leaves them.
+      EXPECT_TRUE(journal->holds(own + "/runs/x/1"));
+    }
+    const TRecordedRun run = recordedRuns().at(0);
+    const std::string onVolume = own + "/runs/" + fs::path(run.folder).filename().string() + "/1";
+    struct stat kept {
+    }, original{};
+    ASSERT_EQ(::stat(file.c_str(), &original), 0);
+    if (arrangement == Arrangement::None) {
+      ASSERT_EQ(::stat(onVolume.c_str(), &kept), 0);
+      EXPECT_EQ(kept.st_ino, original.st_ino);
+      EXPECT_FALSE(fs::exists(run.folder + "/1"));
+    } else {
+      // Nothing through the link or into the open folder: a copy in the state folder.
+      ASSERT_EQ(::stat((run.folder + "/1").c_str(), &kept), 0);
+      EXPECT_NE(kept.st_dev, original.st_dev);
+      EXPECT_TRUE(aside.names().empty());
+      EXPECT_FALSE(fs::exists(own + "/runs"));
+    }
+    // The run is undone from where its original lies, and leaves nothing there.
+    testing::writeFile(file + ".new", "the result");
+    ASSERT_EQ(::rename((file + ".new").c_str(), file.c_str()), 0);
+    const TUndoResult undone = undoRun(run);
+    EXPECT_EQ(undone.restored, 1u);
+    EXPECT_TRUE(undone.problems.empty()) << undone.problems.front();
+    EXPECT_EQ(testing::readFile(file), "the original");
+    EXPECT_FALSE(fs::exists(fs::path(onVolume).parent_path()));
+    EXPECT_FALSE(fs::exists(run.folder));
+    if (arrangement != Arrangement::None)
+      fs::remove(own);
+  }
+  // A dropped run's originals go from its folder there as well.
+  limits.runs = 1;
+  const std::string file = files.write("b.txt", "another original");
+  TFileInfo info;
+  ASSERT_TRUE(fileInfo(file, info));
+  std::string folderThere;
+  {
+    auto journal = start("dropped later");
+    std::string problem;
+    ASSERT_EQ(journal->keep(file, info, 16, "digest", problem), TKeepResult::Kept) << problem;
+  }
+  folderThere = own + "/runs/" + fs::path(recordedRuns().at(0).folder).filename().string();
+  EXPECT_TRUE(fs::exists(folderThere + "/1"));
+  start("the next");
+  namesOnceDropped();
+  EXPECT_FALSE(fs::exists(folderThere));
+  EXPECT_EQ(testing::readFile(file), "another original");
+  fs::remove_all(own);
+  fs::remove_all(own);
 }
 
 TEST(ContentDigest, IsTheSha256OfTheTextHoweverItIsCut) {
