@@ -18,16 +18,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-display=70
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
-  display=$((display + 1))
-done
-Xvfb ":$display" -screen 0 1280x900x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
-server=$!
-for _ in $(seq 50); do
-  [ -e "/tmp/.X11-unix/X$display" ] && break
-  sleep 0.1
-done
+. scripts/private-display.sh
+start_private_display "$scratch/xvfb.log" 70 || {
+  echo "window-check: Xvfb did not start: $(cat "$scratch/xvfb.log")"
+  exit 1
+}
 
 mkdir -p "$scratch/home/work" "$scratch/runtime"
 chmod 700 "$scratch/runtime"
