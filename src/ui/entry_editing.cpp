@@ -57,7 +57,10 @@ TEntryEditing::TEntryEditing(TMainWindow& window) : TTabPart(window) {
   splitter->addWidget(notebook_);
   splitter->setStretchFactor(0, 0);
   splitter->setStretchFactor(1, 1);
-  setEntryListWidth(kDefaultListWidth);
+  // Wide enough for the usual titles, so a new user sees them whole.
+  const int usualTitle = entryList_->fontMetrics().horizontalAdvance(
+      QStringLiteral("<file output:test mode,retain date>"));
+  setEntryListWidth(std::max(kDefaultListWidth, usualTitle + 2 * entryList_->frameWidth() + 12));
   layout->addWidget(splitter);
   tabs.addTab(page, QStringLiteral("&Filter list"));
 
