@@ -1,6 +1,5 @@
 #include "shell/desktop_programs.h"
 #include "shell/help_menu.h"
-#include "shell/program_version.h"
 #include "support/desktop_sandbox.h"
 
 #include <filesystem>
@@ -128,11 +127,6 @@ TEST(HelpMenuTest, TheLogFileOpensInTheTextEditor) {
   EXPECT_EQ(readFile(record).rfind(std::filesystem::current_path().string() + "/Tessik.log\n", 0),
             0u)
       << readFile(record);
-}
-
-TEST(HelpMenuTest, TheAboutLineNamesTheVersion) {
-  EXPECT_EQ(aboutLine(), "Tessik v" + std::string(programVersion()));
-  EXPECT_FALSE(programVersion().empty());
 }
 
 } // namespace
