@@ -483,7 +483,7 @@ void TFileScheduler::recordProgress(TInputRecord& record) {
   } else if (!parallel()) {
     // Converted on this thread while older files wait to be placed.
     runThread_.assertMine();
-    tick();
+    tick(record);
   } else {
     // The run's thread shows the oldest file's progress: it may be waiting for it.
     bool oldest;
@@ -584,19 +584,25 @@ void TFileScheduler::recordStoppedWaiting(TInputRecord& record) {
 }
 
 bool TFileScheduler::groupDue() const {
+  if (pendingFiles_ == 0 || groupWaiting_)
+    return false;
   // A file that waits for another run needs its results in place, so that the other lets go.
-  return pendingFiles_ > 0 && !groupWaiting_ &&
-         (groupsOut_ == 0 || pendingFiles_ >= kGroupFiles || filesWaiting_ > 0);
+  // With one chain the run's thread converts the next file meanwhile: the results gather
+  // until a long file lets them go (tick).
+  return pendingFiles_ >= kGroupFiles || filesWaiting_ > 0 || (groupsOut_ == 0 && parallel());
 }
 
-void TFileScheduler::tick() {
-  bool due;
+void TFileScheduler::tick(const TInputRecord& converting) {
+  // Only a file that takes more than one chunk holds back the results before it.
+  if (converting.filePercent >= 100)
+    return;
+  bool idle;
   {
     const TLock lock(mutex_);
-    due = groupDue();
+    idle = pendingFiles_ > 0 && !groupWaiting_ && groupsOut_ == 0;
   }
-  if (due)
-    advance(Placing::WhenDue);
+  if (idle)
+    advance(Placing::HeadFirst);
 }
 
 } // namespace tessik

@@ -80,8 +80,9 @@ private:
 ///   back; a file counts as processed only once its result is in place.
 /// They meet under mutex_: the files handed out and not yet shown (window_) with what each
 /// reported so far, the queue of files for the workers, and the groups out with the placer.
-/// Results are placed in file order, a group as soon as the placer is idle or enough have
-/// gathered; no thread waits on a clock. Cancelling stops handing out files; the files being
+/// Results are placed in file order, a group as soon as the placer is idle (one chain: once
+/// enough have gathered, or a long file is converted) or at the end; no thread waits on a
+/// clock. Cancelling stops handing out files; the files being
 /// converted end interrupted, and results already complete are still put in place.
 class TFileScheduler : private TPlacementReceiver {
 public:
@@ -131,7 +132,7 @@ private:
     std::vector<std::string> placementErrors; ///< what the placer could not place
   };
   enum class Placing {
-    WhenDue,    ///< a group once the placer is idle or enough results have gathered
+    WhenDue,    ///< a group once groupDue() says so
     HeadFirst,  ///< a group now: the window is full
     Everything, ///< every finished file's results now, waiting until they are in place
   };
@@ -150,10 +151,10 @@ private:
   void showHead() TSK_REQUIRES(runThread_) TSK_EXCLUDES(mutex_);
   void publish(const TSlot& shown) TSK_REQUIRES(runThread_);
   void showName(const TInputRecord& record) TSK_REQUIRES(runThread_);
-  /// On the run's thread, between chunks: hands the placer what waits once it is due.
-  void tick() TSK_REQUIRES(runThread_) TSK_EXCLUDES(mutex_);
-  /// The results that wait make a group now: the placer is idle, enough have gathered, or a
-  /// file waits for another run.
+  /// On the run's thread, between the chunks of `converting`: hands the idle placer what waits.
+  void tick(const TInputRecord& converting) TSK_REQUIRES(runThread_) TSK_EXCLUDES(mutex_);
+  /// The results that wait make a group now: enough have gathered, a file waits for another
+  /// run, or (several chains) the placer is idle.
   bool groupDue() const TSK_REQUIRES(mutex_);
   /// On the run's thread: waits until the oldest file can be shown or placed, or its progress
   /// moved; every change of what it waits for wakes it.
