@@ -102,6 +102,9 @@ protected:
 private:
   void buildPanel(QBoxLayout& panel);
   void placeMenusAndToolBar();
+  /// Names for a screen reader what has no caption of its own: the menus by their titles, the
+  /// menu bar, the status bar and the tool bar's overflow button.
+  void nameForReaders();
   void tabChanged(int index);
   void showPreviousTab();
   void showNextTab();
