@@ -1,6 +1,6 @@
 #include "shell/settings.h"
 
-#include "shell/registry.h"
+#include "model/registry.h"
 
 #include <algorithm>
 #include <filesystem>

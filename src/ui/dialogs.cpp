@@ -1,7 +1,7 @@
 #include "ui/dialogs.h"
 
+#include "arguments/program_version.h"
 #include "engine/progress_sink.h"
-#include "shell/program_version.h"
 #include "ui/page_setup_dialog.h"
 
 #include <QApplication>

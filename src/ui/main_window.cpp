@@ -10,6 +10,7 @@
 #include "ui/list_file_commands.h"
 #include "ui/map_commands.h"
 #include "ui/print_commands.h"
+#include "ui/qt_display_thread.h"
 #include "ui/run_commands.h"
 #include "ui/task_menu.h"
 #include "ui/window_command_line.h"
@@ -55,6 +56,8 @@ constexpr std::string_view kToolBar[] = {
 
 TMainWindow::TMainWindow(TRunController& controller, TDialogs& dialogs, QWidget* parent)
     : QMainWindow(parent), controller_(controller), dialogs_(dialogs) {
+  // The runs show themselves between the window's own events.
+  controller_.useDisplayThread(std::make_unique<TQtDisplayThread>());
   setObjectName(QStringLiteral("mainWindow"));
   auto* central = new QWidget(this);
   auto* outer = new QVBoxLayout(central);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/filter_list_document.h"
-#include "shell/registry_store.h"
+#include "model/registry_store.h"
 #include "ui/action_collection.h"
 #include "ui/button_rules.h"
 

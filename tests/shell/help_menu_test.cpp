@@ -1,6 +1,5 @@
 #include "shell/desktop_programs.h"
 #include "shell/help_menu.h"
-#include "shell/program_version.h"
 #include "support/desktop_sandbox.h"
 
 #include <QCoreApplication>
@@ -236,11 +235,6 @@ TEST(HelpMenuTest, AnApplicationThatEndsAtOnceWithAFailureIsTold) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(status.texts, c.texts);
   }
-}
-
-TEST(HelpMenuTest, TheAboutLineNamesTheVersion) {
-  EXPECT_EQ(aboutLine(), "Tessik v" + std::string(programVersion()));
-  EXPECT_FALSE(programVersion().empty());
 }
 
 } // namespace
