@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev libgl-dev libre2-dev libssl-dev libeditorconfig-dev
   sharutils qprint xxd dos2unix
   xvfb xauth xdotool poppler-utils desktop-file-utils xdg-utils shared-mime-info trayer
-  libfile-mimeinfo-perl xdg-user-dirs
+  libfile-mimeinfo-perl xdg-user-dirs dbus at-spi2-core python3-pyatspi
   fonts-dejavu-core dpkg-dev file xclip patch acl attr parallel
 )
 missing=()

@@ -4,11 +4,13 @@
 #include "arguments/help_text.h"
 #include "arguments/list_options.h"
 #include "arguments/pattern_options.h"
+#include "arguments/program_version.h"
 #include "arguments/window_arguments.h"
 #include "cli/settings_options.h"
 #include "engine/progress_sink.h"
 #include "model/conversion_catalogue.h"
 #include "model/filter_list_document.h"
+#include "model/registry_store.h"
 #include "platform/desktop_clipboard.h"
 #include "platform/file_system.h"
 #include "run/command_line_runs.h"
@@ -19,11 +21,7 @@
 #include "run/undo_command.h"
 #include "run/undo_journal.h"
 #include "run/undo_limits.h"
-#include "shell/program_version.h"
-#include "shell/registry_store.h"
 
-#include <QCoreApplication>
-#include <QSocketNotifier>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -254,7 +252,6 @@ int runArguments(int argc, char** argv) {
   // that reaches the size limit (ulimit -f): the write fails with "File too large".
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
-  QCoreApplication app(argc, argv);
 
   for (const std::string& setting : options.settings) {
     const std::string problem = applySetting(setting);
@@ -290,12 +287,11 @@ int runArguments(int argc, char** argv) {
       terminal.statusLine(text);
   };
   controller.onErrorBox = [&terminal](std::string_view text) { terminal.statusLine(text); };
-  controller.onTerminate = [] { QCoreApplication::quit(); };
+  controller.onTerminate = [&controller] { controller.eventLoop().quit(); };
   controller.newRunDisplay = [&terminal] { return terminal.newRun(); };
 
   catchInterrupts();
-  QSocketNotifier interrupts(interruptPipe[0], QSocketNotifier::Read);
-  QObject::connect(&interrupts, &QSocketNotifier::activated, [&] {
+  controller.eventLoop().watch(interruptPipe[0], [&] {
     char bytes[16];
     while (::read(interruptPipe[0], bytes, sizeof bytes) > 0) {
     }
@@ -343,7 +339,7 @@ int runArguments(int argc, char** argv) {
   listOptions.saveLists();
   runs.startRuns();
   if (controller.runCount > 0)
-    app.exec();
+    controller.eventLoop().exec();
 
   if (commandLine.runSwitches == 0 && !listOptions.listUsed()) {
     std::cerr << "Nothing was run: end the list with /G (tessik --help tells more)\n";

@@ -237,12 +237,19 @@ TEST_F(ParallelRuns, AKillAtAnyMomentLeavesEveryOriginalUntouchedOrFullyConverte
 
   std::mt19937 random(5);
   int partial = 0;
-  // A loaded machine can make the measured run unlike the later ones: go on over the run again
-  // until a kill has landed midway.
-  for (int round = 0; round < 12 || (partial == 0 && round < 48); ++round) {
+  // Kills spread over the run first; then, since a loaded machine makes runs unlike the one
+  // measured, kills between the latest that found nothing done and the earliest that found all
+  // done, until some have landed midway.
+  const auto wholeMicroseconds = std::chrono::duration_cast<std::chrono::microseconds>(whole);
+  std::chrono::microseconds nothingDone{0}, allDone = wholeMicroseconds * 2;
+  for (int round = 0; round < 12 || (partial < 2 && round < 60); ++round) {
     writeFiles();
-    const auto delay = std::chrono::duration_cast<std::chrono::microseconds>(whole) *
-                       (round % 12 + (random() % 100) / 100.0) / 12;
+    const double share = (random() % 100) / 100.0;
+    const auto delay = round < 12
+                           ? std::chrono::duration_cast<std::chrono::microseconds>(
+                                 wholeMicroseconds * (round + share) / 12)
+                           : nothingDone + std::chrono::duration_cast<std::chrono::microseconds>(
+                                               (allDone - nothingDone) * share);
     const pid_t pid = startRun();
     std::this_thread::sleep_for(delay);
     ::kill(pid, SIGKILL);
@@ -256,6 +263,12 @@ TEST_F(ParallelRuns, AKillAtAnyMomentLeavesEveryOriginalUntouchedOrFullyConverte
     }
     if (done > 0 && done < static_cast<int>(files.size()))
       ++partial;
+    else if (done == 0)
+      nothingDone = std::max(nothingDone, delay);
+    else
+      allDone = std::min(allDone, delay);
+    if (allDone <= nothingDone)
+      allDone = nothingDone + wholeMicroseconds / 12;
   }
   // At least one kill landed in the middle of the run.
   EXPECT_GT(partial, 0);
