@@ -234,6 +234,7 @@ void TStreamDiff::compact(Side& side) {
   if (side.start > (1u << 20) && side.start * 2 > side.buffer.size()) {
     side.buffer.erase(0, side.start);
     side.start = 0;
+    side.ahead.clear();
   }
 }
 
@@ -246,6 +247,25 @@ bool TStreamDiff::collect(Side& side, std::vector<Span>& lines, bool before, boo
                           std::size_t most) {
   lines.clear();
   std::size_t at = side.start;
+  // The whole lines found before from here on are taken as they were found.
+  while (side.aheadFrom < side.ahead.size() && side.ahead[side.aheadFrom].offset < side.start)
+    ++side.aheadFrom;
+  if (side.aheadFrom < side.ahead.size() && side.ahead[side.aheadFrom].offset == side.start) {
+    for (std::size_t k = side.aheadFrom; k < side.ahead.size(); ++k) {
+      if (lines.size() >= most || at - side.start >= kWindowBytes)
+        return true;
+      lines.push_back(side.ahead[k]);
+      at = side.ahead[k].offset + side.ahead[k].size;
+    }
+  } else {
+    side.ahead.clear();
+    side.aheadFrom = 0;
+  }
+  if (side.aheadFrom > 4096) {
+    side.ahead.erase(side.ahead.begin(),
+                     side.ahead.begin() + static_cast<std::ptrdiff_t>(side.aheadFrom));
+    side.aheadFrom = 0;
+  }
   for (;;) {
     if (lines.size() >= most || at - side.start >= kWindowBytes)
       return true;
@@ -264,6 +284,8 @@ bool TStreamDiff::collect(Side& side, std::vector<Span>& lines, bool before, boo
       return true;
     }
     lines.push_back({at, end - at});
+    if (side.ahead.empty() || side.ahead.back().offset + side.ahead.back().size == at)
+      side.ahead.push_back({at, end - at});
     at = end;
   }
 }

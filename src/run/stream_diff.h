@@ -69,11 +69,19 @@ public:
   std::string timeAfter;
 
 private:
+  struct Span {
+    std::size_t offset;
+    std::size_t size;
+  };
   struct Side {
     std::string buffer;
     std::size_t start = 0; // first byte not yet consumed
     bool ended = false;
     std::uint64_t lineNumber = 0; // lines consumed
+    /// Whole lines found ahead by an earlier search, from `aheadFrom` on: searched once, not at
+    /// every change near them.
+    std::vector<Span> ahead;
+    std::size_t aheadFrom = 0;
   };
   /// How a side's bytes become the text compared: as they are, or decoded from a wide set.
   struct Reading {
@@ -83,10 +91,6 @@ private:
     std::unique_ptr<TFilter> decoder;
   };
   void addText(Reading& reading, Side& side, std::string_view bytes, bool final);
-  struct Span {
-    std::size_t offset;
-    std::size_t size;
-  };
   struct Held {
     std::string text;
     bool noNewline = false;
