@@ -130,6 +130,10 @@ class TConvertedJoin : public TFilter {
 public:
   using TFilter::TFilter;
   bool writeConverted(std::string_view chunk) override { return writeNext(chunk); }
+  /// Only a tail right behind may compare the pieces: a filter between would change them after.
+  TPieceObserver* pieceObserver() override {
+    return nextFilter && !nextFilter->getNext() ? nextFilter->pieceObserver() : nullptr;
+  }
 };
 
 /// `count` copies of `c`; empty when count is 0 or less.
