@@ -81,10 +81,6 @@ TFilePieces::TFilePieces(std::unique_ptr<TFilter> next,
 
 TFilePieces::~TFilePieces() = default;
 
-void TFilePieces::attachProgress(TProgressSink* sink) {
-  TFilter::attachProgress(sink);
-}
-
 void TFilePieces::beginRun() {
   TFilter::beginRun();
   // What the helpers would report as the run begins, the chain has reported already.

@@ -43,7 +43,6 @@ public:
               std::uint64_t pieceSize = kPieceSize);
   ~TFilePieces() override;
 
-  void attachProgress(TProgressSink* sink) override;
   void beginRun() override;
   void endRun() override;
   void setInputName(std::string_view path) override;
