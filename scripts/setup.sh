@@ -11,7 +11,7 @@ packages=(
   sharutils qprint xxd dos2unix
   xvfb xauth xdotool poppler-utils desktop-file-utils xdg-utils shared-mime-info trayer
   libfile-mimeinfo-perl xdg-user-dirs dbus at-spi2-core python3-pyatspi
-  fonts-dejavu-core dpkg-dev file xclip patch acl attr
+  fonts-dejavu-core dpkg-dev file xclip patch acl attr parallel
 )
 missing=()
 for p in "${packages[@]}"; do

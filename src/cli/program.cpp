@@ -72,6 +72,7 @@ struct Options {
   bool stdio = false;
   bool quiet = false;
   int jobs = processorCount();
+  std::uint32_t shardPart = 1, shardParts = 1;
   bool showSettings = false;
   std::optional<TPreviewMode> preview;
   std::string backupSuffix;
@@ -123,6 +124,22 @@ Options readOptions(int argc, char** argv, int& exitNow) {
         break;
       }
       options.jobs = *jobs;
+    } else if (argument.starts_with("--shard=")) {
+      const std::string value = argument.substr(8);
+      const std::size_t slash = value.find('/');
+      const std::optional<std::int32_t> part =
+          slash == std::string::npos ? std::nullopt : readInteger(value.substr(0, slash));
+      const std::optional<std::int32_t> parts =
+          slash == std::string::npos ? std::nullopt : readInteger(value.substr(slash + 1));
+      if (!part || !parts || *parts < 1 || *part < 1 || *part > *parts) {
+        options.problem =
+            "--shard takes K/N, part K of N counted from 1 (as 1/4 to 4/4), not \"" + value + "\"";
+        if (part && parts && *part == 0 && *parts > 0)
+          options.problem += ": a part counted from 0 is one more (--shard=$((INDEX + 1))/N)";
+        break;
+      }
+      options.shardPart = static_cast<std::uint32_t>(*part);
+      options.shardParts = static_cast<std::uint32_t>(*parts);
     } else if (argument == "--dry-run") {
       if (!options.preview)
         options.preview = TPreviewMode::List;
@@ -287,6 +304,8 @@ int runArguments(int argc, char** argv) {
   TRunOptions runOptions;
   runOptions.ends = options.stdio ? TRunEnds::StandardStreams : TRunEnds::List;
   runOptions.jobs = options.jobs;
+  runOptions.collect.shardPart = options.shardPart;
+  runOptions.collect.shardParts = options.shardParts;
   runOptions.preview = options.preview;
   runOptions.backupSuffix = options.backupSuffix;
   runOptions.keepUndo = !options.noUndo;
