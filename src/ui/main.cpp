@@ -1,5 +1,6 @@
 #include "arguments/program_version.h"
 #include "arguments/window_arguments.h"
+#include "platform/address_space.h"
 #include "platform/clipboard.h"
 #include "platform/descriptor_limit.h"
 #include "run/exit_status.h"
@@ -33,6 +34,7 @@ int main(int argc, char* argv[]) {
     return 0;
   }
 
+  tessik::setMemoryPolicy();
   tessik::raiseDescriptorLimit();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tessik"));
