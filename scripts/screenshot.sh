@@ -35,17 +35,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The first display number that no X server holds.
-display=90
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
-  display=$((display + 1))
-done
-Xvfb ":$display" -screen 0 1280x900x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
-server=$!
-for _ in $(seq 50); do
-  [ -e "/tmp/.X11-unix/X$display" ] && break
-  sleep 0.1
-done
+. scripts/private-display.sh
+start_private_display "$scratch/xvfb.log" 90 || true
 [ -e "/tmp/.X11-unix/X$display" ] || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
 
 # The samples are copied, so the picture shows short names and the program touches no file here.

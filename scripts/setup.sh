@@ -10,8 +10,8 @@ packages=(
   qt6-base-dev libgl-dev libre2-dev libssl-dev libeditorconfig-dev
   sharutils qprint xxd dos2unix
   xvfb xauth xdotool poppler-utils desktop-file-utils xdg-utils shared-mime-info trayer
-  libfile-mimeinfo-perl xdg-user-dirs
-  fonts-dejavu-core dpkg-dev file xclip patch acl attr
+  libfile-mimeinfo-perl xdg-user-dirs dbus at-spi2-core python3-pyatspi
+  fonts-dejavu-core dpkg-dev file xclip patch acl attr parallel
 )
 missing=()
 for p in "${packages[@]}"; do

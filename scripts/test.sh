@@ -10,7 +10,7 @@ ctest --test-dir build --output-on-failure -j"$jobs" --timeout 600
 # The locking rules stated in the code (TSK_GUARDED_BY, TSK_REQUIRES...), checked by clang's
 # thread-safety analysis: the libraries that hold annotated code, parsed only, every finding an
 # error.
-printf '%s\n' src/platform/*.cpp src/engine/*.cpp src/io/*.cpp |
+printf '%s\n' src/platform/*.cpp src/engine/*.cpp src/io/*.cpp src/run/event_loop.cpp |
   xargs -P"$jobs" -n1 clang++ -std=c++20 -fsyntax-only -Isrc -Wthread-safety \
     -Werror=thread-safety
 

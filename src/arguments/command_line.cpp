@@ -480,6 +480,7 @@ std::string filterListSummary(const TFilterListDocument& list) {
   text += "Include subfolders: " + flag(input && input->recursion) + "\n";
   text += "Binary files: " + std::to_string(input ? input->skipBinary : 0) + "\n";
   text += "Text mode: " + std::string(textModeCaption(list.textMode())) + "\n";
+  text += "Splits large files at line ends: " + flag(splitsAtLineEnds(list)) + "\n";
   return text;
 }
 

@@ -171,6 +171,10 @@ constexpr THelpBlock kCommandLineBlocks[] = {
     {Kind::Option, "--jobs=N",
      "convert up to N files at once (default: the number of processors); lists with a merge, an "
      "external program or a random order or case run one file at a time", "--jobs=", Number},
+    {Kind::Option, "--shard=K/N",
+     "convert only part K (from 1) of N parts of the files collected, chosen by their names "
+     "relative to the arguments that name them, so that N machines sharing the files each take a "
+     "part", "--shard=", Text},
     {Kind::Option, "--dry-run",
      "convert without writing anything: list each file that would change (sizes before and "
      "after, lines changed) and count those that would stay the same", "--dry-run"},

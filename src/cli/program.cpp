@@ -4,11 +4,13 @@
 #include "arguments/help_text.h"
 #include "arguments/list_options.h"
 #include "arguments/pattern_options.h"
+#include "arguments/program_version.h"
 #include "arguments/window_arguments.h"
 #include "cli/settings_options.h"
 #include "engine/progress_sink.h"
 #include "model/conversion_catalogue.h"
 #include "model/filter_list_document.h"
+#include "model/registry_store.h"
 #include "platform/desktop_clipboard.h"
 #include "platform/file_system.h"
 #include "run/command_line_runs.h"
@@ -19,11 +21,7 @@
 #include "run/undo_command.h"
 #include "run/undo_journal.h"
 #include "run/undo_limits.h"
-#include "shell/program_version.h"
-#include "shell/registry_store.h"
 
-#include <QCoreApplication>
-#include <QSocketNotifier>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -74,6 +72,7 @@ struct Options {
   bool stdio = false;
   bool quiet = false;
   int jobs = processorCount();
+  std::uint32_t shardPart = 1, shardParts = 1;
   bool showSettings = false;
   std::optional<TPreviewMode> preview;
   std::string backupSuffix;
@@ -125,6 +124,22 @@ Options readOptions(int argc, char** argv, int& exitNow) {
         break;
       }
       options.jobs = *jobs;
+    } else if (argument.starts_with("--shard=")) {
+      const std::string value = argument.substr(8);
+      const std::size_t slash = value.find('/');
+      const std::optional<std::int32_t> part =
+          slash == std::string::npos ? std::nullopt : readInteger(value.substr(0, slash));
+      const std::optional<std::int32_t> parts =
+          slash == std::string::npos ? std::nullopt : readInteger(value.substr(slash + 1));
+      if (!part || !parts || *parts < 1 || *part < 1 || *part > *parts) {
+        options.problem =
+            "--shard takes K/N, part K of N counted from 1 (as 1/4 to 4/4), not \"" + value + "\"";
+        if (part && parts && *part == 0 && *parts > 0)
+          options.problem += ": a part counted from 0 is one more (--shard=$((INDEX + 1))/N)";
+        break;
+      }
+      options.shardPart = static_cast<std::uint32_t>(*part);
+      options.shardParts = static_cast<std::uint32_t>(*parts);
     } else if (argument == "--dry-run") {
       if (!options.preview)
         options.preview = TPreviewMode::List;
@@ -237,7 +252,6 @@ int runArguments(int argc, char** argv) {
   // that reaches the size limit (ulimit -f): the write fails with "File too large".
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
-  QCoreApplication app(argc, argv);
 
   for (const std::string& setting : options.settings) {
     const std::string problem = applySetting(setting);
@@ -273,12 +287,11 @@ int runArguments(int argc, char** argv) {
       terminal.statusLine(text);
   };
   controller.onErrorBox = [&terminal](std::string_view text) { terminal.statusLine(text); };
-  controller.onTerminate = [] { QCoreApplication::quit(); };
+  controller.onTerminate = [&controller] { controller.eventLoop().quit(); };
   controller.newRunDisplay = [&terminal] { return terminal.newRun(); };
 
   catchInterrupts();
-  QSocketNotifier interrupts(interruptPipe[0], QSocketNotifier::Read);
-  QObject::connect(&interrupts, &QSocketNotifier::activated, [&] {
+  controller.eventLoop().watch(interruptPipe[0], [&] {
     char bytes[16];
     while (::read(interruptPipe[0], bytes, sizeof bytes) > 0) {
     }
@@ -291,6 +304,8 @@ int runArguments(int argc, char** argv) {
   TRunOptions runOptions;
   runOptions.ends = options.stdio ? TRunEnds::StandardStreams : TRunEnds::List;
   runOptions.jobs = options.jobs;
+  runOptions.collect.shardPart = options.shardPart;
+  runOptions.collect.shardParts = options.shardParts;
   runOptions.preview = options.preview;
   runOptions.backupSuffix = options.backupSuffix;
   runOptions.keepUndo = !options.noUndo;
@@ -324,7 +339,7 @@ int runArguments(int argc, char** argv) {
   listOptions.saveLists();
   runs.startRuns();
   if (controller.runCount > 0)
-    app.exec();
+    controller.eventLoop().exec();
 
   if (commandLine.runSwitches == 0 && !listOptions.listUsed()) {
     std::cerr << "Nothing was run: end the list with /G (tessik --help tells more)\n";

@@ -2,10 +2,10 @@
 
 #include "arguments/command_line.h"
 #include "model/io_entries.h"
+#include "model/registry.h"
+#include "model/registry_store.h"
 #include "platform/code_page.h"
 #include "run/undo_limits.h"
-#include "shell/registry.h"
-#include "shell/registry_store.h"
 
 #include <array>
 

@@ -41,6 +41,11 @@ void TBoundedLines::setInputName(std::string_view path) {
   TGenericStateMachine::setInputName(path);
 }
 
+void TBoundedLines::setFirstLine(std::int64_t number) {
+  lineNumber = number;
+  TGenericStateMachine::setFirstLine(number);
+}
+
 void TBoundedLines::beginFile() {
   lineText_.clear();
   mark_.reset();

@@ -33,6 +33,8 @@ public:
   bool endOfFile(bool interrupted) override;
   void beginFile() override;
   void setInputName(std::string_view path) override;
+  /// A piece of a file: its lines are numbered from `number` in what is reported.
+  void setFirstLine(std::int64_t number) override;
 
 protected:
   /// Appends what `line` becomes to `output`; by default the line followed by `terminator`

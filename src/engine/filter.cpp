@@ -114,6 +114,23 @@ void TFilter::getTargetName(std::string_view name, std::string& target) {
     nextFilter->getTargetName(name, target);
 }
 
+bool TFilter::takeWholeInput(const TPositionalInput&) {
+  return false;
+}
+
+bool TFilter::writeConverted(std::string_view chunk) {
+  return nextFilter ? nextFilter->writeConverted(chunk) : write(chunk);
+}
+
+TPieceObserver* TFilter::pieceObserver() {
+  return nextFilter ? nextFilter->pieceObserver() : nullptr;
+}
+
+void TFilter::setFirstLine(std::int64_t number) {
+  if (nextFilter)
+    nextFilter->setFirstLine(number);
+}
+
 bool TFilter::writesFiles() {
   return nextFilter && nextFilter->writesFiles();
 }

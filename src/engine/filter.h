@@ -2,6 +2,7 @@
 
 #include "engine/text_format.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -9,7 +10,18 @@
 
 namespace tessik {
 
+class TPositionalInput;
 class TProgressSink;
+
+/// Sees each piece of an input converted in pieces (TFilePieces) on the thread that converted
+/// it, at the same time as other pieces on other threads.
+class TPieceObserver {
+public:
+  virtual ~TPieceObserver() = default;
+  /// `converted` is what `input`'s bytes [start, end) became.
+  virtual void convertedPiece(const TPositionalInput& input, std::uint64_t start, std::uint64_t end,
+                              std::string_view converted) = 0;
+};
 struct TOpenedInput;
 
 /// One link of a filter chain. Text flows from the head to the tail in chunks through `write`;
@@ -55,6 +67,25 @@ public:
   /// setInputName and beginFile). Filters built for "Detect per file" take it.
   virtual void setTextFormat(const TTextFormat& format);
 
+  /// Offered by an input end whose input can be read at any place (a regular file) to the filter
+  /// right behind it, after openOutput: a filter that returns true reads `input` itself, in its
+  /// endOfFile, and the input end makes no write for this input. `input` stays valid until that
+  /// endOfFile returns. False by default; not forwarded: only the first filter sees the input as
+  /// it is.
+  virtual bool takeWholeInput(const TPositionalInput& input);
+  /// Text already converted by this chain's conversions (a piece of a file converted by another
+  /// chain): the conversions forward it as it is, and the first filter behind them that is no
+  /// conversion (TConvertedJoin), or the tail, takes it as a write.
+  virtual bool writeConverted(std::string_view chunk);
+  /// Asked by a filter that converts an input in pieces, after openOutput: what compares each
+  /// piece with its original as it is converted (a dry run's list of changes), or null; forwarded,
+  /// null at the tail.
+  virtual TPieceObserver* pieceObserver();
+  /// Announced after beginFile when the input is a piece of a file that begins at line `number`
+  /// of the whole (counted from 1), so that what the filters report names the whole file's lines;
+  /// forwarded.
+  virtual void setFirstLine(std::int64_t number);
+
   // What the input end, a split and the run's builders need of a file output at the tail. Every
   // filter forwards them; only a file output answers.
 
@@ -94,6 +125,18 @@ protected:
 
   std::unique_ptr<TFilter> nextFilter;
   TProgressSink* progress = nullptr;
+};
+
+/// Where the conversions of a chain end: text that comes as writeConverted goes on from here as
+/// an ordinary write, to the filters behind the conversions (a placement guard, the output).
+class TConvertedJoin : public TFilter {
+public:
+  using TFilter::TFilter;
+  bool writeConverted(std::string_view chunk) override { return writeNext(chunk); }
+  /// Only a tail right behind may compare the pieces: a filter between would change them after.
+  TPieceObserver* pieceObserver() override {
+    return nextFilter && !nextFilter->getNext() ? nextFilter->pieceObserver() : nullptr;
+  }
 };
 
 /// `count` copies of `c`; empty when count is 0 or less.

@@ -1,6 +1,7 @@
 #include "engine/sorted_runs.h"
 
 #include "engine/chunk_size.h"
+#include "platform/address_space.h"
 #include "platform/file_system.h"
 #include "platform/write_all.h"
 
@@ -27,9 +28,9 @@ void appendLength(std::string& out, std::uint64_t length) {
   out.push_back(static_cast<char>(length));
 }
 
-// A file in `folder` that no name leads to: the system removes it when it is closed, and so
-// when the process ends in any way.
-int unnamedFile(const std::string& folder, int& error) {
+} // namespace
+
+int unnamedTemporaryFile(const std::string& folder, int& error) {
 #if defined(O_TMPFILE)
   const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600);
   if (fd >= 0)
@@ -50,8 +51,6 @@ int unnamedFile(const std::string& folder, int& error) {
   return named;
 }
 
-} // namespace
-
 std::uint64_t sortMemoryBudget(std::int32_t megabytes) {
   std::uint64_t budget = 0;
   if (megabytes > 0) {
@@ -63,9 +62,10 @@ std::uint64_t sortMemoryBudget(std::int32_t megabytes) {
                  ? static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize) / 4
                  : std::uint64_t{256} << 20;
   }
-  rlimit limit{};
-  if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
-    budget = std::min<std::uint64_t>(budget, limit.rlim_cur / 4);
+  // Under ulimit -v, a quarter of what the process has not mapped yet (its libraries, its
+  // threads' stacks): what is reserved counts against the limit as much as what is used.
+  if (const std::optional<std::uint64_t> left = addressSpaceLeft())
+    budget = std::min<std::uint64_t>(budget, *left / 4);
   return budget;
 }
 
@@ -91,7 +91,7 @@ void TSortedRuns::clear() {
 bool TSortedRuns::write(std::size_t count,
                         const std::function<std::string_view(std::size_t)>& line) {
   int error = 0;
-  const int fd = unnamedFile(folder_, error);
+  const int fd = unnamedTemporaryFile(folder_, error);
   if (fd < 0) {
     error_ = "Cannot make a temporary file in " + folder_ + ": " + systemReason(error);
     return false;

@@ -10,11 +10,16 @@ namespace tessik {
 
 /// The memory a sort may hold before it writes sorted runs to temporary files: `megabytes` when
 /// above 0, else a quarter of the physical memory; never more than a quarter of the address space
-/// the process may use (ulimit -v).
+/// the process may still map (ulimit -v).
 std::uint64_t sortMemoryBudget(std::int32_t megabytes);
 
 /// The folder for temporary files: $TMPDIR when set, else /tmp.
 std::string temporaryFolder();
+
+/// A new file in `folder`, open for reading and writing, that no name leads to: the system
+/// removes it when it is closed, and so when the process ends in any way. -1, with the errno
+/// value in `error`, when it cannot be made.
+int unnamedTemporaryFile(const std::string& folder, int& error);
 
 /// Sorted runs of lines kept in temporary files that have no name in any folder, so that they go
 /// with the process however it ends (an error, a cancel, a signal, a crash). Each run is written

@@ -1,10 +1,15 @@
 #include "filters/buffered_line_filters.h"
 
 #include "engine/chunk_size.h"
+#include "engine/lines_last_first.h"
 #include "engine/progress_sink.h"
+#include "platform/file_system.h"
 #include "platform/random.h"
+#include "platform/write_all.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <unistd.h>
 
 namespace tessik {
 
@@ -219,15 +224,144 @@ bool TRandomizeLines::endOfFile(bool interrupted) {
   return endInput(interrupted, false);
 }
 
-TReverseLines::TReverseLines(std::unique_ptr<TFilter> next)
-    : TLinesWithBuffer(std::move(next), false, false) {}
+TReverseLines::TReverseLines(std::unique_ptr<TFilter> next, TSortSpace space)
+    : TLinesWithBuffer(std::move(next), false, false),
+      budget_(space.memoryBytes > 0 ? space.memoryBytes : sortMemoryBudget(0)),
+      folder_(space.folder.empty() ? temporaryFolder() : space.folder) {}
+
+TReverseLines::~TReverseLines() {
+  closeSpill();
+}
+
+void TReverseLines::closeSpill() {
+  if (spillFd_ >= 0)
+    ::close(spillFd_);
+  spillFd_ = -1;
+  spilled_ = 0;
+  spilledLineEnd_.clear();
+}
+
+void TReverseLines::beginFile() {
+  whole_ = nullptr;
+  heldBytes_ = 0;
+  failed_ = false;
+  closeSpill();
+  TLinesWithBuffer::beginFile();
+}
+
+bool TReverseLines::takeWholeInput(const TPositionalInput& input) {
+  whole_ = &input;
+  return true;
+}
+
+bool TReverseLines::cancelled() const {
+  return progress != nullptr && progress->cancelled.load();
+}
+
+bool TReverseLines::spill() {
+  int error = 0;
+  if (spillFd_ < 0)
+    spillFd_ = unnamedTemporaryFile(folder_, error);
+  bool written = spillFd_ >= 0;
+  spillBuffer_.clear();
+  const std::size_t count = list.Count();
+  for (std::size_t i = 0; i < count && written; ++i) {
+    spillBuffer_ += list.Get(i);
+    if (spillBuffer_.size() >= (std::size_t{1} << 20) || i + 1 == count) {
+      written = writeAll(spillFd_, spillBuffer_, error);
+      spilled_ += spillBuffer_.size();
+      spillBuffer_.clear();
+    }
+  }
+  if (!written) {
+    failed_ = true;
+    reportError(
+        (spillFd_ < 0 ? "Cannot make a temporary file in " : "Cannot write a temporary file in ") +
+        folder_ + ": " + systemReason(error));
+    closeSpill();
+    list.releaseMemory();
+    return false;
+  }
+  if (count > 0)
+    spilledLineEnd_ = list.lastLineEnd();
+  list.keepOnlyUnfinishedLine();
+  heldBytes_ = 0;
+  return true;
+}
 
 bool TReverseLines::write(std::string_view chunk) {
-  return holdLines(chunk);
+  if (failed_)
+    return false;
+  if (whole_)
+    return true;
+  const bool written = holdLines(chunk);
+  heldBytes_ += chunk.size();
+  // The list's index of lines costs about as much again as short lines.
+  if (heldBytes_ * 2 > budget_ && !spill())
+    return false;
+  return written;
+}
+
+bool TReverseLines::dropResult() {
+  list.releaseMemory();
+  closeSpill();
+  // The output end leaves the original as it was.
+  TProcessLines::endOfFile(true);
+  return false;
 }
 
 bool TReverseLines::endOfFile(bool interrupted) {
-  return endInput(interrupted, true);
+  if (failed_)
+    return dropResult();
+  if (whole_)
+    return endWhole(interrupted);
+  if (spillFd_ < 0)
+    return endInput(interrupted, true);
+  return endSpilled(interrupted);
+}
+
+bool TReverseLines::endWhole(bool interrupted) {
+  const TPositionalInput& input = *whole_;
+  whole_ = nullptr;
+  bool written = true;
+  if (!interrupted) {
+    const auto out = [this](std::string_view piece) { return writeNext(piece); };
+    const auto stop = [this] { return cancelled(); };
+    std::uint64_t begin = 0;
+    char start[3];
+    if (input.readAt(0, start, sizeof start) == sizeof start &&
+        std::string_view(start, sizeof start) == "\xEF\xBB\xBF") {
+      // The byte order mark is no text of the first line: it stays first.
+      written = writeNext(std::string_view(start, sizeof start));
+      begin = sizeof start;
+    }
+    written = written && writeLinesLastFirst(input, begin, input.size(), {out, stop});
+  }
+  // Forwarded even after a failed write: the output end must still close and clean up its file.
+  const bool ended = TFilter::endOfFile(interrupted || cancelled());
+  return written && ended;
+}
+
+bool TReverseLines::endSpilled(bool interrupted) {
+  // The last line may follow lines that went to the temporary file.
+  lastTerminator = list.Count() > 0 ? std::string(list.lastLineEnd()) : spilledLineEnd_;
+  list.addLastLine(lastTerminator);
+  bool written = interrupted || writeHeld(true);
+  list.releaseMemory();
+  if (written && !interrupted) {
+    const TDescriptorInput earlier(spillFd_, 0, spilled_, folder_);
+    try {
+      written = writeLinesLastFirst(earlier, 0, spilled_,
+                                    {[this](std::string_view piece) { return writeNext(piece); },
+                                     [this] { return cancelled(); }});
+    } catch (const TFileError&) {
+      reportError("Cannot read a temporary file in " + folder_);
+      return dropResult();
+    }
+  }
+  closeSpill();
+  const bool ended = TProcessLines::endOfFile(interrupted || cancelled());
+  return written && ended;
 }
 
 TGenericLoadSpecialFile::TGenericLoadSpecialFile(std::unique_ptr<TFilter> next,

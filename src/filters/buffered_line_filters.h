@@ -80,14 +80,43 @@ private:
 };
 
 /// Writes the lines of each input last first. A last line without terminator takes the one of
-/// the line before it, so a single unterminated line passes unchanged. Holds the whole input until
-/// endOfFile; beginFile empties it.
+/// the line before it, so a single unterminated line passes unchanged.
+///
+/// Offered the whole input (a regular file, by the input end in front of it), it reads the input
+/// from its end in pieces, as tac does, holding a few megabytes whatever the file's size; a UTF-8
+/// byte order mark at its start stays first. Otherwise (a pipe, or text a filter before it made)
+/// it holds the lines in memory up to the budget of `space` and the earlier ones beyond it in a
+/// temporary file that no name leads to, which it then reads from its end too. beginFile empties
+/// both. A temporary file that cannot be written is reported and the input's result dropped.
 class TReverseLines : public TLinesWithBuffer {
 public:
-  explicit TReverseLines(std::unique_ptr<TFilter> next);
+  explicit TReverseLines(std::unique_ptr<TFilter> next, TSortSpace space = {});
+  ~TReverseLines() override;
 
+  void beginFile() override;
+  bool takeWholeInput(const TPositionalInput& input) override;
   bool write(std::string_view chunk) override;
   bool endOfFile(bool interrupted) override;
+
+private:
+  // Moves the whole lines held so far to the end of the temporary file; false (reported) when it
+  // cannot.
+  bool spill();
+  bool endWhole(bool interrupted);
+  bool endSpilled(bool interrupted);
+  bool dropResult();
+  bool cancelled() const;
+  void closeSpill();
+
+  std::uint64_t budget_;
+  std::string folder_;
+  const TPositionalInput* whole_ = nullptr;
+  std::uint64_t heldBytes_ = 0;
+  int spillFd_ = -1;
+  std::uint64_t spilled_ = 0;
+  std::string spilledLineEnd_; // of the last line moved to the temporary file
+  std::string spillBuffer_;
+  bool failed_ = false;
 };
 
 /// The base of the filters that keep or drop the lines found in a comparison file. The file is

@@ -1,5 +1,6 @@
 #include "io/file_input.h"
 
+#include "engine/positional_input.h"
 #include "engine/progress_sink.h"
 #include "engine/text_format.h"
 #include "io/file_claim.h"
@@ -125,6 +126,7 @@ void TFileInput::run() {
     else
       addFile(entry);
   }
+  keepOwnShard();
   if (files.empty() && !cancelled()) {
     std::string text = fileSpecs.empty() ? "No files were given" : "No files matched";
     for (const std::string& entry : fileSpecs) {
@@ -205,8 +207,13 @@ void TFileInput::addFile(const std::string& path) {
 }
 
 void TFileInput::addFile(const std::string& path, std::string key) {
-  if (filesSeen.insert(std::move(key)).second)
-    files.push_back(path);
+  if (!filesSeen.insert(std::move(key)).second)
+    return;
+  files.push_back(path);
+  if (collectOptions.shardParts > 1)
+    shardNames_.push_back(!shardBase_.empty() && path.starts_with(shardBase_)
+                              ? path.substr(shardBase_.size())
+                              : std::string(extractFileName(path)));
 }
 
 void TFileInput::skipLink(const std::string& path, std::string_view why) {
@@ -255,7 +262,32 @@ bool TFileInput::isBackup(std::string_view name, const std::vector<TFolderEntry>
 
 void TFileInput::collectFiles(const std::string& entry) {
   foldersSeen.clear();
+  // As the paths collected are shown: without "." folders.
+  shardBase_ = withTrailingSlash(extractFilePath(withoutDotFolders(absolutePath(entry))));
   collectFiles(entry, 0, {});
+  shardBase_.clear();
+}
+
+std::uint32_t shardOf(std::string_view relativeName, std::uint32_t parts) {
+  // FNV-1a: the same on every machine and in every version.
+  std::uint64_t hash = 0xCBF29CE484222325ull;
+  for (const char c : relativeName) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 0x100000001B3ull;
+  }
+  return parts > 1 ? static_cast<std::uint32_t>(hash % parts) : 0;
+}
+
+void TFileInput::keepOwnShard() {
+  const std::uint32_t parts = collectOptions.shardParts;
+  if (parts <= 1)
+    return;
+  std::vector<std::string> kept;
+  for (std::size_t i = 0; i < files.size(); ++i)
+    if (shardOf(shardNames_[i], parts) + 1 == collectOptions.shardPart)
+      kept.push_back(std::move(files[i]));
+  files = std::move(kept);
+  std::vector<std::string>().swap(shardNames_);
 }
 
 void TFileInput::collectFiles(const std::string& entry, int depth, const std::string& below) {
@@ -577,6 +609,16 @@ TConversion TFileInput::convertFile(TFilter& chain, TInputRecord& record, std::s
     chain.beginFile();
     chain.openOutput(path);
 
+    // A first conversion that reads the file itself (from its end, or in pieces on several
+    // threads) is handed it whole; the file then stays open until the chain has ended it.
+    if (const TDescriptorInput whole(input.descriptor(), 0, size, path);
+        chain.takeWholeInput(whole)) {
+      const bool interrupted = cancelled();
+      done.processed = chain.endOfFile(interrupted) && !interrupted;
+      done.unchanged = done.processed && chain.leftUnchanged();
+      input.close();
+      return done;
+    }
     std::uint64_t count = 0;
     bool written = true;
     std::size_t headAt = 0;

@@ -41,7 +41,16 @@ struct TCollectOptions {
   /// backup of another file of its folder (NAME + suffix, or that followed by ".~N~") is then
   /// not collected.
   std::string backupSuffix;
+  /// Above 1: only part `shardPart` (from 1) of `shardParts` parts of the files collected is
+  /// converted, so that several machines sharing the files each take a part.
+  std::uint32_t shardPart = 1;
+  std::uint32_t shardParts = 1;
 };
+
+/// The part (from 0) of `parts` that a file belongs to, by a stable hash of its name relative to
+/// the argument that named it (the folder of a wildcard or folder, or the file's own name), so
+/// that every machine agrees wherever the files are mounted.
+std::uint32_t shardOf(std::string_view relativeName, std::uint32_t parts);
 
 /// What a list's first conversion (a character set entry) says of the inputs' characters. The
 /// binary test then follows it: text in a named set is mostly above 128, and UTF-16 is full of
@@ -122,6 +131,8 @@ private:
   void collectFiles(const std::string& entry, int depth, const std::string& below);
   void addFile(const std::string& path);
   void addFile(const std::string& path, std::string key);
+  /// Keeps only the files of the run's part, when it has one.
+  void keepOwnShard();
   void skipLink(const std::string& path, std::string_view why = {});
   /// True when an exclude pattern takes the file or folder `name` at `below` + name.
   bool excluded(std::string_view name, const std::string& below, bool isFolder) const;
@@ -139,6 +150,8 @@ private:
 
   std::vector<std::string> fileSpecs;
   std::vector<std::string> files;
+  std::vector<std::string> shardNames_; // of each file, relative to the argument that named it
+  std::string shardBase_;               // the folder of the wildcard being expanded
   std::unordered_set<std::string> filesSeen;
   std::unordered_set<std::string> foldersSeen; // by identity, within one wildcard entry
   std::unordered_set<std::string> foldersEntered;

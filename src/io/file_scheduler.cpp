@@ -12,17 +12,13 @@ namespace tessik {
 
 namespace {
 
-// A group of results is put in place once this many files have gathered, or once the oldest
-// has waited kGroupWait: enough to share the waits for the disk, soon enough to show progress.
-// While a group is flushed the next one gathers, up to kMaxGroupFiles: the slower the disk, the
-// more files share each flush.
+// A group of results goes to the placer as soon as it is idle, or once this many files have
+// gathered. While a group is flushed the next one gathers, up to kMaxGroupFiles: the slower the
+// disk, the more files share each flush, and no result waits for a clock.
 constexpr std::size_t kGroupFiles = 128;
 constexpr std::size_t kMaxGroupFiles = 1024;
-constexpr auto kGroupWait = std::chrono::milliseconds(100);
 // Errors a file keeps while it waits to be shown; its chain waits when there are more.
 constexpr std::size_t kErrorBacklog = 4096;
-// How often the run's thread looks at the oldest file's progress while it waits.
-constexpr auto kProgressInterval = std::chrono::milliseconds(40);
 
 // What holds a file for its run until its results are in place.
 struct TFileHold {
@@ -123,8 +119,7 @@ void TFileScheduler::run(const std::vector<std::string>& files, const Check& che
       const TLock lock(mutex_);
       // A full window waits for its oldest file, while the chains convert and a group is placed.
       if (window_.size() >= windowLimit)
-        changed_.waitFor(mutex_, kProgressInterval,
-                         [this]() TSK_REQUIRES(mutex_) { return headNeedsShowing(); });
+        waitForHead();
       waiting = window_.size();
     }
     if (waiting < windowLimit)
@@ -253,11 +248,8 @@ void TFileScheduler::converted(TInputRecord& record, const TConversion& outcome)
   done.pending = std::move(record.pending_);
   done.converted = true;
   done.outcome = outcome;
-  done.convertedAt = std::chrono::steady_clock::now();
-  if (!done.pending.empty()) {
+  if (!done.pending.empty())
     ++pendingFiles_;
-    oldestPending_ = std::min(oldestPending_, done.convertedAt);
-  }
 }
 
 void TFileScheduler::drainAll() {
@@ -266,9 +258,20 @@ void TFileScheduler::drainAll() {
     const TLock lock(mutex_);
     if (window_.empty())
       return;
-    changed_.waitFor(mutex_, kProgressInterval,
-                     [this]() TSK_REQUIRES(mutex_) { return headNeedsShowing(); });
+    waitForHead();
   }
+}
+
+void TFileScheduler::waitForHead() {
+  changed_.wait(mutex_, [this]() TSK_REQUIRES(mutex_, runThread_) {
+    return headNeedsShowing() || headProgressMoved();
+  });
+}
+
+bool TFileScheduler::headProgressMoved() const {
+  if (window_.empty() || window_.front()->converted)
+    return false;
+  return window_.front()->record.percent_.load(std::memory_order_relaxed) != headPercentShown_;
 }
 
 bool TFileScheduler::headNeedsShowing() const {
@@ -295,14 +298,12 @@ std::unique_ptr<TPlacementGroup> TFileScheduler::gather(Placing how) {
   const bool everything = how == Placing::Everything;
   if (groupWaiting_ || pendingFiles_ == 0)
     return nullptr;
-  if (!everything && how != Placing::HeadFirst && filesWaiting_ == 0 &&
-      pendingFiles_ < kGroupFiles && std::chrono::steady_clock::now() - oldestPending_ < kGroupWait)
+  if (!everything && how != Placing::HeadFirst && !groupDue())
     return nullptr;
   // Converted files' results, in file order. With several chains no two results share a place,
   // so a file still converting need not hold back the ones after it.
   auto group = placer_.newGroup();
   std::size_t taken = 0;
-  oldestPending_ = std::chrono::steady_clock::time_point::max();
   for (const std::unique_ptr<TSlot>& waiting : window_) {
     if (!waiting->converted) {
       if (!parallel())
@@ -311,10 +312,8 @@ std::unique_ptr<TPlacementGroup> TFileScheduler::gather(Placing how) {
     }
     if (waiting->pending.empty())
       continue;
-    if (!everything && taken == kMaxGroupFiles) {
-      oldestPending_ = std::min(oldestPending_, waiting->convertedAt);
+    if (!everything && taken == kMaxGroupFiles)
       continue;
-    }
     for (TPendingPlacement& placement : waiting->pending) {
       group->batch.add(std::move(placement));
       group->owners.push_back(waiting->record.index);
@@ -496,7 +495,16 @@ void TFileScheduler::recordProgress(TInputRecord& record) {
   } else if (!parallel()) {
     // Converted on this thread while older files wait to be placed.
     runThread_.assertMine();
-    tick();
+    tick(record);
+  } else {
+    // The run's thread shows the oldest file's progress: it may be waiting for it.
+    bool oldest;
+    {
+      const TLock lock(mutex_);
+      oldest = record.index == shownEnd_;
+    }
+    if (oldest)
+      changed_.notifyAll();
   }
 }
 
@@ -587,21 +595,26 @@ void TFileScheduler::recordStoppedWaiting(TInputRecord& record) {
   --filesWaiting_;
 }
 
-void TFileScheduler::tick() {
-  bool due = false;
+bool TFileScheduler::groupDue() const {
+  if (pendingFiles_ == 0 || groupWaiting_)
+    return false;
+  // A file that waits for another run needs its results in place, so that the other lets go.
+  // With one chain the run's thread converts the next file meanwhile: the results gather
+  // until a long file lets them go (tick).
+  return pendingFiles_ >= kGroupFiles || filesWaiting_ > 0 || (groupsOut_ == 0 && parallel());
+}
+
+void TFileScheduler::tick(const TInputRecord& converting) {
+  // Only a file that takes more than one chunk holds back the results before it.
+  if (converting.filePercent >= 100)
+    return;
+  bool idle;
   {
     const TLock lock(mutex_);
-    for (const std::unique_ptr<TSlot>& waiting : window_) {
-      if (!waiting->converted)
-        break;
-      if (!waiting->pending.empty()) {
-        due = std::chrono::steady_clock::now() - waiting->convertedAt >= kGroupWait;
-        break;
-      }
-    }
+    idle = pendingFiles_ > 0 && !groupWaiting_ && groupsOut_ == 0;
   }
-  if (due)
-    advance(Placing::Everything);
+  if (idle)
+    advance(Placing::HeadFirst);
 }
 
 } // namespace tessik

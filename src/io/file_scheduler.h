@@ -84,8 +84,9 @@ private:
 ///   back; a file counts as processed only once its result is in place.
 /// They meet under mutex_: the files handed out and not yet shown (window_) with what each
 /// reported so far, the queue of files for the workers, and the groups out with the placer.
-/// Results are placed in file order, a group once enough have gathered or the oldest has waited
-/// a little. Cancelling stops handing out files; the files being converted end interrupted, and
+/// Results are placed in file order, a group as soon as the placer is idle (one chain: once
+/// enough have gathered, or a long file is converted) or at the end; no thread waits on a
+/// clock. Cancelling stops handing out files; the files being converted end interrupted, and
 /// results already complete are still put in place. Files handed out but not yet begun are
 /// dropped: their names are not shown and they are not counted.
 class TFileScheduler : private TPlacementReceiver {
@@ -131,13 +132,12 @@ private:
     std::vector<std::string> errors;
     std::vector<std::string> notices;
     std::vector<std::string> statuses;
-    std::vector<TPendingPlacement> pending; ///< results waiting to be gathered into a group
-    std::chrono::steady_clock::time_point convertedAt{};
+    std::vector<TPendingPlacement> pending;   ///< results waiting to be gathered into a group
     bool inPlacement = false;                 ///< its results are in a group out with the placer
     std::vector<std::string> placementErrors; ///< what the placer could not place
   };
   enum class Placing {
-    WhenDue,    ///< a group once enough results have gathered or the oldest has waited
+    WhenDue,    ///< a group once groupDue() says so
     HeadFirst,  ///< a group now: the window is full
     Everything, ///< every finished file's results now, waiting until they are in place
   };
@@ -156,8 +156,15 @@ private:
   void showHead() TSK_REQUIRES(runThread_) TSK_EXCLUDES(mutex_);
   void publish(const TSlot& shown) TSK_REQUIRES(runThread_);
   void showName(const TInputRecord& record) TSK_REQUIRES(runThread_);
-  /// On the run's thread, between chunks: places results that have waited long enough.
-  void tick() TSK_REQUIRES(runThread_) TSK_EXCLUDES(mutex_);
+  /// On the run's thread, between the chunks of `converting`: hands the idle placer what waits.
+  void tick(const TInputRecord& converting) TSK_REQUIRES(runThread_) TSK_EXCLUDES(mutex_);
+  /// The results that wait make a group now: enough have gathered, a file waits for another
+  /// run, or (several chains) the placer is idle.
+  bool groupDue() const TSK_REQUIRES(mutex_);
+  /// On the run's thread: waits until the oldest file can be shown or placed, or its progress
+  /// moved; every change of what it waits for wakes it.
+  void waitForHead() TSK_REQUIRES(runThread_, mutex_);
+  bool headProgressMoved() const TSK_REQUIRES(runThread_, mutex_);
   bool parallel() const { return chains_.size() > 1; }
   /// The oldest file can be shown or its results placed, or it waits for its errors to be
   /// shown.
@@ -208,11 +215,9 @@ private:
   bool stopping_ TSK_GUARDED_BY(mutex_) = false;
   std::exception_ptr failure_ TSK_GUARDED_BY(mutex_);   // the first unexpected error of a worker
   std::size_t pendingFiles_ TSK_GUARDED_BY(mutex_) = 0; // converted, results not yet gathered
-  std::chrono::steady_clock::time_point
-      oldestPending_ TSK_GUARDED_BY(mutex_) = std::chrono::steady_clock::time_point::max();
-  int filesWaiting_ TSK_GUARDED_BY(mutex_) = 0;      // whose conversion waits for another run
-  bool groupWaiting_ TSK_GUARDED_BY(mutex_) = false; // submitted, not yet taken by the placer
-  std::size_t groupsOut_ TSK_GUARDED_BY(mutex_) = 0; // submitted, not yet back
+  int filesWaiting_ TSK_GUARDED_BY(mutex_) = 0;         // whose conversion waits for another run
+  bool groupWaiting_ TSK_GUARDED_BY(mutex_) = false;    // submitted, not yet taken by the placer
+  std::size_t groupsOut_ TSK_GUARDED_BY(mutex_) = 0;    // submitted, not yet back
   TCondition changed_;       // for the run's thread: a file was converted or reported, a group
                              // was taken or placed
   TCondition workAvailable_; // for the workers: a file, renames to share, or the end

@@ -1,12 +1,16 @@
 #include "io/stdio_ends.h"
 
+#include "engine/positional_input.h"
 #include "engine/progress_sink.h"
 #include "io/file_input.h"
+#include "platform/file_system.h"
 #include "platform/write_all.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tessik {
@@ -65,6 +69,16 @@ void TStdinInput::run() {
   beginRun();
   thread->inputName = kInputName;
   setInputName(kInputName);
+  // Standard input redirected from a regular file can be read at any place, from where it
+  // stands now to its end.
+  std::optional<TDescriptorInput> whole;
+  struct stat status {};
+  if (::fstat(fd_, &status) == 0 && S_ISREG(status.st_mode)) {
+    const off_t start = ::lseek(fd_, 0, SEEK_CUR);
+    if (start >= 0 && start <= status.st_size)
+      whole.emplace(fd_, static_cast<std::uint64_t>(start),
+                    static_cast<std::uint64_t>(status.st_size - start), std::string(kInputName));
+  }
   // With "Detect per file" the first 64 KB are read before the chain hears of the input, and
   // for the binary test at least the first chunk.
   const bool detect = textMode() == TTextMode::Detect;
@@ -95,6 +109,22 @@ void TStdinInput::run() {
     announceTextFormat(head, atEnd);
   beginFile();
   openOutput(kInputName);
+  if (whole && nextFilter && nextFilter->takeWholeInput(*whole)) {
+    try {
+      // Cut short by a cancel, the input is not counted.
+      const bool interrupted = thread->cancelled.load();
+      if (endOfFile(interrupted) && !interrupted) {
+        thread->filesProcessed = 1;
+        thread->showProcessed();
+      }
+    } catch (const TFileError& error) {
+      reportError(error.what());
+    }
+    // Read to its end, as a reader of chunks would have left it.
+    ::lseek(fd_, 0, SEEK_END);
+    endRun();
+    return;
+  }
   bool passed = true;
   for (std::size_t at = 0; at < head.size() && passed; at += kChunkSize)
     passed = write(std::string_view(head).substr(at, kChunkSize));

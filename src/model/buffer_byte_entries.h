@@ -72,6 +72,10 @@ public:
   std::string title() const override;
   std::unique_ptr<TFilter> buildFilters(std::unique_ptr<TFilter> next,
                                         const TChainContext& context) override;
+  /// Byte by byte; a division by 0 is reported once per run.
+  TLineWork lineWork() const override {
+    return carriesAcrossInputs() ? TLineWork::AcrossLines : TLineWork::MovesLineEnds;
+  }
 
   /// 0 to 12: + - * div mod xor and or not, shift left and right, rotate left and right.
   std::int32_t operation = 0;

@@ -35,20 +35,28 @@ namespace {
 using Next = std::unique_ptr<TFilter>;
 
 // The filter F with its arguments after the successor; the same in every text mode.
-template <class F, auto... Arguments> Next build(Next next, TTextMode) {
+template <class F, auto... Arguments> Next build(Next next, const TChainContext&) {
   return std::make_unique<F>(std::move(next), Arguments...);
 }
 
 // The filter F with its arguments and the text mode after the successor.
-template <class F, auto... Arguments> Next buildForMode(Next next, TTextMode mode) {
-  return std::make_unique<F>(std::move(next), Arguments..., mode);
+template <class F, auto... Arguments> Next buildForMode(Next next, const TChainContext& context) {
+  return std::make_unique<F>(std::move(next), Arguments..., context.textMode);
 }
 
 // The design's filter in Windows text, else the one that also reads UTF-8.
-template <class Design, class Unicode> Next buildDesignOr(Next next, TTextMode mode) {
-  if (mode == TTextMode::Windows)
+template <class Design, class Unicode> Next buildDesignOr(Next next, const TChainContext& context) {
+  if (context.textMode == TTextMode::Windows)
     return std::make_unique<Design>(std::move(next));
-  return std::make_unique<Unicode>(std::move(next), mode);
+  return std::make_unique<Unicode>(std::move(next), context.textMode);
+}
+
+// Reversing a pipe holds what the sort setting lets a sort hold.
+Next buildReverseLines(Next next, const TChainContext& context) {
+  TSortSpace space;
+  if (context.sortMegabytes > 0)
+    space.memoryBytes = static_cast<std::uint64_t>(context.sortMegabytes) << 20;
+  return std::make_unique<TReverseLines>(std::move(next), space);
 }
 
 constexpr std::string_view kCollatingNote =
@@ -106,47 +114,50 @@ constexpr std::string_view kHttpSample =
     "name=John+Smith&address=12+High+St%2C+Town&note=50%25+off%21";
 
 using enum TWindowMenu;
+using enum TLineWork;
 
 // clang-format off
+// The last two values: its filter carries something from one input to the next; how it works
+// on lines.
 constexpr TConversion kConversions[] = {
     {1, "ascii-to-ebcdic", "Convert ASCII => EBCDIC", "Converts from ASCII to EBCDIC.", kCollatingNote, "/PA",
-     Convert, build<TASCIItoEBCDIC>},
+     Convert, build<TASCIItoEBCDIC>, false, MovesLineEnds},
     {2, "ebcdic-to-ascii", "Convert EBCDIC => ASCII", "Converts from EBCDIC to ASCII.", kCollatingNote, "/PE",
-     Convert, build<TEBCDICtoASCII>},
+     Convert, build<TEBCDICtoASCII>, false, MovesLineEnds},
     {3, "ansi-to-oem", "Convert ANSI => OEM", "Converts from ANSI to OEM.", kCodePageNote, "/HA",
-     Convert, build<TANSItoOEM>},
+     Convert, build<TANSItoOEM>, false, KeepsLineEnds},
     {4, "oem-to-ansi", "Convert OEM => ANSI", "Converts from OEM to ANSI.", kCodePageNote, "/HO",
-     Convert, build<TOEMtoANSI>},
+     Convert, build<TOEMtoANSI>, false, KeepsLineEnds},
     {5, "upper-case", "Convert to UPPERCASE", "Forces all text to UPPERCASE.", kAnsiAware, "/CU",
-     Convert, buildDesignOr<TConvertToUpperCase, TUtf8UpperCase>},
+     Convert, buildDesignOr<TConvertToUpperCase, TUtf8UpperCase>, false, KeepsLineEnds},
     {6, "lower-case", "Convert to lowercase", "Forces all text to lowercase.", kAnsiAware, "/CL",
-     Convert, buildDesignOr<TConvertToLowerCase, TUtf8LowerCase>},
+     Convert, buildDesignOr<TConvertToLowerCase, TUtf8LowerCase>, false, KeepsLineEnds},
     {7, "title-case", "Convert to Title Case",
      "Converts all text to Title Case ie the first letter of every word is capitalized, and all "
      "other letters are forced to lower case.", kAnsiAware, "/CT",
-     Convert, buildDesignOr<TConvertToTitleCase, TUtf8TitleCase>},
+     Convert, buildDesignOr<TConvertToTitleCase, TUtf8TitleCase>, false, KeepsLineEnds},
     {8, "sentence-case", "Convert to Sentence Case",
      "Converts all text to Sentence case ie the first word in every sentence is capitalized, all "
      "other letters are left as is. Sentences are deemed to end after full stops.", kAnsiAware,
      "/CS", Convert, buildDesignOr<TConvertToSentenceCase, TUtf8SentenceCase>},
     {9, "toggle-case", "tOGGLE cASE",
      "tOGGLES tHE cASE of all text ie all UPPERCASE characters are converted to lowercase and "
-     "vice-versa.", kAnsiAware, "/CI", Convert, buildDesignOr<TConvertToToggleCase, TUtf8ToggleCase>},
+     "vice-versa.", kAnsiAware, "/CI", Convert, buildDesignOr<TConvertToToggleCase, TUtf8ToggleCase>, false, KeepsLineEnds},
     {10, "remove-blank-lines", "Remove blank lines",
      "Removes blank lines. Note - lines with spaces or tabs on them will not be removed - use the "
      "Remove Blanks From Start Of Line filter to remove them first", "", "/DL",
-     Remove, build<TRemoveBlankLines>},
+     Remove, build<TRemoveBlankLines>, false, KeepsLineEnds},
     {11, "remove-trailing-blanks", "Remove blanks from End of Line",
      "Removes all spaces and tabs from the end of lines. In general, these characters are never "
      "used and can be removed with no ill-effects", "", "/DE",
-     Remove, build<TRemoveBlanksFromEOL>},
+     Remove, build<TRemoveBlanksFromEOL>, false, KeepsLineEnds},
     {12, "remove-leading-blanks", "Remove blanks from Start of Line",
      "Removes all spaces and tabs from the start of lines. This is equivalant to an unindent "
-     "action", "", "/DS", Remove, build<TRemoveBlanksFromSOL>},
+     "action", "", "/DS", Remove, build<TRemoveBlanksFromSOL>, false, KeepsLineEnds},
     {13, "remove-binary", "Remove binary characters",
      "Removes binary characters such as those higher than ASCII code 127, and those less than "
      "(ASCII code 32) except for carriage returns (ASCII code 13) and line feeds (ASCII code 10)",
-     "", "/DB", Remove, buildDesignOr<TRemoveBinary, TUtf8RemoveBinary>},
+     "", "/DB", Remove, buildDesignOr<TRemoveBinary, TUtf8RemoveBinary>, false, KeepsLineEnds},
     {14, "remove-ansi-codes", "Remove ANSI codes",
      "Removes ANSI codes. Useful when you have a file with embedded ANSI e.g. a screen capture "
      "from a BBS or terminal program", "", "/DA", Remove, build<TRemoveANSIcolour>},
@@ -154,20 +165,20 @@ constexpr TConversion kConversions[] = {
      "IBM drawing characters in the upper ASCII range are commonly used to draw lines and boxes. "
      "This filter turns them into the plain characters +, - and | so that the lines and boxes can "
      "still be seen where those characters cannot be shown", "", "/DD",
-     Convert, build<TTranslateDrawing>},
+     Convert, build<TTranslateDrawing>, false, KeepsLineEnds},
     {16, "remove-html", "Remove HTML and SGML",
      "Remove HTML and SGML markup tags ie everything in <> brackets. HTML is a form of SGML; "
      "removing the tags makes HTML documents readable as plain text", "", "/DH",
      Remove, build<TRemoveHTML>},
     {17, "remove-backspaces", "Remove backspaces", "Remove backspaces ie all occurrences of ASCII code 8", "", "/DK",
-     Remove, build<TRemoveBackspaces>},
+     Remove, build<TRemoveBackspaces>, false, KeepsLineEnds},
     {18, "resolve-backspaces", "Resolve backspaces",
      "Resolve backspaces ie remove both the backspaces and the characters prior to the "
      "backspaces that would have been deleted had the file been displayed", "", "/DR",
      Remove, buildDesignOr<TResolveBackspaces, TUtf8ResolveBackspaces>},
     {19, "remove-multiple-whitespace", "Remove multiple whitespace",
      "Removes sequences of multiple spaces or tabs and replaces them with a single space", "",
-     "/DW", Remove, build<TRemoveMultipleWhitespace>},
+     "/DW", Remove, build<TRemoveMultipleWhitespace>, false, KeepsLineEnds},
     {20, "uu-encode", "UUEncode",
      "UUEncode text. Usually used for transmitting binary files inside an email.", kUuSample, "",
      Email, buildForMode<TUUEncode, true>},
@@ -198,7 +209,7 @@ constexpr TConversion kConversions[] = {
      "letters A to Z and a to z, each moved 13 places round the alphabet, so applying it twice "
      "gives the original text back. For example:\r\n\r\n"
      "Guvf vf n fnzcyr bs EBG13 grkg.\r\n"
-     "Nccyl vg ntnva gb ernq vg.", "", "", Email, build<TROT13>},
+     "Nccyl vg ntnva gb ernq vg.", "", "", Email, build<TROT13>, false, KeepsLineEnds},
     {30, "hex-dump", "Hex dump",
      "Hex dump. This changes the text to lines consisting of 16 bytes each. Each line has an 8 "
      "hex digit file index, 16 bytes (in hex) and the ASCII representation:\r\n\r\n"
@@ -218,7 +229,7 @@ constexpr TConversion kConversions[] = {
      "to its correct form.", kXxSample, "", Email, build<TUUDecode, false>},
     {34, "reverse-line-order", "Reverse line order",
      "Reverse the order of lines. The first input line becomes the last output line", "", "",
-     Special, build<TReverseLines>},
+     Special, buildReverseLines},
     {35, "remove-email-headers", "Remove email headers",
      "Remove email headers. This includes the subject, to, from and various other header lines, "
      "and the first blank line before the actual subject. It restarts if it finds a period '.' "
@@ -231,7 +242,7 @@ constexpr TConversion kConversions[] = {
      "0000000010  108 032 102 114 101  101 032 116 111 032  l free to \r\n"
      "0000000020  097 115 107 046 013  010                  ask...", "", "",
      Special, buildForMode<TDecimalDump>},
-    {37, "http-encode", "HTTP Encode", "HTTP Encode text.", kHttpSample, "", Email, build<THTTPEncode>},
+    {37, "http-encode", "HTTP Encode", "HTTP Encode text.", kHttpSample, "", Email, build<THTTPEncode>, false, MovesLineEnds},
     {38, "http-decode", "HTTP Decode", "HTTP Decode text.", kHttpSample, "", Email, build<THTTPDecode>},
     {39, "randomize-lines", "Randomize lines",
      "Puts lines into random order. This can be very useful when you plan to feed Tessik's "
@@ -243,7 +254,7 @@ constexpr TConversion kConversions[] = {
     {41, "reverse-each-line", "Reverse each line",
      "Reverses each line. The text on each line is output in reverse order e.g.\r\n\r\n"
      ".g.e redro esrever ni tuptuo si enil hcae no txet ehT .enil hcae sesreveR", "", "",
-     Special, buildForMode<TReverseEachLine>},
+     Special, buildForMode<TReverseEachLine>, false, KeepsLineEnds},
     {42, "random-case", "Randomize case",
      "Randomize case. Running randomize again will generate different results e.g.\r\n\r\n"
      "RaNdOmIzE cAsE\r\nrAndOMizE CaSe\r\nrandOmiZe CAsE", "", "",

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/filter.h"
+#include "model/entry_kind.h"
 
 #include <cstdint>
 #include <memory>
@@ -12,6 +13,7 @@ namespace tessik {
 
 class TListObject;
 class TSettingsStore;
+struct TChainContext;
 struct TEntryKind;
 
 /// The window menus that add entries, in the menu bar's order.
@@ -22,8 +24,10 @@ enum class TWindowMenu { None, Convert, Add, Remove, Email, Special };
 /// line, the window menu that holds it and the one filter it builds. Adding a conversion is adding
 /// a row (and, when a menu holds it, its place in `menuItems`).
 struct TConversion {
-  /// Builds for the list's text mode; conversions of bytes ignore it.
-  using Builder = std::unique_ptr<TFilter> (*)(std::unique_ptr<TFilter> next, TTextMode mode);
+  /// Builds for the list's text mode (conversions of bytes ignore it) and the memory a run may
+  /// hold.
+  using Builder = std::unique_ptr<TFilter> (*)(std::unique_ptr<TFilter> next,
+                                               const TChainContext& context);
 
   std::int32_t id;
   std::string_view name; ///< stable: lower case, words joined by '-' ("base64-decode")
@@ -37,6 +41,9 @@ struct TConversion {
   /// Its filter draws from the program-wide random generator, so the inputs of a run must go
   /// through one chain, one after the other.
   bool carriesAcrossInputs = false;
+  /// Whether its filter works line by line, so that a file cut at line ends may be converted in
+  /// pieces on several threads.
+  TLineWork lineWork = TLineWork::AcrossLines;
 
   /// The explanation shown on the entry's page.
   std::string description() const;

@@ -53,6 +53,11 @@ bool TDescriptionObject::carriesAcrossInputs() const {
   return conversion && conversion->carriesAcrossInputs;
 }
 
+TLineWork TDescriptionObject::lineWork() const {
+  const TConversion* conversion = findConversion(id);
+  return conversion ? conversion->lineWork : TLineWork::AcrossLines;
+}
+
 void TDescriptionObject::showOnPage(TEditorPage& page) {
   fillingPage = true;
   page.setText("filterDescription", description());
@@ -71,7 +76,7 @@ std::string TDescriptionObject::description() const {
 std::unique_ptr<TFilter> TDescriptionObject::buildFilters(std::unique_ptr<TFilter> next,
                                                           const TChainContext& context) {
   const TConversion* conversion = findConversion(id);
-  return conversion ? conversion->build(std::move(next), context.textMode) : std::move(next);
+  return conversion ? conversion->build(std::move(next), context) : std::move(next);
 }
 
 TFieldList TDescriptionObject::fields() {

@@ -22,6 +22,8 @@ public:
 
   /// The conversions that draw from the program-wide random generator.
   bool carriesAcrossInputs() const override;
+  /// As the conversion's row says.
+  TLineWork lineWork() const override;
 
   void showOnPage(TEditorPage& page) override;
   std::string title() const override;

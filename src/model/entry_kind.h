@@ -13,6 +13,20 @@ namespace tessik {
 class TListObject;
 class TSettingsStore;
 
+/// Whether an entry's filters make of an input what they make of its lines one by one (each with
+/// its line end), so that a file cut at line ends may be converted in pieces apart and the results
+/// joined.
+enum class TLineWork {
+  /// Something goes from one line to the next (a count, a sentence, a partial tag).
+  AcrossLines,
+  /// Each line apart, and what it writes of a piece cut at a line end ends at a line end: any
+  /// conversion may follow.
+  KeepsLineEnds,
+  /// Each line (or byte) apart, but line ends may be taken away or rewritten, so the pieces of its
+  /// result need not end at line ends: no conversion may follow it.
+  MovesLineEnds,
+};
+
 /// Tag of the file constructors: every field zero, false or empty, no settings read.
 struct FromFile {};
 inline constexpr FromFile fromFile{};

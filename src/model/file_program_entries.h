@@ -115,6 +115,8 @@ public:
   const TEntryKind& kind() const override { return entryKind; }
 
   std::string title() const override { return listText; }
+  /// It builds nothing.
+  TLineWork lineWork() const override { return TLineWork::KeepsLineEnds; }
 
   std::string listText;
   std::string comment;
@@ -137,6 +139,7 @@ public:
   std::string title() const override;
   std::unique_ptr<TFilter> buildFilters(std::unique_ptr<TFilter> next,
                                         const TChainContext& context) override;
+  TLineWork lineWork() const override { return TLineWork::KeepsLineEnds; }
 
   std::int32_t insertPos = 0;
   std::string insertStr;

@@ -23,6 +23,7 @@ public:
   std::string title() const override;
   std::unique_ptr<TFilter> buildFilters(std::unique_ptr<TFilter> next,
                                         const TChainContext& context) override;
+  TLineWork lineWork() const override { return TLineWork::KeepsLineEnds; }
   std::unique_ptr<TGenericInput> buildInput(std::unique_ptr<TFilter> next,
                                             const TChainContext& context) override;
   /// The fields of the original format, then the text mode where it is not "Windows".
@@ -68,6 +69,7 @@ public:
   std::string title() const override;
   std::unique_ptr<TFilter> buildFilters(std::unique_ptr<TFilter> next,
                                         const TChainContext& context) override;
+  TLineWork lineWork() const override { return TLineWork::KeepsLineEnds; }
   /// Files written under their own names, neither beside them in test mode nor renamed nor
   /// moved.
   bool replacesInputs() const override;

@@ -237,6 +237,21 @@ void TListObject::takeFields(const TEditorPage& page) {
   }
 }
 
+bool splitsAtLineEnds(const TFilterListDocument& list) {
+  if (list.count() < 2)
+    return false;
+  for (int i = 0; i < list.count(); ++i) {
+    const TListObject& entry = list.entry(i);
+    const TLineWork work = entry.lineWork();
+    if (work == TLineWork::AcrossLines || entry.carriesAcrossInputs())
+      return false;
+    // The conversions after it would see lines cut elsewhere than at their ends.
+    if (work == TLineWork::MovesLineEnds && i + 2 < list.count())
+      return false;
+  }
+  return true;
+}
+
 void commitShownEntry(TFilterListDocument& list) {
   for (int i = 0; i < list.count(); ++i) {
     TListObject& shown = list.entry(i);

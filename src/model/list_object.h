@@ -137,6 +137,9 @@ public:
   /// merge, the external program's fixed files, the program-wide random generator), so that the
   /// inputs must go through one chain, one after the other.
   virtual bool carriesAcrossInputs() const { return false; }
+  /// Whether the entry's filters work line by line, and nothing they report depends on more than
+  /// a line, so that an input cut at line ends may be converted in pieces apart.
+  virtual TLineWork lineWork() const { return TLineWork::AcrossLines; }
 
   /// The filter list file version that can hold this entry as it is: 13, the version every list
   /// of the original format is written in, unless the entry uses something that came later.
@@ -171,6 +174,11 @@ protected:
   /// Takes every field shown on the page from its control.
   void takeFields(const TEditorPage& page);
 };
+
+/// True when every entry of the list works line by line, the one conversion that may move line
+/// ends is the last, and none carries anything from one input to the next: a file cut at line ends
+/// may then be converted in pieces on several threads.
+bool splitsAtLineEnds(const TFilterListDocument& list);
 
 /// Writes the page back into the entry that is shown, and updates its row's text.
 void commitShownEntry(TFilterListDocument& list);

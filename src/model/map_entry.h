@@ -25,6 +25,8 @@ public:
   std::string title() const override;
   std::unique_ptr<TFilter> buildFilters(std::unique_ptr<TFilter> next,
                                         const TChainContext& context) override;
+  /// A map of bytes, which may map line ends to other bytes.
+  TLineWork lineWork() const override { return TLineWork::MovesLineEnds; }
 
   /// Sets `fileName` and reads the map file into `map`; returns "" or the message for the status
   /// bar ("Couldn't open <name>", or the invalid line).

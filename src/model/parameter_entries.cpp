@@ -524,6 +524,22 @@ std::string TSearchObject::title() const {
   return "Replace '" + searchString + "' with '" + replaceString + "'";
 }
 
+TLineWork TSearchObject::lineWork() const {
+  const std::string search = unescapeText(searchString);
+  return search.find_first_of("\r\n") == std::string::npos ? TLineWork::KeepsLineEnds
+                                                           : TLineWork::AcrossLines;
+}
+
+TLineWork TEOLObject::lineWork() const {
+  // Detected line ends and fixed-length records go across lines.
+  if (convertFrom < 0 || convertFrom > 2)
+    return TLineWork::AcrossLines;
+  // Stray line-end characters taken away join lines, no line ends join every line, and a lone
+  // CR made of an LF waits in the conversions behind for the byte after it.
+  return !removeBad && (convertTo == 0 || convertTo == 2) ? TLineWork::KeepsLineEnds
+                                                          : TLineWork::MovesLineEnds;
+}
+
 Next TSearchObject::buildFilters(Next next, const TChainContext& context) {
   std::string search = unescapeText(searchString);
   if (search.empty()) {

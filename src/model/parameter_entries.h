@@ -26,6 +26,10 @@ public:
   std::string description() const;
   std::unique_ptr<TFilter> buildFilters(std::unique_ptr<TFilter> next,
                                         const TChainContext& context) override;
+  /// Every width conversion lays out each line apart.
+  TLineWork lineWork() const override {
+    return id >= 0 && id <= 5 ? TLineWork::KeepsLineEnds : TLineWork::AcrossLines;
+  }
 
   std::int32_t width = 0;
 
@@ -51,6 +55,10 @@ public:
   std::string description() const;
   std::unique_ptr<TFilter> buildFilters(std::unique_ptr<TFilter> next,
                                         const TChainContext& context) override;
+  /// Text at the start or end of every line; not of the file.
+  TLineWork lineWork() const override {
+    return id == 0 || id == 3 ? TLineWork::KeepsLineEnds : TLineWork::AcrossLines;
+  }
 
   std::string text;
 
@@ -96,6 +104,7 @@ public:
   std::string title() const override;
   std::unique_ptr<TFilter> buildFilters(std::unique_ptr<TFilter> next,
                                         const TChainContext& context) override;
+  TLineWork lineWork() const override { return TLineWork::KeepsLineEnds; }
 
   std::int32_t method = 0;
   std::int32_t param1 = 0;
@@ -119,6 +128,8 @@ public:
   std::string title() const override;
   std::unique_ptr<TFilter> buildFilters(std::unique_ptr<TFilter> next,
                                         const TChainContext& context) override;
+  /// A search text that holds no line end matches within lines.
+  TLineWork lineWork() const override;
 
   std::string searchString;
   std::string replaceString;
@@ -144,6 +155,8 @@ public:
   std::string title() const override;
   std::unique_ptr<TFilter> buildFilters(std::unique_ptr<TFilter> next,
                                         const TChainContext& context) override;
+  /// From Unix, Mac or DOS line ends; not detected ones or fixed-length records.
+  TLineWork lineWork() const override;
 
   std::int32_t convertFrom = 0;
   std::int32_t fixedLength = 0;

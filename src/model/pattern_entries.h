@@ -33,6 +33,8 @@ public:
   std::string title() const override;
   std::unique_ptr<TFilter> buildFilters(std::unique_ptr<TFilter> next,
                                         const TChainContext& context) override;
+  /// Each line is matched apart, without its line end.
+  TLineWork lineWork() const override { return TLineWork::KeepsLineEnds; }
   int fileVersionNeeded() const override;
   std::string problem(TTextMode textMode) const override;
 

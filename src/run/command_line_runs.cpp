@@ -25,6 +25,9 @@ std::vector<std::string> TCommandLineRuns::planRun(const TFilterListDocument& li
                                                    const TGivenRun& given) {
   TRunOptions run = options;
   run.collect = given.collect;
+  // The part of the files this machine takes holds for every run of the command line.
+  run.collect.shardPart = options.collect.shardPart;
+  run.collect.shardParts = options.collect.shardParts;
   if (given.followEditorConfig)
     run.perFile = std::make_shared<TEditorConfigConversions>();
   TRunPlan plan = TRunPlan::build(list, run);

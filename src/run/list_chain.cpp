@@ -1,6 +1,7 @@
 #include "run/list_chain.h"
 
 #include "io/clipboard_ends.h"
+#include "io/file_pieces.h"
 #include "model/filter_list_document.h"
 #include "model/settings_store.h"
 
@@ -66,6 +67,20 @@ bool inputsIndependent(const TFilterListDocument& list) {
     if (list.entry(i).carriesAcrossInputs())
       return false;
   return true;
+}
+
+std::unique_ptr<TGenericInput> buildPieceChain(const TFilterListDocument& list,
+                                               const TChainContext& context,
+                                               std::vector<std::unique_ptr<TFilter>> helpers) {
+  if (list.count() == 0)
+    return nullptr;
+  bool contributed = false;
+  std::unique_ptr<TFilter> chain =
+      addFilters(list, list.count() - 1, list.count() - 1, nullptr, context, contributed);
+  chain = std::make_unique<TConvertedJoin>(std::move(chain));
+  chain = addFilters(list, 1, list.count() - 2, std::move(chain), context, contributed);
+  chain = std::make_unique<TFilePieces>(std::move(chain), std::move(helpers));
+  return list.entry(0).buildInput(std::move(chain), context);
 }
 
 int processorCount() {

@@ -5,6 +5,7 @@
 #include "model/list_object.h"
 
 #include <memory>
+#include <vector>
 
 namespace tessik {
 
@@ -40,6 +41,13 @@ std::unique_ptr<TFilter> buildConversionChain(const TFilterListDocument& list,
 /// True when no entry of the list carries anything from one input to the next, so that its
 /// inputs may go through several chains at once.
 bool inputsIndependent(const TFilterListDocument& list);
+
+/// The chain of buildRunChain (mode Normal) for a list that splitsAtLineEnds: large files are
+/// converted in pieces by `helpers` (each the list's conversions, from buildConversionChain)
+/// besides the chain's own conversions, whose results rejoin the chain behind them.
+std::unique_ptr<TGenericInput> buildPieceChain(const TFilterListDocument& list,
+                                               const TChainContext& context,
+                                               std::vector<std::unique_ptr<TFilter>> helpers);
 
 /// The number of processors, the default for the files a run converts at once.
 int processorCount();

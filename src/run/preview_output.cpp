@@ -1,5 +1,6 @@
 #include "run/preview_output.h"
 
+#include "engine/text_format.h"
 #include "io/opened_input.h"
 #include "platform/file_system.h"
 #include "platform/write_all.h"
@@ -244,25 +245,55 @@ void TPreviewOutput::openOutput(std::string_view name) {
   TGenericOutput::openOutput(name);
 }
 
+TPieceObserver* TPreviewOutput::pieceObserver() {
+  if (report_->mode() != TPreviewMode::List || fd_ < 0 || before_)
+    return nullptr;
+  constexpr std::size_t kProbe = 32768;
+  std::string head(kProbe, '\0');
+  const ssize_t got = ::pread(fd_, head.data(), head.size(), 0);
+  head.resize(static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+  // An original that a NUL makes binary, or that is UTF-16 or UTF-32, is compared whole.
+  if (head.find('\0') != std::string::npos || !wideCharsetOf(head).empty())
+    return nullptr;
+  pieces_ = std::make_unique<TPieceComparison>();
+  return pieces_.get();
+}
+
 bool TPreviewOutput::write(std::string_view chunk) {
-  if (diff_)
+  // The pieces of a file converted in pieces were compared as they were converted.
+  if (diff_ && !pieces_)
     diff_->addAfter(chunk);
   return true;
 }
 
+namespace {
+
+// What a list of changes says of a file that would change.
+std::string changeLine(const std::string& label, std::uint64_t before, std::uint64_t after,
+                       bool binary, std::uint64_t changedLines, const std::string& applied) {
+  std::string line =
+      label + ": " + std::to_string(before) + " -> " + std::to_string(after) + " bytes, ";
+  line += binary ? std::string("binary") : plural(changedLines, "line", "lines") + " changed";
+  if (!applied.empty())
+    line += " (" + applied + ")";
+  return line + "\n";
+}
+
+} // namespace
+
 bool TPreviewOutput::endOfFile(bool interrupted) {
   const std::string applied = report_->takeDescription(inputName);
-  if (diff_ && !interrupted) {
+  if (pieces_ && !interrupted) {
+    pieces_->finish();
+    if (pieces_->differs())
+      entry_->write(changeLine(label_, pieces_->sizeBefore(), pieces_->sizeAfter(),
+                               pieces_->binary(), pieces_->changedLines(), applied));
+    entry_->close(pieces_->differs());
+  } else if (diff_ && !interrupted) {
     diff_->finish();
-    if (report_->mode() == TPreviewMode::List && diff_->differs()) {
-      std::string line = label_ + ": " + std::to_string(diff_->sizeBefore()) + " -> " +
-                         std::to_string(diff_->sizeAfter()) + " bytes, ";
-      line += diff_->binary() ? std::string("binary")
-                              : plural(diff_->changedLines(), "line", "lines") + " changed";
-      if (!applied.empty())
-        line += " (" + applied + ")";
-      entry_->write(line + "\n");
-    }
+    if (report_->mode() == TPreviewMode::List && diff_->differs())
+      entry_->write(changeLine(label_, diff_->sizeBefore(), diff_->sizeAfter(), diff_->binary(),
+                               diff_->changedLines(), applied));
     entry_->close(diff_->differs());
     if (diff_->spillError() != 0)
       reportError("The difference of " + label_ + " is incomplete: part of it could not be read " +
@@ -287,6 +318,7 @@ void TPreviewOutput::reportProblem() {
 }
 
 void TPreviewOutput::close() {
+  pieces_.reset();
   diff_.reset();
   entry_.reset();
   if (fd_ >= 0)

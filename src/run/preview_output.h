@@ -1,6 +1,7 @@
 #pragma once
 
 #include "io/generic_ends.h"
+#include "run/piece_comparison.h"
 #include "run/spill_file.h"
 #include "run/stream_diff.h"
 
@@ -124,6 +125,9 @@ public:
   bool write(std::string_view chunk) override;
   bool endOfFile(bool interrupted) override;
   void endRun() override;
+  /// A list of changes of a large file converted in pieces compares piece by piece, unless the
+  /// original is binary or UTF-16 or UTF-32 text.
+  TPieceObserver* pieceObserver() override;
 
 private:
   void close();
@@ -137,6 +141,7 @@ private:
   int fd_ = -1;
   std::size_t sequence_ = 0;
   std::optional<std::size_t> inputIndex_; // of the current input, from the file input
+  std::unique_ptr<TPieceComparison> pieces_;
 };
 
 /// Sits right behind a stream input and hands each chunk it reads to the dry run's output too.

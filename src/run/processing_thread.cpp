@@ -4,9 +4,8 @@
 #include "io/generic_ends.h"
 #include "run/run_controller.h"
 
-#include <QMetaObject>
-#include <QThread>
-#include <QTimer>
+#include <future>
+#include <utility>
 
 namespace tessik {
 
@@ -28,8 +27,8 @@ std::string finishedWithErrorsText(std::uint64_t errors) {
 
 ProcessingThread::ProcessingThread(TRunController& controller, std::unique_ptr<TGenericInput> head,
                                    TRunDisplay& display, const TRunShowing& showing)
-    : controller(controller), chainHead(std::move(head)), display_(display),
-      closeWhenDone(showing.closeWhenDone) {
+    : controller(controller), displayThread(controller.displayThread()), chainHead(std::move(head)),
+      display_(display), closeWhenDone(showing.closeWhenDone) {
   display_.attachRun(this);
   promptsAllowed = showing.promptsAllowed;
   filesProcessed = 0;
@@ -64,19 +63,23 @@ void ProcessingThread::execute() {
     showFile();
   }
   showStatus();
-  QMetaObject::invokeMethod(
-      this, [this] { finished(); }, Qt::QueuedConnection);
+  displayThread.post([this] { finished(); });
 }
 
 void ProcessingThread::finished() {
   worker.join();
+  if (showingScheduled) {
+    displayThread.cancelTimer(showingTimer);
+    showingScheduled = false;
+  }
   showPublished();
   display_.runFinished();
   controller.runEnded(*this);
   controller.reduceRunCount();
   if (closeWhenDone)
     display_.close();
-  deleteLater();
+  // After the task under way, as nothing up its stack uses the run any more.
+  displayThread.post([this] { delete this; });
 }
 
 void ProcessingThread::Published::add(EventKind kind, std::string_view text, std::int32_t percent) {
@@ -117,8 +120,7 @@ void ProcessingThread::publish(EventKind kind, std::string_view text, std::int32
 void ProcessingThread::wakeDisplay() {
   if (wakePending.exchange(true))
     return;
-  QMetaObject::invokeMethod(
-      this, [this] { scheduleShowing(); }, Qt::QueuedConnection);
+  displayThread.post([this] { scheduleShowing(); });
 }
 
 void ProcessingThread::scheduleShowing() {
@@ -131,12 +133,11 @@ void ProcessingThread::scheduleShowing() {
     return;
   }
   showingScheduled = true;
-  QTimer::singleShot(std::chrono::duration_cast<std::chrono::milliseconds>(due - now) +
-                         std::chrono::milliseconds(1),
-                     this, [this] {
-                       showingScheduled = false;
-                       showPublished();
-                     });
+  showingTimer =
+      displayThread.postAfter(std::chrono::ceil<std::chrono::milliseconds>(due - now), [this] {
+        showingScheduled = false;
+        showPublished();
+      });
 }
 
 void ProcessingThread::showPublished() {
@@ -259,10 +260,16 @@ void ProcessingThread::askQuestion() {
     showPublished();
     answer = display_.askQuestion(question);
   };
-  if (QThread::currentThread() == thread())
+  if (displayThread.isCurrent()) {
     ask();
-  else
-    QMetaObject::invokeMethod(this, ask, Qt::BlockingQueuedConnection);
+    return;
+  }
+  std::promise<void> asked;
+  displayThread.post([&] {
+    ask();
+    asked.set_value();
+  });
+  asked.get_future().wait();
 }
 
 void ProcessingThread::toggleClipboardButton() {

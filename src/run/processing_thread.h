@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/progress_sink.h"
+#include "run/display_thread.h"
 #include "run/run_display.h"
 
-#include <QObject>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -19,25 +19,26 @@ class TRunController;
 struct TRunShowing;
 
 /// One run of a filter chain on its own worker thread. The object lives on the thread that owns
-/// the displays (the one that constructs it) and is the chain's progress sink. The worker never
-/// waits for the display: each showing operation and error is published into a queue, and the
-/// display thread takes the queue in batches, at most about 25 times a second, keeping the order
-/// of files, statuses and errors and showing only the latest percentages and counts. A display
-/// that lists every file (plain lines) gets every file; others only the last of a batch. Only a
-/// question waits: it is asked once everything before it has been shown.
+/// the displays (the one that constructs it; the controller's display thread) and is the chain's
+/// progress sink. The worker never waits for the display: each showing operation and error is
+/// published into a queue, and the display thread takes the queue in batches, at once when the
+/// last showing is older than a 25th of a second and at the end of that time otherwise, keeping the
+/// order of files, statuses and errors and showing only the latest percentages and counts. A
+/// display that lists every file (plain lines) gets every file; others only the last of a batch.
+/// Only a question waits: it is asked once everything before it has been shown.
 ///
 /// The run reports to the display it is handed; the controller owns it, so it outlives the run.
 /// When the run has ended the object reports to its controller (the run count), tells its
-/// display, and deletes itself. The display thread must keep processing events while runs are
-/// active.
-class ProcessingThread : public QObject, public TProgressSink {
-  Q_OBJECT
-
+/// display, and deletes itself. The display thread must keep carrying out its tasks while runs
+/// are active.
+class ProcessingThread : public TProgressSink {
 public:
   /// Starts the run at once. The run owns and destroys `chainHead`.
   ProcessingThread(TRunController& controller, std::unique_ptr<TGenericInput> chainHead,
                    TRunDisplay& display, const TRunShowing& showing);
   ~ProcessingThread() override;
+  ProcessingThread(const ProcessingThread&) = delete;
+  ProcessingThread& operator=(const ProcessingThread&) = delete;
 
   void showStatus() override;
   void showFile() override;
@@ -102,6 +103,7 @@ private:
   void publishCount(std::int32_t Counts::*count, std::int32_t value);
 
   TRunController& controller;
+  TDisplayThread& displayThread;
   std::unique_ptr<TGenericInput> chainHead;
   TRunDisplay& display_;
   bool closeWhenDone;
@@ -121,6 +123,7 @@ private:
   std::string showingTexts;
   std::atomic<bool> wakePending{false};
   bool showingScheduled = false;
+  TDisplayThread::TimerId showingTimer = 0;
   std::chrono::steady_clock::time_point lastShown{};
   std::string logBatch;
 

@@ -37,6 +37,12 @@ TRunController::~TRunController() {
   closeRunLog();
 }
 
+void TRunController::useDisplayThread(std::unique_ptr<TDisplayThread> thread) {
+  assert(active.empty() && "the runs in progress keep the display thread they started with");
+  otherDisplayThread_ = std::move(thread);
+  displayThread_ = otherDisplayThread_ ? otherDisplayThread_.get() : &ownLoop_;
+}
+
 ProcessingThread* TRunController::startRun(TRunPlan plan, TRunShowing showing) {
   assert(plan.ready() && "only a plan that was not refused starts a run");
   // The displays of finished runs are closed when the next run starts.

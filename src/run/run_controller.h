@@ -1,5 +1,7 @@
 #pragma once
 
+#include "run/display_thread.h"
+#include "run/event_loop.h"
 #include "run/run_display.h"
 
 #include <cstdint>
@@ -97,6 +99,13 @@ public:
 
   const std::vector<ProcessingThread*>& activeRuns() const { return active; }
 
+  /// Where the runs hand what they show: the controller's own event loop, which the program runs
+  /// (`eventLoop().exec()`) while runs are in progress, unless a front end with an event loop of
+  /// its own handed over another before the first run.
+  TDisplayThread& displayThread() { return *displayThread_; }
+  TEventLoop& eventLoop() { return ownLoop_; }
+  void useDisplayThread(std::unique_ptr<TDisplayThread> thread);
+
 private:
   void reportLogFailure(int error) const;
   /// Writes `bytes` to the runs' log, opening it on first use; false when there is none.
@@ -105,6 +114,9 @@ private:
 
   std::vector<ProcessingThread*> active;
   std::vector<std::unique_ptr<TRunDisplay>> displays;
+  TEventLoop ownLoop_;
+  std::unique_ptr<TDisplayThread> otherDisplayThread_;
+  TDisplayThread* displayThread_ = &ownLoop_;
   // The runs' log: -1 not looked up yet, -2 looked up and absent (or failed), else open.
   int runLogFd = -1;
   mutable bool logFailureShown = false;

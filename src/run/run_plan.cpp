@@ -1,5 +1,6 @@
 #include "run/run_plan.h"
 
+#include "io/file_pieces.h"
 #include "io/stdio_ends.h"
 #include "model/filter_list_document.h"
 #include "model/io_entries.h"
@@ -26,8 +27,15 @@ std::unique_ptr<TGenericInput> streamChain(const TFilterListDocument& list,
     chain->lastFilter()->setNext(std::make_unique<TPreviewOutput>(report, original));
     chain = std::make_unique<TOriginalTee>(std::move(chain), original);
   } else {
-    chain->lastFilter()->setNext(
-        std::make_unique<TStdoutOutput>(STDOUT_FILENO, options.outputReaderGone));
+    chain->lastFilter()->setNext(std::make_unique<TConvertedJoin>(
+        std::make_unique<TStdoutOutput>(STDOUT_FILENO, options.outputReaderGone)));
+    // Standard input redirected from a large file is converted in pieces at once, as a file is.
+    if (options.jobs > 1 && splitsAtLineEnds(list)) {
+      std::vector<std::unique_ptr<TFilter>> helpers;
+      for (int i = 0; i < options.jobs; ++i)
+        helpers.push_back(buildConversionChain(list, context));
+      chain = std::make_unique<TFilePieces>(std::move(chain), std::move(helpers));
+    }
   }
   auto input = std::make_unique<TStdinInput>(std::move(chain));
   input->setTextMode(context.textMode);
@@ -135,7 +143,17 @@ TRunPlan TRunPlan::build(const TFilterListDocument& list, const TRunOptions& opt
 
   const TChainMode mode =
       options.ends == TRunEnds::Clipboard ? TChainMode::Clipboard : TChainMode::Normal;
-  plan.chain_ = buildRunChain(list, mode, context);
+  // A large file is cut at line ends and its pieces converted at once. A dry run always lists a
+  // large file's changes piece by piece, so that its count is the same with any number of jobs.
+  if (mode == TChainMode::Normal && (options.jobs > 1 || report) && splitsAtLineEnds(list)) {
+    std::vector<std::unique_ptr<TFilter>> helpers;
+    for (int i = 0; i < std::max(options.jobs, 1); ++i)
+      if (std::unique_ptr<TFilter> helper = buildConversionChain(list, context))
+        helpers.push_back(std::move(helper));
+    plan.chain_ = buildPieceChain(list, context, std::move(helpers));
+  } else {
+    plan.chain_ = buildRunChain(list, mode, context);
+  }
   if (!plan.chain_) {
     if (mode == TChainMode::Clipboard)
       plan.problems_.push_back({TPlanProblem::Kind::NoFilters, "No filters have been specified"});

@@ -98,7 +98,15 @@ TStreamDiff::~TStreamDiff() = default;
 
 void TStreamDiff::addText(Reading& reading, Side& side, std::string_view bytes, bool final) {
   if (!reading.decided) {
-    reading.held.append(bytes);
+    // The start alone tells, however the text came in; what comes at once is not held first.
+    if (reading.held.empty() && bytes.size() >= kWideProbe) {
+      reading.held.assign(bytes.substr(0, kWideProbe));
+      bytes.remove_prefix(kWideProbe);
+    } else {
+      const std::size_t taken = std::min(bytes.size(), kWideProbe - reading.held.size());
+      reading.held.append(bytes.substr(0, taken));
+      bytes.remove_prefix(taken);
+    }
     if (reading.held.size() < kWideProbe && !final)
       return;
     reading.decided = true;
@@ -111,7 +119,9 @@ void TStreamDiff::addText(Reading& reading, Side& side, std::string_view bytes, 
     }
     const std::string held = std::move(reading.held);
     reading.held.clear();
-    addText(reading, side, held, final);
+    addText(reading, side, held, final && bytes.empty());
+    if (!bytes.empty())
+      addText(reading, side, bytes, final);
     return;
   }
   if (!reading.decoder) {
@@ -224,6 +234,7 @@ void TStreamDiff::compact(Side& side) {
   if (side.start > (1u << 20) && side.start * 2 > side.buffer.size()) {
     side.buffer.erase(0, side.start);
     side.start = 0;
+    side.ahead.clear();
   }
 }
 
@@ -236,6 +247,25 @@ bool TStreamDiff::collect(Side& side, std::vector<Span>& lines, bool before, boo
                           std::size_t most) {
   lines.clear();
   std::size_t at = side.start;
+  // The whole lines found before from here on are taken as they were found.
+  while (side.aheadFrom < side.ahead.size() && side.ahead[side.aheadFrom].offset < side.start)
+    ++side.aheadFrom;
+  if (side.aheadFrom < side.ahead.size() && side.ahead[side.aheadFrom].offset == side.start) {
+    for (std::size_t k = side.aheadFrom; k < side.ahead.size(); ++k) {
+      if (lines.size() >= most || at - side.start >= kWindowBytes)
+        return true;
+      lines.push_back(side.ahead[k]);
+      at = side.ahead[k].offset + side.ahead[k].size;
+    }
+  } else {
+    side.ahead.clear();
+    side.aheadFrom = 0;
+  }
+  if (side.aheadFrom > 4096) {
+    side.ahead.erase(side.ahead.begin(),
+                     side.ahead.begin() + static_cast<std::ptrdiff_t>(side.aheadFrom));
+    side.aheadFrom = 0;
+  }
   for (;;) {
     if (lines.size() >= most || at - side.start >= kWindowBytes)
       return true;
@@ -254,6 +284,8 @@ bool TStreamDiff::collect(Side& side, std::vector<Span>& lines, bool before, boo
       return true;
     }
     lines.push_back({at, end - at});
+    if (side.ahead.empty() || side.ahead.back().offset + side.ahead.back().size == at)
+      side.ahead.push_back({at, end - at});
     at = end;
   }
 }
@@ -271,25 +303,114 @@ bool TStreamDiff::findNearSync(std::size_t& i, std::size_t& j) const {
   return false;
 }
 
+namespace {
+
+// A quick hash of a line, eight bytes a step.
+std::uint64_t lineHash(const char* data, std::size_t size) {
+  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+  std::uint64_t hash = size * kMultiplier;
+  std::size_t at = 0;
+  for (; at + 8 <= size; at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, data + at, 8);
+    hash = (hash ^ word) * kMultiplier;
+    hash ^= hash >> 29;
+  }
+  std::uint64_t tail = 0;
+  std::memcpy(&tail, data + at, size - at);
+  hash = (hash ^ tail) * kMultiplier;
+  return hash ^ (hash >> 32);
+}
+
+} // namespace
+
 bool TStreamDiff::findSync(std::size_t& i, std::size_t& j) {
   const std::vector<Span>& b = windowBefore_;
   const std::vector<Span>& a = windowAfter_;
   if (findNearSync(i, j))
     return true;
-  firstAfter_.clear();
-  for (std::size_t n = 0; n < a.size(); ++n)
-    firstAfter_.emplace(std::string_view(after_.buffer.data() + a[n].offset, a[n].size), n);
+  std::size_t slots = 16;
+  while (slots < 2 * a.size())
+    slots *= 2;
+  const std::size_t mask = slots - 1;
+  firstAfter_.assign(slots, 0);
+  afterHashes_.resize(a.size());
+  const char* const after = after_.buffer.data();
+  const char* const before = before_.buffer.data();
+  for (std::size_t n = 0; n < a.size(); ++n) {
+    const std::uint64_t hash = lineHash(after + a[n].offset, a[n].size);
+    afterHashes_[n] = hash;
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+      const std::uint32_t held = firstAfter_[slot];
+      if (held == 0) {
+        firstAfter_[slot] = static_cast<std::uint32_t>(n + 1);
+        break;
+      }
+      // The first of equal lines is the one kept.
+      const Span& other = a[held - 1];
+      if (afterHashes_[held - 1] == hash && other.size == a[n].size &&
+          std::memcmp(after + other.offset, after + a[n].offset, other.size) == 0)
+        break;
+    }
+  }
   std::size_t best = std::string::npos;
   for (std::size_t n = 0; n < b.size() && (best == std::string::npos || n < best); ++n) {
-    const auto found =
-        firstAfter_.find(std::string_view(before_.buffer.data() + b[n].offset, b[n].size));
-    if (found != firstAfter_.end() && n + found->second < best && n + found->second > 0) {
-      best = n + found->second;
-      i = n;
-      j = found->second;
+    const std::uint64_t hash = lineHash(before + b[n].offset, b[n].size);
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+      const std::uint32_t held = firstAfter_[slot];
+      if (held == 0)
+        break;
+      const std::size_t found = held - 1;
+      const Span& line = a[found];
+      if (afterHashes_[found] != hash || line.size != b[n].size ||
+          std::memcmp(after + line.offset, before + b[n].offset, line.size) != 0)
+        continue;
+      if (n + found < best && n + found > 0) {
+        best = n + found;
+        i = n;
+        j = found;
+      }
+      break;
     }
   }
   return best != std::string::npos;
+}
+
+void TStreamDiff::skipCommonLines() {
+  if (inHunk_)
+    return;
+  // The lines both sides share from here, compared a block at a time rather than a line at a
+  // time; all but the last few (the context of a change that may follow) only move the count on.
+  const char* const after = after_.buffer.data() + after_.start;
+  const char* const before = before_.buffer.data() + before_.start;
+  const std::size_t most =
+      std::min(after_.buffer.size() - after_.start, before_.buffer.size() - before_.start);
+  constexpr std::size_t kBlock = 4096;
+  std::size_t same = 0;
+  while (same + kBlock <= most && std::memcmp(after + same, before + same, kBlock) == 0)
+    same += kBlock;
+  if (same < kBlock * 4)
+    return;
+  // Whole lines only, each ending in an LF on both sides.
+  const void* lastLF = memrchr(after, '\n', same);
+  if (!lastLF)
+    return;
+  const std::size_t whole = static_cast<std::size_t>(static_cast<const char*>(lastLF) - after) + 1;
+  const auto lines = static_cast<std::uint64_t>(std::count(after, after + whole, '\n'));
+  if (lines <= kContext)
+    return;
+  // The lines skipped would only have passed through the ring of context.
+  std::size_t skipped = whole;
+  for (std::size_t kept = 0; kept < kContext; ++kept)
+    skipped = static_cast<std::size_t>(static_cast<const char*>(memrchr(after, '\n', skipped - 1)) -
+                                       after) +
+              1;
+  after_.start += skipped;
+  before_.start += skipped;
+  after_.lineNumber += lines - kContext;
+  before_.lineNumber += lines - kContext;
+  ringStart_ = 0;
+  ringSize_ = 0;
 }
 
 void TStreamDiff::process(bool final) {
@@ -302,6 +423,7 @@ void TStreamDiff::process(bool final) {
   for (;;) {
     compact(after_);
     compact(before_);
+    skipCommonLines();
     std::size_t afterEnd = lineEnd(after_, after_.start);
     if (afterEnd == std::string::npos) {
       if (!after_.ended)

@@ -69,11 +69,19 @@ public:
   std::string timeAfter;
 
 private:
+  struct Span {
+    std::size_t offset;
+    std::size_t size;
+  };
   struct Side {
     std::string buffer;
     std::size_t start = 0; // first byte not yet consumed
     bool ended = false;
     std::uint64_t lineNumber = 0; // lines consumed
+    /// Whole lines found ahead by an earlier search, from `aheadFrom` on: searched once, not at
+    /// every change near them.
+    std::vector<Span> ahead;
+    std::size_t aheadFrom = 0;
   };
   /// How a side's bytes become the text compared: as they are, or decoded from a wide set.
   struct Reading {
@@ -83,16 +91,14 @@ private:
     std::unique_ptr<TFilter> decoder;
   };
   void addText(Reading& reading, Side& side, std::string_view bytes, bool final);
-  struct Span {
-    std::size_t offset;
-    std::size_t size;
-  };
   struct Held {
     std::string text;
     bool noNewline = false;
   };
 
   void process(bool final);
+  /// Moves past the lines both sides share from where they stand, but for the last few.
+  void skipCommonLines();
   bool decideMode(bool final);
   void processBinary();
   bool fillBefore(std::size_t bytes, bool final);
@@ -139,7 +145,10 @@ private:
   std::size_t ringStart_ = 0, ringSize_ = 0;
 
   std::vector<Span> windowBefore_, windowAfter_;
-  std::unordered_map<std::string_view, std::size_t> firstAfter_;
+  /// The first line of windowAfter_ of each text, by a hash of it: slot i holds a line's index + 1
+  /// (0: empty); open addressing, so filling it allocates nothing once it has grown.
+  std::vector<std::uint32_t> firstAfter_;
+  std::vector<std::uint64_t> afterHashes_;
 };
 
 } // namespace tessik

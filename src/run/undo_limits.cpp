@@ -1,6 +1,6 @@
 #include "run/undo_limits.h"
 
-#include "shell/registry.h"
+#include "model/registry.h"
 
 #include <algorithm>
 

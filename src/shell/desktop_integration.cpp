@@ -1,11 +1,11 @@
 #include "shell/desktop_integration.h"
 
+#include "model/registry.h"
 #include "platform/desktop_exec.h"
 #include "platform/file_system.h"
 #include "platform/key_file.h"
 #include "platform/path.h"
 #include "platform/small_files.h"
-#include "shell/registry.h"
 
 #include <QProcess>
 #include <QString>

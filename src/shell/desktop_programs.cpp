@@ -40,6 +40,13 @@ std::optional<TDesktopApplication> findTextEditor(const TXdgPlaces& places) {
   return std::nullopt;
 }
 
+std::optional<TDesktopApplication> findWordProcessor(const TXdgPlaces& places) {
+  const auto document = defaultApplicationFor(places, "application/vnd.oasis.opendocument.text");
+  if (document && !document->terminal)
+    return document;
+  return firstAlongPath({"lowriter", "abiword", "calligrawords", "libreoffice"});
+}
+
 std::optional<TDesktopApplication> findCharacterMap(const TXdgPlaces& places) {
   for (std::string_view id :
        {"org.gnome.Characters.desktop", "gucharmap.desktop", "org.gnome.Gucharmap.desktop",

@@ -16,6 +16,10 @@ namespace tessik {
 /// that needs a terminal when a terminal program is there. nullopt when there is none.
 std::optional<TDesktopApplication> findTextEditor(const TXdgPlaces& places);
 
+/// The desktop's word processor: the application for OpenDocument text when it runs in a window,
+/// else LibreOffice Writer, AbiWord or Calligra Words along PATH. nullopt when there is none.
+std::optional<TDesktopApplication> findWordProcessor(const TXdgPlaces& places);
+
 /// A character map program: GNOME Characters, gucharmap or KCharSelect, by desktop entry or along
 /// PATH. nullopt when none is installed.
 std::optional<TDesktopApplication> findCharacterMap(const TXdgPlaces& places);

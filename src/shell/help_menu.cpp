@@ -17,21 +17,28 @@ constexpr std::string_view kWebPrefix = "Opening web page ";
 constexpr std::string_view kMailPrefix = "Sending mail to ";
 constexpr std::string_view kProgramPrefix = "Starting application ";
 
-// The web and mail addresses are not settled yet: an empty target reports that it was not found.
+// The web and mail addresses are not settled yet: an empty target reports that it was not found,
+// and the items stay hidden. The manual, the change log and the licence are always offered: their
+// absence is a broken installation, which F1 names.
+constexpr auto kHidden = TWithoutTarget::hidden;
 constexpr std::array<THelpItem, 12> kItems{{
     {kHelpUserManual, "&User manual", kDocumentPrefix, "manual.html"},
     {kHelpWhatsNew, "&What's new", kDocumentPrefix, "changelog.txt"},
     {kHelpLicence, "&Licence agreement", kDocumentPrefix, "licence.txt"},
-    {kHelpOtherProducts, "&Other products", kDocumentPrefix, "products.txt"},
-    {kHelpCorporate, "&Corporate modifications", kDocumentPrefix, "corporate.txt"},
-    {kHelpHomePage, "&Tessik home page", kWebPrefix, ""},
-    {kHelpMakerPage, "&Fenwold on the Web", kWebPrefix, ""},
-    {kHelpSendMail, "&Send email to Tessik support", kMailPrefix, ""},
+    {kHelpOtherProducts, "&Other products", kDocumentPrefix, "products.txt", kHidden},
+    {kHelpCorporate, "&Corporate modifications", kDocumentPrefix, "corporate.txt", kHidden},
+    {kHelpHomePage, "&Tessik home page", kWebPrefix, "", kHidden},
+    {kHelpMakerPage, "&Fenwold on the Web", kWebPrefix, "", kHidden},
+    {kHelpSendMail, "&Send email to Tessik support", kMailPrefix, "", kHidden},
     {kHelpClipboardViewer, "&Clipboard viewer", kProgramPrefix, ""},
-    {kHelpNotePad, "&NotePad", kProgramPrefix, ""},
-    {kHelpWordPad, "&WordPad", kProgramPrefix, ""},
+    {kHelpNotePad, "&Text editor", kProgramPrefix, ""},
+    {kHelpWordPad, "&Word processor", kProgramPrefix, ""},
     {kHelpCharacterMap, "C&haracter map", kProgramPrefix, ""},
 }};
+
+bool isAddress(const THelpItem& item) {
+  return item.prefix == kWebPrefix || item.prefix == kMailPrefix;
+}
 
 std::string withoutAccelerator(std::string_view caption) {
   std::string out;
@@ -41,12 +48,20 @@ std::string withoutAccelerator(std::string_view caption) {
   return out;
 }
 
+// The status bar's error when what was started for `target` ended at once with a failure.
+TStartFailed reportEarlyEnd(std::string target, TShowStatus showStatus) {
+  return [target = std::move(target), showStatus = std::move(showStatus)](int status) {
+    showStatus("Error: " + target + " - " + earlyEndText(status));
+  };
+}
+
 // SpawnApp for a program of the desktop, which may be missing: then `missingName` is the target.
 bool spawnApplication(const std::optional<TDesktopApplication>& app, std::string_view missingName,
                       const TShowStatus& showStatus) {
   const std::string target = app ? app->name : std::string(missingName);
   showStatus(std::string(kProgramPrefix) + target);
-  const int code = app ? startApplication(*app, {}, {}) : kShellFileNotFound;
+  const int code =
+      app ? startApplication(*app, {}, {}, reportEarlyEnd(target, showStatus)) : kShellFileNotFound;
   if (code > 32)
     return true;
   showStatus("Error: " + target + " - " + shellErrorText(code));
@@ -88,10 +103,30 @@ std::string documentFolder(std::string_view programPath) {
   return isFolder(data + "doc") ? data + "doc/" : data;
 }
 
+bool helpItemAvailable(int tag, std::string_view programPath) {
+  const THelpItem* item = findHelpItem(tag);
+  if (item == nullptr)
+    return false;
+  if (item->withoutTarget == TWithoutTarget::shown)
+    return true;
+  if (item->target.empty())
+    return false;
+  TFileInfo info;
+  return isAddress(*item) ||
+         (fileInfo(documentFolder(programPath) + std::string(item->target), info) &&
+          !info.isFolder);
+}
+
+std::string earlyEndText(int status) {
+  if (status < 0)
+    return "The application stopped at once (killed by a signal).";
+  return "The application ended at once (exit status " + std::to_string(status) + ").";
+}
+
 bool spawnApp(std::string_view prefix, std::string_view target, const TShowStatus& showStatus) {
   showStatus(std::string(prefix) + std::string(target));
   int code = 0;
-  if (openDocument(target, code))
+  if (openDocument(target, code, reportEarlyEnd(std::string(target), showStatus)))
     return true;
   showStatus("Error: " + std::string(target) + " - " + shellErrorText(code));
   return false;
@@ -106,8 +141,10 @@ bool launchHelpItem(int tag, std::string_view programPath, const TXdgPlaces& pla
   case kHelpClipboardViewer:
     return false;
   case kHelpNotePad:
-  case kHelpWordPad:
     spawnApplication(findTextEditor(places), "text editor", showStatus);
+    return true;
+  case kHelpWordPad:
+    spawnApplication(findWordProcessor(places), "word processor", showStatus);
     return true;
   case kHelpCharacterMap:
     spawnApplication(findCharacterMap(places), "character map", showStatus);
@@ -129,11 +166,13 @@ bool launchHelpItem(int tag, std::string_view programPath, const TXdgPlaces& pla
   }
 }
 
-int showLogFile(std::string_view logPath, const TXdgPlaces& places) {
+int showLogFile(std::string_view logPath, const TXdgPlaces& places, const TShowStatus& showStatus) {
   const auto editor = findTextEditor(places);
   if (!editor)
     return kShellFileNotFound;
-  return startApplication(*editor, {absolutePath(logPath)}, {});
+  return startApplication(*editor, {absolutePath(logPath)}, {},
+                          showStatus ? reportEarlyEnd(std::string(logPath), showStatus)
+                                     : TStartFailed());
 }
 
 } // namespace tessik

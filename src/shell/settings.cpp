@@ -1,7 +1,8 @@
 #include "shell/settings.h"
 
-#include "shell/registry.h"
+#include "model/registry.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace tessik {
@@ -39,6 +40,7 @@ bool loadSettings(TWindowSettings& settings, std::string_view folder) {
   for (std::size_t n = 0; n < settings.fileHistory.size(); ++n) {
     settings.fileHistory[n] = readRegString(key, historyName(n), "");
   }
+  settings.entryListWidth = std::max(0, readRegInteger(key, "entryListWidth", 0));
   return true;
 }
 
@@ -54,6 +56,9 @@ void saveSettings(const TWindowSettings& settings) {
   writeRegString(key, "fileSpec", settings.fileSpec);
   for (std::size_t n = 0; n < settings.fileHistory.size(); ++n) {
     writeRegString(key, historyName(n), settings.fileHistory[n]);
+  }
+  if (settings.entryListWidth > 0) {
+    writeRegInteger(key, "entryListWidth", settings.entryListWidth);
   }
 }
 

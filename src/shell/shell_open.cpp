@@ -97,11 +97,11 @@ int missingPathCode(const std::string& path, int error) {
 }
 
 int openWithApplicationFor(const std::vector<std::string>& types, const std::string& target,
-                           std::string_view folder) {
+                           std::string_view folder, const TStartFailed& onFailure) {
   const TXdgPlaces places = TXdgPlaces::fromEnvironment();
   for (const std::string& type : types)
     if (const auto app = defaultApplicationFor(places, type))
-      return startApplication(*app, {target}, folder);
+      return startApplication(*app, {target}, folder, onFailure);
   return kShellNoAssociation;
 }
 
@@ -146,7 +146,7 @@ std::vector<std::string> mimeTypesOf(const std::string& path) {
 }
 
 int startApplication(const TDesktopApplication& app, const std::vector<std::string>& files,
-                     std::string_view folder) {
+                     std::string_view folder, const TStartFailed& onFailure) {
   TExecFields fields;
   fields.files = files;
   fields.icon = app.icon;
@@ -162,7 +162,7 @@ int startApplication(const TDesktopApplication& app, const std::vector<std::stri
     arguments->insert(arguments->begin(), {terminal, "-e"});
   }
   const std::string where = !app.workingFolder.empty() ? app.workingFolder : std::string(folder);
-  const int error = startDetached(*arguments, where);
+  const int error = startWatched(*arguments, where, onFailure);
   return error == 0 ? kShellStarted : shellCodeForError(error);
 }
 
@@ -171,7 +171,7 @@ namespace {
 enum class TStartPrograms { no, yes };
 
 int open(std::string_view file, const std::vector<std::string>& parameters, std::string_view folder,
-         TStartPrograms programs) {
+         TStartPrograms programs, const TStartFailed& onFailure = {}) {
   if (file.empty())
     return kShellFileNotFound;
   std::string target(file);
@@ -183,7 +183,7 @@ int open(std::string_view file, const std::vector<std::string>& parameters, std:
       return kShellFileNotFound;
   } else if (!scheme.empty() && ::stat(target.c_str(), &info) != 0) {
     // "notes:2024.txt" that is there is a file, not an address.
-    return openWithApplicationFor({"x-scheme-handler/" + scheme}, target, folder);
+    return openWithApplicationFor({"x-scheme-handler/" + scheme}, target, folder, onFailure);
   }
 
   // A bare name is a file in the folder given (or the current one) when there is one, else a
@@ -205,13 +205,13 @@ int open(std::string_view file, const std::vector<std::string>& parameters, std:
   if (S_ISDIR(info.st_mode)) {
     if (::access(target.c_str(), R_OK | X_OK) != 0)
       return kShellAccessDenied;
-    return openWithApplicationFor({"inode/directory"}, target, folder);
+    return openWithApplicationFor({"inode/directory"}, target, folder, onFailure);
   }
   if (programs == TStartPrograms::yes && S_ISREG(info.st_mode) && isProgramFile(target))
     return startProgram(target, parameters, folder);
   if (::access(target.c_str(), R_OK) != 0)
     return kShellAccessDenied;
-  return openWithApplicationFor(mimeTypesOf(target), target, folder);
+  return openWithApplicationFor(mimeTypesOf(target), target, folder, onFailure);
 }
 
 } // namespace
@@ -221,8 +221,8 @@ int runProgram(std::string_view file, const std::vector<std::string>& parameters
   return open(file, parameters, folder, TStartPrograms::yes);
 }
 
-bool openDocument(std::string_view file, int& code) {
-  code = open(file, {}, {}, TStartPrograms::no);
+bool openDocument(std::string_view file, int& code, const TStartFailed& onFailure) {
+  code = open(file, {}, {}, TStartPrograms::no, onFailure);
   return code > 32;
 }
 

@@ -4,6 +4,7 @@
 // texts users know from the shell's open service.
 
 #include "platform/mime_apps.h"
+#include "shell/watched_start.h"
 
 #include <string>
 #include <string_view>
@@ -38,8 +39,9 @@ int runProgram(std::string_view file, const std::vector<std::string>& parameters
 /// Opens `file` as runProgram does, but never as a program: a script or program file opens with
 /// the application for its type (an editor, or none: 31) and a bare name is only a file, so a
 /// document that the user merely views can never run. True when it gave a code above 32, which
-/// `code` holds.
-bool openDocument(std::string_view file, int& code);
+/// `code` holds. `onFailure` hears when the application started for it ends at once with a
+/// failure, having opened nothing.
+bool openDocument(std::string_view file, int& code, const TStartFailed& onFailure = {});
 bool openDocument(std::string_view file);
 
 /// The text for a failure code of runProgram; empty for a code without one.
@@ -49,9 +51,10 @@ std::string shellErrorText(int code);
 std::vector<std::string> mimeTypesOf(const std::string& path);
 
 /// Starts `app` on `files` in `folder` (the entry's own working folder first) and returns the
-/// result code. An application that needs a terminal gets one (x-terminal-emulator) or 31.
+/// result code. An application that needs a terminal gets one (x-terminal-emulator) or 31: it is
+/// never started without one. `onFailure` hears when it ends at once with a failure.
 int startApplication(const TDesktopApplication& app, const std::vector<std::string>& files,
-                     std::string_view folder);
+                     std::string_view folder, const TStartFailed& onFailure = {});
 
 /// The code for an errno value from starting a program.
 int shellCodeForError(int error);

@@ -3,6 +3,7 @@
 #include "platform/clipboard.h"
 #include "platform/desktop_clipboard.h"
 #include "ui/ansi_text.h"
+#include "ui/dialogs.h"
 #include "ui/qt_clipboard.h"
 
 #include <QClipboard>
@@ -33,6 +34,7 @@ TClipboardViewer::TClipboardViewer(QWidget* parent) : QDialog(parent) {
   setModal(false);
   text = new QPlainTextEdit(this);
   text->setObjectName(QStringLiteral("clipboardText"));
+  text->setAccessibleName(QStringLiteral("Clipboard contents"));
   text->setReadOnly(true);
   text->setLineWrapMode(QPlainTextEdit::NoWrap);
   text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -109,6 +111,11 @@ QString TClipboardViewer::shownText() const {
 
 QString TClipboardViewer::stateText() const {
   return state->text();
+}
+
+void TClipboardViewer::hideEvent(QHideEvent* event) {
+  QDialog::hideEvent(event);
+  giveKeyboardToOwner(*this);
 }
 
 } // namespace tessik

@@ -28,6 +28,9 @@ public:
   /// A read has been asked for and not yet shown.
   bool reading() const { return readsRunning > 0; }
 
+protected:
+  void hideEvent(QHideEvent* event) override;
+
 private:
   void showRead(const std::string& bytes, const QString& problem);
 

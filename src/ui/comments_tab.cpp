@@ -15,6 +15,7 @@ namespace tessik {
 TCommentsTab::TCommentsTab(TMainWindow& window) : TTabPart(window) {
   memo_ = new QPlainTextEdit(&window.tabs());
   memo_->setObjectName(QStringLiteral("comments"));
+  memo_->setAccessibleName(QStringLiteral("Comments"));
   window.tabs().addTab(memo_, QStringLiteral("&Comments"));
   connect(memo_, &QPlainTextEdit::textChanged, this, &TCommentsTab::commentsEdited);
 }

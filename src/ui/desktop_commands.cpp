@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QMenu>
+#include <QPointer>
 
 namespace tessik {
 
@@ -44,11 +45,14 @@ private:
 } // namespace
 
 TDesktopCommands::TDesktopCommands(TMainWindow& window) : TWindowPart(window) {
-  // The documents and programs: one handler, told apart by the tag.
-  auto tagged = [&](QMenu* menu, const char* name, const char* caption, const char* hint, int tag,
+  // The documents and programs: one handler, told apart by the tag; the captions are the items'.
+  auto tagged = [&](QMenu* menu, const char* name, const char* hint, int tag,
                     const QKeySequence& key = {}) {
-    QAction* item = actions_.add(QString::fromLatin1(name), QString::fromLatin1(caption),
-                                 QString::fromLatin1(hint), key);
+    const THelpItem* known = findHelpItem(tag);
+    QAction* item = actions_.add(
+        QString::fromLatin1(name),
+        QString::fromLatin1(known->caption.data(), static_cast<qsizetype>(known->caption.size())),
+        QString::fromLatin1(hint), key);
     item->setData(tag);
     connect(item, &QAction::triggered, this, [this, tag] { openHelpItem(tag); });
     menu->addAction(item);
@@ -63,43 +67,52 @@ TDesktopCommands::TDesktopCommands(TMainWindow& window) : TWindowPart(window) {
   };
 
   toolsMenu = new QMenu(QStringLiteral("&Tools"), &window);
-  QAction* viewer = tagged(toolsMenu, "clipboardViewer", "&Clipboard viewer", "Show the clipboard",
-                           kHelpClipboardViewer);
-  QAction* editor =
-      tagged(toolsMenu, "textEditor", "&NotePad", "Start the text editor", kHelpNotePad);
+  QAction* viewer =
+      tagged(toolsMenu, "clipboardViewer", "Show the clipboard", kHelpClipboardViewer);
+  QAction* editor = tagged(toolsMenu, "textEditor", "Start the text editor", kHelpNotePad);
   QAction* wordProcessor =
-      tagged(toolsMenu, "wordProcessor", "&WordPad", "Start the word processor", kHelpWordPad);
-  tagged(toolsMenu, "characterMap", "C&haracter map", "Start the character map", kHelpCharacterMap);
+      tagged(toolsMenu, "wordProcessor", "Start the word processor", kHelpWordPad);
+  tagged(toolsMenu, "characterMap", "Start the character map", kHelpCharacterMap);
   toolsMenu->addSeparator();
   plain(toolsMenu, "clearClipboard", "Clear cli&pboard", "Empty the clipboard",
         &TDesktopCommands::clearClipboard);
   plain(toolsMenu, "showLogFile", "&Show log file", "Open Tessik.log of the current folder",
         &TDesktopCommands::showLogFile);
-  plain(toolsMenu, "createDesktopShortcut", "Create desktop &shortcut",
-        "Put a Tessik launcher on the desktop", &TDesktopCommands::createDesktopShortcut);
+  plain(toolsMenu, "createDesktopShortcut", "&Add to applications menu / desktop",
+        "Put a Tessik launcher on the desktop and open filter list files with Tessik",
+        &TDesktopCommands::createDesktopShortcut);
 
   helpMenu = new QMenu(QStringLiteral("&Help"), &window);
-  tagged(helpMenu, "userManual", "&User manual", "Open the user manual", kHelpUserManual,
-         QKeySequence(Qt::Key_F1));
-  tagged(helpMenu, "whatsNew", "&What's new", "What is new in this version", kHelpWhatsNew);
-  tagged(helpMenu, "licence", "&Licence agreement", "The licence agreement", kHelpLicence);
-  tagged(helpMenu, "otherProducts", "&Other products", "Other products", kHelpOtherProducts);
-  tagged(helpMenu, "corporateModifications", "&Corporate modifications",
-         "Modifications for corporate use", kHelpCorporate);
+  tagged(helpMenu, "userManual", "Open the user manual", kHelpUserManual, QKeySequence(Qt::Key_F1));
+  tagged(helpMenu, "whatsNew", "What is new in this version", kHelpWhatsNew);
+  tagged(helpMenu, "licence", "The licence agreement", kHelpLicence);
+  tagged(helpMenu, "otherProducts", "Other products", kHelpOtherProducts);
+  tagged(helpMenu, "corporateModifications", "Modifications for corporate use", kHelpCorporate);
   helpMenu->addSeparator();
-  tagged(helpMenu, "homePage", "&Tessik home page", "Open the Tessik home page", kHelpHomePage);
-  tagged(helpMenu, "makerWebSite", "&Fenwold on the Web", "Open the Fenwold web site",
-         kHelpMakerPage);
-  tagged(helpMenu, "sendEmail", "&Send email to Tessik support", "Write to Tessik support",
-         kHelpSendMail);
+  tagged(helpMenu, "homePage", "Open the Tessik home page", kHelpHomePage);
+  tagged(helpMenu, "makerWebSite", "Open the Fenwold web site", kHelpMakerPage);
+  tagged(helpMenu, "sendEmail", "Write to Tessik support", kHelpSendMail);
   helpMenu->addSeparator();
   plain(helpMenu, "about", "&About Tessik...", "About Tessik", &TDesktopCommands::showAbout);
+  showAvailableHelpItems();
+  // Documents may come or go while the window is open.
+  connect(helpMenu, &QMenu::aboutToShow, this, &TDesktopCommands::showAvailableHelpItems);
 
   actions_.addToolButton(QStringLiteral("clipboardViewerTool"), QStringLiteral("Show clipboard"),
                          *viewer);
-  actions_.addToolButton(QStringLiteral("textEditorTool"), QStringLiteral("NotePad"), *editor);
-  actions_.addToolButton(QStringLiteral("wordProcessorTool"), QStringLiteral("WordPad"),
+  actions_.addToolButton(QStringLiteral("textEditorTool"), QStringLiteral("Text editor"), *editor);
+  actions_.addToolButton(QStringLiteral("wordProcessorTool"), QStringLiteral("Word processor"),
                          *wordProcessor);
+}
+
+void TDesktopCommands::showAvailableHelpItems() {
+  const std::string program =
+      desktop ? desktop->programPath : toFileName(QCoreApplication::applicationFilePath());
+  for (QAction* item : helpMenu->actions()) {
+    if (!item->isSeparator() && item->data().isValid()) {
+      item->setVisible(helpItemAvailable(item->data().toInt(), program));
+    }
+  }
 }
 
 const TDesktopPlaces& TDesktopCommands::places() {
@@ -115,8 +128,16 @@ void TDesktopCommands::openHelpItem(int tag) {
     return;
   }
   const TDesktopPlaces& where = places();
-  launchHelpItem(tag, where.programPath, where.xdg,
-                 [this](const std::string& text) { window.statusBarText(fromFileName(text)); });
+  launchHelpItem(tag, where.programPath, where.xdg, statusShower());
+}
+
+TShowStatus TDesktopCommands::statusShower() {
+  // A started program's early end is told later, when the window may be gone.
+  return [part = QPointer<TDesktopCommands>(this)](const std::string& text) {
+    if (part) {
+      part->window.statusBarText(fromFileName(text));
+    }
+  };
 }
 
 TClipboardViewer& TDesktopCommands::showClipboardViewer() {
@@ -141,7 +162,7 @@ void TDesktopCommands::clearClipboard() {
 
 void TDesktopCommands::showLogFile() {
   // The log of the current folder, as the runs of the command line write it.
-  const int code = tessik::showLogFile("Tessik.log", places().xdg);
+  const int code = tessik::showLogFile("Tessik.log", places().xdg, statusShower());
   if (code <= 32) {
     window.statusBarText(QStringLiteral("Error: Tessik.log - ") +
                          QString::fromStdString(shellErrorText(code)));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/desktop_integration.h"
+#include "shell/help_menu.h"
 #include "ui/window_part.h"
 
 #include <optional>
@@ -12,10 +13,11 @@ namespace tessik {
 
 class TClipboardViewer;
 
-/// The desktop's side of the window: the "&Tools" menu (the desktop's text editor and
-/// character map, Tessik's clipboard viewer, clearing the clipboard, the log file, the desktop
-/// shortcut) with their tool buttons, the "&Help" menu (the manual, change log and licence, the
-/// web pages, the about box), and "/UNINSTALL".
+/// The desktop's side of the window: the "&Tools" menu (the desktop's text editor, word
+/// processor and character map, Tessik's clipboard viewer, clearing the clipboard, the log file,
+/// the launcher on the desktop) with their tool buttons, the "&Help" menu (the manual, change log
+/// and licence, the about box, and those of the other documents and web pages that this system
+/// has), and "/UNINSTALL".
 class TDesktopCommands : public TWindowPart {
   Q_OBJECT
 
@@ -27,7 +29,10 @@ public:
 
   /// Where the desktop files are and which program they start; the environment's places for
   /// this program when none were set.
-  void setPlaces(TDesktopPlaces places) { desktop = std::move(places); }
+  void setPlaces(TDesktopPlaces places) {
+    desktop = std::move(places);
+    showAvailableHelpItems();
+  }
   const TDesktopPlaces& places();
 
   /// The items that open documents and programs, by their help tag.
@@ -45,6 +50,11 @@ public:
   bool settingsRemoved() const { return settingsRemoved_; }
 
 private:
+  /// Shows a text on the window's status bar, also when called after the window has gone.
+  TShowStatus statusShower();
+  /// Hides the Help items that would open nothing here.
+  void showAvailableHelpItems();
+
   QMenu* toolsMenu = nullptr;
   QMenu* helpMenu = nullptr;
   TClipboardViewer* clipboardViewer = nullptr;

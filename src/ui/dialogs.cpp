@@ -1,16 +1,61 @@
 #include "ui/dialogs.h"
 
+#include "arguments/program_version.h"
 #include "engine/progress_sink.h"
-#include "shell/program_version.h"
+#include "ui/page_setup_dialog.h"
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFrame>
 #include <QMessageBox>
 #include <QPageSetupDialog>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QSplitter>
 
 namespace tessik {
+
+namespace {
+
+/// Gives the keyboard back to the window and the control that had it before a dialog, once the
+/// dialog has closed, also on a desktop whose window manager does not.
+class TFocusReturn {
+public:
+  explicit TFocusReturn(QWidget* parent)
+      : window(parent ? parent->window() : nullptr), control(QApplication::focusWidget()) {}
+  ~TFocusReturn() {
+    if (window && window->isVisible()) {
+      window->activateWindow();
+      if (control && control->window() == window) {
+        control->setFocus(Qt::OtherFocusReason);
+      }
+    }
+  }
+  TFocusReturn(const TFocusReturn&) = delete;
+  TFocusReturn& operator=(const TFocusReturn&) = delete;
+
+private:
+  QPointer<QWidget> window;
+  QPointer<QWidget> control;
+};
+
+} // namespace
+
+void giveKeyboardToOwner(QWidget& closing) {
+  if (QWidget* owner = closing.parentWidget(); owner && owner->window()->isVisible()) {
+    owner->window()->activateWindow();
+  }
+}
+
+void nameFileDialogParts(QWidget& fileDialog) {
+  for (QSplitter* splitter : fileDialog.findChildren<QSplitter*>()) {
+    splitter->setAccessibleName(QStringLiteral("Places and files"));
+  }
+  for (QFrame* frame : fileDialog.findChildren<QFrame*>(QStringLiteral("frame"))) {
+    frame->setAccessibleName(QStringLiteral("Files"));
+  }
+}
 
 std::int16_t answerCode(TAnswer answer) {
   switch (answer) {
@@ -24,6 +69,7 @@ std::int16_t answerCode(TAnswer answer) {
 }
 
 TAnswer TQtDialogs::ask(const QString& text, TQuestionIcon icon) {
+  const TFocusReturn focusBack(parent);
   QMessageBox box(icon == TQuestionIcon::Warning ? QMessageBox::Warning : QMessageBox::Question,
                   QStringLiteral("Tessik"), text,
                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
@@ -39,35 +85,46 @@ TAnswer TQtDialogs::ask(const QString& text, TQuestionIcon icon) {
 }
 
 void TQtDialogs::showError(const QString& text) {
+  const TFocusReturn focusBack(parent);
   QMessageBox::critical(parent, QStringLiteral("Tessik"), text);
 }
 
 void TQtDialogs::showMessage(const QString& text) {
+  const TFocusReturn focusBack(parent);
   QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Tessik"), text, QMessageBox::Ok, parent);
   box.exec();
 }
 
 std::optional<QString> TQtDialogs::chooseFolder(const QString& caption, const QString& start) {
-  QString folder = QFileDialog::getExistingDirectory(parent, caption, start);
-  if (folder.isEmpty()) {
+  const TFocusReturn focusBack(parent);
+  QFileDialog dialog(parent, caption, start);
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  nameFileDialogParts(dialog);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
     return std::nullopt;
   }
-  return folder;
+  return dialog.selectedFiles().front();
 }
 
 std::optional<QString> TQtDialogs::chooseFile(const QString& title, const QString& filter) {
-  QString file = QFileDialog::getOpenFileName(parent, title, QString(), filter);
-  if (file.isEmpty()) {
+  const TFocusReturn focusBack(parent);
+  QFileDialog dialog(parent, title, QString(), filter);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  nameFileDialogParts(dialog);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
     return std::nullopt;
   }
-  return file;
+  return dialog.selectedFiles().front();
 }
 
 std::optional<QString> TQtDialogs::chooseSaveFile(const QString& title, const QString& filter,
                                                   const QString& start, const QString& suffix) {
+  const TFocusReturn focusBack(parent);
   QFileDialog dialog(parent, title, start, filter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(suffix);
+  nameFileDialogParts(dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
     return std::nullopt;
   }
@@ -75,6 +132,7 @@ std::optional<QString> TQtDialogs::chooseSaveFile(const QString& title, const QS
 }
 
 void TQtDialogs::showAbout() {
+  const TFocusReturn focusBack(parent);
   QMessageBox box(parent);
   box.setWindowTitle(QStringLiteral("About Tessik"));
   box.setIconPixmap(QApplication::windowIcon().pixmap(48, 48));
@@ -84,14 +142,20 @@ void TQtDialogs::showAbout() {
 }
 
 QStringList TQtDialogs::chooseFiles(const QString& title, const QString& filter) {
-  return QFileDialog::getOpenFileNames(parent, title, QString(), filter);
+  const TFocusReturn focusBack(parent);
+  QFileDialog dialog(parent, title, QString(), filter);
+  dialog.setFileMode(QFileDialog::ExistingFiles);
+  nameFileDialogParts(dialog);
+  return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
 }
 
 std::optional<QString> TQtDialogs::chooseSaveFile(const QString& title, const QString& filter,
                                                   const QString& start) {
+  const TFocusReturn focusBack(parent);
   QFileDialog dialog(parent, title, start, filter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
+  nameFileDialogParts(dialog);
   // The extension of the chosen filter is added to a name typed without one; the filter of the
   // name the dialog starts with is chosen first.
   const auto suffixOf = [](const QString& nameFilter) {
@@ -117,6 +181,7 @@ std::optional<QString> TQtDialogs::chooseSaveFile(const QString& title, const QS
 }
 
 bool TQtDialogs::choosePrinter(QPrinter& printer) {
+  const TFocusReturn focusBack(parent);
   QPrintDialog dialog(&printer, parent);
   // Copies and page ranges are not used.
   dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
@@ -124,6 +189,13 @@ bool TQtDialogs::choosePrinter(QPrinter& printer) {
 }
 
 void TQtDialogs::pageSetup(QPrinter& printer) {
+  const TFocusReturn focusBack(parent);
+  // The desktop's dialog knows only the print service's printers: printing to a file gets ours.
+  if (printer.outputFormat() != QPrinter::NativeFormat) {
+    TPageSetupDialog dialog(printer, parent);
+    dialog.exec();
+    return;
+  }
   QPageSetupDialog dialog(&printer, parent);
   dialog.exec();
 }

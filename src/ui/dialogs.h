@@ -15,6 +15,13 @@ enum class TAnswer { Yes, No, Cancel };
 /// The icon a question shows.
 enum class TQuestionIcon { Confirmation, Warning };
 
+/// A window of the program's own that closes gives the keyboard back to the window it belongs
+/// to, also on a desktop whose window manager does not.
+void giveKeyboardToOwner(QWidget& closing);
+
+/// Names for a screen reader the parts of Qt's file dialog that have no caption.
+void nameFileDialogParts(QWidget& fileDialog);
+
 /// The answer as the runs and the list commands take it: kAnswerYes, kAnswerNo or kAnswerCancel.
 std::int16_t answerCode(TAnswer answer);
 

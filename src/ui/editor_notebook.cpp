@@ -74,6 +74,15 @@ QString TQtEditorPage::widgetText(const Control& c) const {
   }
 }
 
+void TQtEditorPage::showLabelText(QLabel& label, const QString& text) {
+  label.setText(text);
+  // A message (a warning, a problem) is there only while it says something; a caption that
+  // names a field keeps its place.
+  if (label.buddy() == nullptr) {
+    label.setVisible(!text.isEmpty());
+  }
+}
+
 void TQtEditorPage::putWidgetText(Control& c, const QString& text) {
   QSignalBlocker block(c.widget);
   switch (c.kind) {
@@ -84,7 +93,7 @@ void TQtEditorPage::putWidgetText(Control& c, const QString& text) {
     static_cast<QPlainTextEdit*>(c.widget)->setPlainText(text);
     break;
   case ControlKind::Label:
-    static_cast<QLabel*>(c.widget)->setText(text);
+    showLabelText(*static_cast<QLabel*>(c.widget), text);
     break;
   case ControlKind::CheckBox:
   case ControlKind::RadioButton:

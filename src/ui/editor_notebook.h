@@ -47,6 +47,8 @@ public:
   QWidget* control(std::string_view name) const;
   /// A caption label the page adds for a control ("searchLength", "param1Label"...).
   QLabel* captionLabel(std::string_view name) const;
+  /// Shows `text` in `label`; a label that names no field is hidden while it is empty.
+  static void showLabelText(QLabel& label, const QString& text);
 
   /// Replaces the clipboard's text by its escaped form, as Ctrl+V in an escaped field does
   /// before the paste.
@@ -64,6 +66,10 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+  /// Names what no caption names for a screen reader: message labels are shown only while they
+  /// say something, a choice list takes its box's caption, description memos and picture buttons
+  /// their purpose.
+  void nameUnlabelledControls(QWidget& page);
   struct Control {
     ControlKind kind = ControlKind::Edit;
     QWidget* widget = nullptr;

@@ -144,8 +144,8 @@ void TQtEditorPage::showSearchLengths() {
   std::string replace = text("replaceString");
   captionLabel("searchLength")->setText(QString::number(decodedLength(search)));
   captionLabel("replaceLength")->setText(QString::number(decodedLength(replace)));
-  static_cast<QLabel*>(control("mismatchWarning"))
-      ->setText(fromAnsi(searchMismatchText(search, replace)));
+  showLabelText(*static_cast<QLabel*>(control("mismatchWarning")),
+                fromAnsi(searchMismatchText(search, replace)));
 }
 
 void TQtEditorPage::showColumnCaptions() {
@@ -173,8 +173,8 @@ void TQtEditorPage::limitMathsOperand() {
 }
 
 void TQtEditorPage::showOperandBases() {
-  static_cast<QLabel*>(control("operandBases"))
-      ->setText(fromAnsi(operandBasesText(value("mathsOperand"))));
+  showLabelText(*static_cast<QLabel*>(control("operandBases")),
+                fromAnsi(operandBasesText(value("mathsOperand"))));
 }
 
 void TQtEditorPage::chooseCommonSplitSize(int item) {

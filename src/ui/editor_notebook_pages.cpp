@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -93,6 +94,50 @@ public:
 private:
   QObject* filter;
 };
+
+/// A cell of a grid, named for a screen reader by its column's heading and its row's first cell,
+/// with what it holds ("Replacement Text of 65: B"), so that an empty cell has a name too.
+class TNamedCell : public QTableWidgetItem {
+public:
+  QVariant data(int role) const override {
+    if (role != Qt::AccessibleTextRole) {
+      return QTableWidgetItem::data(role);
+    }
+    const QTableWidget* table = tableWidget();
+    if (table == nullptr) {
+      return {};
+    }
+    const QTableWidgetItem* heading = table->horizontalHeaderItem(column());
+    const QString columnName =
+        heading ? heading->text() : QStringLiteral("Column %1").arg(column() + 1);
+    const QString shown = readable(text());
+    if (column() == 0) {
+      return columnName + QLatin1Char(' ') + shown;
+    }
+    const QTableWidgetItem* key = table->item(row(), 0);
+    return columnName + QStringLiteral(" of ") + (key ? key->text() : QString::number(row())) +
+           QStringLiteral(": ") + (shown.isEmpty() ? QStringLiteral("empty") : shown);
+  }
+
+private:
+  // Control characters and a lone blank, which a reader would not say, by their names.
+  static QString readable(const QString& text) {
+    if (text == QLatin1String(" ")) {
+      return QStringLiteral("blank");
+    }
+    QString out;
+    for (QChar c : text) {
+      out += c.unicode() < 0x20    ? QStringLiteral("control %1").arg(c.unicode())
+             : c.unicode() == 0x7F ? QStringLiteral("delete")
+                                   : QString(c);
+    }
+    return out;
+  }
+};
+
+QString withoutAccelerator(QString caption) {
+  return caption.remove(QLatin1Char('&')).trimmed();
+}
 
 bool isEscapedField(std::string_view name) {
   for (std::string_view f : kEscapedFields) {
@@ -190,7 +235,10 @@ QWidget* TQtEditorPage::buildPage(const PageLayout& page) {
       if (next && next->kind == ControlKind::Edit && next->caption.empty() &&
           decorationOf(next->name).empty()) {
         grid->addWidget(w, row, 0);
-        grid->addWidget(makeControl(*next, widget), row, 1);
+        // The edit is named by the check box that switches it.
+        makeControl(*next, widget)
+            ->setAccessibleName(withoutAccelerator(static_cast<QCheckBox*>(w)->text()));
+        grid->addWidget(controls[next->name].widget, row, 1);
         ++i;
         next = i + 1 < list.size() ? &list[i + 1] : nullptr;
         takeBrowse(2);
@@ -218,7 +266,34 @@ QWidget* TQtEditorPage::buildPage(const PageLayout& page) {
   if (!stretches) {
     grid->setRowStretch(row, 1);
   }
+  nameUnlabelledControls(*widget);
   return widget;
+}
+
+void TQtEditorPage::nameUnlabelledControls(QWidget& page) {
+  for (QLabel* label : page.findChildren<QLabel*>()) {
+    // A message label (a warning, a problem) is there only while it says something.
+    if (label->buddy() == nullptr && label->text().isEmpty()) {
+      label->hide();
+    }
+    if (label->buddy() != nullptr && !label->text().isEmpty()) {
+      if (auto* combo = qobject_cast<QComboBox*>(label->buddy())) {
+        combo->view()->setAccessibleName(withoutAccelerator(label->text()));
+      }
+    }
+  }
+  // The read-only memos explain the entry.
+  for (QPlainTextEdit* memo : page.findChildren<QPlainTextEdit*>()) {
+    if (memo->isReadOnly() && memo->accessibleName().isEmpty()) {
+      memo->setAccessibleName(QStringLiteral("Description"));
+    }
+  }
+  // Buttons that show only a picture are named by their tip.
+  for (QPushButton* button : page.findChildren<QPushButton*>()) {
+    if (button->text().isEmpty() && !button->toolTip().isEmpty()) {
+      button->setAccessibleName(button->toolTip());
+    }
+  }
 }
 
 QWidget* TQtEditorPage::makeControl(const ControlLayout& c, QWidget* parent) {
@@ -289,9 +364,10 @@ QWidget* TQtEditorPage::makeControl(const ControlLayout& c, QWidget* parent) {
     table->horizontalHeader()->setStretchLastSection(true);
     table->setRowHidden(0, true);
     table->setItemDelegate(new TEscapedPasteDelegate(this, table));
+    table->setAccessibleName(caption.isEmpty() ? QStringLiteral("Character map") : caption);
     for (int row = 0; row < c.rows; ++row) {
       for (int column = 0; column < c.columns; ++column) {
-        auto* item = new QTableWidgetItem;
+        auto* item = new TNamedCell;
         if (column < c.columns - 1) {
           // Only the last column is the user's.
           item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);

@@ -14,7 +14,9 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QSignalBlocker>
+#include <QSplitter>
 #include <QTabWidget>
+#include <algorithm>
 #include <span>
 
 namespace tessik {
@@ -43,11 +45,23 @@ TEntryEditing::TEntryEditing(TMainWindow& window) : TTabPart(window) {
   QTabWidget& tabs = window.tabs();
   auto* page = new QWidget(&tabs);
   auto* layout = new QHBoxLayout(page);
-  entryList_ = new TEntryList(page);
-  entryList_->setFixedWidth(200);
-  notebook_ = new TQtEditorPage(window.dialogs(), page);
-  layout->addWidget(entryList_);
-  layout->addWidget(notebook_, 1);
+  // The user may widen the list for long titles; the page takes what the window gains.
+  splitter = new QSplitter(Qt::Horizontal, page);
+  splitter->setObjectName(QStringLiteral("entrySplitter"));
+  splitter->setAccessibleName(QStringLiteral("Filter list and entry page"));
+  splitter->setChildrenCollapsible(false);
+  entryList_ = new TEntryList(splitter);
+  entryList_->setMinimumWidth(kMinimumListWidth);
+  notebook_ = new TQtEditorPage(window.dialogs(), splitter);
+  splitter->addWidget(entryList_);
+  splitter->addWidget(notebook_);
+  splitter->setStretchFactor(0, 0);
+  splitter->setStretchFactor(1, 1);
+  // Wide enough for the usual titles, so a new user sees them whole.
+  const int usualTitle = entryList_->fontMetrics().horizontalAdvance(
+      QStringLiteral("<file output:test mode,retain date>"));
+  setEntryListWidth(std::max(kDefaultListWidth, usualTitle + 2 * entryList_->frameWidth() + 12));
+  layout->addWidget(splitter);
   tabs.addTab(page, QStringLiteral("&Filter list"));
 
   connect(entryList_, &QListWidget::currentRowChanged, this, &TEntryEditing::selectEntry);
@@ -75,6 +89,15 @@ TEntryEditing::TEntryEditing(TMainWindow& window) : TTabPart(window) {
 TEntryEditing::~TEntryEditing() {
   window.document().setEditorPage(nullptr);
   window.document().onEntryProblem = nullptr;
+}
+
+int TEntryEditing::entryListWidth() const {
+  return splitter->sizes().value(0);
+}
+
+void TEntryEditing::setEntryListWidth(int width) {
+  const int total = std::max(splitter->width(), width + kMinimumListWidth);
+  splitter->setSizes({width, std::max(kMinimumListWidth, total - width)});
 }
 
 void TEntryEditing::buildAddMenus() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 class QMenu;
+class QSplitter;
 
 namespace tessik {
 
@@ -28,6 +29,9 @@ public:
 
   TEntryList& entryList() { return *entryList_; }
   TQtEditorPage& notebook() { return *notebook_; }
+  /// The width of the list of entries beside the page, as the user set it with the divider.
+  int entryListWidth() const;
+  void setEntryListWidth(int width);
   /// The menus that add entries, in the catalogue's order ("&Convert" to "&Special").
   const std::vector<QMenu*>& addMenus() const { return addMenus_; }
 
@@ -58,6 +62,10 @@ private:
   void buildAddMenus();
   void buildToolButtons();
 
+  static constexpr int kDefaultListWidth = 200;
+  static constexpr int kMinimumListWidth = 80;
+
+  QSplitter* splitter = nullptr;
   TEntryList* entryList_ = nullptr;
   TQtEditorPage* notebook_ = nullptr;
   std::vector<QMenu*> addMenus_;

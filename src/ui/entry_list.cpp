@@ -8,6 +8,7 @@ namespace tessik {
 
 TEntryList::TEntryList(QWidget* parent) : QListWidget(parent) {
   setObjectName(QStringLiteral("entryList"));
+  setAccessibleName(QStringLiteral("Filter list"));
   setSelectionMode(QAbstractItemView::SingleSelection);
   setDragEnabled(true);
   setAcceptDrops(true);

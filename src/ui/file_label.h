@@ -1,6 +1,6 @@
 #pragma once
 
-#include "run/file_label_layout.h"
+#include "ui/file_label_layout.h"
 
 #include <QLabel>
 

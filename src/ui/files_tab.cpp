@@ -3,6 +3,8 @@
 #include "model/file_list.h"
 #include "model/list_object.h"
 #include "run/run_controller.h"
+#include "shell/help_menu.h"
+#include "shell/shell_open.h"
 #include "ui/dialogs.h"
 #include "ui/entry_editing.h"
 #include "ui/file_name_text.h"
@@ -10,13 +12,13 @@
 #include "ui/preview_pane.h"
 #include "ui/tool_icons.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSplitter>
@@ -60,6 +62,7 @@ TFilesTab::TFilesTab(TMainWindow& window) : TTabPart(window) {
   auto* specRow = new QHBoxLayout;
   fileSpecEdit = new QLineEdit(page);
   fileSpecEdit->setObjectName(QStringLiteral("fileSpec"));
+  fileSpecEdit->setAccessibleName(QStringLiteral("File, folder or wildcard to add"));
   specRow->addWidget(fileSpecEdit, 1);
   auto specButton = [&](const char* name, const char* caption, void (TFilesTab::*handler)()) {
     auto* b = new QPushButton(QString::fromLatin1(caption), page);
@@ -76,6 +79,7 @@ TFilesTab::TFilesTab(TMainWindow& window) : TTabPart(window) {
 
   fileList_ = new QListWidget(page);
   fileList_->setObjectName(QStringLiteral("fileList"));
+  fileList_->setAccessibleName(QStringLiteral("Files to process"));
   fileList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   fileList_->installEventFilter(new TDeleteKeyFilter(this, [&window] { window.removeSelected(); }));
   layout->addWidget(buildListAndPreview(*page), 1);
@@ -89,6 +93,7 @@ TFilesTab::TFilesTab(TMainWindow& window) : TTabPart(window) {
     auto* b = new QPushButton(toolIcon(QString::fromLatin1(icon)), QString(), page);
     b->setObjectName(QString::fromLatin1(name));
     b->setToolTip(QString::fromLatin1(hint));
+    b->setAccessibleName(QString::fromLatin1(hint));
     b->setStatusTip(QString::fromLatin1(hint));
     listFileRow->addWidget(b);
     connect(b, &QPushButton::clicked, this, handler);
@@ -119,8 +124,16 @@ TFilesTab::TFilesTab(TMainWindow& window) : TTabPart(window) {
     }
   });
   window.setAcceptDrops(true);
-  openDocument = [](const QString& path) {
-    return QFileInfo::exists(path) && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+  // The desktop's application for the file's type, never a program it holds, never a terminal
+  // program without a terminal; one that ends at once with a failure is told.
+  openDocument = [part = QPointer<TFilesTab>(this)](const QString& path) {
+    int code = 0;
+    return tessik::openDocument(toFileName(path), code, [part, path](int status) {
+      if (part) {
+        part->window.statusBarText(QStringLiteral("Error: ") + path + QStringLiteral(" - ") +
+                                   QString::fromStdString(earlyEndText(status)));
+      }
+    });
   };
 }
 
@@ -129,6 +142,7 @@ TFilesTab::~TFilesTab() = default;
 QWidget* TFilesTab::buildListAndPreview(QWidget& page) {
   auto* split = new QSplitter(Qt::Vertical, &page);
   split->setObjectName(QStringLiteral("filesSplitter"));
+  split->setAccessibleName(QStringLiteral("Files and preview"));
   split->addWidget(fileList_);
   TFilterListDocument& doc = window.document();
   preview_ = new TPreviewPane(doc, split);

@@ -1,10 +1,11 @@
+#include "arguments/program_version.h"
 #include "arguments/window_arguments.h"
+#include "platform/address_space.h"
 #include "platform/clipboard.h"
 #include "platform/descriptor_limit.h"
 #include "run/exit_status.h"
 #include "run/run_controller.h"
 #include "shell/desktop_integration.h"
-#include "shell/program_version.h"
 #include "ui/desktop_commands.h"
 #include "ui/dialogs.h"
 #include "ui/main_window.h"
@@ -33,6 +34,7 @@ int main(int argc, char* argv[]) {
     return 0;
   }
 
+  tessik::setMemoryPolicy();
   tessik::raiseDescriptorLimit();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tessik"));

@@ -10,6 +10,7 @@
 #include "ui/list_file_commands.h"
 #include "ui/map_commands.h"
 #include "ui/print_commands.h"
+#include "ui/qt_display_thread.h"
 #include "ui/run_commands.h"
 #include "ui/task_menu.h"
 #include "ui/window_command_line.h"
@@ -55,6 +56,8 @@ constexpr std::string_view kToolBar[] = {
 
 TMainWindow::TMainWindow(TRunController& controller, TDialogs& dialogs, QWidget* parent)
     : QMainWindow(parent), controller_(controller), dialogs_(dialogs) {
+  // The runs show themselves between the window's own events.
+  controller_.useDisplayThread(std::make_unique<TQtDisplayThread>());
   setObjectName(QStringLiteral("mainWindow"));
   auto* central = new QWidget(this);
   auto* outer = new QVBoxLayout(central);
@@ -90,6 +93,7 @@ TMainWindow::TMainWindow(TRunController& controller, TDialogs& dialogs, QWidget*
   parts = {editing_.get(),  files_.get(),   comments_.get(), runs_.get(), listFiles_.get(),
            printing_.get(), desktop_.get(), maps_.get(),     tasks_.get()};
   placeMenusAndToolBar();
+  nameForReaders();
 
   doc.onTitleChanged = [this](const std::string& title) {
     // The title holds a file name.
@@ -173,6 +177,20 @@ void TMainWindow::placeMenusAndToolBar() {
     } else if (QAction* tool = action(QString::fromLatin1(name.data(), name.size()))) {
       toolBar->addAction(tool);
     }
+  }
+}
+
+void TMainWindow::nameForReaders() {
+  menuBar()->setAccessibleName(QStringLiteral("Menus"));
+  statusBar()->setAccessibleName(QStringLiteral("Status bar"));
+  // A menu is called by its title, as the menu bar shows it.
+  for (QMenu* menu : findChildren<QMenu*>()) {
+    if (menu->accessibleName().isEmpty()) {
+      menu->setAccessibleName(menu->title().remove(QLatin1Char('&')));
+    }
+  }
+  if (auto* more = toolBar->findChild<QWidget*>(QStringLiteral("qt_toolbar_ext_button"))) {
+    more->setAccessibleName(QStringLiteral("More tools"));
   }
 }
 
@@ -260,6 +278,9 @@ void TMainWindow::loadWindowSettings() {
   if (loadSettings(remembered)) {
     files_->setFileSpec(remembered.fileSpec);
     listFiles_->setHistory(remembered.fileHistory);
+    if (remembered.entryListWidth > 0) {
+      editing_->setEntryListWidth(remembered.entryListWidth);
+    }
   }
 }
 
@@ -267,6 +288,7 @@ void TMainWindow::saveWindowSettings() const {
   TWindowSettings remembered;
   remembered.fileSpec = files_->fileSpec();
   remembered.fileHistory = listFiles_->history();
+  remembered.entryListWidth = editing_->entryListWidth();
   saveSettings(remembered);
 }
 
@@ -320,6 +342,11 @@ bool TMainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TMainWindow::closeEvent(QCloseEvent* event) {
+  // Runs first: nothing is stopped or saved before both questions are answered.
+  if (!runs_->mayStopRunsToClose()) {
+    event->ignore();
+    return;
+  }
   if (!listFiles_->mayClose(controller_.quitWhenDone)) {
     editing_->showRows();
     event->ignore();

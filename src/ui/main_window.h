@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/filter_list_document.h"
-#include "shell/registry_store.h"
+#include "model/registry_store.h"
 #include "ui/action_collection.h"
 #include "ui/button_rules.h"
 
@@ -102,6 +102,9 @@ protected:
 private:
   void buildPanel(QBoxLayout& panel);
   void placeMenusAndToolBar();
+  /// Names for a screen reader what has no caption of its own: the menus by their titles, the
+  /// menu bar, the status bar and the tool bar's overflow button.
+  void nameForReaders();
   void tabChanged(int index);
   void showPreviousTab();
   void showNextTab();

@@ -92,9 +92,11 @@ void TMapCommands::buildPageButtons() {
   auto* files = new QHBoxLayout;
   addButton("openMapButton", "", QStringLiteral("Open a map"), &TMapCommands::openMapFile);
   buttons.back()->setIcon(toolIcon(QStringLiteral("Open")));
+  buttons.back()->setAccessibleName(QStringLiteral("Open a map"));
   files->addWidget(buttons.back());
   addButton("saveMapButton", "", QStringLiteral("Save a map"), &TMapCommands::saveMapFile);
   buttons.back()->setIcon(toolIcon(QStringLiteral("Save")));
+  buttons.back()->setAccessibleName(QStringLiteral("Save a map"));
   files->addWidget(buttons.back());
   files->addStretch(1);
   column->addLayout(files);

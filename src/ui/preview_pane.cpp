@@ -61,7 +61,8 @@ TPreviewPane::TPreviewPane(TFilterListDocument& list, QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   auto* top = new QHBoxLayout;
-  status_ = new QLabel(this);
+  // Until the first preview is made.
+  status_ = new QLabel(QStringLiteral("Preview"), this);
   status_->setObjectName(QStringLiteral("previewStatus"));
   status_->setTextFormat(Qt::PlainText);
   top->addWidget(status_, 1);
@@ -72,6 +73,7 @@ TPreviewPane::TPreviewPane(TFilterListDocument& list, QWidget* parent)
   layout->addLayout(top);
   table_ = new QTableWidget(0, 2, this);
   table_->setObjectName(QStringLiteral("previewRows"));
+  table_->setAccessibleName(QStringLiteral("Preview"));
   table_->setHorizontalHeaderLabels({QStringLiteral("Before"), QStringLiteral("After")});
   table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 4);

@@ -5,6 +5,7 @@
 #include "run/run_controller.h"
 #include "run/run_plan.h"
 #include "run/undo_command.h"
+#include "run/undo_journal.h"
 #include "run/undo_limits.h"
 #include "ui/ansi_text.h"
 #include "ui/dialogs.h"
@@ -12,10 +13,13 @@
 #include "ui/file_name_text.h"
 #include "ui/files_tab.h"
 #include "ui/main_window.h"
+#include "ui/undo_question.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
+#include <QDate>
+#include <QDir>
 #include <QPushButton>
 
 namespace tessik {
@@ -47,7 +51,7 @@ TRunCommands::TRunCommands(TMainWindow& window, QBoxLayout& panel) : TWindowPart
     clipboardButton->setEnabled(!clipboardButton->isEnabled());
   };
   controller.newRunDisplay = [this] {
-    return statusWindows_.newRunDisplay(this->window.dialogs());
+    return statusWindows_.newRunDisplay(this->window.dialogs(), &this->window);
   };
 }
 
@@ -136,6 +140,24 @@ void TRunCommands::undoLastRun() {
     window.statusBarText(text);
     return;
   }
+  // Nothing is restored before the user knows which files, where, and of which run.
+  const std::vector<TRecordedRun> runs = recordedRuns();
+  if (!runs.empty()) {
+    const QString home = QDir::homePath();
+    const std::string question = undoQuestion(
+        runs.front(), toFileName(home), QDate::currentDate().toString(Qt::ISODate).toStdString());
+    if (dialogs.ask(fromFileName(question), TQuestionIcon::Confirmation) != TAnswer::Yes) {
+      return;
+    }
+    // Another program may have recorded a run while the question was open.
+    const std::vector<TRecordedRun> now = recordedRuns();
+    if (now.empty() || now.front().folder != runs.front().folder) {
+      const QString text = QStringLiteral("The last run is another one now: nothing was restored");
+      dialogs.showError(text);
+      window.statusBarText(text);
+      return;
+    }
+  }
   const TUndoReport report = undoRecordedRun(1);
   QString text;
   for (const std::string& problem : report.problems)
@@ -151,6 +173,15 @@ void TRunCommands::undoLastRun() {
           ? fromFileName(report.problems.empty() ? std::string() : report.problems.front())
           : summary);
   window.files().schedulePreview();
+}
+
+bool TRunCommands::mayStopRunsToClose() {
+  const int running = window.controller().runCount;
+  if (running <= 0) {
+    return true;
+  }
+  return window.dialogs().ask(QString::fromStdString(stopRunsQuestion(running)),
+                              TQuestionIcon::Warning) == TAnswer::Yes;
 }
 
 void TRunCommands::endRunsForClosing() {

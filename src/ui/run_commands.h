@@ -29,7 +29,8 @@ public:
   void go();
   /// "&Clipboard": the list's conversions over the clipboard, in place.
   void convertClipboard();
-  /// "&Undo last run": restores the files of the last recorded run, as `tessik --undo` does.
+  /// "&Undo last run": says which files of which run it would restore and, on Yes, restores
+  /// them, as `tessik --undo` does.
   void undoLastRun();
 
   void setGoEnabled(bool enabled);
@@ -46,6 +47,9 @@ public:
   bool reportRefusedRun(const TRunPlan& plan);
 
   TStatusWindows& statusWindows() { return statusWindows_; }
+  /// Asks whether the runs in progress may be stopped for the window to close; true when none is
+  /// in progress or the answer is Yes.
+  bool mayStopRunsToClose();
   /// The window closes: the runs still going are cancelled (each leaves its current file as it
   /// was) and waited for, and every status window closes with it.
   void endRunsForClosing();

@@ -89,7 +89,7 @@ private:
 
 } // namespace
 
-TStatusWindow::TStatusWindow(QWidget* parent) : QWidget(parent, Qt::Dialog) {
+TStatusWindow::TStatusWindow(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("statusWindow"));
   setWindowTitle(QStringLiteral("Tessik: Processing files..."));
   // The system menu (close) only: no minimise or maximise.
@@ -105,6 +105,7 @@ TStatusWindow::TStatusWindow(QWidget* parent) : QWidget(parent, Qt::Dialog) {
   label(QStringLiteral("Processing file:"), {13, 8, 71, 13}, Qt::AlignRight);
   currentFile = new TFileLabel(this);
   currentFile->setObjectName(QStringLiteral("currentFile"));
+  currentFile->setAccessibleName(QStringLiteral("Processing file"));
   currentFile->setGeometry(scaled({88, 8, 289, 13}));
   label(QStringLiteral("Files processed:"), {8, 26, 76, 13}, Qt::AlignRight);
   processedCount = label(QStringLiteral("0"), {88, 26, 89, 13});
@@ -120,6 +121,8 @@ TStatusWindow::TStatusWindow(QWidget* parent) : QWidget(parent, Qt::Dialog) {
   taskProgress = new QProgressBar(this);
   taskProgress->setObjectName(QStringLiteral("taskProgress"));
   taskProgress->setGeometry(scaled({40, 88, 241, 12}));
+  fileProgress->setAccessibleName(QStringLiteral("File"));
+  taskProgress->setAccessibleName(QStringLiteral("Task"));
   for (QProgressBar* bar : {fileProgress, taskProgress}) {
     bar->setRange(0, 100);
     bar->setValue(0);
@@ -145,10 +148,15 @@ TStatusWindow::TStatusWindow(QWidget* parent) : QWidget(parent, Qt::Dialog) {
 
   statusBar = new QStatusBar(this);
   statusBar->setObjectName(QStringLiteral("statusBar"));
+  statusBar->setAccessibleName(QStringLiteral("Status"));
   statusBar->setSizeGripEnabled(false);
 
-  // Without errors the window is the layout's less its error area.
-  setFixedSize(scaled({0, 0, kWidth, kHeight - kErrorAreaHeight}).size());
+  // Without errors the window is the layout's inside less its error area, the status line at
+  // the font's own height.
+  const QSize inside = scaled({0, 0, kWidth - kFrameWidth,
+                               kHeight - kFrameHeight - kErrorAreaHeight - kStatusBarHeight})
+                           .size();
+  setFixedSize(inside.width(), inside.height() + statusBarHeight());
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     move(screen->availableGeometry().center() - rect().center());
   }
@@ -170,9 +178,13 @@ int TStatusWindow::errorAreaHeight() const {
   return scaled({0, 0, 0, kErrorAreaHeight}).height();
 }
 
+int TStatusWindow::statusBarHeight() const {
+  return std::max(scaled({0, 0, 0, kStatusBarHeight}).height(), statusBar->sizeHint().height());
+}
+
 void TStatusWindow::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  const int barHeight = scaled({0, 0, 0, kStatusBarHeight}).height();
+  QDialog::resizeEvent(event);
+  const int barHeight = statusBarHeight();
   statusBar->setGeometry(0, height() - barHeight, width(), barHeight);
 }
 
@@ -231,6 +243,11 @@ void TStatusWindow::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
+void TStatusWindow::hideEvent(QHideEvent* event) {
+  QDialog::hideEvent(event);
+  giveKeyboardToOwner(*this);
+}
+
 QString TStatusWindow::statusText() const {
   return statusBar->currentMessage();
 }
@@ -253,9 +270,9 @@ TStatusWindows::~TStatusWindows() {
   }
 }
 
-std::unique_ptr<TRunDisplay> TStatusWindows::newRunDisplay(TDialogs& dialogs) {
+std::unique_ptr<TRunDisplay> TStatusWindows::newRunDisplay(TDialogs& dialogs, QWidget* owner) {
   closeFinished();
-  auto* statusWindow = new TStatusWindow;
+  auto* statusWindow = new TStatusWindow(owner);
   windows_.emplace_back(statusWindow);
   statusWindow->show();
   return std::make_unique<TStatusWindowDisplay>(statusWindow, dialogs);

@@ -3,8 +3,8 @@
 #include "run/run_display.h"
 #include "run/status_error_list.h"
 
+#include <QDialog>
 #include <QPointer>
-#include <QWidget>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -22,15 +22,20 @@ class TFileLabel;
 
 /// A run's progress window: the file being processed, the file and task bars, the counts, a
 /// status line, Cancel (OK once the run has ended) and the error list, shown from the first
-/// error on. Closing it only hides it; it outlives its run.
-class TStatusWindow : public QWidget {
+/// error on. Closing it only hides it; it outlives its run. It is a dialog of the window that
+/// started the run, which has the keyboard again once it closes.
+class TStatusWindow : public QDialog {
   Q_OBJECT
 
 public:
-  /// The window's size at a 13-pixel font, and the part of its height the error area takes.
+  /// The window's outer size at a 13-pixel font, and the part of its height the error area
+  /// takes. The frame those include (a 4-pixel border round it and a 19-pixel caption) is the
+  /// desktop's own here, so the window's inside is that much smaller.
   static constexpr int kWidth = 392;
   static constexpr int kHeight = 271;
   static constexpr int kErrorAreaHeight = 114;
+  static constexpr int kFrameWidth = 8;
+  static constexpr int kFrameHeight = 27;
 
   explicit TStatusWindow(QWidget* parent = nullptr);
 
@@ -54,6 +59,8 @@ public:
   TFileLabel& fileLabel() const { return *currentFile; }
   QPlainTextEdit& errorBox() const { return *errors; }
   QPushButton& button() const { return *cancelButton; }
+  QStatusBar& statusLine() const { return *statusBar; }
+  QProgressBar& taskBar() const { return *taskProgress; }
   QString statusText() const;
   int processed() const;
   int skipped() const;
@@ -64,12 +71,15 @@ public slots:
 
 protected:
   void closeEvent(QCloseEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
 private:
   QLabel* label(const QString& text, QRect bounds, Qt::Alignment alignment = Qt::AlignLeft);
   /// A rectangle of the 13-pixel layout at the window's scale.
   QRect scaled(QRect bounds) const;
+  /// The status line's height: the layout's at the window's scale, or the font's when taller.
+  int statusBarHeight() const;
 
   TFileLabel* currentFile = nullptr;
   QLabel* processedCount = nullptr;
@@ -94,8 +104,9 @@ public:
   TStatusWindows(const TStatusWindows&) = delete;
   TStatusWindows& operator=(const TStatusWindows&) = delete;
 
-  /// The display of a new run, in a new window shown at once; questions go to `dialogs`.
-  std::unique_ptr<TRunDisplay> newRunDisplay(TDialogs& dialogs);
+  /// The display of a new run, in a new window over `owner` shown at once; questions go to
+  /// `dialogs`.
+  std::unique_ptr<TRunDisplay> newRunDisplay(TDialogs& dialogs, QWidget* owner = nullptr);
   /// The windows still open (shown or hidden), oldest first.
   std::vector<TStatusWindow*> windows() const;
   void closeFinished();

@@ -1,90 +1,148 @@
 #include "ui/tool_icons.h"
 
 #include <QApplication>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
 #include <QStyle>
+#include <functional>
+#include <initializer_list>
 
 namespace tessik {
 
 namespace {
 
-QIcon themed(const char* name, QStyle::StandardPixmap fallback) {
-  return QIcon::fromTheme(QLatin1String(name), QApplication::style()->standardIcon(fallback));
+/// Draws a picture on a 24 by 24 grid, scaled to whatever size and pixel ratio is asked for, so
+/// the bundled pictures stay sharp on a screen of any scale.
+using TDrawing = std::function<void(QPainter&)>;
+
+class TDrawnIconEngine : public QIconEngine {
+public:
+  explicit TDrawnIconEngine(TDrawing drawing) : drawing(std::move(drawing)) {}
+
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setRenderHint(QPainter::TextAntialiasing);
+    const qreal side = qMin(rect.width(), rect.height());
+    painter->translate(rect.x() + (rect.width() - side) / 2, rect.y() + (rect.height() - side) / 2);
+    painter->scale(side / 24.0, side / 24.0);
+    if (mode == QIcon::Disabled) {
+      painter->setOpacity(0.4);
+    }
+    drawing(*painter);
+    painter->restore();
+  }
+
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return scaledPixmap(size, mode, state, 1.0);
+  }
+
+  QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
+                       qreal scale) override {
+    QPixmap picture(size * scale);
+    picture.setDevicePixelRatio(scale);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    paint(&painter, QRect(QPoint(0, 0), size), mode, state);
+    return picture;
+  }
+
+  QIconEngine* clone() const override { return new TDrawnIconEngine(drawing); }
+
+  // Any size can be drawn; these are offered to those that pick one (the window manager's icon).
+  QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+    return {{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}};
+  }
+
+private:
+  TDrawing drawing;
+};
+
+QIcon drawn(TDrawing drawing) {
+  return QIcon(new TDrawnIconEngine(std::move(drawing)));
+}
+
+/// The first of `names` the desktop's icon theme has, else `fallback`.
+QIcon themed(std::initializer_list<const char*> names, const QIcon& fallback) {
+  for (const char* name : names) {
+    if (QIcon::hasThemeIcon(QLatin1String(name))) {
+      return QIcon::fromTheme(QLatin1String(name));
+    }
+  }
+  return fallback;
+}
+
+QIcon standard(QStyle::StandardPixmap pixmap) {
+  return QApplication::style()->standardIcon(pixmap);
 }
 
 /// Lines of text as the justification buttons show them.
 QIcon lines(Qt::Alignment alignment) {
-  QPixmap pixmap(24, 24);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
-  p.setPen(QPen(QColor(40, 40, 40), 2));
-  const int widths[] = {18, 12, 16, 8};
-  for (int i = 0; i < 4; ++i) {
-    int w = widths[i];
-    int x = alignment == Qt::AlignRight ? 21 - w : 12 - w / 2;
-    p.drawLine(x, 5 + i * 5, x + w, 5 + i * 5);
-  }
-  return QIcon(pixmap);
+  return drawn([alignment](QPainter& p) {
+    p.setPen(QPen(QColor(40, 40, 40), 2, Qt::SolidLine, Qt::FlatCap));
+    const int widths[] = {18, 12, 16, 8};
+    for (int i = 0; i < 4; ++i) {
+      const qreal w = widths[i];
+      const qreal x = alignment == Qt::AlignRight ? 21 - w : 12 - w / 2;
+      p.drawLine(QPointF(x, 5 + i * 5), QPointF(x + w, 5 + i * 5));
+    }
+  });
 }
 
-/// A short word drawn as the button's picture.
+/// A short word on a coloured tile.
 QIcon word(const QString& text, const QColor& colour) {
-  QPixmap pixmap(24, 24);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(Qt::NoPen);
-  p.setBrush(colour);
-  p.drawRoundedRect(QRectF(1, 3, 22, 18), 4, 4);
-  QFont font = p.font();
-  font.setPixelSize(text.size() > 2 ? 9 : 11);
-  font.setBold(true);
-  p.setFont(font);
-  p.setPen(Qt::white);
-  p.drawText(QRect(0, 3, 24, 18), Qt::AlignCenter, text);
-  return QIcon(pixmap);
+  return drawn([text, colour](QPainter& p) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawRoundedRect(QRectF(1, 3, 22, 18), 4, 4);
+    QFont font = p.font();
+    font.setPixelSize(text.size() > 2 ? 9 : 11);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(0, 3, 24, 18), Qt::AlignCenter, text);
+  });
 }
 
 } // namespace
 
 QIcon toolIcon(const QString& hint) {
+  // The freedesktop.org names first, so the buttons look like the rest of the desktop.
   if (hint == QLatin1String("New")) {
-    return themed("document-new", QStyle::SP_FileIcon);
+    return themed({"document-new"}, standard(QStyle::SP_FileIcon));
   }
   if (hint == QLatin1String("Open")) {
-    return themed("document-open", QStyle::SP_DialogOpenButton);
+    return themed({"document-open"}, standard(QStyle::SP_DialogOpenButton));
   }
   if (hint == QLatin1String("Save")) {
-    return themed("document-save", QStyle::SP_DialogSaveButton);
+    return themed({"document-save"}, standard(QStyle::SP_DialogSaveButton));
   }
   if (hint == QLatin1String("Insert")) {
-    return themed("insert-text", QStyle::SP_FileDialogNewFolder);
+    return themed({"document-import", "insert-object"}, standard(QStyle::SP_FileDialogNewFolder));
   }
   if (hint == QLatin1String("Print")) {
-    return QIcon::fromTheme(QStringLiteral("document-print"),
-                            word(QStringLiteral("P"), QColor(90, 90, 90)));
+    return themed({"document-print"}, word(QStringLiteral("P"), QColor(90, 90, 90)));
   }
   if (hint == QLatin1String("Show clipboard")) {
-    return QIcon::fromTheme(QStringLiteral("edit-paste"),
-                            word(QStringLiteral("C"), QColor(120, 80, 30)));
+    return themed({"edit-paste"}, word(QStringLiteral("C"), QColor(120, 80, 30)));
   }
-  if (hint == QLatin1String("NotePad")) {
-    return QIcon::fromTheme(QStringLiteral("accessories-text-editor"),
-                            word(QStringLiteral("N"), QColor(30, 100, 160)));
+  if (hint == QLatin1String("Text editor")) {
+    return themed({"accessories-text-editor", "text-editor"},
+                  word(QStringLiteral("T"), QColor(30, 100, 160)));
   }
-  if (hint == QLatin1String("WordPad")) {
-    return QIcon::fromTheme(QStringLiteral("x-office-document"),
-                            word(QStringLiteral("W"), QColor(30, 60, 140)));
+  if (hint == QLatin1String("Word processor")) {
+    return themed({"x-office-document", "libreoffice-writer"},
+                  word(QStringLiteral("W"), QColor(30, 60, 140)));
   }
   if (hint == QLatin1String("Search and replace")) {
-    return word(QStringLiteral("S/R"), QColor(180, 90, 20));
+    return themed({"edit-find-replace"}, word(QStringLiteral("S/R"), QColor(180, 90, 20)));
   }
   if (hint == QLatin1String("Convert end of line characters")) {
     return word(QStringLiteral("EOL"), QColor(30, 130, 70));
   }
   if (hint == QLatin1String("Sort")) {
-    return word(QStringLiteral("A-Z"), QColor(120, 50, 150));
+    return themed({"view-sort-ascending"}, word(QStringLiteral("A-Z"), QColor(120, 50, 150)));
   }
   if (hint == QLatin1String("Add line numbers")) {
     return word(QStringLiteral("10"), QColor(40, 110, 130));
@@ -93,33 +151,26 @@ QIcon toolIcon(const QString& hint) {
     return word(QStringLiteral("@"), QColor(160, 40, 60));
   }
   if (hint == QLatin1String("Centre")) {
-    return lines(Qt::AlignHCenter);
+    return themed({"format-justify-center"}, lines(Qt::AlignHCenter));
   }
   if (hint == QLatin1String("Right justify")) {
-    return lines(Qt::AlignRight);
+    return themed({"format-justify-right"}, lines(Qt::AlignRight));
   }
   return {};
 }
 
 QIcon applicationIcon() {
-  QIcon icon;
-  for (int size : {16, 32, 48, 64}) {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
+  return drawn([](QPainter& p) {
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(30, 100, 160));
-    p.drawRoundedRect(QRectF(0, 0, size, size), size / 6.0, size / 6.0);
+    p.drawRoundedRect(QRectF(0, 0, 24, 24), 4, 4);
     QFont font = p.font();
-    font.setPixelSize(size * 3 / 4);
+    font.setPixelSize(18);
     font.setBold(true);
     p.setFont(font);
     p.setPen(Qt::white);
-    p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QStringLiteral("T"));
-    icon.addPixmap(pixmap);
-  }
-  return icon;
+    p.drawText(QRectF(0, 0, 24, 24), Qt::AlignCenter, QStringLiteral("T"));
+  });
 }
 
 } // namespace tessik

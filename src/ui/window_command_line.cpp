@@ -8,6 +8,7 @@
 #include "run/run_controller.h"
 #include "ui/dialogs.h"
 #include "ui/file_name_text.h"
+#include "ui/list_arguments.h"
 #include "ui/list_file_commands.h"
 #include "ui/main_window.h"
 #include "ui/run_commands.h"
@@ -39,7 +40,7 @@ void TWindowCommandLine::process(const std::vector<std::string>& arguments) {
     }
     return listOptions.take(option);
   };
-  commandLine.processCommandLine(arguments);
+  commandLine.processCommandLine(withFilterListsOpened(arguments));
   doc.setEditorPage(page);
   showSelectedEntry(doc);
   window.showDocument();

@@ -237,12 +237,19 @@ TEST_F(ParallelRuns, AKillAtAnyMomentLeavesEveryOriginalUntouchedOrFullyConverte
 
   std::mt19937 random(5);
   int partial = 0;
-  // A loaded machine can make the measured run unlike the later ones: go on over the run again
-  // until a kill has landed midway.
-  for (int round = 0; round < 12 || (partial == 0 && round < 48); ++round) {
+  // Kills spread over the run first; then, since a loaded machine makes runs unlike the one
+  // measured, kills between the latest that found nothing done and the earliest that found all
+  // done, until some have landed midway.
+  const auto wholeMicroseconds = std::chrono::duration_cast<std::chrono::microseconds>(whole);
+  std::chrono::microseconds nothingDone{0}, allDone = wholeMicroseconds * 2;
+  for (int round = 0; round < 12 || (partial < 2 && round < 60); ++round) {
     writeFiles();
-    const auto delay = std::chrono::duration_cast<std::chrono::microseconds>(whole) *
-                       (round % 12 + (random() % 100) / 100.0) / 12;
+    const double share = (random() % 100) / 100.0;
+    const auto delay = round < 12
+                           ? std::chrono::duration_cast<std::chrono::microseconds>(
+                                 wholeMicroseconds * (round + share) / 12)
+                           : nothingDone + std::chrono::duration_cast<std::chrono::microseconds>(
+                                               (allDone - nothingDone) * share);
     const pid_t pid = startRun();
     std::this_thread::sleep_for(delay);
     ::kill(pid, SIGKILL);
@@ -256,6 +263,12 @@ TEST_F(ParallelRuns, AKillAtAnyMomentLeavesEveryOriginalUntouchedOrFullyConverte
     }
     if (done > 0 && done < static_cast<int>(files.size()))
       ++partial;
+    else if (done == 0)
+      nothingDone = std::max(nothingDone, delay);
+    else
+      allDone = std::min(allDone, delay);
+    if (allDone <= nothingDone)
+      allDone = nothingDone + wholeMicroseconds / 12;
   }
   // At least one kill landed in the middle of the run.
   EXPECT_GT(partial, 0);
@@ -278,6 +291,65 @@ TEST(ParallelRunsOption, JobsTakesANumberFromOneUp) {
   }
   EXPECT_EQ(folder.run({"--jobs=3", "/T", "a.txt", "/EDU", "/G"}).status, 0);
   EXPECT_EQ(folder.read("a.txt.tSk"), "a\n");
+}
+
+} // namespace
+} // namespace tessik
+
+namespace tessik {
+namespace {
+
+TEST_F(ParallelRuns, ALargeFileInPiecesOnAllCoresIsByteForByteOneChainsResult) {
+  // 12 MB of every kind of line end, UTF-8 and Windows bytes, a long line near each edge.
+  std::string big;
+  for (int i = 0; big.size() < (std::size_t{12} << 20); ++i) {
+    big += "line " + std::to_string(i) + " caf\xC3\xA9 \xE9t\xE9\t  ";
+    big += i % 5000 == 4999 ? std::string(70000, 'x') : std::string();
+    big += i % 4 == 0 ? "\r\n" : i % 4 == 1 ? "\n" : i % 4 == 2 ? "\r" : "  \r\n";
+  }
+  for (const std::vector<std::string>& list :
+       {std::vector<std::string>{"/DE", "/EDU"}, std::vector<std::string>{"--text=unix", "/CU"},
+        std::vector<std::string>{"--drop-lines=7$", "/TS4"}}) {
+    SCOPED_TRACE(list.front());
+    many.write("big.txt", big);
+    // A dry run lists the same changes with any number of jobs.
+    std::vector<std::string> dry{"--dry-run", "big.txt"};
+    dry.insert(dry.end(), list.begin(), list.end());
+    dry.push_back("/G");
+    std::vector<std::string> dryOne = dry;
+    dryOne.insert(dryOne.begin(), "--jobs=1");
+    dry.insert(dry.begin(), "--jobs=8");
+    const ProgramResult listed = many.run(dry);
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_NE(listed.out.find("big.txt: "), std::string::npos) << listed.out;
+    EXPECT_EQ(listed.out, many.run(dryOne).out);
+    std::vector<std::string> one{"--jobs=1", "/T", "big.txt"};
+    one.insert(one.end(), list.begin(), list.end());
+    one.push_back("/G");
+    ASSERT_EQ(many.run(one).status, 0);
+    const std::string expected = many.read("big.txt.tSk");
+    std::vector<std::string> all{"--jobs=8", "big.txt"};
+    all.insert(all.end(), list.begin(), list.end());
+    all.push_back("/G");
+    const ProgramResult result = many.run(all);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(many.read("big.txt") == expected);
+    EXPECT_EQ(many.run({"--undo"}).status, 0);
+    EXPECT_TRUE(many.read("big.txt") == big);
+  }
+}
+
+TEST_F(ParallelRuns, PrintSaysWhetherAListSplitsAtLineEnds) {
+  EXPECT_NE(
+      many.run({"/CU", "/EDU", "--print"}).out.find("Splits large files at line ends: TRUE\n"),
+      std::string::npos);
+  // Numbers, reversed lines and sentences go across lines; a conversion after one that takes
+  // line ends away would see other lines.
+  for (const char* across : {"/AL1,1", "--add=34", "/CS", "/DE"})
+    EXPECT_NE(
+        many.run({"/EDU", across, "--print"}).out.find("Splits large files at line ends: FALSE\n"),
+        std::string::npos)
+        << across;
 }
 
 } // namespace

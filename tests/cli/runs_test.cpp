@@ -202,3 +202,39 @@ TEST_F(Runs, CtrlCInterruptsTheRunAndGivesStatusOne) {
 
 } // namespace
 } // namespace tessik
+
+namespace tessik {
+namespace {
+
+TEST_F(Runs, ReverseLineOrderReadsAFileFromItsEnd) {
+  std::string text = "\xEF\xBB\xBF";
+  std::string expected;
+  for (int i = 0; i < 30000; ++i) {
+    const std::string line = "line " + std::to_string(i) +
+                             (i % 3 == 0   ? "\r\n"
+                              : i % 3 == 1 ? "\n"
+                                           : "\r");
+    text += line;
+    expected.insert(0, line);
+  }
+  text += "last without an end";
+  // The byte order mark stays first; the last line takes the line end of the one before.
+  expected.insert(0, "\xEF\xBB\xBF"
+                     "last without an end\r");
+  folder.write("a.txt", text);
+  folder.write("b.txt", text);
+  // Standard input redirected from a file, a file named, test mode, and undo after it.
+  const ProgramResult redirected = folder.run({"--stdio", "--add=34", "/G"}, text);
+  ASSERT_EQ(redirected.status, 0) << redirected.err;
+  EXPECT_TRUE(redirected.out == expected);
+  const ProgramResult named = folder.run({"a.txt", "--add=34", "/G"});
+  EXPECT_EQ(named.status, 0) << named.err;
+  EXPECT_TRUE(folder.read("a.txt") == expected);
+  EXPECT_EQ(folder.run({"/T", "b.txt", "--add=34", "/G"}).status, 0);
+  EXPECT_TRUE(folder.read("b.txt.tSk") == expected);
+  EXPECT_EQ(folder.run({"--undo"}).status, 0);
+  EXPECT_TRUE(folder.read("a.txt") == text);
+}
+
+} // namespace
+} // namespace tessik

@@ -336,22 +336,46 @@ TEST_F(Safety, TheFileSizeLimitGivesAWriteErrorAndTheRunGoesOn) {
 }
 
 TEST_F(Safety, AFileThatNeedsMoreMemoryThanThereIsIsReportedAndTheRunGoesOn) {
-  // Reversing the lines holds the whole file: 120 MB are far above the limit, which the program
+  // Shuffling the lines holds the whole file: 120 MB are far above the limit, which the program
   // itself stays well below.
   std::string big;
   for (std::int64_t i = 0; i < 1200000; ++i)
     big += std::to_string(i * 7919 % 300000) + std::string(94, 'y') + "\n";
   folder.write("big.txt", big);
   folder.write("small.txt", "b\na\n");
-  Started run(folder, {"big.txt", "small.txt", "--add=34", "/G"}, "run",
+  Started run(folder, {"big.txt", "small.txt", "--add=39", "/G"}, "run",
               {{RLIMIT_AS, rlim_t{150} << 20}});
   EXPECT_EQ(run.wait(), 1) << run.err();
   EXPECT_NE(run.err().find("big.txt: not enough memory"), std::string::npos) << run.err();
-  EXPECT_NE(run.err().find("1 processed, 0 skipped\nFinished with 1 error\n"), std::string::npos)
+  // The shuffle may leave the two lines of small.txt as they were.
+  EXPECT_TRUE(
+      testing::contains(run.err(), "1 processed, 0 skipped\nFinished with 1 error\n") ||
+      testing::contains(run.err(), "0 changed, 1 unchanged, 0 skipped\nFinished with 1 error\n"))
       << run.err();
   EXPECT_TRUE(folder.read("big.txt") == big);
-  EXPECT_EQ(folder.read("small.txt"), "a\nb\n");
+  const std::string small = folder.read("small.txt");
+  EXPECT_TRUE(small == "a\nb\n" || small == "b\na\n") << small;
   EXPECT_TRUE(noTemporaryFilesIn(folder.path()));
+
+  // Reversing the same file holds little of it: read from its end, or, behind another
+  // conversion, through a temporary file beyond what it may hold.
+  std::string reversed;
+  for (std::size_t end = big.size(); end > 0;) {
+    const std::size_t start = big.rfind('\n', end - 2) + 1;
+    reversed += big.substr(start, end - start);
+    end = start;
+  }
+  for (const std::vector<std::string>& list :
+       {std::vector<std::string>{"--add=34"}, std::vector<std::string>{"/DE", "--add=34"}}) {
+    folder.write("big.txt", big);
+    std::vector<std::string> arguments{"big.txt"};
+    arguments.insert(arguments.end(), list.begin(), list.end());
+    arguments.push_back("/G");
+    Started reverse(folder, arguments, "reverse", {{RLIMIT_AS, rlim_t{150} << 20}});
+    EXPECT_EQ(reverse.wait(), 0) << reverse.err();
+    EXPECT_TRUE(folder.read("big.txt") == reversed);
+    EXPECT_TRUE(noTemporaryFilesIn(folder.path()));
+  }
 }
 
 TEST_F(Safety, ASortLargerThanTheMemoryItMayUseGoesThroughTemporaryFiles) {

@@ -1,6 +1,6 @@
+#include "arguments/program_version.h"
 #include "arguments/window_arguments.h"
 #include "program_runner.h"
-#include "shell/program_version.h"
 
 #include <gtest/gtest.h>
 

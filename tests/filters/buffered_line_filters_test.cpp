@@ -1,7 +1,10 @@
+#include "engine/positional_input.h"
+#include "engine/progress_sink.h"
 #include "filters/buffered_line_filters.h"
 #include "platform/random.h"
 #include "support/chain_harness.h"
 #include "support/temp_folder.h"
+#include "support/text_input.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -272,6 +275,72 @@ TEST(ReverseLines, Table) {
     };
     EXPECT_EQ(runEverySplit(build, row.input).text(), row.expected);
   }
+}
+
+// The reversal's three ways: the lines held in memory, most of them moved to a temporary file
+// (a budget of a few bytes), and the input read from its end when it is offered whole.
+using testing::TTextInput;
+
+std::string reversedWhole(std::string_view input) {
+  testing::ChainOutput result;
+  TReverseLines reverse(std::make_unique<testing::TRecordingOutput>(result));
+  reverse.beginRun();
+  reverse.setInputName("/data/input.txt");
+  reverse.beginFile();
+  reverse.openOutput("/data/input.txt");
+  const TTextInput whole{std::string(input)};
+  EXPECT_TRUE(reverse.takeWholeInput(whole));
+  EXPECT_TRUE(reverse.endOfFile(false));
+  return result.text();
+}
+
+TEST(ReverseLines, FromTheEndAndThroughATemporaryFileAsInMemory) {
+  const testing::TempFolder folder;
+  const std::string rows[] = {
+      "1\r\n2\r\n3\r\n",
+      "only",
+      "a\nb",
+      "a\rb\r",
+      "a\r\nb\nc\r",
+      "\n\nx\n",
+      "a\0\nb\0\n"s,
+      "",
+      "many\nshort\nlines\nand\na\nlast\none\nwithout\nan\nend",
+  };
+  for (const std::string& row : rows) {
+    SCOPED_TRACE(::testing::PrintToString(row));
+    const ChainBuilder inMemory = [](std::unique_ptr<TFilter> tail) {
+      return std::make_unique<TReverseLines>(std::move(tail));
+    };
+    const std::string expected = testing::runWhole(inMemory, row).text();
+    EXPECT_EQ(reversedWhole(row), expected);
+    const ChainBuilder spilling = [&folder](std::unique_ptr<TFilter> tail) {
+      return std::make_unique<TReverseLines>(std::move(tail), TSortSpace{4, folder.path()});
+    };
+    EXPECT_EQ(runEverySplit(spilling, row).text(), expected);
+  }
+}
+
+TEST(ReverseLines, AByteOrderMarkStaysFirstWhenReadFromTheEnd) {
+  EXPECT_EQ(reversedWhole("\xEF\xBB\xBF"
+                          "a\r\nb"),
+            "\xEF\xBB\xBF"
+            "b\r\na\r\n");
+}
+
+TEST(ReverseLines, ATemporaryFileThatCannotBeMadeIsReportedAndTheResultDropped) {
+  std::vector<std::string> calls;
+  testing::ChainOutput result;
+  TSilentProgressSink sink;
+  TReverseLines reverse(std::make_unique<testing::TRecordingOutput>(result, &calls),
+                        TSortSpace{4, "/nonexistent-folder"});
+  reverse.attachProgress(&sink);
+  reverse.beginFile();
+  EXPECT_FALSE(reverse.write("a\nb\nc\n"));
+  EXPECT_FALSE(reverse.endOfFile(false));
+  EXPECT_EQ(calls.back(), "endOfFile:1");
+  ASSERT_EQ(sink.errors.size(), 1u);
+  EXPECT_TRUE(sink.errors[0].starts_with("Cannot make a temporary file in /nonexistent-folder: "));
 }
 
 TEST(ReverseLines, LongInputWrittenInPieces) {

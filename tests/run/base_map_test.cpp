@@ -1,8 +1,8 @@
 #include "engine/escape_text.h"
 #include "model/description_entries.h"
 #include "model/filter_list_document.h"
+#include "model/registry_store.h"
 #include "run/base_map.h"
-#include "shell/registry_store.h"
 
 #include <cstdlib>
 #include <filesystem>

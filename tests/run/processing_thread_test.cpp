@@ -3,9 +3,6 @@
 #include "run/run_controller.h"
 #include "run/run_plan.h"
 
-#include <QCoreApplication>
-#include <QThread>
-#include <QTimer>
 #include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
@@ -19,6 +16,7 @@ struct Shown {
   std::vector<std::string> calls;
   std::vector<std::string> errors;
   bool offDisplayThread = false;
+  std::thread::id displayThread = std::this_thread::get_id();
   bool finished = false;
   TProgressSink* attached = nullptr;
 };
@@ -55,7 +53,7 @@ public:
 
 private:
   void note(std::string call) {
-    if (QThread::currentThread() != QCoreApplication::instance()->thread())
+    if (std::this_thread::get_id() != shown.displayThread)
       shown.offDisplayThread = true;
     shown.calls.push_back(std::move(call));
   }
@@ -77,10 +75,10 @@ private:
 
 class ProcessingThreadTest : public ::testing::Test {
 protected:
-  ProcessingThreadTest() : app(argc, argv) {
+  ProcessingThreadTest() {
     controller.quitWhenDone = true;
     controller.windowInteractive = false;
-    controller.onTerminate = [] { QCoreApplication::quit(); };
+    controller.onTerminate = [this] { controller.eventLoop().quit(); };
   }
 
   void start(std::function<void(TProgressSink&)> script, Shown& shown) {
@@ -90,14 +88,16 @@ protected:
   }
   void runEventLoop() {
     // A run that hangs fails the test instead of the suite.
-    QTimer::singleShot(20000, [] { QCoreApplication::exit(99); });
-    ASSERT_EQ(QCoreApplication::exec(), 0);
+    bool hung = false;
+    const auto timer = controller.eventLoop().postAfter(std::chrono::seconds(20), [&] {
+      hung = true;
+      controller.eventLoop().quit();
+    });
+    controller.eventLoop().exec();
+    controller.eventLoop().cancelTimer(timer);
+    ASSERT_FALSE(hung);
   }
 
-  int argc = 1;
-  char name[8] = "tests";
-  char* argv[2] = {name, nullptr};
-  QCoreApplication app;
   TRunController controller;
   std::atomic<int> destroyed{0};
 };
@@ -184,7 +184,7 @@ TEST_F(ProcessingThreadTest, CancellingStopsTheRunAsInterrupted) {
         }
       },
       shown);
-  QTimer::singleShot(50, [&] { controller.cancelAll(); });
+  controller.eventLoop().postAfter(std::chrono::milliseconds(50), [&] { controller.cancelAll(); });
   runEventLoop();
 
   EXPECT_TRUE(sawCancel.load());

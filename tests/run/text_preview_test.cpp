@@ -1,7 +1,7 @@
 #include "model/description_entries.h"
 #include "model/filter_list_document.h"
+#include "model/registry_store.h"
 #include "run/text_preview.h"
-#include "shell/registry_store.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,9 +1,9 @@
+#include "model/registry.h"
 #include "platform/desktop_exec.h"
 #include "platform/key_file.h"
 #include "platform/mime_apps.h"
 #include "platform/xdg_places.h"
 #include "shell/desktop_integration.h"
-#include "shell/registry.h"
 #include "shell/shell_open.h"
 #include "support/desktop_sandbox.h"
 

@@ -1,8 +1,9 @@
 #include "shell/desktop_programs.h"
 #include "shell/help_menu.h"
-#include "shell/program_version.h"
 #include "support/desktop_sandbox.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -130,9 +131,110 @@ TEST(HelpMenuTest, TheLogFileOpensInTheTextEditor) {
       << readFile(record);
 }
 
-TEST(HelpMenuTest, TheAboutLineNamesTheVersion) {
-  EXPECT_EQ(aboutLine(), "Tessik v" + std::string(programVersion()));
-  EXPECT_FALSE(programVersion().empty());
+// The items without a target here are hidden; the manual, the change log and the licence are
+// always offered, so that F1 can say what is missing.
+TEST(HelpMenuTest, OnlyTheItemsWithATargetHereAreOffered) {
+  DesktopSandbox sandbox;
+  const std::string program = sandbox.folder().write("app/bin/tessik-gui", "");
+  sandbox.setVariable("TESSIK_SHARE_DIR", sandbox.folder() / "share");
+  struct Case {
+    int tag;
+    bool withoutDocuments;
+    bool withDocuments;
+  };
+  const Case cases[] = {
+      {kHelpUserManual, true, true},  {kHelpWhatsNew, true, true},
+      {kHelpLicence, true, true},     {kHelpOtherProducts, false, true},
+      {kHelpCorporate, false, true},  {kHelpHomePage, false, false},
+      {kHelpMakerPage, false, false}, {kHelpSendMail, false, false},
+      {kHelpNotePad, true, true},     {99, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tag);
+    EXPECT_EQ(helpItemAvailable(c.tag, program), c.withoutDocuments);
+  }
+  for (const THelpItem& item : helpItems())
+    if (!item.target.empty())
+      sandbox.folder().write("share/doc/" + std::string(item.target), "text\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tag);
+    EXPECT_EQ(helpItemAvailable(c.tag, program), c.withDocuments);
+  }
+}
+
+TEST(HelpMenuTest, TheWordProcessorIsTheOpenDocumentApplicationThatHasAWindow) {
+  DesktopSandbox sandbox;
+  sandbox.usePrivatePath();
+  const TXdgPlaces places = TXdgPlaces::fromEnvironment();
+  EXPECT_FALSE(findWordProcessor(places));
+  StatusBar status;
+  launchHelpItem(kHelpWordPad, "/x/tessik-gui", places, status.show());
+  EXPECT_EQ(status.texts.back(), "Error: word processor - The specified file was not found.");
+
+  sandbox.writeRecordingProgram("abiword", sandbox.folder() / "unused");
+  auto found = findWordProcessor(places);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->name, "abiword");
+  auto install = [&](const std::string& id, const std::string& extra) {
+    sandbox.folder().write("system/applications/" + id + ".desktop",
+                           "[Desktop Entry]\nType=Application\nName=" + id + "\nExec=" + id +
+                               " %F\nMimeType=application/vnd.oasis.opendocument.text;\n" + extra);
+  };
+  install("terminal-writer", "Terminal=true\n");
+  found = findWordProcessor(TXdgPlaces::fromEnvironment());
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->name, "abiword");
+  install("writer", "");
+  sandbox.folder().write("home/.config/mimeapps.list",
+                         "[Default Applications]\napplication/vnd.oasis.opendocument.text="
+                         "writer.desktop\n");
+  found = findWordProcessor(TXdgPlaces::fromEnvironment());
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->id, "writer.desktop");
+}
+
+// A program that ends at once with a failure opened nothing, and the status bar says so; one
+// that ends well says nothing more.
+TEST(HelpMenuTest, AnApplicationThatEndsAtOnceWithAFailureIsTold) {
+  int argc = 1;
+  char name[] = "shell_tests";
+  char* argv[] = {name, nullptr};
+  QCoreApplication app(argc, argv);
+  DesktopSandbox sandbox;
+  sandbox.usePrivatePath();
+  const TXdgPlaces places = TXdgPlaces::fromEnvironment();
+  struct Case {
+    const char* script;
+    std::vector<std::string> texts;
+  };
+  const Case cases[] = {
+      {"exit 3",
+       {"Starting application gedit",
+        "Error: gedit - The application ended at once (exit status 3)."}},
+      {"kill -9 $$",
+       {"Starting application gedit",
+        "Error: gedit - The application stopped at once (killed by a signal)."}},
+      {"exit 0", {"Starting application gedit"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    const std::string done = sandbox.folder() / "done";
+    std::filesystem::remove(done);
+    const std::string editor = sandbox.folder().write(
+        "bin/gedit", "#!/bin/sh\n: >'" + done + "'\n" + std::string(c.script) + "\n");
+    ::chmod(editor.c_str(), 0755);
+    StatusBar status;
+    EXPECT_TRUE(launchHelpItem(kHelpNotePad, "/x/tessik-gui", places, status.show()));
+    ASSERT_TRUE(testing::waitForFile(done));
+    QDeadlineTimer deadline(5000);
+    while (status.texts.size() < c.texts.size() && !deadline.hasExpired())
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    // A little longer, for a report that should not come.
+    QDeadlineTimer settle(200);
+    while (!settle.hasExpired())
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(status.texts, c.texts);
+  }
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/registry.h"
-#include "shell/registry_store.h"
+#include "model/registry.h"
+#include "model/registry_store.h"
 
 #include <QTemporaryDir>
 #include <cstdlib>

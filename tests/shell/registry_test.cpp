@@ -1,5 +1,5 @@
+#include "model/registry.h"
 #include "platform/file_system.h"
-#include "shell/registry.h"
 #include "shell/settings.h"
 
 #include <QTemporaryDir>

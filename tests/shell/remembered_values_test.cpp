@@ -5,7 +5,7 @@
 #include "model/io_entries.h"
 #include "model/map_entry.h"
 #include "model/parameter_entries.h"
-#include "shell/registry.h"
+#include "model/registry.h"
 #include "shell/registry_settings.h"
 
 #include <QSettings>

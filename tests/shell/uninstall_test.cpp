@@ -1,5 +1,5 @@
+#include "model/registry.h"
 #include "shell/desktop_integration.h"
-#include "shell/registry.h"
 #include "shell/uninstall.h"
 #include "support/desktop_sandbox.h"
 

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QMenu>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -52,6 +53,27 @@ TEST_F(DesktopMenusTest, F1WithoutTheManualSaysWhichFileIsMissing) {
   sandbox.usePrivatePath();
   trigger("characterMap");
   EXPECT_EQ(window->statusText(), "Error: character map - The specified file was not found.");
+}
+
+TEST_F(DesktopMenusTest, TheMenusNameTheDesktopsProgramsAndHideWhatOpensNothing) {
+  window->afterCreate();
+  EXPECT_EQ(window->action(QStringLiteral("textEditor"))->text(), QStringLiteral("&Text editor"));
+  EXPECT_EQ(window->action(QStringLiteral("wordProcessor"))->text(),
+            QStringLiteral("&Word processor"));
+  EXPECT_EQ(window->action(QStringLiteral("createDesktopShortcut"))->text(),
+            QStringLiteral("&Add to applications menu / desktop"));
+  for (const char* shown : {"userManual", "whatsNew", "licence", "about"}) {
+    EXPECT_TRUE(window->action(QString::fromLatin1(shown))->isVisible()) << shown;
+  }
+  for (const char* hidden :
+       {"otherProducts", "corporateModifications", "homePage", "makerWebSite", "sendEmail"}) {
+    EXPECT_FALSE(window->action(QString::fromLatin1(hidden))->isVisible()) << hidden;
+  }
+  // A document that comes later is offered the next time the menu opens.
+  sandbox.folder().write("app/bin/products.txt", "More\n");
+  QMenu* help = window->desktop().menus().back();
+  emit help->aboutToShow();
+  EXPECT_TRUE(window->action(QStringLiteral("otherProducts"))->isVisible());
 }
 
 TEST_F(DesktopMenusTest, CreateDesktopShortcutMakesTheShortcutAndTheAssociation) {

@@ -111,6 +111,15 @@ TEST_F(PreviewPaneTest, UndoLastRunRestoresAFileConvertedInPlaceFromTheWindow) {
   ASSERT_EQ(testing::readFile(path), "int a;\nint b;\n");
   ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().toStdString();
 
+  // The question names the files, their folder and the run; nothing is restored before a Yes.
+  window->action(QStringLiteral("undoLastRun"))->trigger();
+  ASSERT_EQ(dialogs.questions.size(), 1u);
+  const std::string folder = path.substr(0, path.rfind('/'));
+  EXPECT_TRUE(dialogs.questions[0].startsWith(
+      QString::fromStdString("Restore 1 file in " + folder + " changed by the run of ")))
+      << dialogs.questions[0].toStdString();
+  EXPECT_EQ(testing::readFile(path), "int a;\nint b;\n");
+  dialogs.answers.push_back(TAnswer::Yes);
   window->action(QStringLiteral("undoLastRun"))->trigger();
   EXPECT_EQ(testing::readFile(path), "int a;\r\nint b;\r\n");
   ASSERT_EQ(dialogs.messages.size(), 1u);

@@ -90,8 +90,12 @@ TEST_F(QtClipboardRunTest, TheClipboardButtonConvertsTheDesktopClipboard) {
 TEST_F(QtClipboardRunTest, ClosingTheWindowDuringAClipboardRunDoesNotHang) {
   QGuiApplication::clipboard()->setText(QStringLiteral("one"));
   window->editing().addFilter(std::make_unique<TDescriptionObject>(5));
-  dialogs.answers.push_back(TAnswer::No); // not saving the changed list
   window->button(QStringLiteral("clipboardButton"))->click();
+  // Runs end on this thread only, so the run still going now is asked about first.
+  if (controller.runCount > 0) {
+    dialogs.answers.push_back(TAnswer::Yes); // stopping the run
+  }
+  dialogs.answers.push_back(TAnswer::No); // not saving the changed list
   EXPECT_TRUE(window->close());
   EXPECT_EQ(controller.runCount, 0);
   const QString left = QGuiApplication::clipboard()->text();

@@ -2,8 +2,8 @@
 #include "engine/progress_sink.h"
 #include "model/description_entries.h"
 #include "model/filter_list_file.h"
+#include "model/registry_store.h"
 #include "run/run_controller.h"
-#include "shell/registry_store.h"
 #include "shell/settings.h"
 #include "support/temp_folder.h"
 #include "ui/file_label.h"
@@ -22,7 +22,9 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QUrl>
@@ -32,11 +34,26 @@ namespace {
 
 using testing::FakeDialogs;
 
+// The controls as laid out, the status line right below them: no empty band between.
+TEST(StatusFormTest, TheStatusLineFollowsTheControlsAtTheFontsSize) {
+  TStatusWindow form;
+  form.show();
+  const int barTop = form.statusLine().geometry().top();
+  const int below = barTop - form.taskBar().geometry().bottom();
+  EXPECT_GT(below, 0);
+  EXPECT_LE(below, form.errorAreaHeight() / 8);
+  EXPECT_GE(form.statusLine().height(), form.statusLine().sizeHint().height());
+  EXPECT_EQ(form.statusLine().geometry().bottom(), form.height() - 1);
+  form.addErrorLine("one");
+  EXPECT_GT(form.statusLine().geometry().top(), form.errorBox().geometry().bottom());
+  EXPECT_LE(form.statusLine().geometry().top() - form.errorBox().geometry().bottom(),
+            form.errorAreaHeight() / 8);
+}
+
 TEST(StatusFormTest, FirstErrorGrowsTheWindowAndAHundredAreListed) {
   TStatusWindow form;
   form.show();
   const int small = form.height();
-  EXPECT_GE(small, TStatusWindow::kHeight - TStatusWindow::kErrorAreaHeight);
   EXPECT_GE(form.errorAreaHeight(), TStatusWindow::kErrorAreaHeight);
   EXPECT_FALSE(form.errorBox().isVisible());
   for (int i = 1; i <= 100; ++i) {
@@ -114,6 +131,24 @@ protected:
   testing::TempFolder files;
 };
 
+// A run in progress is never dropped without a word; No keeps the window and asks nothing more.
+TEST_F(WindowCommandsTest, ClosingDuringARunAsksFirst) {
+  window->editing().addFilter(std::make_unique<TDescriptionObject>(5));
+  controller.runCount = 2;
+  dialogs.answers.push_back(TAnswer::No);
+  EXPECT_FALSE(window->close());
+  ASSERT_EQ(dialogs.questions.size(), 1u);
+  EXPECT_EQ(dialogs.questions[0], QStringLiteral("2 runs are in progress: stop them and quit?"));
+  EXPECT_EQ(dialogs.icons[0], TQuestionIcon::Warning);
+  EXPECT_TRUE(window->isVisible());
+  controller.runCount = 0;
+  // Without runs only the changed list is asked about.
+  dialogs.answers.push_back(TAnswer::No);
+  EXPECT_TRUE(window->close());
+  ASSERT_EQ(dialogs.questions.size(), 2u);
+  EXPECT_NE(dialogs.questions[1], dialogs.questions[0]);
+}
+
 TEST_F(WindowCommandsTest, ARunShowsItsStatusWindowAndLeavesItWithOk) {
   const std::string input = write("a.txt", "one\ntwo\n");
   window->editing().addFilter(std::make_unique<TDescriptionObject>(5));
@@ -153,7 +188,8 @@ TEST_F(WindowCommandsTest, AFileCutShortByCancelIsNotCountedAsProcessed) {
   std::string text;
   for (int i = 0; i < 1000000; ++i)
     text += "line " + std::to_string(i) + " of a long file\r\n";
-  window->editing().addFilter(std::make_unique<TDescriptionObject>(5));
+  // Sentence case goes across lines: the file is converted in one piece, long enough to cancel.
+  window->editing().addFilter(std::make_unique<TDescriptionObject>(8));
   const std::string input = files.write("big.txt", text);
   window->files().addSpecification(input);
   window->runs().go();
@@ -167,7 +203,8 @@ TEST_F(WindowCommandsTest, AFileCutShortByCancelIsNotCountedAsProcessed) {
   form->button().click();
   waitForRuns();
   if (testing::readFile(input + ".tSk").size() > 0)
-    GTEST_SKIP() << "the run ended before it could be cancelled";
+    GTEST_SKIP() << "the run ended before it could be cancelled: "
+                 << form->statusText().toStdString() << " " << form->processed();
   EXPECT_EQ(form->statusText(), QStringLiteral("Interrupted."));
   EXPECT_EQ(form->processed(), 0);
 }

@@ -150,3 +150,40 @@ TEST_F(WindowStartTest, TheWindowsInPlaceRunsKeepTheBackupSuffixTheyWereGiven) {
 
 } // namespace
 } // namespace tessik
+
+namespace tessik {
+namespace {
+
+// `tessik-gui list.fll`, as users type it: the list is opened, the other files are to convert.
+TEST_F(WindowStartTest, ABareFilterListArgumentIsOpened) {
+  openWindow();
+  window->editing().addFilter(std::make_unique<TDescriptionObject>(5));
+  const std::string list = files / "upper.fll";
+  saveFilterListFile(list, doc());
+  window.reset();
+  openWindow();
+  const std::string text = files.write("a.txt", "abc\n");
+  window->commandLine().process({list, text});
+  EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().toStdString();
+  EXPECT_EQ(doc().count(), 3);
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Tessik - upper"));
+  EXPECT_EQ(doc().fileList, std::vector<std::string>{text});
+}
+
+TEST_F(WindowStartTest, TheWidthOfTheListOfEntriesIsRemembered) {
+  openWindow();
+  window->resize(900, 600);
+  window->editing().setEntryListWidth(320);
+  EXPECT_EQ(window->editing().entryListWidth(), 320);
+  window.reset();
+  TWindowSettings saved;
+  ASSERT_TRUE(loadSettings(saved));
+  EXPECT_EQ(saved.entryListWidth, 320);
+  openWindow();
+  window->resize(1100, 700);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window->editing().entryListWidth(), 320);
+}
+
+} // namespace
+} // namespace tessik

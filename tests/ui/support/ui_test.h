@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/registry_store.h"
+#include "model/registry_store.h"
 #include "ui/dialogs.h"
 
 #include <QApplication>

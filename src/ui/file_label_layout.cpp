@@ -1,4 +1,4 @@
-#include "run/file_label_layout.h"
+#include "ui/file_label_layout.h"
 
 namespace tessik {
 

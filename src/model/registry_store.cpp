@@ -1,6 +1,6 @@
-#include "shell/registry_store.h"
+#include "model/registry_store.h"
 
-#include "shell/registry.h"
+#include "model/registry.h"
 
 namespace tessik {
 

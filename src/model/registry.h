@@ -1,12 +1,12 @@
 #pragma once
 
+#include "platform/ini_file.h"
+
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
-
-class QSettings;
-class QString;
+#include <utility>
+#include <vector>
 
 namespace tessik {
 
@@ -14,7 +14,11 @@ namespace tessik {
 inline constexpr std::uint32_t registryMask = 0x5A3C96E1u;
 
 /// The settings store, opened for a few reads or writes and closed when destroyed. Backed by an INI
-/// file in the per-user XDG config folder, or the file named by TESSIK_SETTINGS. Nothing is cached.
+/// file in the per-user XDG config folder (where QSettings keeps the file of organisation
+/// "Fenwold" and application "Tessik"), or the file named by TESSIK_SETTINGS. The file is read
+/// when the key opens; what was written goes to it when the key closes, under the file's lock,
+/// into what the file holds by then (so values another process stored meanwhile stay), through a
+/// new file renamed over it. Nothing is cached.
 ///
 /// Every value keeps its kind in the file: integers and booleans as "dword:" and eight hex digits,
 /// texts as "sz:" and the bytes, those outside printable ASCII and the ones INI files treat
@@ -44,13 +48,18 @@ public:
   void setRawValue(std::string_view name, std::string_view stored);
 
 private:
-  QString storedName(std::string_view name) const;
+  /// The name `name` is stored under: itself, else the first stored name that differs in case
+  /// alone.
+  std::string storedName(std::string_view name) const;
+  void save();
 
-  std::unique_ptr<QSettings> settings;
+  TIniFile file_;
   bool open = false;
   bool writable = false;
   std::string fileName_;
   std::string problem_;
+  /// What was written, in order, for the file as it is when the key closes.
+  std::vector<std::pair<std::string, std::string>> written_;
 };
 
 std::int32_t readRegInteger(TRegistryKey& key, std::string_view name, std::int32_t defaultValue);

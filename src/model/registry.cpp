@@ -1,12 +1,17 @@
-#include "shell/registry.h"
+#include "model/registry.h"
 
-#include <QFileInfo>
-#include <QSettings>
-#include <QStandardPaths>
-#include <QString>
-#include <QVariant>
+#include "platform/lock_file.h"
+#include "platform/small_files.h"
+#include "platform/xdg_places.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tessik {
 
@@ -17,8 +22,42 @@ namespace {
 constexpr std::string_view kNumberPrefix = "dword:";
 constexpr std::string_view kTextPrefix = "sz:";
 
-QString keyName(std::string_view name) {
-  return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+// How long a writer waits for another one to finish with the file before it gives up.
+constexpr auto kLockPatience = std::chrono::seconds(10);
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; };
+           return lower(x) == lower(y);
+         });
+}
+
+// Value names match without regard to case, as registry value names do.
+std::string storedNameIn(const TIniFile& file, std::string_view name) {
+  if (file.value(name))
+    return std::string(name);
+  for (const std::string& stored : file.keys()) {
+    if (sameIgnoringCase(stored, name))
+      return stored;
+  }
+  return std::string(name);
+}
+
+// The folder nearest `path` that exists, when it is one we may write in.
+bool canBeMade(const std::string& path) {
+  std::string folder = path;
+  for (;;) {
+    const std::size_t slash = folder.rfind('/');
+    if (slash == std::string::npos)
+      folder = ".";
+    else
+      folder.resize(slash == 0 ? 1 : slash);
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) == 0)
+      return S_ISDIR(info.st_mode) && ::access(folder.c_str(), W_OK) == 0;
+    if (errno != ENOENT || folder == "." || folder == "/")
+      return false;
+  }
 }
 
 int hexDigit(char c) {
@@ -113,38 +152,72 @@ std::optional<std::uint32_t> readNumber(TRegistryKey& key, std::string_view name
 
 } // namespace
 
-// Each key is a fresh QSettings, which re-reads the file whenever its size or time stamp changed
-// since this process last saw it, and locks it while writing.
 TRegistryKey::TRegistryKey() {
   const char* path = std::getenv("TESSIK_SETTINGS");
-  QString name;
-  if (path != nullptr && *path != '\0') {
-    name = QString::fromLocal8Bit(path);
-  } else {
-    // Where QSettings keeps a user-scope INI file of this organisation and application.
-    name = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/Fenwold/Tessik.ini");
-  }
-  fileName_ = name.toLocal8Bit().toStdString();
-  // A device or a named pipe is no settings file: reading it could hang, and a save (through a
-  // new file renamed over it) would replace it. It is left alone.
-  const QFileInfo target(name);
-  if (target.exists() && !target.isFile()) {
-    problem_ = target.isDir() ? "is a folder" : "not a regular file";
+  fileName_ = path != nullptr && *path != '\0'
+                  ? std::string(path)
+                  : TXdgPlaces::fromEnvironment().configHome + "/Fenwold/Tessik.ini";
+  struct stat info {};
+  if (::stat(fileName_.c_str(), &info) != 0) {
+    // No file yet: the first write makes it, with the folders it needs.
+    writable = errno == ENOENT && canBeMade(fileName_);
+    open = writable;
     return;
   }
-  settings = std::make_unique<QSettings>(name, QSettings::IniFormat);
-  // A file that cannot be read or parsed is left alone: writing would replace what it holds. A
-  // file that can be read but not written still gives its values.
-  writable = settings->status() == QSettings::NoError && settings->isWritable();
-  open = writable ||
-         (settings->status() == QSettings::NoError && QFileInfo(settings->fileName()).isReadable());
+  // A device or a named pipe is no settings file: reading it could hang, and a save (through a
+  // new file renamed over it) would replace it. It is left alone.
+  if (!S_ISREG(info.st_mode)) {
+    problem_ = S_ISDIR(info.st_mode) ? "is a folder" : "not a regular file";
+    return;
+  }
+  std::string text;
+  int error = 0;
+  if (!readWholeFile(fileName_, text, error))
+    return;
+  file_ = TIniFile(std::move(text));
+  // A file that cannot be parsed is left alone: writing would replace what it holds. A file
+  // that can be read but not written still gives its values.
+  if (file_.damaged())
+    return;
+  open = true;
+  writable = ::access(fileName_.c_str(), W_OK) == 0;
 }
 
 TRegistryKey::~TRegistryKey() {
-  if (writable) {
-    settings->sync();
+  if (writable && !written_.empty())
+    save();
+}
+
+void TRegistryKey::save() {
+  // A link stays a link: the file it names is the one replaced.
+  std::string target = fileName_;
+  if (char* resolved = ::realpath(fileName_.c_str(), nullptr)) {
+    target = resolved;
+    std::free(resolved);
   }
+  int error = 0;
+  const std::size_t slash = target.rfind('/');
+  if (slash != std::string::npos && slash > 0 && !makeFolders(target.substr(0, slash), error))
+    return;
+  TLockFile lock(target + ".lock");
+  if (!lock.lock(kLockPatience))
+    return;
+  // What the file holds now: another process may have written since this key was opened.
+  TIniFile current;
+  mode_t mode = 0644;
+  struct stat info {};
+  if (::stat(target.c_str(), &info) == 0) {
+    std::string text;
+    if (!S_ISREG(info.st_mode) || !readWholeFile(target, text, error))
+      return;
+    current = TIniFile(std::move(text));
+    if (current.damaged())
+      return;
+    mode = info.st_mode & 07777;
+  }
+  for (const auto& [name, stored] : written_)
+    current.setValue(storedNameIn(current, name), stored);
+  replaceFile(target, current.text(), mode, error);
 }
 
 bool TRegistryKey::isOpen() const {
@@ -155,53 +228,27 @@ std::string TRegistryKey::fileName() const {
   return fileName_;
 }
 
-QString TRegistryKey::storedName(std::string_view name) const {
-  // Value names match without regard to case, as registry value names do.
-  const QString wanted = keyName(name);
-  if (settings->contains(wanted)) {
-    return wanted;
-  }
-  const QStringList names = settings->childKeys();
-  for (const QString& stored : names) {
-    if (stored.compare(wanted, Qt::CaseInsensitive) == 0) {
-      return stored;
-    }
-  }
-  return wanted;
+std::string TRegistryKey::storedName(std::string_view name) const {
+  return storedNameIn(file_, name);
 }
 
 bool TRegistryKey::rawValue(std::string_view name, std::string& out) const {
-  if (!open) {
+  if (!open)
     return false;
-  }
-  const QVariant value = settings->value(storedName(name));
-  if (!value.isValid()) {
+  const std::optional<TIniValue> value = file_.value(storedName(name));
+  if (!value)
     return false;
-  }
   // Present but unreadable (a list, another stored type, a character past U+00FF that no byte
   // stands for) comes back empty, which no kind accepts.
-  out.clear();
-  if (value.typeId() != QMetaType::QString) {
-    return true;
-  }
-  const QString text = value.toString();
-  out.reserve(static_cast<std::size_t>(text.size()));
-  for (QChar ch : text) {
-    if (ch.unicode() > 0xFF) {
-      out.clear();
-      return true;
-    }
-    out.push_back(static_cast<char>(ch.unicode()));
-  }
+  out = value->isText ? value->text : std::string();
   return true;
 }
 
 void TRegistryKey::setRawValue(std::string_view name, std::string_view stored) {
-  if (!writable) {
+  if (!writable)
     return;
-  }
-  settings->setValue(storedName(name),
-                     QString::fromLatin1(stored.data(), static_cast<qsizetype>(stored.size())));
+  file_.setValue(storedName(name), stored);
+  written_.emplace_back(name, stored);
 }
 
 std::int32_t readRegInteger(TRegistryKey& key, std::string_view name, std::int32_t defaultValue) {

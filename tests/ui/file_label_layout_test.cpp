@@ -1,26 +1,9 @@
-#include "run/file_label_layout.h"
-#include "run/status_error_list.h"
+#include "ui/file_label_layout.h"
 
 #include <gtest/gtest.h>
 
 namespace tessik {
 namespace {
-
-TEST(StatusErrorListTest, HundredErrorsAreListedThenTheLimitLine) {
-  TStatusErrorList list;
-  std::vector<std::string> lines;
-  int grew = 0;
-  for (int i = 1; i <= 101; ++i) {
-    TStatusErrorList::Addition a = list.addErrorLine("error " + std::to_string(i));
-    grew += a.firstError ? 1 : 0;
-    lines.insert(lines.end(), a.lines.begin(), a.lines.end());
-  }
-  EXPECT_EQ(grew, 1);
-  EXPECT_EQ(list.errorCount(), 101);
-  ASSERT_EQ(lines.size(), 101u);
-  EXPECT_EQ(lines[99], "error 100");
-  EXPECT_EQ(lines[100], "100 errors found - limit reached");
-}
 
 // One unit per character: the layout's rules without a font.
 int characters(const QString& text) {
@@ -59,7 +42,7 @@ TEST(FileLabelLayoutTest, PathsAreShortenedByTheFourSteps) {
   }
 }
 
-TEST(FileLabelLayoutTest, RelativePathsAndDrivesShowTheirStartAsTheDesignSays) {
+TEST(FileLabelLayoutTest, RelativePathsAndDrivesShowTheirStart) {
   // Without a root the first part is never shown once shortened.
   const QString relative = QStringLiteral("aaaa/b/c.txt");
   EXPECT_EQ(laidOut(relative, TDirection::drFromLeft, 11), QString(".../b/c.txt"));

@@ -1,4 +1,4 @@
-#include "shell/program_version.h"
+#include "arguments/program_version.h"
 
 #ifndef TESSIK_VERSION
 #error "the build gives TESSIK_VERSION"
