@@ -30,10 +30,6 @@ TFileError TFileError::cannotOpen(std::string_view path) {
   return TFileError("Cannot open file " + std::string(path));
 }
 
-TFileError TFileError::cannotCreate(std::string_view path) {
-  return TFileError("Cannot create file " + std::string(path));
-}
-
 std::string systemReason(int error) {
   char buffer[256];
   // The GNU strerror_r returns its text (possibly a static one) rather than filling the buffer.

@@ -19,14 +19,13 @@
 namespace tessik {
 
 /// The file layer's stream error: a file that cannot be opened, created or read. The message is
-/// the text shown to the user ("Cannot open file %s", "Cannot create file %s"); the input end
+/// the text shown to the user ("Cannot open file %s", "Cannot write %s: ..."); the input end
 /// catches it per file.
 class TFileError : public std::runtime_error {
 public:
   using std::runtime_error::runtime_error;
 
   static TFileError cannotOpen(std::string_view path);
-  static TFileError cannotCreate(std::string_view path);
 };
 
 /// The system's text for an error number.
