@@ -138,6 +138,8 @@ void TCommandLine::processCommandLine(const std::vector<std::string>& arguments)
     u[0] = '/';
     if (kind == TArgumentKind::BadSwitch)
       usageProblem(switchProblem(argument, u));
+    else if (kind == TArgumentKind::SwitchAndFile)
+      usageProblem(switchAndFileProblem(argument, u));
     else
       handleSwitch(argument, u);
   }

@@ -53,8 +53,9 @@ public:
 /// and output options, and make a run of each /G. Switches begin with '/' or '-' and are matched
 /// without regard to case; an argument is taken for a switch only when the part before its first
 /// '=' holds no further '/' (so /home/ann/report.txt and /data/x are files). A well-formed switch
-/// is a switch even when a file of that name exists; anything else that looks like a switch is a
-/// file when it names one (/etc) and otherwise an error. "--" ends the switches: every argument
+/// that also names an existing file (the shell's `*` gives "-cu" for a file of that name) is an
+/// error naming both readings; anything else that looks like a switch is a file when it names
+/// one (/etc) and otherwise an error. "--" ends the switches: every argument
 /// after it is a file. Other arguments beginning with "--" are the program's own options, given to
 /// `onLongOption`.
 ///

@@ -61,7 +61,9 @@ constexpr THelpBlock kCommandLineBlocks[] = {
      "remembered default)", "--in-place", None, Both},
     {Kind::Option, "--test-mode=yes|no", "the same as /T (yes) or --in-place (no)",
      "--test-mode=", Text, Both},
-    {Kind::Option, "/N", "keep each file's date and time", "/N", None, Both},
+    {Kind::Option, "/N",
+     "keep each file's date and time (new lists give each result a new time, as sed -i does)",
+     "/N", None, Both},
     {Kind::Option, "--keep-date=yes|no", "the same as /N (yes), or its opposite", "--keep-date=",
      Text, Both},
     {Kind::Option, "/BP /BS", "binary files: process / skip", "/BP /BS", None, Both},
@@ -76,7 +78,9 @@ constexpr THelpBlock kCommandLineBlocks[] = {
      "--follow-links", None, Both},
     {Kind::Option, "--exclude=PATTERN",
      "neither collect nor enter files and folders of that name ('*' and '?' match any run and any "
-     "one character); may be given more than once", "--exclude=", Text, Both},
+     "one character); with a '/' the path below the folder given, as in .gitignore (sub/x.txt, "
+     "/top.txt, **/*.o; a final '/' keeps to folders); may be given more than once", "--exclude=",
+     Text, Both},
     {Kind::Option, "--editorconfig",
      "convert each file also by the properties its .editorconfig files give it, after the list's "
      "own conversions (see EditorConfig below)", "--editorconfig", None, Both},
@@ -88,8 +92,9 @@ constexpr THelpBlock kCommandLineBlocks[] = {
     {Kind::Paragraph, "",
      "Files: folders and wildcards collect regular files, those of subfolders first. They skip the "
      "symbolic links they meet (each is named; a link given by name is followed), never collect "
-     "the runs' own NAME.tSk results and TSK*.TMP temporary files, and do not enter .git, .hg or "
-     ".svn. New lists skip binary files (a NUL in the first 8 KB; or text that is not UTF-8 and "
+     "the runs' own NAME.tSk results, TSK*.TMP temporary files and the backups of the run's "
+     "--backup suffix, and do not enter .git, .hg or .svn; they remove the temporary files of "
+     "runs that were killed. New lists skip binary files (a NUL in the first 8 KB; or text that is not UTF-8 and "
      "has more than a fifth of its first 100 bytes outside 1..128); a stored list keeps its own "
      "choice, and /BP processes them. A list that starts with --charset=FROM:... tests files by "
      "FROM: only a NUL makes a file binary, no file is for UTF-16 or UTF-32, and one with their "
@@ -136,7 +141,7 @@ constexpr THelpBlock kCommandLineBlocks[] = {
     {Kind::Heading, "Options:", ""},
     {Kind::Option, "--stdio",
      "/G converts standard input to standard output (in place of the list's own input and "
-     "output); one /G only", "--stdio"},
+     "output; binary data is skipped as binary files are, unless /BP); one /G only", "--stdio"},
     {Kind::Option, "--text=MODE",
      "the text of the list being built: windows (each byte a Windows-1252 character, CR LF "
      "inserted), unix (UTF-8, LF), detect (per file: UTF-8 when its first 64 KB are, else "
@@ -176,7 +181,8 @@ constexpr THelpBlock kCommandLineBlocks[] = {
     {Kind::Option, "--diff",
      "like --dry-run, but print the changes as a unified diff (patch -p0 applies it)", "--diff"},
     {Kind::Option, "--backup=SUFFIX",
-     "keep each original replaced in place as NAME+SUFFIX (a hard link)", "--backup=", Text,
+     "keep each original replaced in place as NAME+SUFFIX (a hard link); when that name is taken, "
+     "as NAME+SUFFIX.~N~ (as cp --backup=numbered)", "--backup=", Text,
      Both},
     {Kind::Option, "--no-undo",
      "do not record the run for undo (needed when the journal cannot be kept)", "--no-undo"},

@@ -5,6 +5,8 @@
 #include "platform/code_page.h"
 #include "platform/path.h"
 
+#include <sys/stat.h>
+
 namespace tessik {
 
 namespace {
@@ -74,10 +76,24 @@ TArgumentKind argumentKind(std::string_view argument) {
   std::string u;
   ansiCodePage().appendUpper(argument, u);
   u[0] = '/';
-  if (switchProblem(argument, u).empty())
-    return TArgumentKind::Switch;
+  if (switchProblem(argument, u).empty()) {
+    // A name (a dangling link too) is enough: the user may have meant that entry.
+    struct stat info {};
+    return ::lstat(std::string(argument).c_str(), &info) == 0 ? TArgumentKind::SwitchAndFile
+                                                              : TArgumentKind::Switch;
+  }
   // "/etc", or "-notes.txt" in the current folder.
   return pathExists(std::string(argument)) ? TArgumentKind::Path : TArgumentKind::BadSwitch;
+}
+
+std::string switchAndFileProblem(std::string_view argument, std::string_view u) {
+  const std::string given(argument);
+  // "-cu" names a file of the current folder, "/CU" one at the root of the file system.
+  if (argument.front() == '-')
+    return given + " is a file here and also the switch " + std::string(u) + ": write ./" + given +
+           " for the file or " + std::string(u) + " for the switch";
+  return given + " is a file and also the switch " + std::string(u) + ": write /" + given +
+         " for the file or -" + given.substr(1) + " for the switch";
 }
 
 std::string switchProblem(std::string_view argument, std::string_view u) {

@@ -135,6 +135,10 @@ bool TFilter::writesFiles() {
   return nextFilter && nextFilter->writesFiles();
 }
 
+bool TFilter::leftUnchanged() {
+  return nextFilter && nextFilter->leftUnchanged();
+}
+
 void TFilter::expandVariable(std::string_view name, std::string& value) {
   std::string upper(name);
   for (char& c : upper)

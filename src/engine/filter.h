@@ -107,6 +107,9 @@ public:
   virtual void getTargetName(std::string_view name, std::string& target);
   /// True when the chain ends in a file output.
   virtual bool writesFiles();
+  /// After endOfFile: true when the input's result was the input itself, byte for byte, and so
+  /// was never written: the file stays as it was. False at the tail.
+  virtual bool leftUnchanged();
 
   TFilter* getNext() const { return nextFilter.get(); }
   /// Replaces the next filter and returns the one it replaces.

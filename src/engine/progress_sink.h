@@ -28,6 +28,8 @@ public:
   std::int32_t filePercent = 0;
   std::int32_t filesProcessed = 0;
   std::int32_t filesSkipped = 0;
+  /// Of the files processed, those whose result was the file itself (left as it was).
+  std::int32_t filesUnchanged = 0;
   std::string question;
   std::int16_t answer = kAnswerYes;
   std::string errorText;
@@ -42,6 +44,7 @@ public:
   virtual void showFileProgress() {}
   virtual void showProcessed() {}
   virtual void showSkipped() {}
+  virtual void showUnchanged() {}
   /// Asks `question` with Yes, No and Cancel and puts the button chosen into `answer`.
   virtual void askQuestion() = 0;
   virtual void toggleClipboardButton() {}

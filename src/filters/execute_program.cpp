@@ -33,7 +33,9 @@ public:
     struct stat st;
     if (lstat(path.c_str(), &st) != 0)
       return;
-    aside_ = folderOf(path) + "TSKXXXXXX.TMP";
+    // Not a result's temporary name: a later run removes those once nobody holds them, and
+    // this one holds the user's earlier result.
+    aside_ = folderOf(path) + "TSK-XXXXXX.TMP";
     const int fd = mkostemps(aside_.data(), 4, O_CLOEXEC);
     if (fd >= 0)
       ::close(fd);

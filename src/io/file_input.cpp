@@ -11,6 +11,7 @@
 #include "platform/file_stamp.h"
 #include "platform/file_system.h"
 #include "platform/path.h"
+#include "platform/temporary_file.h"
 
 #include <algorithm>
 #include <cassert>
@@ -168,8 +169,8 @@ void TFileInput::run() {
     try {
       scheduler.run(
           files, [this](const std::string& path) { return shouldConvert(path); },
-          [this](TFilter& chain, TInputRecord& record, std::string& chunk) {
-            return convertFile(chain, record, chunk);
+          [this](TFilter& chain, TInputRecord& record, std::string& buffer) {
+            return convertFile(chain, record, buffer);
           });
     } catch (...) {
       scheduler_ = nullptr;
@@ -215,25 +216,55 @@ void TFileInput::addFile(const std::string& path, std::string key) {
                               : std::string(extractFileName(path)));
 }
 
-void TFileInput::skipLink(const std::string& path) {
+void TFileInput::skipLink(const std::string& path, std::string_view why) {
   // Named in the list by another entry: it is read there, not skipped.
   if (filesSeen.contains(nameKey(path)))
     return;
   ++thread->filesSkipped;
   thread->showSkipped();
-  thread->addNotice("Skipped symbolic link " + path);
+  thread->addNotice("Skipped symbolic link " + path + std::string(why));
 }
 
-bool TFileInput::excluded(std::string_view name) const {
-  return std::ranges::any_of(collectOptions.excludePatterns, [name](const std::string& pattern) {
-    return matchesGlob(name, pattern);
+bool TFileInput::excluded(std::string_view name, const std::string& below, bool isFolder) const {
+  return std::ranges::any_of(collectOptions.excludePatterns, [&](std::string_view pattern) {
+    if (pattern.ends_with('/')) {
+      if (!isFolder)
+        return false;
+      pattern.remove_suffix(1);
+    }
+    if (pattern.find('/') == std::string_view::npos)
+      return matchesGlob(name, pattern);
+    // Holding a '/', the pattern names a path below the folder given, as in .gitignore.
+    if (pattern.starts_with('/'))
+      pattern.remove_prefix(1);
+    return matchesPathPattern(below + std::string(name), pattern);
   });
+}
+
+bool TFileInput::isBackup(std::string_view name, const std::vector<TFolderEntry>& entries) const {
+  const std::string& suffix = collectOptions.backupSuffix;
+  if (suffix.empty())
+    return false;
+  // A numbered backup, as one made when the backup's own name was taken: NAME + suffix + ".~N~".
+  if (name.size() > 3 && name.ends_with('~')) {
+    const std::size_t mark = name.rfind(".~", name.size() - 2);
+    if (mark != std::string_view::npos && mark + 2 < name.size() - 1 &&
+        std::all_of(name.begin() + static_cast<std::ptrdiff_t>(mark) + 2, name.end() - 1,
+                    [](char c) { return c >= '0' && c <= '9'; }))
+      name = name.substr(0, mark);
+  }
+  if (name.size() <= suffix.size() || !name.ends_with(suffix))
+    return false;
+  const std::string_view original = name.substr(0, name.size() - suffix.size());
+  const auto found = std::ranges::lower_bound(entries, original, {}, &TFolderEntry::name);
+  return found != entries.end() && found->name == original && found->isFile;
 }
 
 void TFileInput::collectFiles(const std::string& entry) {
   foldersSeen.clear();
-  shardBase_ = withTrailingSlash(extractFilePath(absolutePath(entry)));
-  collectFiles(entry, 0);
+  // As the paths collected are shown: without "." folders.
+  shardBase_ = withTrailingSlash(extractFilePath(withoutDotFolders(absolutePath(entry))));
+  collectFiles(entry, 0, {});
   shardBase_.clear();
 }
 
@@ -259,8 +290,9 @@ void TFileInput::keepOwnShard() {
   std::vector<std::string>().swap(shardNames_);
 }
 
-void TFileInput::collectFiles(const std::string& entry, int depth) {
-  const std::string full = absolutePath(entry);
+void TFileInput::collectFiles(const std::string& entry, int depth, const std::string& below) {
+  // Shown as the user would write it: "w1/./sub" is "w1/sub".
+  const std::string full = withoutDotFolders(absolutePath(entry));
   const std::string folder = withTrailingSlash(extractFilePath(full));
   const std::string pattern(extractFileName(full));
   if (depth > kMaxFolderDepth) {
@@ -291,7 +323,8 @@ void TFileInput::collectFiles(const std::string& entry, int depth) {
     for (const TFolderEntry& found : entries) {
       if (cancelled())
         return;
-      if (!found.isFolder || isVersionControlFolder(found.name) || excluded(found.name))
+      if (!found.isFolder || isVersionControlFolder(found.name) ||
+          excluded(found.name, below, true))
         continue;
       const std::string subfolder = folder + found.name;
       if (found.isLink && !collectOptions.followLinks) {
@@ -301,18 +334,29 @@ void TFileInput::collectFiles(const std::string& entry, int depth) {
       // Followed links may lead back up the tree: each folder is searched once.
       if (collectOptions.followLinks && !foldersEntered.insert(nameKey(subfolder)).second)
         continue;
-      collectFiles(subfolder + kPathSeparator + pattern, depth + 1);
+      collectFiles(subfolder + kPathSeparator + pattern, depth + 1, below + found.name + '/');
     }
   }
   for (const TFolderEntry& found : entries) {
     if (cancelled())
       return;
-    if (!matchesWildcard(found.name, pattern) || isRunProduct(found.name) || excluded(found.name))
+    if (collectOptions.removeStaleTemporaryFiles && found.isFile && !found.isLink &&
+        isTemporaryFileName(found.name) && removeStaleTemporaryFile(folder + found.name))
+      thread->addNotice("Removed " + folder + found.name +
+                        ", a temporary file left by a run that was stopped");
+    if (!matchesWildcard(found.name, pattern) || isRunProduct(found.name) ||
+        excluded(found.name, below, found.isFolder) || isBackup(found.name, entries))
       continue;
     if (found.isLink && !collectOptions.followLinks) {
       // A linked folder is named where the folders are searched, if they are.
       if (!found.isFolder)
         skipLink(folder + found.name);
+      continue;
+    }
+    if (found.isLink && !found.isFile && !found.isFolder) {
+      skipLink(folder + found.name, pathExists(folder + found.name)
+                                        ? ": it does not lead to a file"
+                                        : ": what it leads to does not exist");
       continue;
     }
     if (!found.isFile)
@@ -370,15 +414,20 @@ bool TFileInput::isBinaryInput(const std::string& path) const {
 }
 
 bool TFileInput::isBinaryInputStart(std::string_view start) const {
-  switch (declaredText_) {
+  return looksBinary(start, declaredText_);
+}
+
+bool looksBinary(std::string_view start, TDeclaredText declared) {
+  switch (declared) {
   case TDeclaredText::ByteSet:
-    return std::memchr(start.data(), '\0', std::min(start.size(), kBinaryScan)) != nullptr;
+    return std::memchr(start.data(), '\0', std::min(start.size(), TFileInput::kBinaryScan)) !=
+           nullptr;
   case TDeclaredText::WideSet:
     return false;
   case TDeclaredText::FromBom:
-    return !startsWithWideBom(start) && isBinaryStart(start);
+    return !startsWithWideBom(start) && TFileInput::isBinaryStart(start);
   default:
-    return isBinaryStart(start);
+    return TFileInput::isBinaryStart(start);
   }
 }
 
@@ -447,9 +496,13 @@ bool TFileInput::shouldConvert(const std::string& path) {
   return askProcessFile(path) && passesBinaryTest(path) && askReadOnly(path);
 }
 
-TConversion TFileInput::convertFile(TFilter& chain, TInputRecord& record, std::string& chunk) {
+TConversion TFileInput::convertFile(TFilter& chain, TInputRecord& record, std::string& buffer) {
   const std::string& path = record.path;
   TConversion done;
+  if (cancelled()) {
+    done.dropped = true;
+    return done;
+  }
   try {
     // The file is examined through its open descriptor on its whole way to its result.
     TInputFile input;
@@ -458,8 +511,10 @@ TConversion TFileInput::convertFile(TFilter& chain, TInputRecord& record, std::s
     // and other processes take turns on a file (the lock): the other's result would be thrown
     // away, or its half-written file read.
     auto claim = std::make_unique<TFileClaim>(input.info().identity(), this, thread->cancelled);
-    if (cancelled())
+    if (cancelled()) {
+      done.dropped = true;
       return done;
+    }
     auto lock = std::make_unique<TFileLock>();
     std::optional<TFileStamp> stamp;
     for (;;) {
@@ -476,8 +531,10 @@ TConversion TFileInput::convertFile(TFilter& chain, TInputRecord& record, std::s
         // On the open file itself: the lock needs no second open of the name.
         const TFileLock::Outcome outcome = lock->lock(input.descriptor(), waiting, stop);
         record.stoppedWaiting();
-        if (outcome == TFileLock::Outcome::Stopped)
+        if (outcome == TFileLock::Outcome::Stopped) {
+          done.dropped = true;
           return done;
+        }
       }
       // The holder before us may have renamed its result over the name, even when we found the
       // lock free (it let go between our open and our lock): that file is the one to convert
@@ -498,8 +555,12 @@ TConversion TFileInput::convertFile(TFilter& chain, TInputRecord& record, std::s
     // waiting for the same file: the claim and the lock are then held until the result is in
     // place.
     const bool grouped = claim->onlyRun();
-    const TOpenedInput opened{input.info(), input.isLink() ? resolvedPath(path) : std::string(),
-                              grouped ? &record : nullptr, stamp, record.index};
+    TOpenedInput opened{input.info(),
+                        input.isLink() ? resolvedPath(path) : std::string(),
+                        grouped ? &record : nullptr,
+                        stamp,
+                        record.index,
+                        input.descriptor()};
     if (grouped)
       record.holdUntilPlaced(std::move(claim), std::move(lock));
 
@@ -508,19 +569,24 @@ TConversion TFileInput::convertFile(TFilter& chain, TInputRecord& record, std::s
     // unattended run.
     const bool detect = textMode() == TTextMode::Detect;
     const bool binaryHere = skipBinary == 1 && !thread->promptsAllowed;
-    std::string head;
+    // The chain's buffer, kept from file to file: the start first, then room for a chunk. The
+    // start stays as it was read until the input ends, for the filters that look at it again.
+    constexpr std::size_t kHeadRoom = std::max(kDetectionLength, kChunkSize);
+    if (buffer.size() < kHeadRoom + kChunkSize)
+      buffer.resize(kHeadRoom + kChunkSize);
+    char* const chunk = buffer.data() + kHeadRoom;
+    std::string_view head;
     bool atEnd = false;
     if (detect || binaryHere) {
       const std::size_t wanted = detect ? kDetectionLength : kChunkSize;
-      head.resize(wanted);
       std::size_t filled = 0;
-      while (filled < head.size()) {
-        const std::size_t got = input.read(head.data() + filled, head.size() - filled);
+      while (filled < wanted) {
+        const std::size_t got = input.read(buffer.data() + filled, wanted - filled);
         if (got == 0)
           break;
         filled += got;
       }
-      head.resize(filled);
+      head = std::string_view(buffer.data(), filled);
       atEnd = filled < wanted;
       if (binaryHere && isBinaryInputStart(head)) {
         done.skipped = true;
@@ -533,6 +599,8 @@ TConversion TFileInput::convertFile(TFilter& chain, TInputRecord& record, std::s
     record.showFileProgress();
     const std::uint64_t size = input.size();
 
+    opened.start = head;
+    opened.startIsWhole = atEnd;
     chain.attachProgress(&record);
     chain.setInputName(path);
     chain.setInputFile(opened);
@@ -545,22 +613,22 @@ TConversion TFileInput::convertFile(TFilter& chain, TInputRecord& record, std::s
     // threads) is handed it whole; the file then stays open until the chain has ended it.
     if (const TDescriptorInput whole(input.descriptor(), 0, size, path);
         chain.takeWholeInput(whole)) {
-      done.processed = chain.endOfFile(cancelled());
+      const bool interrupted = cancelled();
+      done.processed = chain.endOfFile(interrupted) && !interrupted;
+      done.unchanged = done.processed && chain.leftUnchanged();
       input.close();
       return done;
     }
-
-    chunk.resize(kChunkSize);
     std::uint64_t count = 0;
     bool written = true;
     std::size_t headAt = 0;
     for (;;) {
       std::string_view piece;
       if (headAt < head.size()) {
-        piece = std::string_view(head).substr(headAt, kChunkSize);
+        piece = head.substr(headAt, kChunkSize);
         headAt += piece.size();
       } else if (!atEnd) {
-        piece = std::string_view(chunk.data(), input.read(chunk.data(), kChunkSize));
+        piece = std::string_view(chunk, input.read(chunk, kChunkSize));
       }
       if (!chain.write(piece)) {
         written = false;
@@ -575,8 +643,11 @@ TConversion TFileInput::convertFile(TFilter& chain, TInputRecord& record, std::s
         break;
     }
     input.close();
-    // A file whose output could not be written completely is not counted: its original stays.
-    done.processed = chain.endOfFile(cancelled()) && written;
+    // A file whose output could not be written completely is not counted: its original stays;
+    // neither is one cut short by a cancel, whose result is not placed.
+    const bool interrupted = cancelled();
+    done.processed = chain.endOfFile(interrupted) && written && !interrupted;
+    done.unchanged = done.processed && chain.leftUnchanged();
   } catch (const TFileError& error) {
     done = TConversion{};
     record.addError(error.what());

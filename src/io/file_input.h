@@ -2,6 +2,7 @@
 
 #include "engine/chunk_size.h"
 #include "io/generic_ends.h"
+#include "platform/file_system.h"
 
 #include <cstdint>
 #include <string>
@@ -29,8 +30,17 @@ struct TFileInputOptions {
 struct TCollectOptions {
   /// Follow the symbolic links met while expanding (otherwise each is skipped and named).
   bool followLinks = false;
-  /// Names ('*' any run, '?' one character) of files and folders not collected or entered.
+  /// Files and folders not collected or entered: names ('*' any run, '?' one character) at any
+  /// depth, or, holding a '/', paths below the folder given, as .gitignore has them ("sub/x.txt",
+  /// "/top.txt", "docs/**/*.html"). A trailing '/' keeps to folders.
   std::vector<std::string> excludePatterns;
+  /// Remove the temporary files that runs killed midway left in the folders searched (those no
+  /// process holds any more), saying so.
+  bool removeStaleTemporaryFiles = false;
+  /// Non-empty: the run keeps each original under its name with this added. A name that is a
+  /// backup of another file of its folder (NAME + suffix, or that followed by ".~N~") is then
+  /// not collected.
+  std::string backupSuffix;
   /// Above 1: only part `shardPart` (from 1) of `shardParts` parts of the files collected is
   /// converted, so that several machines sharing the files each take a part.
   std::uint32_t shardPart = 1;
@@ -52,6 +62,10 @@ enum class TDeclaredText {
   FromBom, ///< the set read from the byte order mark: one of UTF-16 or UTF-32 makes a file text
 };
 
+/// True when `start` (the first 8192 bytes of an input, or fewer) makes the input binary, by the
+/// test `declared` calls for (see TFileInput::isBinaryStart).
+bool looksBinary(std::string_view start, TDeclaredText declared);
+
 /// The head of a chain that converts files. run() turns the file list (wildcard paths, plain
 /// paths) into files, each at most once, then feeds each file through the chain in 16384-byte
 /// chunks, after the optional questions ("Process this file?", binary, read-only), reporting
@@ -63,10 +77,12 @@ enum class TDeclaredText {
 /// converted and put in place): a run that finds a file locked waits for it.
 ///
 /// Expanding a wildcard or a folder keeps to the tree: symbolic links met there are skipped and
-/// named (unless followLinks), the run's own products (".tSk" results, "TSK*.TMP" temporary
-/// files) are never collected, and recursion does not enter ".git", ".hg" or ".svn". Names given
-/// plainly are taken as they are. Each name is read once: a second name of a file through a
-/// symbolic link is the same name, a hard-linked name is a name of its own.
+/// named (unless followLinks; a followed link that leads nowhere is skipped and named too), the
+/// runs' own products (".tSk" results, "TSK*.TMP" temporary files, the backups of this run's
+/// suffix) are never collected, and recursion does not enter ".git", ".hg" or ".svn". Names given
+/// plainly are taken as they are. The paths collected are shown without "." components. Each name
+/// is read once: a second name of a file through a symbolic link is the same name, a hard-linked
+/// name is a name of its own.
 ///
 /// Given parallel chains, it converts several files at once, one per chain, and shows their
 /// names, errors and counts in file order, as one chain would (TFileScheduler); results are put
@@ -106,18 +122,22 @@ protected:
   void collectFiles(const std::string& entry);
   /// The questions and the binary test; false when the file is to be skipped.
   bool shouldConvert(const std::string& path);
-  /// Feeds one file through `chain`, reporting to `record`. A file that cannot be opened is
-  /// reported there.
-  TConversion convertFile(TFilter& chain, TInputRecord& record, std::string& chunk);
+  /// Feeds one file through `chain`, reporting to `record`, reading into `buffer` (the chain's
+  /// own, kept between files). A file that cannot be opened is reported there.
+  TConversion convertFile(TFilter& chain, TInputRecord& record, std::string& buffer);
 
 private:
-  void collectFiles(const std::string& entry, int depth);
+  /// `below`: the path of the folder searched below the folder given, with a trailing '/'.
+  void collectFiles(const std::string& entry, int depth, const std::string& below);
   void addFile(const std::string& path);
   void addFile(const std::string& path, std::string key);
   /// Keeps only the files of the run's part, when it has one.
   void keepOwnShard();
-  void skipLink(const std::string& path);
-  bool excluded(std::string_view name) const;
+  void skipLink(const std::string& path, std::string_view why = {});
+  /// True when an exclude pattern takes the file or folder `name` at `below` + name.
+  bool excluded(std::string_view name, const std::string& below, bool isFolder) const;
+  /// True when `name` is a backup, under the run's suffix, of another file of `entries`.
+  bool isBackup(std::string_view name, const std::vector<TFolderEntry>& entries) const;
   bool ask(const std::string& path, const char* question);
   bool askProcessFile(const std::string& path);
   bool passesBinaryTest(const std::string& path);

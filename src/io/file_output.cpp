@@ -131,7 +131,14 @@ void TFileOutput::openOutput(std::string_view name) {
       inputRealPath_.clear();
   }
   // Beside the file itself when the input is a link, so the final rename stays in one folder.
-  tempFile->create(folderOf(inputRealPath_.empty() ? inputName : inputRealPath_));
+  const std::string folder = folderOf(inputRealPath_.empty() ? inputName : inputRealPath_);
+  try {
+    tempFile->create(folder);
+  } catch (const TFileError&) {
+    // The file the user asked for, rather than a temporary name they never gave.
+    throw TFileError("Cannot write " + targetName(name) + ": cannot create a file in " + folder +
+                     ": " + systemReason(tempFile->error()));
+  }
   TGenericOutput::openOutput(name);
 }
 

@@ -28,11 +28,12 @@ struct TFileOutputOptions {
 std::string writeFailureText(const std::string& target, int error);
 
 /// The tail of a chain that writes files. For each input it writes the converted text into a new
-/// temporary file "TSK….TMP" in the input's folder and at endOfFile puts it in place in one
-/// atomic rename: over the original, or under the name that test mode (".tSk" appended), a new
-/// extension or a new folder give. The result keeps the original's permission bits (and owner and
-/// group where allowed) and, with retainDate, its modification time. When the input is a symbolic
-/// link, the file it points to is replaced and the link stays.
+/// temporary file in the input's folder (with no name until it is complete, where the file system
+/// allows; "TSK….TMP" elsewhere) and at endOfFile puts it in place in one atomic rename: over the
+/// original, or under the name that test mode (".tSk" appended), a new extension or a new folder
+/// give. The result keeps the original's permission bits (and owner and group where allowed) and,
+/// with retainDate, its modification time. When the input is a symbolic link, the file it points to
+/// is replaced and the link stays.
 ///
 /// The original is never touched unless its whole conversion was written: after a failed write
 /// (disk full, quota, size limit) or an interrupted input the temporary file is removed, the

@@ -412,6 +412,7 @@ void TFileScheduler::showHead() {
   TInputRecord* head = nullptr;
   std::vector<std::string> errors, notices, statuses;
   bool converted = false;
+  bool dropped = false;
   {
     const TLock lock(mutex_);
     if (window_.empty())
@@ -422,8 +423,10 @@ void TFileScheduler::showHead() {
     notices.swap(oldest.notices);
     statuses.swap(oldest.statuses);
     converted = oldest.converted;
+    dropped = oldest.outcome.dropped;
   }
-  if (head->index == namesShown_)
+  // After a cancel a file not yet converted may never be begun: its name waits until it is.
+  if (head->index == namesShown_ && !dropped && (converted || !run_.cancelled.load()))
     showName(*head);
   for (const std::string& status : statuses) {
     run_.statusText = status;
@@ -449,6 +452,11 @@ void TFileScheduler::showHead() {
 }
 
 void TFileScheduler::publish(const TSlot& shown) {
+  // Dropped by a cancel before it was begun: the run never touched it.
+  if (shown.outcome.dropped) {
+    namesShown_ = std::max(namesShown_, shown.record.index + 1);
+    return;
+  }
   if (shown.record.index == namesShown_)
     showName(shown.record);
   for (const std::string& status : shown.statuses) {
@@ -471,6 +479,10 @@ void TFileScheduler::publish(const TSlot& shown) {
   if (shown.outcome.processed) {
     ++run_.filesProcessed;
     run_.showProcessed();
+  }
+  if (shown.outcome.processed && shown.outcome.unchanged) {
+    ++run_.filesUnchanged;
+    run_.showUnchanged();
   }
   run_.filePercent = 100;
   run_.showFileProgress();

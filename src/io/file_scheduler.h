@@ -30,6 +30,10 @@ struct TConversion {
   bool opened = false;    ///< the input was opened and fed to the chain
   bool processed = false; ///< it counts as processed (until its result fails to be placed)
   bool skipped = false;
+  /// Cancelled before it was read: neither shown nor counted.
+  bool dropped = false;
+  /// Processed, and its result was the input itself: the file was left as it was.
+  bool unchanged = false;
 };
 
 /// The sink a chain reports to while it converts one input of a run. What it is told goes to the
@@ -82,15 +86,16 @@ private:
 /// reported so far, the queue of files for the workers, and the groups out with the placer.
 /// Results are placed in file order, a group as soon as the placer is idle (one chain: once
 /// enough have gathered, or a long file is converted) or at the end; no thread waits on a
-/// clock. Cancelling stops handing out files; the files being
-/// converted end interrupted, and results already complete are still put in place.
+/// clock. Cancelling stops handing out files; the files being converted end interrupted, and
+/// results already complete are still put in place. Files handed out but not yet begun are
+/// dropped: their names are not shown and they are not counted.
 class TFileScheduler : private TPlacementReceiver {
 public:
   /// Checks a file on the run's thread before it is handed out (the questions); false skips it.
   using Check = std::function<bool(const std::string& path)>;
-  /// Converts one file through `chain`, reporting to `record`; `chunk` is the chain's buffer.
+  /// Converts one file through `chain`, reporting to `record`; `buffer` is the chain's own.
   using Convert =
-      std::function<TConversion(TFilter& chain, TInputRecord& record, std::string& chunk)>;
+      std::function<TConversion(TFilter& chain, TInputRecord& record, std::string& buffer)>;
 
   /// `chains` are the filters behind the input end, each of a separate chain.
   TFileScheduler(TProgressSink& run, std::vector<TFilter*> chains);

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tessik {
 
@@ -29,6 +30,13 @@ struct TOpenedInput {
   /// The file's place among the run's files, counted from 0: what is shown of it comes in
   /// this order, whichever chain converts it.
   std::size_t index = 0;
+  /// The input file, open for reading until just before endOfFile, or -1; a filter that reads it
+  /// again (at offsets: the input end reads it in order) takes a copy of its own.
+  int descriptor = -1;
+  /// The start of the file, as the input end read it before the chain heard of the input (to
+  /// detect its text format), valid until endOfFile; `startIsWhole` when it is the whole file.
+  std::string_view start;
+  bool startIsWhole = false;
 };
 
 } // namespace tessik

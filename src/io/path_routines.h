@@ -25,4 +25,13 @@ std::string longFileName(std::string_view path);
 /// `path` with each component in the file system's own form: on POSIX the path as written.
 std::string longPathName(std::string_view path);
 
+/// `path` without its "." components and doubled '/' ("a/./b//c" gives "a/b/c"); ".." stays,
+/// since a link may lead elsewhere. A path of "." alone stays.
+std::string withoutDotFolders(std::string_view path);
+
+/// True when `path` (folders separated by '/') matches `pattern` as .gitignore matches a pattern
+/// that holds a '/': component by component, '*' any run of characters and '?' one within a
+/// component, and a component "**" any number of components, none included.
+bool matchesPathPattern(std::string_view path, std::string_view pattern);
+
 } // namespace tessik

@@ -2,6 +2,7 @@
 
 #include "engine/positional_input.h"
 #include "engine/progress_sink.h"
+#include "io/file_input.h"
 #include "platform/file_system.h"
 #include "platform/write_all.h"
 
@@ -78,11 +79,15 @@ void TStdinInput::run() {
       whole.emplace(fd_, static_cast<std::uint64_t>(start),
                     static_cast<std::uint64_t>(status.st_size - start), std::string(kInputName));
   }
-  // With "Detect per file" the first 64 KB are read before the chain hears of the input.
+  // With "Detect per file" the first 64 KB are read before the chain hears of the input, and
+  // for the binary test at least the first chunk.
+  const bool detect = textMode() == TTextMode::Detect;
+  const bool binaryTest = binaryFiles_ == kSkipBinary;
   std::string head;
   bool atEnd = false;
-  if (textMode() == TTextMode::Detect) {
-    while (head.size() < kDetectionLength) {
+  if (detect || binaryTest) {
+    const std::size_t wanted = detect ? kDetectionLength : kChunkSize;
+    while (head.size() < wanted) {
       const bool read = readChunk();
       head += chunk_;
       if (!read || thread->cancelled.load() || chunk_.size() < kChunkSize) {
@@ -90,15 +95,28 @@ void TStdinInput::run() {
         break;
       }
     }
-    announceTextFormat(head, atEnd);
   }
+  if (binaryTest && looksBinary(head, declaredText_)) {
+    // As a binary file is skipped: nothing reaches standard output.
+    reportError("Standard input appears to be binary: skipped, nothing written (/BP converts it)");
+    ++thread->filesSkipped;
+    thread->showSkipped();
+    thread->inputName.clear();
+    endRun();
+    return;
+  }
+  if (detect)
+    announceTextFormat(head, atEnd);
   beginFile();
   openOutput(kInputName);
   if (whole && nextFilter && nextFilter->takeWholeInput(*whole)) {
     try {
-      endOfFile(thread->cancelled.load());
-      thread->filesProcessed = 1;
-      thread->showProcessed();
+      // Cut short by a cancel, the input is not counted.
+      const bool interrupted = thread->cancelled.load();
+      if (endOfFile(interrupted) && !interrupted) {
+        thread->filesProcessed = 1;
+        thread->showProcessed();
+      }
     } catch (const TFileError& error) {
       reportError(error.what());
     }
@@ -119,9 +137,12 @@ void TStdinInput::run() {
         break;
     }
   }
-  thread->filesProcessed = 1;
-  thread->showProcessed();
-  endOfFile(thread->cancelled.load());
+  // Cut short by a cancel, the input is not counted.
+  const bool interrupted = thread->cancelled.load();
+  if (endOfFile(interrupted) && !interrupted) {
+    thread->filesProcessed = 1;
+    thread->showProcessed();
+  }
   thread->inputName.clear();
   endRun();
 }

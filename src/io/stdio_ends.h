@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/chunk_size.h"
+#include "io/file_input.h"
 #include "io/generic_ends.h"
 
 #include <atomic>
@@ -11,8 +12,9 @@ namespace tessik {
 
 /// Feeds standard input (or any readable descriptor) through the chain as one input named
 /// "Standard input", in 16384-byte chunks as they arrive, so a pipe of any size and any bytes,
-/// NUL included, streams through. It reads up to kReadSize bytes at a time, which costs the
-/// system less than a read per chunk. Cancelling ends the input after the current chunk.
+/// NUL included, streams through. The list's binary-file choice holds for it as for a file. It
+/// reads up to kReadSize bytes at a time, which costs the system less than a read per chunk.
+/// Cancelling ends the input after the current chunk.
 class TStdinInput : public TGenericInput {
 public:
   static constexpr std::size_t kChunkSize = tessik::kChunkSize;
@@ -21,12 +23,20 @@ public:
   explicit TStdinInput(std::unique_ptr<TFilter> next, int fd = 0);
 
   void run() override;
+  /// The list's choice for binary files, and what its first conversion says of the characters:
+  /// with kSkipBinary a binary input is reported and skipped, and nothing is written.
+  void setBinaryFiles(TBinaryFiles choice, TDeclaredText declared) {
+    binaryFiles_ = choice;
+    declaredText_ = declared;
+  }
 
 private:
   /// Reads until the chunk is full or the input ends; false on a read error.
   bool readChunk();
 
   int fd_;
+  TBinaryFiles binaryFiles_ = kProcessBinary;
+  TDeclaredText declaredText_ = TDeclaredText::Nothing;
   // The chunk readChunk gave, inside read_.
   std::string_view chunk_;
   // What was read and not yet given out, from readFrom_ on.

@@ -160,18 +160,22 @@ std::unique_ptr<TFilter> TInputObject::buildFilters(std::unique_ptr<TFilter> nex
   return buildInput(std::move(next), context);
 }
 
+TDeclaredText TInputObject::declaredText(const TFilter* first) {
+  const auto* charset = dynamic_cast<const TConvertCharset*>(first);
+  if (!charset)
+    return TDeclaredText::Nothing;
+  return charset->readsSourceFromBom() ? TDeclaredText::FromBom
+         : charset->readsWideText()    ? TDeclaredText::WideSet
+                                       : TDeclaredText::ByteSet;
+}
+
 std::unique_ptr<TGenericInput> TInputObject::buildInput(std::unique_ptr<TFilter> next,
                                                         const TChainContext& context) {
   std::unique_ptr<TGenericInput> input;
   if (!inputFromFile) {
     input = std::make_unique<TClipboardInput>(std::move(next));
   } else {
-    TDeclaredText declared = TDeclaredText::Nothing;
-    if (const auto* charset = dynamic_cast<const TConvertCharset*>(next.get())) {
-      declared = charset->readsSourceFromBom() ? TDeclaredText::FromBom
-                 : charset->readsWideText()    ? TDeclaredText::WideSet
-                                               : TDeclaredText::ByteSet;
-    }
+    const TDeclaredText declared = declaredText(next.get());
     auto fileInput = std::make_unique<TFileInput>(
         std::move(next), context.fileList,
         TFileInputOptions{.promptEachFile = promptEachFile,
@@ -204,7 +208,9 @@ void TInputObject::readFields(TStreamReader& reader, int fileVersion) {
 
 TOutputObject::TOutputObject(TSettingsStore& settings) {
   testMode = true;
-  retainDate = true;
+  // Results get a new time, as sed -i and dos2unix give them: make and backup tools see the
+  // change. /N keeps the original's.
+  retainDate = false;
   outputToFile = true;
   changeExtension = false;
   newExtension = ".txt";

@@ -34,6 +34,9 @@ public:
 
   /// The list's text mode.
   TTextMode mode() const;
+  /// What the conversion `first` (the list's first, or null) says of the inputs' characters,
+  /// for the binary test.
+  static TDeclaredText declaredText(const TFilter* first);
 
   bool promptEachFile = false;
   bool recursion = false;

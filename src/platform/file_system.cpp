@@ -3,6 +3,7 @@
 #include "platform/extended_attributes.h"
 #include "platform/file_copy.h"
 #include "platform/path.h"
+#include "platform/temporary_file.h"
 #include "platform/write_all.h"
 #include "platform/write_watch.h"
 
@@ -27,10 +28,6 @@ namespace tessik {
 
 TFileError TFileError::cannotOpen(std::string_view path) {
   return TFileError("Cannot open file " + std::string(path));
-}
-
-TFileError TFileError::cannotCreate(std::string_view path) {
-  return TFileError("Cannot create file " + std::string(path));
 }
 
 std::string systemReason(int error) {
@@ -201,23 +198,35 @@ void forgetTemp(int& slot) {
   slot = -1;
 }
 
-// Makes a new exclusive temporary file in `folder`; -1 with errno set on failure.
-int createTemp(std::string_view folder, std::string& path, int& slot) {
-  std::string name = std::string(folder.empty() ? "./" : folder);
+// `folder` as a temporary file's folder: "./" when empty, with a trailing '/'.
+std::string tempFolder(std::string_view folder) {
+  std::string name(folder.empty() ? "./" : folder);
   if (name.back() != '/')
     name += '/';
-  name += "TSKXXXXXX.TMP";
-  const int fd = mkostemps(name.data(), 4, O_CLOEXEC);
-  if (fd >= 0) {
-    slot = rememberTemp(name);
-    path = std::move(name);
-  }
+  return name;
+}
+
+// Makes a new exclusive temporary file in `folder`, named or not (`path` empty); -1 with errno
+// set on failure.
+int createTemp(const std::string& folder, TTemporaryNaming naming, std::string& path, int& slot) {
+  const int fd = openTemporaryFile(folder, naming, path);
+  if (fd >= 0 && !path.empty())
+    slot = rememberTemp(path);
   return fd;
 }
 
-// Removes a temporary file made by createTemp.
+// Gives the unnamed temporary file `fd` its name in `folder`, where a hard stop finds it.
+bool nameTemp(int fd, const std::string& folder, std::string& path, int& slot) {
+  if (!nameTemporaryFile(fd, folder, path))
+    return false;
+  slot = rememberTemp(path);
+  return true;
+}
+
+// Removes a temporary file made by createTemp (nothing to remove while it has no name).
 void removeTemp(const std::string& path, int& slot) {
-  ::unlink(path.c_str());
+  if (!path.empty())
+    ::unlink(path.c_str());
   forgetTemp(slot);
 }
 
@@ -378,24 +387,29 @@ TTempFile::~TTempFile() {
   discard();
 }
 
-void TTempFile::create(std::string_view folder) {
+void TTempFile::create(std::string_view folder, TTemporaryNaming naming) {
   discard();
   error_ = 0;
   attributesSet_ = flushed_ = false;
   written_ = writebackStart_ = 0;
   attributeSource_.clear();
-  std::string path;
-  const int fd = createTemp(folder, path, slot_);
+  folder_ = tempFolder(folder);
+  const int fd = createTemp(folder_, naming, path_, slot_);
   if (fd < 0) {
     error_ = errno;
-    std::string pattern(folder.empty() ? "./" : folder);
-    if (pattern.back() != '/')
-      pattern += '/';
-    throw TFileError(TFileError::cannotCreate(pattern + "TSKXXXXXX.TMP").what() +
-                     (": " + systemReason(error_)));
+    throw TFileError("Cannot create a file in " + folder_ + ": " + systemReason(error_));
   }
   fd_ = fd;
-  path_ = std::move(path);
+}
+
+bool TTempFile::giveName() {
+  if (!path_.empty())
+    return true;
+  if (nameTemp(fd_, folder_, path_, slot_))
+    return true;
+  error_ = errno;
+  discard();
+  return false;
 }
 
 bool TTempFile::write(std::string_view data) {
@@ -418,12 +432,12 @@ bool TTempFile::write(std::string_view data) {
 }
 
 void TTempFile::discard() {
+  // The name goes first: once closed, the file no longer tells other runs it is in use.
+  removeTemp(path_, slot_);
+  path_.clear();
   if (fd_ >= 0)
     ::close(fd_);
   fd_ = -1;
-  if (!path_.empty())
-    removeTemp(path_, slot_);
-  path_.clear();
 }
 
 namespace {
@@ -498,11 +512,14 @@ bool TTempFile::place(const std::string& target, const TFileInfo* like, bool cop
   int error = 0;
   if (!attributesSet_ && !applyAttributes(fd_, target, like, copyTime, attributeSource_, error))
     return fail(error);
+  // Named only now that it is complete, and for as short a time as the rename takes.
+  if (!giveName())
+    return false;
   if (std::rename(path_.c_str(), target.c_str()) == 0) {
-    ::close(fd_);
-    fd_ = -1;
     forgetTemp(slot_);
     path_.clear();
+    ::close(fd_);
+    fd_ = -1;
     return true;
   }
   if (errno != EXDEV)
@@ -511,21 +528,26 @@ bool TTempFile::place(const std::string& target, const TFileInfo* like, bool cop
   // Another file system: copy beside the target, then rename there, still in one step.
   std::string copyPath;
   int copySlot = -1;
-  const int copy = createTemp(folderOf(target), copyPath, copySlot);
+  const std::string copyFolder = folderOf(target);
+  const int copy =
+      createTemp(copyFolder, TTemporaryNaming::UnnamedWherePossible, copyPath, copySlot);
   if (copy < 0)
     return fail(errno);
   bool ok = copyContents(fd_, copy, error) && (fdatasync(copy) == 0 || (error = errno, false)) &&
-            applyAttributes(copy, target, like, copyTime, attributeSource_, error);
+            applyAttributes(copy, target, like, copyTime, attributeSource_, error) &&
+            (!copyPath.empty() || nameTemp(copy, copyFolder, copyPath, copySlot) ||
+             (error = errno, false));
   if (ok && std::rename(copyPath.c_str(), target.c_str()) != 0) {
     error = errno;
     ok = false;
   }
-  ::close(copy);
   if (!ok) {
     removeTemp(copyPath, copySlot);
+    ::close(copy);
     return fail(error);
   }
   forgetTemp(copySlot);
+  ::close(copy);
   discard();
   return true;
 }
@@ -544,6 +566,8 @@ TTempFile::Replacement TTempFile::replaceUnchanged(const std::string& target,
     return Replacement::Failed;
   }
   attributesSet_ = true;
+  if (!giveName())
+    return Replacement::Failed;
   // From here on a program that opens the file read to write it waits until the watch ends, so
   // whether one came is known for sure.
   const TWriteWatch watch(target);

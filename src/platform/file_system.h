@@ -4,6 +4,7 @@
 // temporary files that are put in place atomically with the original's attributes.
 
 #include "platform/file_stamp.h"
+#include "platform/temporary_file.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,14 +19,13 @@
 namespace tessik {
 
 /// The file layer's stream error: a file that cannot be opened, created or read. The message is
-/// the text shown to the user ("Cannot open file %s", "Cannot create file %s"); the input end
+/// the text shown to the user ("Cannot open file %s", "Cannot write %s: ..."); the input end
 /// catches it per file.
 class TFileError : public std::runtime_error {
 public:
   using std::runtime_error::runtime_error;
 
   static TFileError cannotOpen(std::string_view path);
-  static TFileError cannotCreate(std::string_view path);
 };
 
 /// The system's text for an error number.
@@ -120,7 +120,10 @@ private:
   bool isLink_ = false;
 };
 
-/// A new, exclusive file "TSKxxxxxx.TMP" in a folder, private to its owner while it is written.
+/// A new, exclusive file in a folder, private to its owner while it is written. Where the file
+/// system allows it has no name until it is put in place, so a process killed meanwhile leaves
+/// nothing; elsewhere it is named "TSKxxxxxx.TMP" from the start. It is locked while open, so
+/// that a later run can remove the named files of a dead one (removeStaleTemporaryFile).
 /// putInPlace gives it the attributes of the file it replaces and renames it over the target in
 /// one step, so the target always holds either its old or its new complete content. A temporary
 /// file that is not put in place is removed (discard, or the destructor).
@@ -131,9 +134,12 @@ public:
   TTempFile(const TTempFile&) = delete;
   TTempFile& operator=(const TTempFile&) = delete;
 
-  /// Creates the file in `folder` ("." when empty); throws TFileError::cannotCreate.
-  void create(std::string_view folder);
+  /// Creates the file in `folder` ("." when empty); throws TFileError ("Cannot create a file in
+  /// FOLDER/: reason"), with error() set.
+  void create(std::string_view folder,
+              TTemporaryNaming naming = TTemporaryNaming::UnnamedWherePossible);
   bool isOpen() const { return fd_ >= 0; }
+  /// Its name; empty while it has none.
   const std::string& path() const { return path_; }
 
   /// Writes all of `data`; false on a short write, with error() telling why.
@@ -192,6 +198,10 @@ private:
   bool flushed_ = false;
   int slot_ = -1; // where a hard stop finds the file
   std::string attributeSource_;
+  std::string folder_; // where it lies, with a trailing '/'
+
+  /// Names an unnamed file in its folder; false (the file removed) when it cannot be.
+  bool giveName();
 };
 
 /// How many temporary files of this process a hard stop can find and remove at once.

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 namespace tessik {
 
@@ -21,7 +22,9 @@ struct TKeepOriginals {
 
 /// Sits in front of the file output. For each input whose result replaces it in place, it keeps
 /// the original (the backup and the undo journal) once the whole result has passed and before
-/// the output puts it in place, and digests the result on its way. When the original cannot be
+/// the output puts it in place, and digests the result on its way. A backup never replaces a
+/// file: when NAME + suffix is taken it becomes NAME + suffix + ".~N~", N one above the highest
+/// there, as cp --backup=numbered names them, and the user is told. When the original cannot be
 /// kept, it says so and the output is told the input was interrupted: the original stays.
 class TPlacementGuard : public TFilter {
 public:
@@ -36,6 +39,8 @@ public:
 private:
   bool replacesInPlace() const;
   bool keepBackup(const std::string& place);
+  /// The highest N of the names "`backup`.~N~" in its folder (0 when none).
+  int highestBackupNumber(const std::string& backup);
 
   TKeepOriginals keep_;
   std::string inputName_;
@@ -45,6 +50,8 @@ private:
   std::optional<std::uint64_t> size_; // of the file read, when its input knew it
   bool haveInfo_ = false;
   TContentDigest digest_;
+  // Folder -> the names kept with numbers there -> the highest number.
+  std::unordered_map<std::string, std::unordered_map<std::string, int>> numberedBackups_;
 };
 
 /// Puts a guard in front of the tail of the chain that starts at `head`, when the tail is a file

@@ -21,6 +21,10 @@ std::string errorLimitLine(int count) {
   return std::to_string(count) + " errors found - limit reached";
 }
 
+std::string finishedWithErrorsText(std::uint64_t errors) {
+  return "Finished with " + std::to_string(errors) + (errors == 1 ? " error" : " errors");
+}
+
 ProcessingThread::ProcessingThread(TRunController& controller, std::unique_ptr<TGenericInput> head,
                                    TRunDisplay& display, const TRunShowing& showing)
     : controller(controller), displayThread(controller.displayThread()), chainHead(std::move(head)),
@@ -52,7 +56,9 @@ void ProcessingThread::execute() {
   if (cancelled.load()) {
     statusText = "Interrupted.";
   } else {
-    statusText = "Complete.";
+    // A run whose files all failed is no complete one.
+    statusText =
+        errorsInRun_ == 0 ? std::string("Complete.") : finishedWithErrorsText(errorsInRun_);
     taskPercent = 100;
     showFile();
   }
@@ -104,11 +110,8 @@ void ProcessingThread::publish(EventKind kind, std::string_view text, std::int32
     const std::lock_guard lock(publishedMutex);
     takeStaged();
     // A status comes after the counts published before it ("Complete." is shown last).
-    if (kind == EventKind::Status &&
-        (published.filePercent >= 0 || published.processed >= 0 || published.skipped >= 0))
-      published.events.push_back(
-          Event{EventKind::Counts, 0, 1, std::exchange(published.filePercent, -1),
-                std::exchange(published.processed, -1), std::exchange(published.skipped, -1)});
+    if (kind == EventKind::Status && published.counts.any())
+      published.events.push_back(Event{EventKind::Counts, 0, 1, 0, published.counts.take()});
     published.add(kind, text, percent);
   }
   wakeDisplay();
@@ -141,14 +144,12 @@ void ProcessingThread::showPublished() {
   // Cleared before the queue is taken: whatever comes after this point wakes the display anew.
   wakePending.store(false);
   lastShown = std::chrono::steady_clock::now();
-  Published counts;
+  Counts counts;
   {
     const std::lock_guard lock(publishedMutex);
     showing.swap(published.events);
     showingTexts.swap(published.texts);
-    counts.filePercent = std::exchange(published.filePercent, -1);
-    counts.processed = std::exchange(published.processed, -1);
-    counts.skipped = std::exchange(published.skipped, -1);
+    counts = published.counts.take();
   }
   const bool everyFile = display_.listsEveryFile();
   const bool logging = !controller.windowInteractive;
@@ -189,11 +190,11 @@ void ProcessingThread::showPublished() {
       controller.toggleClipboardButton();
       break;
     case EventKind::Counts:
-      showCounts(event.percent, event.processed, event.skipped);
+      showCounts(event.counts);
       break;
     }
   }
-  showCounts(counts.filePercent, counts.processed, counts.skipped);
+  showCounts(counts);
   if (logging && !lastError.empty()) {
     controller.logRunErrors(logBatch, lastError);
     logBatch.clear();
@@ -202,13 +203,15 @@ void ProcessingThread::showPublished() {
   showingTexts.clear();
 }
 
-void ProcessingThread::showCounts(std::int32_t file, std::int32_t processed, std::int32_t skipped) {
-  if (file >= 0)
-    display_.showFileProgress(file);
-  if (processed >= 0)
-    display_.showProcessed(processed);
-  if (skipped >= 0)
-    display_.showSkipped(skipped);
+void ProcessingThread::showCounts(const Counts& counts) {
+  if (counts.filePercent >= 0)
+    display_.showFileProgress(counts.filePercent);
+  if (counts.processed >= 0)
+    display_.showProcessed(counts.processed);
+  if (counts.skipped >= 0)
+    display_.showSkipped(counts.skipped);
+  if (counts.unchanged >= 0)
+    display_.showUnchanged(counts.unchanged);
 }
 
 void ProcessingThread::showStatus() {
@@ -223,28 +226,26 @@ void ProcessingThread::showFileProgress() {
   if (filePercent == publishedFilePercent && staged.events.empty())
     return;
   publishedFilePercent = filePercent;
-  {
-    const std::lock_guard lock(publishedMutex);
-    takeStaged();
-    published.filePercent = filePercent;
-  }
-  wakeDisplay();
+  publishCount(&Counts::filePercent, filePercent);
 }
 
 void ProcessingThread::showProcessed() {
-  {
-    const std::lock_guard lock(publishedMutex);
-    takeStaged();
-    published.processed = filesProcessed;
-  }
-  wakeDisplay();
+  publishCount(&Counts::processed, filesProcessed);
 }
 
 void ProcessingThread::showSkipped() {
+  publishCount(&Counts::skipped, filesSkipped);
+}
+
+void ProcessingThread::showUnchanged() {
+  publishCount(&Counts::unchanged, filesUnchanged);
+}
+
+void ProcessingThread::publishCount(std::int32_t Counts::*count, std::int32_t value) {
   {
     const std::lock_guard lock(publishedMutex);
     takeStaged();
-    published.skipped = filesSkipped;
+    published.counts.*count = value;
   }
   wakeDisplay();
 }
@@ -279,6 +280,7 @@ void ProcessingThread::addError(std::string_view text) {
   // Kept on the worker's side until its next report of progress (at least once a chunk), so an
   // error costs no lock of its own.
   errorText = namingInput(inputName, text);
+  ++errorsInRun_;
   staged.add(EventKind::Error, errorText);
 }
 

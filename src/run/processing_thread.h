@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace tessik {
@@ -44,6 +45,7 @@ public:
   void showFileProgress() override;
   void showProcessed() override;
   void showSkipped() override;
+  void showUnchanged() override;
   void askQuestion() override;
   void toggleClipboardButton() override;
   void addError(std::string_view text) override;
@@ -55,15 +57,27 @@ public:
 
 private:
   enum class EventKind { Status, File, Error, Notice, ToggleClipboard, Counts };
+  /// The latest percentage and counts published, -1 for each not published since last shown.
+  struct Counts {
+    std::int32_t filePercent = -1;
+    std::int32_t processed = -1;
+    std::int32_t skipped = -1;
+    std::int32_t unchanged = -1;
+
+    bool any() const {
+      return filePercent >= 0 || processed >= 0 || skipped >= 0 || unchanged >= 0;
+    }
+    /// These counts, leaving none behind.
+    Counts take() { return std::exchange(*this, Counts{}); }
+  };
   // Texts follow one another in one buffer per batch, so that an error costs no allocation of
   // its own; an error repeated at once is counted on the event before.
   struct Event {
     EventKind kind;
     std::uint32_t textSize = 0;
     std::uint32_t repeats = 1;
-    std::int32_t percent = 0; // File: the task's; Counts: the file's
-    std::int32_t processed = -1;
-    std::int32_t skipped = -1;
+    std::int32_t percent = 0; // File: the task's
+    Counts counts{};          // Counts
   };
   /// What the worker has published and the display has not yet shown.
   struct Published {
@@ -72,9 +86,7 @@ private:
 
     std::vector<Event> events;
     std::string texts;
-    std::int32_t filePercent = -1;
-    std::int32_t processed = -1;
-    std::int32_t skipped = -1;
+    Counts counts;
   };
 
   void execute();
@@ -86,7 +98,9 @@ private:
   void scheduleShowing();
   /// Display thread: shows everything published so far.
   void showPublished();
-  void showCounts(std::int32_t file, std::int32_t processed, std::int32_t skipped);
+  void showCounts(const Counts& counts);
+  /// Publishes the latest value of one count; only the latest reaches the display.
+  void publishCount(std::int32_t Counts::*count, std::int32_t value);
 
   TRunController& controller;
   TDisplayThread& displayThread;
@@ -94,6 +108,7 @@ private:
   TRunDisplay& display_;
   bool closeWhenDone;
   int errors_ = 0;
+  std::uint64_t errorsInRun_ = 0; // reported by the chain (the worker only)
   // The last file percentage published, so a chunk that does not move it costs nothing.
   std::int32_t publishedFilePercent = -1;
 

@@ -27,6 +27,8 @@ public:
   virtual void showFileProgress(std::int32_t filePercent) = 0;
   virtual void showProcessed(std::int32_t count) = 0;
   virtual void showSkipped(std::int32_t count) = 0;
+  /// Of the files processed, those left as they were (their result was the file itself).
+  virtual void showUnchanged(std::int32_t /*count*/) {}
   /// Asks with Yes, No and Cancel; returns the button chosen (kAnswerYes, kAnswerNo or
   /// kAnswerCancel).
   virtual std::int16_t askQuestion(const std::string& question) = 0;
@@ -48,5 +50,9 @@ inline constexpr int kErrorListLimit = 100;
 
 /// The line that follows the last listed error.
 std::string errorLimitLine(int count);
+
+/// The last status of a run that was not cancelled but reported errors ("Finished with 3
+/// errors"); a run without any ends "Complete.".
+std::string finishedWithErrorsText(std::uint64_t errors);
 
 } // namespace tessik

@@ -3,6 +3,7 @@
 #include "io/file_pieces.h"
 #include "io/stdio_ends.h"
 #include "model/filter_list_document.h"
+#include "model/io_entries.h"
 #include "model/value_ranges.h"
 #include "run/list_chain.h"
 #include "run/placement_guard.h"
@@ -20,6 +21,7 @@ std::unique_ptr<TGenericInput> streamChain(const TFilterListDocument& list,
   std::unique_ptr<TFilter> chain = buildConversionChain(list, context);
   if (!chain)
     return nullptr;
+  const TDeclaredText declared = TInputObject::declaredText(chain.get());
   if (report) {
     auto original = std::make_shared<TPreviewOutput::StreamOriginal>();
     chain->lastFilter()->setNext(std::make_unique<TPreviewOutput>(report, original));
@@ -37,6 +39,10 @@ std::unique_ptr<TGenericInput> streamChain(const TFilterListDocument& list,
   }
   auto input = std::make_unique<TStdinInput>(std::move(chain));
   input->setTextMode(context.textMode);
+  // The list's choice for binary files holds for standard input as for files.
+  if (const auto* entry =
+          list.count() > 0 ? dynamic_cast<const TInputObject*>(&list.entry(0)) : nullptr)
+    input->setBinaryFiles(static_cast<TBinaryFiles>(entry->skipBinary), declared);
   return input;
 }
 
@@ -85,7 +91,15 @@ TRunPlan TRunPlan::build(const TFilterListDocument& list, const TRunOptions& opt
   if (options.preview)
     report = std::make_shared<TPreviewReport>(options.previewFd, *options.preview,
                                               options.outputReaderGone);
-  const TChainContext context = chainContext(list, options.collect);
+  const bool inPlace = options.ends == TRunEnds::List && !report && list.count() > 0 &&
+                       list.entry(list.count() - 1).replacesInputs();
+  TCollectOptions collect = options.collect;
+  // A run that writes clears up after runs killed midway, and never takes its own backups
+  // (nor those of its earlier runs) for inputs.
+  collect.removeStaleTemporaryFiles = !report;
+  if (inPlace)
+    collect.backupSuffix = options.backupSuffix;
+  const TChainContext context = chainContext(list, std::move(collect));
   if (options.ends == TRunEnds::StandardStreams) {
     plan.chain_ = streamChain(list, context, options, report);
     if (!plan.chain_)
@@ -94,8 +108,6 @@ TRunPlan TRunPlan::build(const TFilterListDocument& list, const TRunOptions& opt
   }
 
   TKeepOriginals keep;
-  const bool inPlace = options.ends == TRunEnds::List && !report && list.count() > 0 &&
-                       list.entry(list.count() - 1).replacesInputs();
   if (inPlace) {
     keep.backupSuffix = options.backupSuffix;
     if (options.keepUndo && options.undoLimits.runs > 0) {
@@ -121,7 +133,9 @@ TRunPlan TRunPlan::build(const TFilterListDocument& list, const TRunOptions& opt
       previewInsteadOfOutput(head, report);
       return;
     }
-    if (options.perFile && inPlace)
+    // In place a result that is its input byte for byte is not written: the file keeps its
+    // inode, links and times, and gets no backup and no journal entry.
+    if (inPlace)
       leaveUnchangedResults(head);
     if (keep.journal || !keep.backupSuffix.empty())
       guardPlacement(head, keep);

@@ -59,6 +59,7 @@ public:
     skipped = count;
     owner.redraw(*this);
   }
+  void showUnchanged(std::int32_t count) override { unchanged = count; }
   std::int16_t askQuestion(const std::string&) override {
     // Command-line runs never ask; a question that comes anyway is answered as by a silent run.
     return kAnswerYes;
@@ -79,20 +80,28 @@ public:
     owner.clearProgress();
     const std::string prefix = owner.prefixFor(number);
     if (owner.mode_ != Mode::Quiet) {
-      owner.printLine(prefix + std::to_string(processed) + " processed, " +
-                      std::to_string(skipped) + " skipped");
+      owner.printLine(prefix + countsText() + ", " + std::to_string(skipped) + " skipped");
       owner.printLine(prefix + status);
     } else if (status != "Complete.") {
       owner.printLine(prefix + status);
     }
   }
 
+  // An in-place run that left files as they were tells them from those it changed.
+  std::string countsText() const {
+    if (unchanged == 0)
+      return std::to_string(processed) + " processed";
+    return std::to_string(processed - unchanged) + " changed, " + std::to_string(unchanged) +
+           " unchanged";
+  }
   static std::string percentText(std::int32_t percent) {
     std::string text = std::to_string(percent) + "%";
     return std::string(text.size() < 4 ? 4 - text.size() : 0, ' ') + text;
   }
   // The end of a run shows the last file again with 100%; that needs no new line.
-  bool finishing() const { return status == "Complete." || status == "Interrupted."; }
+  bool finishing() const {
+    return status == "Complete." || status == "Interrupted." || status.starts_with("Finished with");
+  }
 
   TTerminalStatus& owner;
   const int number;
@@ -102,6 +111,7 @@ public:
   std::int32_t filePercent = 0;
   std::int32_t processed = 0;
   std::int32_t skipped = 0;
+  std::int32_t unchanged = 0;
   int errorCount = 0;
 };
 

@@ -12,9 +12,9 @@ namespace tessik {
 /// the progress of the run that reported last is one line redrawn in place (task and file
 /// percentages, processed and skipped counts, the current file); otherwise each file gets one
 /// plain line. Errors are listed above the progress line, at most 100 per run, followed by the
-/// "100 errors found - limit reached" line; a run ends with its counts and "Complete." or
-/// "Interrupted.". With several runs each line says which run it belongs to. On a terminal,
-/// control characters in the texts (file names) are shown as '?'.
+/// "100 errors found - limit reached" line; a run ends with its counts and "Complete.",
+/// "Finished with N errors" or "Interrupted.". With several runs each line says which run it
+/// belongs to. On a terminal, control characters in the texts (file names) are shown as '?'.
 ///
 /// Called only on the thread that owns the displays.
 class TTerminalStatus {

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tessik {
@@ -28,50 +29,99 @@ void TLeaveUnchanged::setInputName(std::string_view path) {
   closeOriginal();
   path_ = path;
   realPath_.clear();
+  read_.reset();
+  readFd_ = -1;
+  start_ = {};
+  startIsWhole_ = false;
   holding_ = false;
   failed_ = false;
+  unchanged_ = false;
   TFilter::setInputName(path);
 }
 
 void TLeaveUnchanged::setInputFile(const TOpenedInput& input) {
   realPath_ = input.realPath;
+  read_ = input.info;
+  readFd_ = input.descriptor;
+  start_ = input.start;
+  startIsWhole_ = input.startIsWhole;
   TFilter::setInputFile(input);
+}
+
+int TLeaveUnchanged::openOriginal() const {
+  // The input's own descriptor is the file read, whatever its name names now; its copy outlives
+  // the input end's close. It shares the input's offset, so it is read at offsets only.
+  if (readFd_ >= 0)
+    return ::fcntl(readFd_, F_DUPFD_CLOEXEC, 0);
+  const int fd = ::open((realPath_.empty() ? path_ : realPath_).c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat found {};
+  if (fd >= 0 &&
+      (::fstat(fd, &found) != 0 || found.st_dev != read_->device || found.st_ino != read_->inode)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
 }
 
 void TLeaveUnchanged::openOutput(std::string_view name) {
   closeOriginal();
   outputName_ = name;
   matched_ = 0;
-  before_.clear();
+  readAt_ = 0;
+  piece_ = {};
   at_ = 0;
-  // Only a result under the input's own name can replace it (not the later pieces of a split);
-  // without the original to compare with, the result goes to the output as it comes.
-  if (name == path_)
-    fd_ = ::open((realPath_.empty() ? path_ : realPath_).c_str(), O_RDONLY | O_CLOEXEC);
-  holding_ = fd_ >= 0;
+  unchanged_ = false;
+  // Only a result under the input's own name can replace it (not the later pieces of a split),
+  // and only the file that was read is compared (not a merge's file that an input names);
+  // without it the result goes to the output as it comes. A file the input end read whole
+  // already is compared with what it read, without another look at the file.
+  holding_ = false;
+  if (name == path_ && read_) {
+    if (!startIsWhole_)
+      fd_ = openOriginal();
+    holding_ = startIsWhole_ || fd_ >= 0;
+  }
   if (!holding_)
     TFilter::openOutput(name);
 }
 
 bool TLeaveUnchanged::readBefore() {
-  before_.resize(kReadSize);
-  ssize_t got;
-  do
-    got = ::read(fd_, before_.data(), before_.size());
-  while (got < 0 && errno == EINTR);
-  before_.resize(static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
   at_ = 0;
-  return got > 0;
+  if (readAt_ < start_.size()) {
+    piece_ = start_.substr(readAt_);
+  } else if (startIsWhole_ || fd_ < 0) {
+    piece_ = {};
+  } else {
+    if (before_.empty())
+      before_.resize(kReadSize);
+    ssize_t got;
+    do
+      got = ::pread(fd_, before_.data(), before_.size(), static_cast<off_t>(readAt_));
+    while (got < 0 && errno == EINTR);
+    piece_ = std::string_view(before_.data(), static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+  }
+  readAt_ += piece_.size();
+  return !piece_.empty();
 }
 
 bool TLeaveUnchanged::release(std::string_view rest) {
   holding_ = false;
   TFilter::openOutput(outputName_);
-  std::string block(kReadSize, '\0');
-  for (std::uint64_t at = 0; at < matched_;) {
+  // What matched before the piece at hand is read again, past what the input end read; the
+  // piece's own part is at hand.
+  const std::uint64_t earlier = matched_ - at_;
+  const std::size_t fromStart =
+      static_cast<std::size_t>(std::min<std::uint64_t>(earlier, start_.size()));
+  if (!writeNext(start_.substr(0, fromStart))) {
+    closeOriginal();
+    return false;
+  }
+  if (earlier > fromStart && block_.empty())
+    block_.resize(kReadSize);
+  for (std::uint64_t at = fromStart; at < earlier;) {
     const std::size_t wanted =
-        static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), matched_ - at));
-    const ssize_t got = ::pread(fd_, block.data(), wanted, static_cast<off_t>(at));
+        static_cast<std::size_t>(std::min<std::uint64_t>(block_.size(), earlier - at));
+    const ssize_t got = ::pread(fd_, block_.data(), wanted, static_cast<off_t>(at));
     if (got < 0 && errno == EINTR)
       continue;
     if (got <= 0) {
@@ -81,14 +131,14 @@ bool TLeaveUnchanged::release(std::string_view rest) {
       closeOriginal();
       return false;
     }
-    if (!writeNext(std::string_view(block.data(), static_cast<std::size_t>(got)))) {
+    if (!writeNext(std::string_view(block_.data(), static_cast<std::size_t>(got)))) {
       closeOriginal();
       return false;
     }
     at += static_cast<std::uint64_t>(got);
   }
   closeOriginal();
-  return writeNext(rest);
+  return writeNext(piece_.substr(0, at_)) && writeNext(rest);
 }
 
 bool TLeaveUnchanged::write(std::string_view chunk) {
@@ -98,10 +148,10 @@ bool TLeaveUnchanged::write(std::string_view chunk) {
     return writeNext(chunk);
   std::size_t same = 0;
   while (same < chunk.size()) {
-    if (at_ == before_.size() && !readBefore())
+    if (at_ == piece_.size() && !readBefore())
       return release(chunk.substr(same));
-    const std::size_t n = std::min(chunk.size() - same, before_.size() - at_);
-    if (std::memcmp(chunk.data() + same, before_.data() + at_, n) != 0)
+    const std::size_t n = std::min(chunk.size() - same, piece_.size() - at_);
+    if (std::memcmp(chunk.data() + same, piece_.data() + at_, n) != 0)
       return release(chunk.substr(same));
     same += n;
     at_ += n;
@@ -118,9 +168,10 @@ bool TLeaveUnchanged::endOfFile(bool interrupted) {
       closeOriginal();
       return false;
     }
-    if (at_ == before_.size() && !readBefore()) {
+    if (at_ == piece_.size() && !readBefore()) {
       holding_ = false;
       closeOriginal();
+      unchanged_ = true;
       return true;
     }
     // The original goes on beyond the result.

@@ -203,7 +203,7 @@ TEST_F(ListOptionsReading, InputAndOutputOptionsHoldForTheirRunAroundAFilterList
   }
   read({"--output=new-folder,folder=\"out, new\"", "--file=a.txt", "--file=\" b.txt\""});
   EXPECT_EQ(captions(), "<file input:recurse,skip binary>\n"
-                        "<file output:test mode,retain date,new base dir out, new>\n");
+                        "<file output:test mode,new base dir out, new>\n");
   EXPECT_EQ(list.fileList, (std::vector<std::string>{"a.txt", " b.txt"}));
 }
 

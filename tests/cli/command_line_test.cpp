@@ -1,4 +1,5 @@
 #include "program_runner.h"
+#include "support/temp_folder.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -45,7 +46,7 @@ std::vector<std::string> filesOf(const std::string& summary) {
 }
 
 constexpr const char* kInput = "<file input:recurse,skip binary>";
-constexpr const char* kOutput = "<file output:test mode,retain date>";
+constexpr const char* kOutput = "<file output:test mode>";
 
 TEST(CommandLine, SwitchesAreCaseInsensitive) {
   ProgramFolder folder;
@@ -233,19 +234,39 @@ TEST(CommandLine, ASwitchThatIsNotWellFormedIsRefusedAndNothingRuns) {
   }
 }
 
-TEST(CommandLine, AWellFormedSwitchIsASwitchEvenWhenAFileHasItsName) {
+TEST(CommandLine, ASwitchThatAlsoNamesAFileIsAnErrorBeforeAnythingRuns) {
   ProgramFolder folder;
-  ASSERT_EQ(folder.run({"--set", "testMode=0"}).status, 0);
-  folder.write("a.txt", "a\n");
-  folder.write("-g", "keep\n");
   folder.write("-cu", "keep\n");
-  const ProgramResult result = folder.run({"a.txt", "-cu", "-g"});
-  EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(folder.read("a.txt"), "A\n");
+  folder.write("notes.txt", "notes\r\n");
+  // As the shell's `*` gives them: "-cu" first.
+  folder.useProgram("/bin/sh");
+  const std::string tessik = std::string(TESSIK_BINARY_DIR) + "/bin/tessik";
+  ProgramResult result = folder.run({"-c", "exec " + tessik + " --in-place * /EDU /G"});
+  EXPECT_EQ(result.status, 2) << result.err;
+  EXPECT_NE(result.err.find("-cu is a file here and also the switch /CU: write ./-cu for the file "
+                            "or /CU for the switch"),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(folder.read("notes.txt"), "notes\r\n");
   EXPECT_EQ(folder.read("-cu"), "keep\n");
-  // Written as a path it is the file.
-  EXPECT_EQ(folder.run({"/CU", "./-g", "/G"}).status, 0);
-  EXPECT_EQ(folder.read("-g"), "KEEP\n");
+
+  // Either reading, written so that it is one.
+  folder.useProgram(tessik);
+  result = folder.run({"--in-place", "./-cu", "notes.txt", "/EDU", "/G"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(folder.read("notes.txt"), "notes\n");
+  result = folder.run({"--in-place", "notes.txt", "/CU", "/G"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(folder.read("notes.txt"), "NOTES\n");
+  EXPECT_EQ(folder.read("-cu"), "keep\n");
+
+  // A name alone is enough, whatever it names, and a run switch is no exception.
+  ASSERT_EQ(::symlink("nowhere", folder.file("-g").c_str()), 0);
+  result = folder.run({"--in-place", "notes.txt", "/CL", "-g"});
+  EXPECT_EQ(result.status, 2) << result.err;
+  EXPECT_NE(result.err.find("-g is a file here and also the switch /G"), std::string::npos)
+      << result.err;
+  EXPECT_EQ(folder.read("notes.txt"), "NOTES\n");
 }
 
 TEST(CommandLine, FilesAfterTheLastRunAreAnErrorBeforeAnythingRuns) {
@@ -494,13 +515,42 @@ TEST(Stdio, AnyBytesAndAnySizeStreamThrough) {
   for (char& c : expected)
     if (c >= 'a' && c <= 'z')
       c = static_cast<char>(c - 'a' + 'A');
-  const ProgramResult result = folder.run({"--stdio", "-CU", "/G"}, input);
+  // Binary bytes are converted when the list says so (/BP), as binary files are.
+  const ProgramResult result = folder.run({"--stdio", "/BP", "-CU", "/G"}, input);
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_TRUE(result.out == expected) << "output of " << result.out.size() << " bytes differs";
 
   EXPECT_EQ(folder.run({"--stdio", "/CU", "/G"}, "").out, "");
   EXPECT_EQ(folder.run({"--stdio", "/CU", "/G"}, std::string(16384, 'x')).out,
             std::string(16384, 'X'));
+}
+
+TEST(Stdio, BinaryDataIsSkippedAsABinaryFileIsUnlessTheListProcessesIt) {
+  ProgramFolder folder;
+  const std::string elf = testing::readFile("/proc/self/exe").substr(0, 200000);
+  ASSERT_TRUE(elf.starts_with("\x7f"
+                              "ELF"));
+  ProgramResult result = folder.run({"--stdio", "/EDU", "/G"}, elf);
+  EXPECT_EQ(result.status, 1) << result.err;
+  EXPECT_EQ(result.out, "");
+  EXPECT_NE(result.err.find("Standard input appears to be binary: skipped, nothing written (/BP "
+                            "converts it)"),
+            std::string::npos)
+      << result.err;
+  // A stored list keeps its own choice, as it does for files.
+  ASSERT_EQ(folder.run({"/BP", "/EDU", "--save=process.fll"}).status, 0);
+  result = folder.run({"--stdio", "/F=process.fll", "/G"}, elf);
+  EXPECT_EQ(result.status, 0) << result.err;
+  // Converted as the same bytes in a file are.
+  folder.write("elf.bin", elf);
+  ASSERT_EQ(folder.run({"/F=process.fll", "/T", "elf.bin", "/G"}).status, 0);
+  EXPECT_TRUE(result.out == folder.read("elf.bin.tSk"))
+      << "output of " << result.out.size() << " bytes differs";
+  EXPECT_NE(result.out, elf);
+  // Text still passes, whatever its characters.
+  result = folder.run({"--stdio", "/EDU", "/G"}, "gr\xC3\xBC\xC3\x9F dich\r\n");
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "gr\xC3\xBC\xC3\x9F dich\n");
 }
 
 TEST(Stdio, AListOfConversionsFromAFileWorksInAPipe) {

@@ -87,7 +87,7 @@ TEST_F(EditorConfigRuns, ATreeIsMadeToFollowItsPropertiesAndASecondRunLeavesItAl
   EXPECT_EQ(result.out, "0 files would change, 5 files would stay the same\n");
   result = folder.run({"--editorconfig", "--in-place", "tree", "/G"});
   EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_TRUE(contains(result.err, "5 processed, 0 skipped")) << result.err;
+  EXPECT_TRUE(contains(result.err, "0 changed, 5 unchanged, 0 skipped")) << result.err;
   EXPECT_EQ(inodes(), converted);
   ProgramResult runs = folder.run({"--runs"});
   EXPECT_EQ(std::count(runs.out.begin(), runs.out.end(), '\n'), 1) << runs.out;

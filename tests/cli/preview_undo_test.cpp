@@ -181,11 +181,17 @@ TEST_F(PreviewAndUndo, BackupsKeepTheOriginalsByteForByte) {
   const ProgramResult result = run(with({"--quiet", "--backup=.bak"}));
   ASSERT_EQ(result.status, 0) << result.err;
   for (const auto& [name, bytes] : before.bytes) {
+    // A file the run left as it was needs no backup and gets none.
+    if (folder.read("tree/" + name) == bytes) {
+      EXPECT_FALSE(folder.exists("tree/" + name + ".bak")) << name;
+      continue;
+    }
     EXPECT_EQ(folder.read("tree/" + name + ".bak"), bytes) << name;
     struct stat original {};
     ::stat(folder.file("tree/" + name + ".bak").c_str(), &original);
     EXPECT_EQ(original.st_mode, before.attributes.at(name).first) << name;
   }
+  EXPECT_FALSE(folder.exists("tree/same.txt.bak"));
   EXPECT_EQ(folder.read("tree/a.txt"), "dog one\ndog two\n");
 }
 

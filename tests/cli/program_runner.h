@@ -19,6 +19,11 @@
 
 namespace tessik::testing {
 
+/// True when `text` holds `part` (what a program wrote, say).
+inline bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
 /// What one run of the program gave.
 struct ProgramResult {
   int status = -1;

@@ -59,13 +59,14 @@ TEST_F(Runs, AfterARunTheNextFilterListReplacesTheListInsteadOfInsertingIntoIt) 
 TEST_F(Runs, AnExistingFileWhoseNameBeginsWithADashIsConvertedWhenItIsNoSwitch) {
   folder.write("-dash.txt", "a\r\n");
   folder.write("-cu", "b\r\n");
-  // -cu is a well-formed switch: it stays one; written as a path it is the file.
-  const ProgramResult result = folder.run({"/EDU", "-dash.txt", "-cu", "/G"});
+  const ProgramResult result = folder.run({"/EDU", "-dash.txt", "/CU", "/G"});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(folder.read("-dash.txt"), "A\n");
   EXPECT_EQ(folder.read("-cu"), "b\r\n");
+  // -cu is also a well-formed switch: written as a path it is the file, given alone an error.
   EXPECT_EQ(folder.run({"/EDU", "./-cu", "/G"}).status, 0);
   EXPECT_EQ(folder.read("-cu"), "b\n");
+  EXPECT_EQ(folder.run({"/EDU", "-cu", "/G"}).status, 2);
 }
 
 TEST_F(Runs, TestModeWritesBesideTheFileAndLeavesItAlone) {

@@ -347,7 +347,11 @@ TEST_F(Safety, AFileThatNeedsMoreMemoryThanThereIsIsReportedAndTheRunGoesOn) {
               {{RLIMIT_AS, rlim_t{150} << 20}});
   EXPECT_EQ(run.wait(), 1) << run.err();
   EXPECT_NE(run.err().find("big.txt: not enough memory"), std::string::npos) << run.err();
-  EXPECT_NE(run.err().find("1 processed, 0 skipped\nComplete."), std::string::npos) << run.err();
+  // The shuffle may leave the two lines of small.txt as they were.
+  EXPECT_TRUE(
+      testing::contains(run.err(), "1 processed, 0 skipped\nFinished with 1 error\n") ||
+      testing::contains(run.err(), "0 changed, 1 unchanged, 0 skipped\nFinished with 1 error\n"))
+      << run.err();
   EXPECT_TRUE(folder.read("big.txt") == big);
   const std::string small = folder.read("small.txt");
   EXPECT_TRUE(small == "a\nb\n" || small == "b\na\n") << small;

@@ -51,7 +51,8 @@ TEST_F(TextModeRuns, UnixBase64IsReadByBase64) {
   std::string bytes;
   for (int i = 0; i < 3000; ++i)
     bytes += static_cast<char>(i * 7);
-  const ProgramResult result = folder.run({"--stdio", "--text=unix", "--add=23", "/G"}, bytes);
+  const ProgramResult result =
+      folder.run({"--stdio", "/BP", "--text=unix", "--add=23", "/G"}, bytes);
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out.find('\r'), std::string::npos);
   folder.write("x.b64", result.out);

@@ -4,6 +4,7 @@
 #include "program_runner.h"
 #include "support/temp_folder.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
 #include <sys/stat.h>
@@ -157,6 +158,64 @@ TEST_F(TreeRuns, ExcludedNamesAreNeitherCollectedNorEntered) {
   EXPECT_EQ(folder.run({"--in-place", "src", "/EDU", "/G"}).status, 0);
   EXPECT_EQ(folder.read("src/build/gen.c"), "g\n");
   EXPECT_EQ(folder.run({"--exclude=", "src", "/G"}).status, 2);
+}
+
+TEST_F(TreeRuns, APatternWithASlashNamesPathsBelowTheFolderGivenAsGitignoreDoes) {
+  const std::vector<std::string> files = {"w/top.txt",        "w/sub/x.txt", "w/sub/y.txt",
+                                          "w/sub/deep/x.txt", "w/docs/a.md", "w/other/sub/x.txt"};
+  struct Case {
+    std::vector<std::string> excludes;
+    std::vector<std::string> left; // the files not converted
+  };
+  const Case cases[] = {
+      {{"--exclude=sub/x.txt"}, {"w/sub/x.txt"}},
+      {{"--exclude=/top.txt"}, {"w/top.txt"}},
+      {{"--exclude=**/x.txt"}, {"w/sub/x.txt", "w/sub/deep/x.txt", "w/other/sub/x.txt"}},
+      {{"--exclude=sub/*"}, {"w/sub/x.txt", "w/sub/y.txt", "w/sub/deep/x.txt"}},
+      {{"--exclude=sub/"}, {"w/sub/x.txt", "w/sub/y.txt", "w/sub/deep/x.txt", "w/other/sub/x.txt"}},
+      {{"--exclude=other/**"}, {"w/other/sub/x.txt"}},
+      // Below the folder given, not from where the program runs.
+      {{"--exclude=w/sub/x.txt"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.excludes.front());
+    for (const std::string& name : files)
+      folder.write(name, "t\r\n");
+    std::vector<std::string> arguments = {"--in-place", "--no-undo"};
+    arguments.insert(arguments.end(), c.excludes.begin(), c.excludes.end());
+    arguments.insert(arguments.end(), {"w", "/EDU", "/G"});
+    const ProgramResult result = folder.run(arguments);
+    EXPECT_EQ(result.status, 0) << result.err;
+    for (const std::string& name : files) {
+      const bool left = std::find(c.left.begin(), c.left.end(), name) != c.left.end();
+      EXPECT_EQ(folder.read(name), left ? "t\r\n" : "t\n") << name;
+    }
+  }
+}
+
+TEST_F(TreeRuns, AFollowedLinkThatLeadsNowhereIsNamedAndCountedAsSkipped) {
+  folder.write("w/a.txt", "a\r\n");
+  ASSERT_EQ(::symlink("missing.txt", folder.file("w/dangling.txt").c_str()), 0);
+  const ProgramResult result =
+      folder.run({"--in-place", "--no-undo", "--follow-links", "w", "/EDU", "/G"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(contains(result.err, "Skipped symbolic link " + folder.file("w/dangling.txt") +
+                                       ": what it leads to does not exist"))
+      << result.err;
+  EXPECT_TRUE(contains(result.err, "1 processed, 1 skipped\n")) << result.err;
+  EXPECT_EQ(folder.read("w/a.txt"), "a\n");
+}
+
+TEST_F(TreeRuns, TheNamesShownHoldNoDotFolders) {
+  folder.write("w1/sub/x.txt", "x\r\n");
+  for (const std::string given : {"w1/.", "./w1", "./w1/./sub/", "w1//sub"}) {
+    SCOPED_TRACE(given);
+    const ProgramResult result = folder.run({"/T", given, "/EDU", "/G"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(contains(result.err, "] " + folder.file("w1/sub/x.txt") + "\n")) << result.err;
+    EXPECT_FALSE(contains(result.err, "/./")) << result.err;
+    EXPECT_FALSE(contains(result.err, "//")) << result.err;
+  }
 }
 
 TEST_F(TreeRuns, ASecondTestModeRunDoesNotConvertTheFirstOnesResults) {

@@ -135,7 +135,9 @@ TEST(FileInput, ExpansionKeepsToTheTree) {
   auto input = std::make_unique<TFileInput>(
       std::make_unique<TRecordingOutput>(result.output, &result.calls),
       std::vector<std::string>{t / "*.*"}, TFileInputOptions{.recursion = true});
-  input->setCollectOptions({false, {"build", "*.l?g"}});
+  TCollectOptions collect;
+  collect.excludePatterns = {"build", "*.l?g"};
+  input->setCollectOptions(collect);
   input->attachProgress(&sink);
   input->run();
   EXPECT_EQ(inputsOf(result), (std::vector<std::string>{t / "s/b.txt", t / "a.txt"}));
@@ -440,6 +442,46 @@ TEST(PathRoutines, OnPosix) {
   EXPECT_EQ(longFileName("/a/Report.TXT"), "Report.TXT");
   EXPECT_EQ(longFileName("plain"), "plain");
   EXPECT_EQ(longPathName("/data/*/x.txt"), "/data/*/x.txt");
+}
+
+TEST(PathRoutines, DotFoldersAndDoubledSlashesGo) {
+  const std::pair<const char*, const char*> cases[] = {{"/tmp/./w1/*.*", "/tmp/w1/*.*"},
+                                                       {"w1/./sub/x", "w1/sub/x"},
+                                                       {"./w1", "w1"},
+                                                       {"w1/.", "w1"},
+                                                       {"w1//sub/", "w1/sub/"},
+                                                       {".", "."},
+                                                       {"./", "."},
+                                                       {"/", "/"},
+                                                       {"//x", "/x"},
+                                                       {"a/../b", "a/../b"},
+                                                       {".hidden/.x", ".hidden/.x"}};
+  for (const auto& [path, expected] : cases)
+    EXPECT_EQ(withoutDotFolders(path), expected) << path;
+}
+
+TEST(PathRoutines, PathPatternsMatchComponentByComponent) {
+  struct Case {
+    const char* path;
+    const char* pattern;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"sub/x.txt", "sub/x.txt", true},
+      {"sub/x.txt", "sub/*.txt", true},
+      {"sub/deep/x.txt", "sub/*.txt", false}, // '*' stays within one folder
+      {"sub/deep/x.txt", "sub/**/x.txt", true},
+      {"sub/x.txt", "sub/**/x.txt", true}, // "**" may stand for no folder
+      {"a/b/c/x.txt", "**/x.txt", true},
+      {"x.txt", "**/x.txt", true},
+      {"other/sub/x.txt", "sub/x.txt", false}, // anchored at the folder given
+      {"docs/a/b.html", "docs/**", true},
+      {"docs", "docs/**", true},
+      {"sub/x?txt", "sub/x?txt", true},
+      {"sub/x/txt", "sub/x?txt", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(matchesPathPattern(c.path, c.pattern), c.matches) << c.path << " " << c.pattern;
 }
 
 // Records each announced text format as "utf8 LF", "windows CR LF" and so on.

@@ -22,6 +22,7 @@ namespace {
 using testing::readFile;
 using testing::tempFilesIn;
 using testing::TempFolder;
+using testing::unnamedFilesOpenIn;
 
 using OutputOptions = TFileOutputOptions;
 
@@ -48,6 +49,8 @@ public:
       : TFilter(std::move(next)), folder_(std::move(folder)), seen_(seen) {}
   bool write(std::string_view chunk) override {
     for (const std::string& name : tempFilesIn(folder_))
+      seen_.push_back(name);
+    for (const std::string& name : unnamedFilesOpenIn(folder_))
       seen_.push_back(name);
     return writeNext(chunk);
   }
@@ -228,9 +231,10 @@ TEST(FileOutput, NewExtensionAndNewFolderLeaveTheOriginal) {
   input.run();
   EXPECT_EQ(readFile(a), "text");
   EXPECT_EQ(readFile(out + "report.txt"), "text");
-  // The temporary file was made beside the input, then moved.
+  // The temporary file was made beside the input, without a name while it was written, then
+  // moved.
   ASSERT_EQ(tempsSeen.size(), 1u);
-  EXPECT_TRUE(tempsSeen[0].starts_with("TSK"));
+  EXPECT_TRUE(tempsSeen[0].starts_with("#"));
   EXPECT_TRUE(tempFilesIn(t / "sub").empty());
   EXPECT_EQ(t.names("out"), std::vector<std::string>{"report.txt"});
   EXPECT_EQ(modeOf(out + "report.txt"), modeOf(a));
@@ -350,8 +354,8 @@ TEST(FileOutput, AFolderWithoutWritePermissionIsReportedAndTheRunGoesOn) {
     TSilentProgressSink sink;
     convert(sink, {ro, rw});
     if (sink.errors !=
-        std::vector<std::string>{ro + ": Cannot create file " + t / "ro/TSKXXXXXX.TMP" + ": " +
-                                 std::strerror(EACCES)})
+        std::vector<std::string>{"Cannot write " + ro + ": cannot create a file in " + t / "ro/" +
+                                 ": " + std::strerror(EACCES)})
       return 1;
     return sink.filesProcessed == 1 && sink.filesSkipped == 0 ? 0 : 2;
   });
@@ -370,9 +374,9 @@ TEST(FileOutput, AFolderNobodyMayWriteIsReportedAlsoForRoot) {
   const std::string b = t.write("b.txt", "b");
   TSilentProgressSink sink;
   convert(sink, {"/proc/version", b});
-  EXPECT_EQ(sink.errors,
-            std::vector<std::string>{"/proc/version: Cannot create file /proc/TSKXXXXXX.TMP: " +
-                                     std::string(std::strerror(ENOENT))});
+  EXPECT_EQ(sink.errors, std::vector<std::string>{
+                             "Cannot write /proc/version: cannot create a file in /proc/: " +
+                             std::string(std::strerror(ENOENT))});
   EXPECT_EQ(sink.filesProcessed, 1);
   EXPECT_EQ(readFile(b), "B");
 }

@@ -216,18 +216,22 @@ TEST(SplitFiles, ALaterPieceWhoseTemporaryFileCannotBeCreatedLeavesTheInputAsItW
   const std::string text = numbered(2500);
   const std::string a = t.write("a.txt", text);
   const int code = testing::runInChild([&] {
-    // Descriptors for the input and the held first piece, none for the second piece's file.
+    // Descriptors for the input, its lock and the held first piece, none for the second
+    // piece's file.
     const int first = open("/dev/null", O_RDONLY);
     const int second = open("/dev/null", O_RDONLY);
+    const int third = open("/dev/null", O_RDONLY);
     close(first);
     close(second);
-    const rlimit limit{static_cast<rlim_t>(second + 1), static_cast<rlim_t>(second + 1)};
-    if (first < 0 || second < 0 || setrlimit(RLIMIT_NOFILE, &limit) != 0)
+    close(third);
+    const rlimit limit{static_cast<rlim_t>(third + 1), static_cast<rlim_t>(third + 1)};
+    if (first < 0 || second < 0 || third < 0 || setrlimit(RLIMIT_NOFILE, &limit) != 0)
       return 10;
     TSilentProgressSink sink;
     runFiles(sink, std::make_unique<TSplitFiles>(output(), 1000), {a});
-    if (sink.errors != std::vector<std::string>{a + ": Cannot create file " + t / "TSKXXXXXX.TMP" +
-                                                ": " + std::strerror(EMFILE)})
+    if (sink.errors !=
+        std::vector<std::string>{"Cannot write " + a + ".001: cannot create a file in " + t.path() +
+                                 ": " + std::strerror(EMFILE)})
       return 11;
     return sink.filesProcessed == 0 ? 0 : 12;
   });
@@ -385,7 +389,8 @@ TEST(MergeFiles, AMergeFileThatCannotBeCreatedIsReportedOnce) {
   TSilentProgressSink sink;
   runFiles(sink, std::make_unique<TMergeFiles>(output(), t / "none/all.txt"),
            {a, t.write("b.txt", "b")});
-  EXPECT_EQ(sink.errors, std::vector<std::string>{"Cannot create file " + t / "none/TSKXXXXXX.TMP" +
+  EXPECT_EQ(sink.errors, std::vector<std::string>{"Cannot write " + t / "none/all.txt" +
+                                                  ": cannot create a file in " + t / "none/" +
                                                   ": " + std::strerror(ENOENT)});
   EXPECT_EQ(sink.filesProcessed, 0);
   EXPECT_EQ(readFile(a), "a");

@@ -58,7 +58,7 @@ TEST_F(SettingsTest, EveryControlOfAPageIsCompared) {
       {"output",
        make<TOutputObject>(),
        {{"testMode", false},
-        {"retainDateTime", false},
+        {"retainDateTime", true},
         {"outputToFileRadio", false},
         {"changeExtension", true},
         {"newExtension", text(".TXT")},

@@ -67,10 +67,12 @@ TEST_F(SettingsTest, WorkedExampleIsByteForByte) {
   // Built through the document as the window builds it: new entries, added before the output.
   TFilterListDocument doc{testing::settingsFile()};
   doc.resetFilterList();
-  // The example's list processes binary files; a new list skips them.
+  // The example's list processes binary files and keeps each file's date; a new list skips
+  // binary files and gives results a new time.
   dynamic_cast<TInputObject&>(doc.entry(0)).skipBinary = 0;
   doc.addFilter(std::make_unique<TDescriptionObject>(5));
   auto& output = dynamic_cast<TOutputObject&>(doc.entry(2));
+  output.retainDate = true;
   output.newBaseDir = "c:\\windows\\temp";
   doc.fileList = {"*.txt"};
   EXPECT_EQ(hex(filterListBytes(doc)), hex(expected));

@@ -54,7 +54,7 @@ TEST_F(SettingsTest, InputAndOutputNewEntryDefaults) {
   EXPECT_TRUE(input.inputFromFile);
   TOutputObject output{testing::settingsFile()};
   EXPECT_TRUE(output.testMode);
-  EXPECT_TRUE(output.retainDate);
+  EXPECT_FALSE(output.retainDate); // results get a new time, as sed -i gives them
   EXPECT_TRUE(output.outputToFile);
   EXPECT_FALSE(output.changeExtension);
   EXPECT_EQ(output.newExtension, ".txt");

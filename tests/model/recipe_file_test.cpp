@@ -122,7 +122,7 @@ TEST_F(SettingsTest, ARecipeOfConversionsOnlyIsInsertedAsAListWithoutEnds) {
                             "Convert to UPPERCASE\n"
                             "Unscramble (ROT13)\n"
                             "Convert to lowercase\n"
-                            "<file output:test mode,retain date>\n");
+                            "<file output:test mode>\n");
 }
 
 TEST(RecipeFile, ErrorsNameTheFileTheLineAndWhatWasExpected) {

@@ -79,16 +79,51 @@ TEST(FolderListing, SortedWithDotFilesAndKinds) {
 
 TEST(TempFile, IsExclusiveAndPrivateUntilPutInPlace) {
   TempFolder folder;
-  TTempFile first, second;
-  first.create(folder.path());
-  second.create(folder.path());
-  EXPECT_NE(first.path(), second.path());
-  EXPECT_TRUE(first.path().starts_with(folder / "TSK"));
-  struct stat st;
-  ASSERT_EQ(stat(first.path().c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
-  second.discard();
+  for (const TTemporaryNaming naming :
+       {TTemporaryNaming::UnnamedWherePossible, TTemporaryNaming::Named}) {
+    const bool named = naming == TTemporaryNaming::Named;
+    SCOPED_TRACE(named ? "named" : "unnamed");
+    TTempFile first, second;
+    first.create(folder.path(), naming);
+    second.create(folder.path(), naming);
+    struct stat a, b;
+    ASSERT_EQ(fstat(first.descriptor(), &a), 0);
+    ASSERT_EQ(fstat(second.descriptor(), &b), 0);
+    EXPECT_NE(a.st_ino, b.st_ino);
+    EXPECT_EQ(a.st_mode & 0777, 0600u);
+    // Where the system makes unnamed files the folder shows nothing while they are written.
+    EXPECT_EQ(first.path().empty(), !named);
+    if (named)
+      EXPECT_TRUE(isTemporaryFileName(first.path().substr(folder.path().size())));
+    second.discard();
+    EXPECT_EQ(testing::tempFilesIn(folder.path()).size(), named ? 1u : 0u);
+    ASSERT_TRUE(first.putInPlace(folder / "placed", nullptr, false));
+    EXPECT_TRUE(testing::tempFilesIn(folder.path()).empty());
+  }
+}
+
+TEST(TempFile, ANamedOneIsRemovedByALaterRunOnlyOnceItsProcessHasGone) {
+  TempFolder folder;
+  TTempFile live;
+  live.create(folder.path(), TTemporaryNaming::Named);
+  EXPECT_FALSE(removeStaleTemporaryFile(live.path()));
+  // A child makes one and dies without a chance to remove it, as under kill -9.
+  const int code = testing::runInChild([&] {
+    auto* left = new TTempFile;
+    left->create(folder.path(), TTemporaryNaming::Named);
+    ::_exit(left->write("half") ? 0 : 1);
+    return 1;
+  });
+  ASSERT_EQ(code, 0);
+  std::vector<std::string> names = testing::tempFilesIn(folder.path());
+  ASSERT_EQ(names.size(), 2u);
+  for (const std::string& name : names)
+    EXPECT_EQ(removeStaleTemporaryFile(folder / name), folder / name != live.path()) << name;
   EXPECT_EQ(testing::tempFilesIn(folder.path()).size(), 1u);
+  EXPECT_TRUE(live.putInPlace(folder / "placed", nullptr, false));
+  EXPECT_FALSE(isTemporaryFileName("TSK123abc.TMP.txt"));
+  EXPECT_TRUE(isTemporaryFileName("TSK123abc.TMP"));
+  EXPECT_FALSE(isTemporaryFileName("TSK12-abc.TMP"));
 }
 
 TEST(TempFile, TakesTheOriginalsModeAndTimeWhenPutInPlace) {
@@ -142,11 +177,12 @@ TEST(TempFile, ShortWriteIsReportedWithTheSystemsReason) {
 
 TEST(TempFile, AreRemovedAtAHardStopWhileTheFilesPutInPlaceStay) {
   TempFolder folder;
+  // Named ones, as a file system without unnamed files has them.
   TTempFile open;
-  open.create(folder.path());
+  open.create(folder.path(), TTemporaryNaming::Named);
   ASSERT_TRUE(open.write("half"));
   TTempFile done;
-  done.create(folder.path());
+  done.create(folder.path(), TTemporaryNaming::Named);
   ASSERT_TRUE(done.write("whole"));
   ASSERT_TRUE(done.putInPlace(folder / "target", nullptr, false));
   TTempFile dropped;
@@ -165,7 +201,8 @@ TEST(TempFile, CannotBeCreatedInAMissingFolder) {
     FAIL() << "created";
   } catch (const TFileError& error) {
     EXPECT_EQ(std::string(error.what()),
-              "Cannot create file " + folder / "none/TSKXXXXXX.TMP" + ": " + std::strerror(ENOENT));
+              "Cannot create a file in " + folder / "none/" + ": " + std::strerror(ENOENT));
+    EXPECT_EQ(temp.error(), ENOENT);
   }
 }
 

@@ -102,7 +102,7 @@ protected:
   std::atomic<int> destroyed{0};
 };
 
-TEST_F(ProcessingThreadTest, ShowsEverythingOnTheDisplayThreadAndEndsComplete) {
+TEST_F(ProcessingThreadTest, ShowsEverythingOnTheDisplayThreadAndEndsWithItsErrorCount) {
   Shown shown;
   start(
       [](TProgressSink& sink) {
@@ -127,7 +127,7 @@ TEST_F(ProcessingThreadTest, ShowsEverythingOnTheDisplayThreadAndEndsComplete) {
 
   const std::vector<std::string> expected = {
       "file a.txt 0",           "progress 40", "processed 1",    "skipped 2",
-      "ask Process this file?", "error",       "file a.txt 100", "status Complete."};
+      "ask Process this file?", "error",       "file a.txt 100", "status Finished with 1 error"};
   EXPECT_EQ(shown.calls, expected);
   EXPECT_FALSE(shown.offDisplayThread);
   EXPECT_TRUE(shown.finished);
@@ -194,13 +194,27 @@ TEST_F(ProcessingThreadTest, CancellingStopsTheRunAsInterrupted) {
   EXPECT_EQ(destroyed.load(), 1);
 }
 
+TEST_F(ProcessingThreadTest, ARunWithoutErrorsEndsComplete) {
+  Shown shown;
+  start(
+      [](TProgressSink& sink) {
+        sink.currentFile = "a.txt";
+        sink.showFile();
+        sink.addNotice("Skipped binary file b.bin");
+      },
+      shown);
+  runEventLoop();
+  EXPECT_EQ(shown.calls.back(), "status Complete.");
+  EXPECT_EQ(controller.runsWithErrors, 0);
+}
+
 TEST_F(ProcessingThreadTest, AnExceptionInTheRunIsReportedAndTheChainStillDestroyed) {
   Shown shown;
   start([](TProgressSink&) { throw std::runtime_error("No desktop clipboard"); }, shown);
   runEventLoop();
 
   EXPECT_EQ(shown.errors, std::vector<std::string>{"No desktop clipboard"});
-  EXPECT_EQ(shown.calls.back(), "status Complete.");
+  EXPECT_EQ(shown.calls.back(), "status Finished with 1 error");
   EXPECT_EQ(destroyed.load(), 1);
   EXPECT_TRUE(shown.finished);
 }
@@ -223,7 +237,7 @@ TEST_F(ProcessingThreadTest, EveryErrorReachesTheDisplayInOrderAfterItsFileAndBe
   for (int i : {0, 99, 100, 149999})
     EXPECT_EQ(shown.errors[i], "error " + std::to_string(i));
   EXPECT_EQ(shown.calls.front(), "file junk.txt 0");
-  EXPECT_EQ(shown.calls.back(), "status Complete.");
+  EXPECT_EQ(shown.calls.back(), "status Finished with 150000 errors");
   EXPECT_EQ(controller.runsWithErrors, 1);
   EXPECT_TRUE(shown.finished);
 }

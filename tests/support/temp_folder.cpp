@@ -86,6 +86,21 @@ std::vector<std::string> tempFilesIn(const std::string& folder) {
   return found;
 }
 
+std::vector<std::string> unnamedFilesOpenIn(const std::string& folder) {
+  std::string prefix = folder;
+  if (!prefix.empty() && prefix.back() != '/')
+    prefix += '/';
+  std::vector<std::string> found;
+  std::error_code error;
+  // An unnamed file shows in /proc as "FOLDER/#INODE (deleted)".
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd", error)) {
+    const std::string target = fs::read_symlink(entry.path(), error).string();
+    if (!error && target.starts_with(prefix + "#") && target.ends_with(" (deleted)"))
+      found.push_back(target.substr(prefix.size()));
+  }
+  return found;
+}
+
 std::string commandOutput(const std::string& command) {
   std::string output;
   FILE* pipe = ::popen(command.c_str(), "r");

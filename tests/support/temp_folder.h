@@ -41,6 +41,8 @@ void writeFile(const std::string& path, std::string_view content);
 bool fileExists(const std::string& path);
 /// The names in `folder` that start with "TSK" (temporary files left behind).
 std::vector<std::string> tempFilesIn(const std::string& folder);
+/// The files without a name (made with O_TMPFILE) that this process has open in `folder`.
+std::vector<std::string> unnamedFilesOpenIn(const std::string& folder);
 
 /// What the shell command `command` writes to standard output.
 std::string commandOutput(const std::string& command);

@@ -172,6 +172,43 @@ TEST_F(WindowCommandsTest, ARunShowsItsStatusWindowAndLeavesItWithOk) {
   EXPECT_NE(window->runs().statusWindows().windows()[0], form);
 }
 
+TEST_F(WindowCommandsTest, ARunWhoseFilesAllFailSaysSoInsteadOfComplete) {
+  window->editing().addFilter(std::make_unique<TDescriptionObject>(5));
+  window->files().addSpecification(files / "missing1.txt");
+  window->files().addSpecification(files / "missing2.txt");
+  window->runs().go();
+  ASSERT_EQ(window->runs().statusWindows().windows().size(), 1u);
+  TStatusWindow* form = window->runs().statusWindows().windows()[0];
+  waitForRuns();
+  EXPECT_EQ(form->statusText(), QStringLiteral("Finished with 2 errors"));
+  EXPECT_EQ(form->processed(), 0);
+}
+
+TEST_F(WindowCommandsTest, AFileCutShortByCancelIsNotCountedAsProcessed) {
+  std::string text;
+  for (int i = 0; i < 1000000; ++i)
+    text += "line " + std::to_string(i) + " of a long file\r\n";
+  // Sentence case goes across lines: the file is converted in one piece, long enough to cancel.
+  window->editing().addFilter(std::make_unique<TDescriptionObject>(8));
+  const std::string input = files.write("big.txt", text);
+  window->files().addSpecification(input);
+  window->runs().go();
+  ASSERT_EQ(window->runs().statusWindows().windows().size(), 1u);
+  TStatusWindow* form = window->runs().statusWindows().windows()[0];
+  // Cancelled once the file is begun.
+  QDeadlineTimer deadline(20000);
+  while (form->fileLabel().fileName().isEmpty() && controller.runCount > 0 &&
+         !deadline.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+  form->button().click();
+  waitForRuns();
+  if (testing::readFile(input + ".tSk").size() > 0)
+    GTEST_SKIP() << "the run ended before it could be cancelled: "
+                 << form->statusText().toStdString() << " " << form->processed();
+  EXPECT_EQ(form->statusText(), QStringLiteral("Interrupted."));
+  EXPECT_EQ(form->processed(), 0);
+}
+
 TEST_F(WindowCommandsTest, AListSavedFromTheWindowIsTheSameAsTheCommandLinesSave) {
   window->editing().addFilter(std::make_unique<TDescriptionObject>(5));
   window->files().addSpecification("a.txt");
