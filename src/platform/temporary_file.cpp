@@ -130,18 +130,32 @@ bool isTemporaryFileName(std::string_view name) {
 
 bool removeStaleTemporaryFile(const std::string& path) {
   constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-  // Some file systems lock for writing only through a descriptor open for writing.
-  int fd = ::open(path.c_str(), O_RDWR | kFlags);
-  if (fd < 0 && errno == EACCES)
-    fd = ::open(path.c_str(), O_RDONLY | kFlags);
+  // Read-only first: the name may be a live run's, given for the moment of its exchange to the
+  // original it replaces, and an open for writing would break that run's lease on the original,
+  // which then takes it for another program's write and drops its result.
+  int fd = ::open(path.c_str(), O_RDONLY | kFlags);
   if (fd < 0)
     return false;
   struct stat opened {
   }, named{};
+  if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  if (!locked && errno == EBADF) {
+    // Some file systems (NFS) lock for writing only through a descriptor open for writing;
+    // they hold no leases either.
+    ::close(fd);
+    fd = ::open(path.c_str(), O_RDWR | kFlags);
+    if (fd < 0)
+      return false;
+    locked =
+        ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  }
   // A file that cannot be locked here cannot be told from one in use: it stays.
-  const bool stale = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
-                     ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &named) == 0 &&
-                     sameFile(opened, named) && ::unlink(path.c_str()) == 0;
+  const bool stale = locked && ::lstat(path.c_str(), &named) == 0 && sameFile(opened, named) &&
+                     ::unlink(path.c_str()) == 0;
   ::close(fd);
   return stale;
 }

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -124,6 +125,27 @@ TEST(TempFile, ANamedOneIsRemovedByALaterRunOnlyOnceItsProcessHasGone) {
   EXPECT_FALSE(isTemporaryFileName("TSK123abc.TMP.txt"));
   EXPECT_TRUE(isTemporaryFileName("TSK123abc.TMP"));
   EXPECT_FALSE(isTemporaryFileName("TSK12-abc.TMP"));
+}
+
+TEST(TempFile, LookingForStaleOnesLeavesAPlacingRunsLeaseAlone) {
+  // For the moment of its exchange a temporary name holds the original a run replaces, which the
+  // run holds locked and watches through a read lease. Another run's look for stale temporary
+  // files must not break that lease: the run would take its original for changed by another
+  // program and drop its result.
+  TempFolder folder;
+  const std::string path = folder.write("TSKab12cd.TMP", "original");
+  const int held = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  const TWriteWatch watch(path);
+  if (!watch.leased())
+    GTEST_SKIP() << "no leases on this file system";
+  const auto stamp = TFileStamp::of(path);
+  ASSERT_TRUE(stamp);
+  EXPECT_FALSE(removeStaleTemporaryFile(path));
+  EXPECT_TRUE(watch.untouchedSince(*stamp));
+  EXPECT_EQ(testing::readFile(path), "original");
+  ::close(held);
 }
 
 TEST(TempFile, TakesTheOriginalsModeAndTimeWhenPutInPlace) {
