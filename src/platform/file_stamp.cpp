@@ -42,11 +42,29 @@ bool TFileStamp::tellsLaterWritesApart() const {
 }
 
 void TFileStamp::awaitClockTick() {
+  // Until the clock shows a later time than now: its next tick comes within one tick's length,
+  // often much sooner (a run started just after its files were written waits a fraction of it).
+  timespec start{};
   timespec tick{};
-  if (::clock_getres(CLOCK_REALTIME_COARSE, &tick) != 0)
+  if (::clock_gettime(CLOCK_REALTIME_COARSE, &start) != 0 ||
+      ::clock_getres(CLOCK_REALTIME_COARSE, &tick) != 0)
     return;
-  std::this_thread::sleep_for(
-      std::min<std::chrono::nanoseconds>(sinceEpoch(tick), std::chrono::milliseconds(20)));
+  const std::chrono::nanoseconds tickLength =
+      std::min<std::chrono::nanoseconds>(sinceEpoch(tick), std::chrono::milliseconds(20));
+  const auto giveUp = std::chrono::steady_clock::now() + 2 * tickLength;
+  for (;;) {
+    timespec coarse{};
+    timespec fine{};
+    if (::clock_gettime(CLOCK_REALTIME_COARSE, &coarse) != 0 ||
+        ::clock_gettime(CLOCK_REALTIME, &fine) != 0 || sinceEpoch(coarse) > sinceEpoch(start) ||
+        std::chrono::steady_clock::now() >= giveUp)
+      return;
+    // The coarse clock shows the time of its last tick; the next one is due a tick after it.
+    const auto due = sinceEpoch(coarse) + tickLength - sinceEpoch(fine);
+    std::this_thread::sleep_for(
+        std::clamp<std::chrono::nanoseconds>(due, std::chrono::microseconds(50), tickLength) +
+        std::chrono::microseconds(20));
+  }
 }
 
 std::optional<TFileStamp> TFileStamp::of(int fd) {

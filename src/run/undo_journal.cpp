@@ -21,6 +21,7 @@
 #include <new>
 #include <openssl/evp.h>
 #include <openssl/opensslv.h>
+#include <openssl/sha.h>
 #include <set>
 #include <sstream>
 #include <sys/stat.h>
@@ -433,9 +434,13 @@ namespace {
 
 // OpenSSL's digest functions, loaded on the first digest, so that a program that keeps no
 // journal (--version, --stdio, a test mode run) never spends its start-up on loading and
-// relocating the library. Empty when it cannot be loaded: every digest is then empty, which no
-// keep accepts.
+// relocating the library. Its plain SHA-256 functions where it still has them: they need none of
+// the set-up of its providers, which costs more than every digest of a small run. Empty when it
+// cannot be loaded: every digest is then empty, which no keep accepts.
 struct Crypto {
+  int (*plainInit)(SHA256_CTX*) = nullptr;
+  int (*plainUpdate)(SHA256_CTX*, const void*, std::size_t) = nullptr;
+  int (*plainFinal)(unsigned char*, SHA256_CTX*) = nullptr;
   EVP_MD_CTX* (*newContext)() = nullptr;
   void (*freeContext)(EVP_MD_CTX*) = nullptr;
   int (*init)(EVP_MD_CTX*, const EVP_MD*, ENGINE*) = nullptr;
@@ -443,6 +448,9 @@ struct Crypto {
   int (*finish)(EVP_MD_CTX*, unsigned char*, unsigned int*) = nullptr;
   int (*copy)(EVP_MD_CTX*, const EVP_MD_CTX*) = nullptr;
   const EVP_MD* (*sha256)() = nullptr;
+
+  bool plain() const { return plainInit != nullptr; }
+  bool loaded() const { return plain() || newContext != nullptr; }
 };
 
 const Crypto& crypto() {
@@ -458,6 +466,13 @@ const Crypto& crypto() {
           reinterpret_cast<std::remove_reference_t<decltype(function)>>(::dlsym(library, symbol));
       all = all && function;
     };
+    find(functions.plainInit, "SHA256_Init");
+    find(functions.plainUpdate, "SHA256_Update");
+    find(functions.plainFinal, "SHA256_Final");
+    if (all)
+      return functions;
+    functions = {};
+    all = true;
     find(functions.newContext, "EVP_MD_CTX_new");
     find(functions.freeContext, "EVP_MD_CTX_free");
     find(functions.init, "EVP_DigestInit_ex");
@@ -475,10 +490,12 @@ const Crypto& crypto() {
 // SHA-256 through OpenSSL, which uses the processor's SHA instructions: the digests of both the
 // original and the result of each file cost less than a tenth of the time a plain one would.
 struct TContentDigest::Hash {
-  Hash() : context(crypto().newContext ? crypto().newContext() : nullptr) {
-    if (crypto().newContext && !context)
+  Hash() {
+    if (crypto().plain())
+      crypto().plainInit(&plain);
+    else if (crypto().loaded() && !(context = crypto().newContext()))
       throw std::bad_alloc();
-    if (context)
+    else if (context)
       crypto().init(context, crypto().sha256(), nullptr);
   }
   ~Hash() {
@@ -487,33 +504,43 @@ struct TContentDigest::Hash {
   }
   Hash(const Hash&) = delete;
   Hash& operator=(const Hash&) = delete;
-  EVP_MD_CTX* context;
+  SHA256_CTX plain{};
+  EVP_MD_CTX* context = nullptr;
 };
 
 TContentDigest::TContentDigest() : hash_(std::make_unique<Hash>()) {}
 TContentDigest::~TContentDigest() = default;
 
 void TContentDigest::reset() {
-  if (hash_->context)
+  if (crypto().plain())
+    crypto().plainInit(&hash_->plain);
+  else if (hash_->context)
     crypto().init(hash_->context, crypto().sha256(), nullptr);
 }
 
 void TContentDigest::add(std::string_view chunk) {
-  if (hash_->context)
+  if (crypto().plain())
+    crypto().plainUpdate(&hash_->plain, chunk.data(), chunk.size());
+  else if (hash_->context)
     crypto().update(hash_->context, chunk.data(), chunk.size());
 }
 
 std::string TContentDigest::hex() const {
-  if (!hash_->context)
-    return {};
   // Read from a copy: the digest goes on taking text after it is asked for.
-  EVP_MD_CTX* copy = crypto().newContext();
   unsigned char value[EVP_MAX_MD_SIZE];
   unsigned int size = 0;
-  if (!copy || crypto().copy(copy, hash_->context) != 1 || crypto().finish(copy, value, &size) != 1)
-    size = 0;
-  if (copy)
-    crypto().freeContext(copy);
+  if (crypto().plain()) {
+    SHA256_CTX copy = hash_->plain;
+    if (crypto().plainFinal(value, &copy) == 1)
+      size = SHA256_DIGEST_LENGTH;
+  } else if (hash_->context) {
+    EVP_MD_CTX* copy = crypto().newContext();
+    if (!copy || crypto().copy(copy, hash_->context) != 1 ||
+        crypto().finish(copy, value, &size) != 1)
+      size = 0;
+    if (copy)
+      crypto().freeContext(copy);
+  }
   static constexpr char kDigits[] = "0123456789abcdef";
   std::string text;
   text.reserve(2 * size);
