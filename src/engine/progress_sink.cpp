@@ -22,12 +22,26 @@ bool namesInput(std::string_view text, std::string_view input) {
 } // namespace
 
 std::string namingInput(std::string_view input, std::string_view text) {
-  if (input.empty() || namesInput(text, input))
-    return std::string(text);
-  std::string named(input);
+  std::string named;
+  nameInput(input, text, named);
+  return named;
+}
+
+void nameInput(std::string_view input, std::string_view text, std::string& named) {
+  // The text may be what `named` holds already.
+  const bool inside = text.data() >= named.data() && text.data() < named.data() + named.size();
+  if (inside) {
+    const std::string copy(text);
+    nameInput(input, copy, named);
+    return;
+  }
+  if (input.empty() || namesInput(text, input)) {
+    named.assign(text);
+    return;
+  }
+  named.assign(input);
   named += ": ";
   named += text;
-  return named;
 }
 
 void TSilentProgressSink::askQuestion() {

@@ -60,6 +60,8 @@ public:
 /// files every warning tells which file it is about; unchanged when `input` is empty or the text
 /// names it already ("Cannot open file INPUT", "Line 3 of INPUT is longer ...").
 std::string namingInput(std::string_view input, std::string_view text);
+/// The same into `named`, whose room is used again: a run may report a warning per byte.
+void nameInput(std::string_view input, std::string_view text, std::string& named);
 
 /// A sink for tests and headless runs: shows nothing, answers every question with Yes and keeps
 /// the errors it is given, in order.

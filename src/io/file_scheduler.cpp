@@ -38,7 +38,7 @@ void TInputRecord::showFileProgress() {
 
 void TInputRecord::addError(std::string_view text) {
   // Shown among the errors of other files: each names its own.
-  errorText = namingInput(path, text);
+  nameInput(path, text, errorText);
   scheduler_.recordError(*this, errorText);
 }
 

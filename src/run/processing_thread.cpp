@@ -279,7 +279,7 @@ void ProcessingThread::toggleClipboardButton() {
 void ProcessingThread::addError(std::string_view text) {
   // Kept on the worker's side until its next report of progress (at least once a chunk), so an
   // error costs no lock of its own.
-  errorText = namingInput(inputName, text);
+  nameInput(inputName, text, errorText);
   ++errorsInRun_;
   staged.add(EventKind::Error, errorText);
 }

@@ -40,9 +40,15 @@ TEST(ProgressSink, AnErrorNamesTheInputOnceUnlessItNamesItAlready) {
       {"Clipboard", "Decode Hex: Line 1 - Invalid hex digit 'z'",
        "Clipboard: Decode Hex: Line 1 - Invalid hex digit 'z'"},
   };
+  // Into a buffer used again from error to error, also when the text is the buffer's own.
+  std::string named = "an earlier, longer error of another file";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(namingInput(c.input, c.text), c.shown);
+    nameInput(c.input, c.text, named);
+    EXPECT_EQ(named, c.shown);
+    nameInput(c.input, named, named);
+    EXPECT_EQ(named, namingInput(c.input, c.shown));
   }
 }
 
