@@ -10,6 +10,9 @@
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #define TESSIK_WIDE_SCAN 1
+#if __has_include(<sys/platform/x86.h>)
+#include <sys/platform/x86.h>
+#endif
 #endif
 
 namespace tessik {
@@ -165,8 +168,15 @@ inline std::size_t countByte(const char* p, const char* end, char c) {
 namespace byte_scan_detail {
 
 inline bool hasAvx2() {
+#if __has_include(<sys/platform/x86.h>)
+  // What the C library found out at start-up: asking the processor again costs a program that
+  // starts in a virtual machine more than the rest of its start.
+  static const bool has = CPU_FEATURE_ACTIVE(AVX2);
+  return has;
+#else
   static const bool has = __builtin_cpu_supports("avx2");
   return has;
+#endif
 }
 
 /// findTextAnyCase's search 32 places at a time, for processors with AVX2: `found` becomes the

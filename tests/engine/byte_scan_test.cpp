@@ -31,6 +31,12 @@ void expectFound(const std::string& text, std::size_t start, std::size_t stop) {
 // Filler bytes next to the wanted ones (one bit apart, high bit set) must never be taken for them.
 const std::string kFillers = "\x0b\x0c\x0e\x8a\x8d\xff\x80 x\t\0"s;
 
+#if defined(TESSIK_WIDE_SCAN)
+TEST(ByteScan, TheWideSearchIsTakenWhereTheProcessorHasIt) {
+  EXPECT_EQ(byte_scan_detail::hasAvx2(), __builtin_cpu_supports("avx2") != 0);
+}
+#endif
+
 TEST(ByteScan, EveryPositionEveryStartBothBytes) {
   for (char wanted : {'\r', '\n'}) {
     for (char filler : kFillers) {
