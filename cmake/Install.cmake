@@ -137,9 +137,9 @@ function(tessik_install_rules)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION text)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  # The undo journal loads OpenSSL's libcrypto when it first takes a digest, which the library
+  # The undo journal loads Nettle's library when it first takes a digest, which the library
   # search of SHLIBDEPS cannot see.
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libssl3")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libnettle8")
   # tessik reaches the clipboard through xclip, xsel or wl-clipboard; tessik-gui needs none.
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
       "xdg-utils, shared-mime-info, desktop-file-utils, xclip | xsel | wl-clipboard")

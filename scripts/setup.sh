@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 packages=(
   cmake g++ clang make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev libicu-dev
-  qt6-base-dev libgl-dev libre2-dev libssl-dev libeditorconfig-dev
+  qt6-base-dev libgl-dev libre2-dev nettle-dev libeditorconfig-dev
   sharutils qprint xxd dos2unix
   xvfb xauth xdotool poppler-utils desktop-file-utils xdg-utils shared-mime-info trayer
   libfile-mimeinfo-perl xdg-user-dirs dbus at-spi2-core python3-pyatspi

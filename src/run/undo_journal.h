@@ -27,6 +27,9 @@ public:
   /// The digest of what the open file `fd` holds from its current position on; empty when it
   /// cannot be read.
   static std::string ofDescriptor(int fd);
+  /// Why no digest can be taken here (the library that takes them cannot be loaded); empty when
+  /// digests can be taken.
+  static std::string unavailable();
 
 private:
   struct Hash;
