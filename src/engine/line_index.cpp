@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -61,12 +64,53 @@ int compareLineBytes(std::string_view a, std::string_view b) {
   return compareBytes(a.substr(textA.size()), b.substr(textB.size()));
 }
 
-void TLineIndex::Free::operator()(void* data) const {
-  std::free(data);
+namespace {
+
+// A block of `capacity` bytes made `wanted` bytes long, its contents kept. Where the system can,
+// its pages are moved rather than copied: a copy would hold the old block and the new at once,
+// twice the lines' memory at the moment it happens, and a freed block of the heap may stay with
+// the process.
+void* growBlock(void* block, std::size_t capacity, std::size_t wanted) {
+#if defined(__linux__)
+  void* grown = block == nullptr ? ::mmap(nullptr, wanted, PROT_READ | PROT_WRITE,
+                                          MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
+                                 : ::mremap(block, capacity, wanted, MREMAP_MAYMOVE);
+  if (grown == MAP_FAILED)
+    throw std::bad_alloc();
+  return grown;
+#else
+  (void)capacity;
+  void* grown = std::realloc(block, wanted);
+  if (grown == nullptr)
+    throw std::bad_alloc();
+  return grown;
+#endif
 }
 
+void freeBlock(void* block, std::size_t capacity) {
+  if (block == nullptr)
+    return;
+#if defined(__linux__)
+  ::munmap(block, capacity);
+#else
+  (void)capacity;
+  std::free(block);
+#endif
+}
+
+// Whole pages, so that a block grown by its pages ends where its last page does.
+std::size_t roundToPages(std::size_t bytes) {
+  constexpr std::size_t kPage = 4096;
+  return (bytes + kPage - 1) / kPage * kPage;
+}
+
+} // namespace
+
 TLineIndex::TLineIndex() = default;
-TLineIndex::~TLineIndex() = default;
+
+TLineIndex::~TLineIndex() {
+  release();
+}
 
 std::size_t TLineIndex::memoryUse() const {
   return size_ + count_ * sizeof(Entry);
@@ -75,40 +119,36 @@ std::size_t TLineIndex::memoryUse() const {
 void TLineIndex::grow(std::size_t bytes) {
   if (size_ + bytes + kPadding <= capacity_)
     return;
-  // realloc moves large blocks by remapping their pages, so growing never copies the text.
-  const std::size_t wanted = std::max(size_ + bytes + kPadding, capacity_ + capacity_ / 2 + 4096);
-  void* grown = std::realloc(text_.get(), wanted);
-  if (grown == nullptr)
-    throw std::bad_alloc();
-  text_.release();
-  text_.reset(static_cast<char*>(grown));
+  const std::size_t wanted =
+      roundToPages(std::max(size_ + bytes + kPadding, capacity_ + capacity_ / 2 + 4096));
+  text_ = static_cast<char*>(growBlock(text_, capacity_, wanted));
   capacity_ = wanted;
 }
 
 void TLineIndex::index(std::size_t start, std::size_t end, std::string_view lineEnd) {
   if (count_ == entryCapacity_) {
-    const std::size_t wanted = std::max<std::size_t>(1024, entryCapacity_ + entryCapacity_ / 2);
-    void* grown = std::realloc(entries_.get(), wanted * sizeof(Entry));
-    if (grown == nullptr)
-      throw std::bad_alloc();
-    entries_.release();
-    entries_.reset(static_cast<Entry*>(grown));
+    const std::size_t wanted =
+        roundToPages(std::max<std::size_t>(1024, entryCapacity_ + entryCapacity_ / 2) *
+                     sizeof(Entry)) /
+        sizeof(Entry);
+    entries_ = static_cast<Entry*>(
+        growBlock(entries_, entryCapacity_ * sizeof(Entry), wanted * sizeof(Entry)));
     entryCapacity_ = wanted;
   }
   assert(start < (std::size_t{1} << 32) && "more than kMostBytes held");
   const std::size_t length = end - start;
-  const std::uint64_t prefix = prefixOf(text_.get() + start, length);
-  entries_.get()[count_++] = {static_cast<std::uint32_t>(prefix >> 16),
-                              static_cast<std::uint16_t>(prefix),
-                              static_cast<std::uint16_t>((lineEnd.size() << kEndShift) |
-                                                         std::min<std::size_t>(length, kLongText)),
-                              static_cast<std::uint32_t>(start)};
+  const std::uint64_t prefix = prefixOf(text_ + start, length);
+  entries_[count_++] = {static_cast<std::uint32_t>(prefix >> 16),
+                        static_cast<std::uint16_t>(prefix),
+                        static_cast<std::uint16_t>((lineEnd.size() << kEndShift) |
+                                                   std::min<std::size_t>(length, kLongText)),
+                        static_cast<std::uint32_t>(start)};
   lastLineEnd_ = lineEnd;
 }
 
 void TLineIndex::addLines(std::string_view chunk) {
   grow(chunk.size());
-  char* const base = text_.get();
+  char* const base = text_;
   if (!chunk.empty())
     std::memcpy(base + size_, chunk.data(), chunk.size());
   size_ += chunk.size();
@@ -152,7 +192,7 @@ void TLineIndex::addLastLine(std::string_view suffix) {
     const std::size_t end = size_;
     // The suffix is a line end: the text stays the open bytes.
     grow(suffix.size());
-    std::memcpy(text_.get() + size_, suffix.data(), suffix.size());
+    std::memcpy(text_ + size_, suffix.data(), suffix.size());
     size_ += suffix.size();
     const std::string_view lineEnd = suffix == "\r\n" ? "\r\n"
                                      : suffix == "\n" ? "\n"
@@ -168,24 +208,24 @@ std::size_t TLineIndex::textLength(const Entry& entry) const {
   const std::size_t length = entry.lengths & kLongText;
   if (length < kLongText)
     return length;
-  const char* start = text_.get() + entry.offset;
-  const char* end = text_.get() + size_;
+  const char* start = text_ + entry.offset;
+  const char* end = text_ + size_;
   return static_cast<std::size_t>(findAny<'\n', '\r'>(start, end) - start);
 }
 
 std::string_view TLineIndex::line(std::size_t i) const {
-  const Entry& entry = entries_.get()[i];
-  return {text_.get() + entry.offset, textLength(entry) + endLength(entry)};
+  const Entry& entry = entries_[i];
+  return {text_ + entry.offset, textLength(entry) + endLength(entry)};
 }
 
 void TLineIndex::prefetch(std::size_t i) const {
   if (i < count_)
-    __builtin_prefetch(text_.get() + entries_.get()[i].offset);
+    __builtin_prefetch(text_ + entries_[i].offset);
 }
 
 void TLineIndex::sort(bool dropDuplicates) {
-  Entry* const entries = entries_.get();
-  const char* const base = text_.get();
+  Entry* const entries = entries_;
+  const char* const base = text_;
   auto less = [this, base](const Entry& a, const Entry& b) {
     if (a.prefixHigh != b.prefixHigh)
       return a.prefixHigh < b.prefixHigh;
@@ -265,7 +305,7 @@ void TLineIndex::sort(bool dropDuplicates) {
 void TLineIndex::clearLines() {
   const std::size_t open = size_ - openStart_;
   if (open > 0 && openStart_ > 0)
-    std::memmove(text_.get(), text_.get() + openStart_, open);
+    std::memmove(text_, text_ + openStart_, open);
   size_ = open;
   scanFrom_ -= openStart_;
   openStart_ = 0;
@@ -273,8 +313,10 @@ void TLineIndex::clearLines() {
 }
 
 void TLineIndex::release() {
-  text_.reset();
-  entries_.reset();
+  freeBlock(text_, capacity_);
+  freeBlock(entries_, entryCapacity_ * sizeof(Entry));
+  text_ = nullptr;
+  entries_ = nullptr;
   size_ = capacity_ = count_ = entryCapacity_ = 0;
   openStart_ = scanFrom_ = 0;
   pendingCR_ = false;

@@ -68,15 +68,13 @@ private:
   void grow(std::size_t bytes);
   void index(std::size_t start, std::size_t end, std::string_view lineEnd);
 
-  struct Free {
-    void operator()(void* data) const;
-  };
-  std::unique_ptr<char, Free> text_;
+  // Both blocks grow by moving their pages, never by copying (growBlock).
+  char* text_ = nullptr;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
-  std::unique_ptr<Entry, Free> entries_;
+  Entry* entries_ = nullptr;
   std::size_t count_ = 0;
-  std::size_t entryCapacity_ = 0;
+  std::size_t entryCapacity_ = 0; // in entries
   // The unfinished line starts at openStart_; the bytes before scanFrom_ hold no line end.
   std::size_t openStart_ = 0;
   std::size_t scanFrom_ = 0;
