@@ -1,5 +1,6 @@
 #include "model/registry.h"
 
+#include "platform/hex_digit.h"
 #include "platform/lock_file.h"
 #include "platform/small_files.h"
 #include "platform/xdg_places.h"
@@ -60,19 +61,6 @@ bool canBeMade(const std::string& path) {
   }
 }
 
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') {
-    return c - '0';
-  }
-  if (c >= 'a' && c <= 'f') {
-    return c - 'a' + 10;
-  }
-  if (c >= 'A' && c <= 'F') {
-    return c - 'A' + 10;
-  }
-  return -1;
-}
-
 // Bytes outside printable ASCII, and the characters INI files treat specially, as %XX; the file
 // then holds plain ASCII that every INI reader and editor keeps intact.
 std::string encodeText(std::string_view text) {
@@ -103,9 +91,10 @@ std::optional<std::string> decodeText(std::string_view stored) {
   std::string out;
   out.reserve(stored.size());
   for (std::size_t i = 0; i < stored.size(); ++i) {
-    if (stored[i] == '%' && i + 2 < stored.size() && hexDigit(stored[i + 1]) >= 0 &&
-        hexDigit(stored[i + 2]) >= 0) {
-      out.push_back(static_cast<char>(hexDigit(stored[i + 1]) * 16 + hexDigit(stored[i + 2])));
+    if (stored[i] == '%' && i + 2 < stored.size() && hexDigitValue(stored[i + 1]) >= 0 &&
+        hexDigitValue(stored[i + 2]) >= 0) {
+      out.push_back(
+          static_cast<char>(hexDigitValue(stored[i + 1]) * 16 + hexDigitValue(stored[i + 2])));
       i += 2;
     } else {
       out.push_back(stored[i]);
@@ -133,7 +122,7 @@ std::optional<std::uint32_t> decodeNumber(std::string_view stored) {
   }
   std::uint32_t value = 0;
   for (char c : stored) {
-    const int digit = hexDigit(c);
+    const int digit = hexDigitValue(c);
     if (digit < 0) {
       return std::nullopt;
     }

@@ -1,5 +1,7 @@
 #include "platform/ini_file.h"
 
+#include "platform/hex_digit.h"
+
 #include <algorithm>
 
 namespace tessik {
@@ -14,16 +16,6 @@ bool isSpace(char c) {
 
 bool isSpecial(char c) {
   return c == '=' || c == '\n' || c == '\r' || c == '\\' || c == '"' || c == ';';
-}
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
 }
 
 std::string_view trimmed(std::string_view text) {
@@ -95,14 +87,14 @@ std::string unescapedKey(std::string_view key) {
     const char c = key[i];
     if (c == '\\') {
       out.push_back('/');
-    } else if (c == '%' && i + 2 < key.size() && hexValue(key[i + 1]) >= 0 &&
-               hexValue(key[i + 2]) >= 0) {
-      out.push_back(static_cast<char>(hexValue(key[i + 1]) * 16 + hexValue(key[i + 2])));
+    } else if (c == '%' && i + 2 < key.size() && hexDigitValue(key[i + 1]) >= 0 &&
+               hexDigitValue(key[i + 2]) >= 0) {
+      out.push_back(static_cast<char>(hexDigitValue(key[i + 1]) * 16 + hexDigitValue(key[i + 2])));
       i += 2;
     } else if (c == '%' && i + 5 < key.size() && key[i + 1] == 'U' &&
                std::all_of(key.begin() + static_cast<std::ptrdiff_t>(i) + 2,
                            key.begin() + static_cast<std::ptrdiff_t>(i) + 6,
-                           [](char d) { return hexValue(d) >= 0; })) {
+                           [](char d) { return hexDigitValue(d) >= 0; })) {
       // Past Latin-1: no key of ours; kept as a mark that matches none.
       out.append("\xff");
       i += 5;
@@ -182,7 +174,7 @@ bool unescapedValue(std::string_view str, std::u16string& out) {
         char16_t code = e == 'x' ? 0 : static_cast<char16_t>(e - '0');
         bool digits = e != 'x';
         for (; i < str.size(); ++i) {
-          const int d = hexValue(str[i]);
+          const int d = hexDigitValue(str[i]);
           if (d < 0 || d >= base)
             break;
           code = static_cast<char16_t>(code * base + d);
@@ -377,7 +369,7 @@ std::string iniEscapedValue(std::string_view latin1) {
     const auto c = static_cast<unsigned char>(ch);
     if (c == ';' || c == ',' || c == '=')
       needsQuotes = true;
-    if (escapeNextIfHex && hexValue(ch) >= 0) {
+    if (escapeNextIfHex && hexDigitValue(ch) >= 0) {
       out.append("\\x");
       out.push_back(static_cast<char>(kHexDigits[c >> 4] | 0x20));
       out.push_back(static_cast<char>(kHexDigits[c & 15] | 0x20));

@@ -3,6 +3,7 @@
 #include "platform/desktop_exec.h"
 #include "platform/detached_process.h"
 #include "platform/file_system.h"
+#include "platform/hex_digit.h"
 #include "platform/xdg_places.h"
 
 #include <QMimeDatabase>
@@ -33,16 +34,6 @@ std::string urlScheme(std::string_view target) {
   return scheme;
 }
 
-int hexValue(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
-}
-
 // "file:///a%20b" is the path "/a b"; "file://host/..." names no local file.
 std::string localPathOfFileUrl(std::string_view url) {
   url.remove_prefix(5);
@@ -55,9 +46,9 @@ std::string localPathOfFileUrl(std::string_view url) {
   }
   std::string path;
   for (std::size_t i = 0; i < url.size(); ++i) {
-    if (url[i] == '%' && i + 2 < url.size() && hexValue(url[i + 1]) >= 0 &&
-        hexValue(url[i + 2]) >= 0) {
-      path.push_back(static_cast<char>(hexValue(url[i + 1]) * 16 + hexValue(url[i + 2])));
+    if (url[i] == '%' && i + 2 < url.size() && hexDigitValue(url[i + 1]) >= 0 &&
+        hexDigitValue(url[i + 2]) >= 0) {
+      path.push_back(static_cast<char>(hexDigitValue(url[i + 1]) * 16 + hexDigitValue(url[i + 2])));
       i += 2;
     } else {
       path.push_back(url[i]);

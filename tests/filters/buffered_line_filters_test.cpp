@@ -3,6 +3,7 @@
 #include "filters/buffered_line_filters.h"
 #include "platform/random.h"
 #include "support/chain_harness.h"
+#include "support/english_locale.h"
 #include "support/temp_folder.h"
 #include "support/text_input.h"
 
@@ -26,18 +27,7 @@ using testing::ChainBuilder;
 using testing::runEverySplit;
 
 // The filters follow the user's locale; these tests fix it to US English.
-class LocaleTest : public ::testing::Test {
-protected:
-  void SetUp() override {
-    if (const char* old = std::getenv("LC_ALL"))
-      saved_ = old;
-    setenv("LC_ALL", "en_US.UTF-8", 1);
-  }
-  void TearDown() override { saved_ ? setenv("LC_ALL", saved_->c_str(), 1) : unsetenv("LC_ALL"); }
-
-private:
-  std::optional<std::string> saved_;
-};
+using LocaleTest = testing::EnglishLocaleTest;
 
 using SortLinesTest = LocaleTest;
 

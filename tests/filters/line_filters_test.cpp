@@ -1,5 +1,6 @@
 #include "filters/line_filters.h"
 #include "support/chain_harness.h"
+#include "support/english_locale.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -12,18 +13,7 @@ using testing::ChainBuilder;
 using testing::runEverySplit;
 
 // The comparison follows the user's locale; these tests fix it to US English.
-class DuplicateLinesTest : public ::testing::Test {
-protected:
-  void SetUp() override {
-    if (const char* old = std::getenv("LC_ALL"))
-      saved_ = old;
-    setenv("LC_ALL", "en_US.UTF-8", 1);
-  }
-  void TearDown() override { saved_ ? setenv("LC_ALL", saved_->c_str(), 1) : unsetenv("LC_ALL"); }
-
-private:
-  std::optional<std::string> saved_;
-};
+using DuplicateLinesTest = testing::EnglishLocaleTest;
 
 struct DuplicateRow {
   const char* name;

@@ -14,6 +14,7 @@
 #include "filters/utf8_search_and_replace.h"
 #include "filters/word_wrap.h"
 #include "support/chain_harness.h"
+#include "support/english_locale.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -52,18 +53,7 @@ struct Utf8Case {
 };
 
 // Sort and duplicates follow the user's locale; the table fixes it to US English.
-class Utf8TextFiltersInEnglish : public ::testing::Test {
-protected:
-  void SetUp() override {
-    if (const char* old = std::getenv("LC_ALL"))
-      saved_ = old;
-    setenv("LC_ALL", "en_US.UTF-8", 1);
-  }
-  void TearDown() override { saved_ ? setenv("LC_ALL", saved_->c_str(), 1) : unsetenv("LC_ALL"); }
-
-private:
-  std::optional<std::string> saved_;
-};
+using Utf8TextFiltersInEnglish = testing::EnglishLocaleTest;
 
 TEST_F(Utf8TextFiltersInEnglish, Table) {
   const Utf8Case cases[] = {
