@@ -13,12 +13,9 @@ namespace tessik {
 namespace {
 
 using namespace std::string_literals;
+using testing::contains;
 using testing::ProgramFolder;
 using testing::ProgramResult;
-
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
 
 class TreeRuns : public ::testing::Test {
 protected:

@@ -17,15 +17,12 @@ namespace tessik {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::contains;
 using testing::ProgramFolder;
 using testing::ProgramResult;
 
 std::string journalOf(const std::string& run) {
   return testing::readFile(run + "/journal");
-}
-
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
 }
 
 std::size_t count(const std::string& text, const std::string& part) {

@@ -8,12 +8,9 @@
 namespace tessik {
 namespace {
 
+using testing::contains;
 using testing::ProgramFolder;
 using testing::ProgramResult;
-
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
 
 class UnharmedFiles : public ::testing::Test {
 protected:
