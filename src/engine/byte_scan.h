@@ -10,9 +10,7 @@
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #define TESSIK_WIDE_SCAN 1
-#if __has_include(<sys/platform/x86.h>)
-#include <sys/platform/x86.h>
-#endif
+#include <cpuid.h>
 #endif
 
 namespace tessik {
@@ -168,15 +166,20 @@ inline std::size_t countByte(const char* p, const char* end, char c) {
 namespace byte_scan_detail {
 
 inline bool hasAvx2() {
-#if __has_include(<sys/platform/x86.h>)
-  // What the C library found out at start-up: asking the processor again costs a program that
-  // starts in a virtual machine more than the rest of its start.
-  static const bool has = CPU_FEATURE_ACTIVE(AVX2);
+  // Asked of the processor the first time a wide search could run, and only what it needs: a
+  // program that starts in a virtual machine pays for every question it asks the processor.
+  static const bool has = [] {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    // The system must also keep the wide registers across task switches (XCR0's SSE and AVX).
+    if (__get_cpuid(1, &a, &b, &c, &d) == 0 || (c & bit_OSXSAVE) == 0 || (c & bit_AVX) == 0)
+      return false;
+    unsigned low = 0, high = 0;
+    __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+    if ((low & 6) != 6)
+      return false;
+    return __get_cpuid_count(7, 0, &a, &b, &c, &d) != 0 && (b & bit_AVX2) != 0;
+  }();
   return has;
-#else
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-#endif
 }
 
 /// findTextAnyCase's search 32 places at a time, for processors with AVX2: `found` becomes the
