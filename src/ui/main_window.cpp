@@ -276,7 +276,7 @@ void TMainWindow::showNextTab() {
 void TMainWindow::loadWindowSettings() {
   TWindowSettings remembered;
   if (loadSettings(remembered)) {
-    files_->setFileSpec(remembered.fileSpec);
+    files_->setTypedName(remembered.fileSpec);
     listFiles_->setHistory(remembered.fileHistory);
     if (remembered.entryListWidth > 0) {
       editing_->setEntryListWidth(remembered.entryListWidth);
@@ -286,7 +286,7 @@ void TMainWindow::loadWindowSettings() {
 
 void TMainWindow::saveWindowSettings() const {
   TWindowSettings remembered;
-  remembered.fileSpec = files_->fileSpec();
+  remembered.fileSpec = files_->typedName();
   remembered.fileHistory = listFiles_->history();
   remembered.entryListWidth = editing_->entryListWidth();
   saveSettings(remembered);
