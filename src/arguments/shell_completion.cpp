@@ -1,6 +1,7 @@
 #include "arguments/shell_completion.h"
 
 #include "model/conversion_catalogue.h"
+#include "platform/shell_quote.h"
 
 #include <algorithm>
 
@@ -57,18 +58,6 @@ std::string kindName(TOptionValue value) {
   return "none";
 }
 
-// A bash word in single quotes.
-std::string quoted(std::string_view word) {
-  std::string out = "'";
-  for (const char c : word) {
-    if (c == '\'')
-      out += "'\\''";
-    else
-      out += c;
-  }
-  return out + "'";
-}
-
 // The items after `out`, a blank before each, in lines of at most 100 columns (a line broken
 // goes on after one blank), then the closing ")"; `column` is the column `out` has reached.
 void appendItems(std::string& out, const std::vector<std::string>& items, std::size_t column) {
@@ -87,7 +76,7 @@ std::string array(std::string_view name, const std::vector<std::string>& words) 
   std::string out = std::string(name) + "=(";
   std::vector<std::string> items;
   for (const std::string& word : words)
-    items.push_back(quoted(word));
+    items.push_back(shellQuoted(word));
   appendItems(out, items, out.size());
   return out;
 }
@@ -256,7 +245,7 @@ std::string bashCompletion(const TCompletionValues& values) {
   for (const std::vector<TCompletionWord>* words : {&commandLine, &window})
     for (const TCompletionWord& word : *words) {
       std::string entry = "[";
-      entry.append(quoted(word.word)).append("]=").append(kindName(word.value));
+      entry.append(shellQuoted(word.word)).append("]=").append(kindName(word.value));
       if (std::find(kinds.begin(), kinds.end(), entry) == kinds.end())
         kinds.push_back(entry);
     }

@@ -1,6 +1,7 @@
 #include "platform/desktop_exec.h"
 
 #include "platform/process.h"
+#include "platform/shell_quote.h"
 
 namespace tessik {
 
@@ -31,18 +32,6 @@ bool isReserved(char c) {
   default:
     return false;
   }
-}
-
-// In single quotes the shell keeps every character but the quote itself.
-void appendShellQuoted(std::string& out, std::string_view text) {
-  out += '\'';
-  for (char c : text) {
-    if (c == '\'')
-      out += "'\\''";
-    else
-      out += c;
-  }
-  out += '\'';
 }
 
 } // namespace

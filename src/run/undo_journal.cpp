@@ -4,6 +4,7 @@
 #include "platform/file_copy.h"
 #include "platform/folder_removal.h"
 #include "platform/path.h"
+#include "platform/shell_quote.h"
 #include "platform/volume_folders.h"
 #include "platform/write_all.h"
 
@@ -176,12 +177,7 @@ std::string shellWord(std::string_view argument) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
            std::string_view("/._-=:,+@%").find(c) != std::string_view::npos;
   });
-  if (plain)
-    return std::string(argument);
-  std::string quoted = "'";
-  for (const char c : argument)
-    quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
+  return plain ? std::string(argument) : shellQuoted(argument);
 }
 
 // This process's command line, the program by its file name.
