@@ -1,6 +1,7 @@
 #include "engine/positional_input.h"
 
 #include "platform/file_system.h"
+#include "platform/read_at.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -18,11 +19,8 @@ std::size_t TDescriptorInput::readAt(std::uint64_t offset, char* buffer, std::si
   count = static_cast<std::size_t>(std::min<std::uint64_t>(count, size_ - offset));
   std::size_t total = 0;
   while (total < count) {
-    const ssize_t got =
-        ::pread(fd_, buffer + total, count - total, static_cast<off_t>(start_ + offset + total));
+    const ssize_t got = readBytesAt(fd_, buffer + total, count - total, start_ + offset + total);
     if (got < 0) {
-      if (errno == EINTR)
-        continue;
       throw TFileError("Cannot read file " + name_ + ": " + systemReason(errno));
     }
     if (got == 0)

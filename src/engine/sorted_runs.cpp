@@ -3,6 +3,7 @@
 #include "engine/chunk_size.h"
 #include "platform/address_space.h"
 #include "platform/file_system.h"
+#include "platform/read_at.h"
 #include "platform/write_all.h"
 
 #include <algorithm>
@@ -163,7 +164,7 @@ private:
     const std::size_t have = buffer_.size();
     const std::size_t want = std::max(kReadBuffer, have);
     buffer_.resize(have + want);
-    const ssize_t got = ::pread(run_.fd, buffer_.data() + have, want, static_cast<off_t>(read_));
+    const ssize_t got = readBytesAt(run_.fd, buffer_.data() + have, want, read_);
     if (got <= 0) {
       buffer_.resize(have);
       error = got < 0 ? errno : EIO;

@@ -1,5 +1,6 @@
 #include "run/spill_file.h"
 
+#include "platform/read_at.h"
 #include "platform/write_all.h"
 
 #include <cerrno>
@@ -39,9 +40,7 @@ bool TSpillFile::drain(const std::function<void(std::string_view)>& sink, int& e
   while (at < size_) {
     const std::size_t wanted =
         static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), size_ - at));
-    const ssize_t got = ::pread(fd, block.data(), wanted, static_cast<off_t>(at));
-    if (got < 0 && errno == EINTR)
-      continue;
+    const ssize_t got = readBytesAt(fd, block.data(), wanted, at);
     if (got <= 0) {
       error = got < 0 ? errno : EIO;
       ok = false;

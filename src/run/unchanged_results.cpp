@@ -2,6 +2,7 @@
 
 #include "io/opened_input.h"
 #include "platform/file_system.h"
+#include "platform/read_at.h"
 #include "run/chain_tail.h"
 
 #include <algorithm>
@@ -13,18 +14,7 @@
 
 namespace tessik {
 
-namespace {
-
-// One pread, tried again after a signal.
-ssize_t preadRetrying(int fd, char* buffer, std::size_t count, std::uint64_t offset) {
-  ssize_t got;
-  do
-    got = ::pread(fd, buffer, count, static_cast<off_t>(offset));
-  while (got < 0 && errno == EINTR);
-  return got;
-}
-
-} // namespace
+namespace {} // namespace
 
 TLeaveUnchanged::TLeaveUnchanged(std::unique_ptr<TFilter> next) : TFilter(std::move(next)) {}
 
@@ -107,7 +97,7 @@ bool TLeaveUnchanged::readBefore() {
   } else {
     if (before_.empty())
       before_.resize(kReadSize);
-    const ssize_t got = preadRetrying(fd_, before_.data(), before_.size(), readAt_);
+    const ssize_t got = readBytesAt(fd_, before_.data(), before_.size(), readAt_);
     piece_ = std::string_view(before_.data(), static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
   }
   readAt_ += piece_.size();
@@ -131,7 +121,7 @@ bool TLeaveUnchanged::release(std::string_view rest) {
   for (std::uint64_t at = fromStart; at < earlier;) {
     const std::size_t wanted =
         static_cast<std::size_t>(std::min<std::uint64_t>(block_.size(), earlier - at));
-    const ssize_t got = preadRetrying(fd_, block_.data(), wanted, at);
+    const ssize_t got = readBytesAt(fd_, block_.data(), wanted, at);
     if (got <= 0) {
       reportError("Cannot read file " + path_ +
                   " again: " + (got < 0 ? systemReason(errno) : std::string("it became shorter")));
