@@ -8,8 +8,6 @@ namespace tessik {
 
 namespace {
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
-
 bool isSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
@@ -351,8 +349,8 @@ std::string iniEscapedKey(std::string_view key) {
       out.push_back(ch);
     } else {
       out.push_back('%');
-      out.push_back(kHexDigits[c >> 4]);
-      out.push_back(kHexDigits[c & 15]);
+      out.push_back(kUpperHexDigits[c >> 4]);
+      out.push_back(kUpperHexDigits[c & 15]);
     }
   }
   return out;
@@ -371,8 +369,8 @@ std::string iniEscapedValue(std::string_view latin1) {
       needsQuotes = true;
     if (escapeNextIfHex && hexDigitValue(ch) >= 0) {
       out.append("\\x");
-      out.push_back(static_cast<char>(kHexDigits[c >> 4] | 0x20));
-      out.push_back(static_cast<char>(kHexDigits[c & 15] | 0x20));
+      out.push_back(kLowerHexDigits[c >> 4]);
+      out.push_back(kLowerHexDigits[c & 15]);
       continue;
     }
     escapeNextIfHex = false;
@@ -411,8 +409,8 @@ std::string iniEscapedValue(std::string_view latin1) {
       if (c <= 0x1F) {
         out.append("\\x");
         if (c >= 16)
-          out.push_back(static_cast<char>(kHexDigits[c >> 4] | 0x20));
-        out.push_back(static_cast<char>(kHexDigits[c & 15] | 0x20));
+          out.push_back(kLowerHexDigits[c >> 4]);
+        out.push_back(kLowerHexDigits[c & 15]);
         escapeNextIfHex = true;
       } else if (c >= 0x80) {
         out.push_back(static_cast<char>(0xC0 | c >> 6)); // UTF-8
