@@ -1,6 +1,7 @@
 #include "engine/line_index.h"
 
 #include "engine/byte_scan.h"
+#include "engine/text_format.h"
 
 #include <algorithm>
 #include <atomic>
@@ -194,11 +195,7 @@ void TLineIndex::addLastLine(std::string_view suffix) {
     grow(suffix.size());
     std::memcpy(text_ + size_, suffix.data(), suffix.size());
     size_ += suffix.size();
-    const std::string_view lineEnd = suffix == "\r\n" ? "\r\n"
-                                     : suffix == "\n" ? "\n"
-                                     : suffix == "\r" ? "\r"
-                                                      : "";
-    index(openStart_, end, lineEnd);
+    index(openStart_, end, literalLineEnd(suffix));
   }
   openStart_ = scanFrom_ = size_;
   pendingCR_ = false;

@@ -42,8 +42,8 @@ private:
   std::string window_;
   std::uint64_t windowStart_ = 0, windowEnd_ = 0;
   bool windowHasLF_ = false, windowHasCR_ = false;
-  // The last LF and CR in the window below `searchedTo_` (-1: none).
-  std::ptrdiff_t lastLF_ = -1, lastCR_ = -1;
+  // The last LF in the window below `searchedTo_` (-1: none).
+  std::ptrdiff_t lastLF_ = -1;
   std::size_t searchedTo_ = 0;
   std::string piece_;
   std::string long_;
@@ -59,7 +59,7 @@ void TBackwardLines::load(std::uint64_t windowEnd) {
   windowEnd_ = windowStart_ + got;
   windowHasLF_ = std::memchr(window_.data(), '\n', got) != nullptr;
   windowHasCR_ = std::memchr(window_.data(), '\r', got) != nullptr;
-  lastLF_ = lastCR_ = -1;
+  lastLF_ = -1;
   searchedTo_ = 0;
 }
 
@@ -90,8 +90,8 @@ std::uint64_t TBackwardLines::lineStart(std::uint64_t at) {
     // A CR can end a line only after the last LF: the search is one line long.
     const std::size_t from = static_cast<std::size_t>(lastLF_ + 1);
     const void* cr = windowHasCR_ && to > from ? memrchr(data + from, '\r', to - from) : nullptr;
-    lastCR_ = cr ? static_cast<const char*>(cr) - data : -1;
-    const std::ptrdiff_t found = std::max(lastLF_, lastCR_);
+    const std::ptrdiff_t lastCR = cr ? static_cast<const char*>(cr) - data : -1;
+    const std::ptrdiff_t found = std::max(lastLF_, lastCR);
     if (found >= 0)
       return windowStart_ + static_cast<std::uint64_t>(found) + 1;
     if (windowStart_ <= begin_)

@@ -126,15 +126,20 @@ TTextFormat detectTextFormat(std::string_view head, bool complete) {
   return format;
 }
 
+std::string_view literalLineEnd(std::string_view lineEnd) {
+  if (lineEnd == "\n")
+    return "\n";
+  if (lineEnd == "\r")
+    return "\r";
+  if (lineEnd == "\r\n")
+    return "\r\n";
+  return "";
+}
+
 TMadeLineBreak::TMadeLineBreak(std::string_view lineEnd) {
   // The filters behind keep a view of it: a literal outlives them.
-  if (lineEnd == "\n")
-    lineBreak_ = "\n";
-  else if (lineEnd == "\r")
-    lineBreak_ = "\r";
-  else if (lineEnd == "\r\n")
-    lineBreak_ = "\r\n";
-  else
+  lineBreak_ = literalLineEnd(lineEnd);
+  if (lineBreak_.empty())
     lineBreak_ = own_ = std::string(lineEnd);
 }
 

@@ -82,6 +82,10 @@ private:
   TTextFormat format_;
 };
 
+/// `lineEnd` as a literal, which outlives whoever keeps a view of it, when it is LF, CR or CR LF;
+/// empty for any other text.
+std::string_view literalLineEnd(std::string_view lineEnd);
+
 /// What a line-end conversion tells the filters behind it: the line end it makes, so that a
 /// line end they insert (word wrap, encoders' lines) matches the text around it. A conversion
 /// that makes no line end (output "None") passes the announced format on as it is.

@@ -45,18 +45,20 @@ std::string userLocaleName() {
   return {};
 }
 
+// No locale, or one that orders by bytes.
+bool isByteOrderLocale(std::string_view name) {
+  return name.empty() || name == "C" || name == "POSIX";
+}
+
 } // namespace
 
 std::string userCollationLocale() {
-  const std::string name = userLocaleName();
-  if (name.empty() || name == "C" || name == "POSIX")
-    return "root";
-  return name;
+  std::string name = userLocaleName();
+  return isByteOrderLocale(name) ? "root" : name;
 }
 
 bool userCollationIsByteOrder() {
-  const std::string name = userLocaleName();
-  return name.empty() || name == "C" || name == "POSIX";
+  return isByteOrderLocale(userLocaleName());
 }
 
 namespace {
@@ -75,9 +77,7 @@ std::string_view TCollation::orderedBytes(std::string_view text, std::string& fo
     return text;
   folded.clear();
   if (!utf8_) {
-    const ByteTable& lower = ansiCodePage().lowerTable();
-    for (const char c : text)
-      folded.push_back(static_cast<char>(lower[static_cast<unsigned char>(c)]));
+    ansiCodePage().appendLower(text, folded);
     return folded;
   }
   const auto* s = reinterpret_cast<const uint8_t*>(text.data());

@@ -405,11 +405,20 @@ void TTempFile::create(std::string_view folder, TTemporaryNaming naming) {
 bool TTempFile::giveName() {
   if (!path_.empty())
     return true;
-  if (nameTemp(fd_, folder_, path_, slot_))
-    return true;
-  error_ = errno;
+  return nameTemp(fd_, folder_, path_, slot_) || fail(errno);
+}
+
+bool TTempFile::fail(int error) {
+  error_ = error;
   discard();
   return false;
+}
+
+void TTempFile::forgetPlaced() {
+  forgetTemp(slot_);
+  path_.clear();
+  ::close(fd_);
+  fd_ = -1;
 }
 
 bool TTempFile::write(std::string_view data) {
@@ -504,11 +513,6 @@ bool TTempFile::place(const std::string& target, const TFileInfo* like, bool cop
     error_ = EBADF;
     return false;
   }
-  auto fail = [this](int error) {
-    error_ = error;
-    discard();
-    return false;
-  };
   int error = 0;
   if (!attributesSet_ && !applyAttributes(fd_, target, like, copyTime, attributeSource_, error))
     return fail(error);
@@ -516,10 +520,7 @@ bool TTempFile::place(const std::string& target, const TFileInfo* like, bool cop
   if (!giveName())
     return false;
   if (std::rename(path_.c_str(), target.c_str()) == 0) {
-    forgetTemp(slot_);
-    path_.clear();
-    ::close(fd_);
-    fd_ = -1;
+    forgetPlaced();
     return true;
   }
   if (errno != EXDEV)
@@ -561,8 +562,7 @@ TTempFile::Replacement TTempFile::replaceUnchanged(const std::string& target,
   }
   int error = 0;
   if (!attributesSet_ && !applyAttributes(fd_, target, like, copyTime, attributeSource_, error)) {
-    error_ = error;
-    discard();
+    fail(error);
     return Replacement::Failed;
   }
   attributesSet_ = true;
@@ -590,17 +590,13 @@ TTempFile::Replacement TTempFile::replaceUnchanged(const std::string& target,
     }
     // Our name holds the file read now.
     ::unlink(path_.c_str());
-    ::close(fd_);
-    fd_ = -1;
-    forgetTemp(slot_);
-    path_.clear();
+    forgetPlaced();
     return Replacement::Replaced;
   }
   // A file system that cannot exchange names: the rename alone, just after the look.
   if (watch.holdsFile() && errno != EINVAL && errno != ENOSYS && errno != ENOTSUP &&
       errno != EXDEV) {
-    error_ = errno;
-    discard();
+    fail(errno);
     return Replacement::Failed;
   }
 #endif

@@ -202,6 +202,10 @@ private:
 
   /// Names an unnamed file in its folder; false (the file removed) when it cannot be.
   bool giveName();
+  /// Keeps `error` and removes the file; false.
+  bool fail(int error);
+  /// The file has taken another name: nothing of it is left to remove.
+  void forgetPlaced();
 };
 
 /// How many temporary files of this process a hard stop can find and remove at once.

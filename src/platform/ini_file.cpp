@@ -3,12 +3,13 @@
 #include "platform/hex_digit.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
 
 namespace tessik {
 
 namespace {
-
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 bool isSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
@@ -105,37 +106,19 @@ std::string unescapedKey(std::string_view key) {
   return out;
 }
 
-// UTF-8 into UTF-16 code units; a malformed sequence gives U+FFFD.
+// UTF-8 into UTF-16 code units; a malformed sequence gives U+FFFD (and so no text of ours).
 void appendUtf8(std::u16string& out, std::string_view bytes) {
-  for (std::size_t i = 0; i < bytes.size();) {
-    const auto lead = static_cast<unsigned char>(bytes[i]);
-    if (lead < 0x80) {
-      out.push_back(lead);
-      ++i;
-      continue;
-    }
-    const int extra = lead >= 0xF0 && lead < 0xF5 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 ? 1 : -1;
-    char32_t cp = extra == 3 ? lead & 0x07u : extra == 2 ? lead & 0x0Fu : lead & 0x1Fu;
-    bool ok = extra > 0 && i + static_cast<std::size_t>(extra) < bytes.size();
-    for (int k = 1; ok && k <= extra; ++k) {
-      const auto next = static_cast<unsigned char>(bytes[i + static_cast<std::size_t>(k)]);
-      ok = (next & 0xC0) == 0x80;
-      cp = cp << 6 | (next & 0x3Fu);
-    }
-    ok = ok && !(extra == 2 && cp < 0x800) && !(extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) &&
-         !(cp >= 0xD800 && cp <= 0xDFFF);
-    if (!ok) {
-      out.push_back(u'\xFFFD');
-      ++i;
-      continue;
-    }
-    if (cp > 0xFFFF) {
-      out.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+  const auto* s = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  const auto length = static_cast<std::int32_t>(bytes.size());
+  for (std::int32_t i = 0; i < length;) {
+    UChar32 c;
+    U8_NEXT_OR_FFFD(s, i, length, c);
+    if (U_IS_BMP(c)) {
+      out.push_back(static_cast<char16_t>(c));
     } else {
-      out.push_back(static_cast<char16_t>(cp));
+      out.push_back(U16_LEAD(c));
+      out.push_back(U16_TRAIL(c));
     }
-    i += static_cast<std::size_t>(extra) + 1;
   }
 }
 
@@ -351,8 +334,8 @@ std::string iniEscapedKey(std::string_view key) {
       out.push_back(ch);
     } else {
       out.push_back('%');
-      out.push_back(kHexDigits[c >> 4]);
-      out.push_back(kHexDigits[c & 15]);
+      out.push_back(kUpperHexDigits[c >> 4]);
+      out.push_back(kUpperHexDigits[c & 15]);
     }
   }
   return out;
@@ -371,8 +354,8 @@ std::string iniEscapedValue(std::string_view latin1) {
       needsQuotes = true;
     if (escapeNextIfHex && hexDigitValue(ch) >= 0) {
       out.append("\\x");
-      out.push_back(static_cast<char>(kHexDigits[c >> 4] | 0x20));
-      out.push_back(static_cast<char>(kHexDigits[c & 15] | 0x20));
+      out.push_back(kLowerHexDigits[c >> 4]);
+      out.push_back(kLowerHexDigits[c & 15]);
       continue;
     }
     escapeNextIfHex = false;
@@ -411,8 +394,8 @@ std::string iniEscapedValue(std::string_view latin1) {
       if (c <= 0x1F) {
         out.append("\\x");
         if (c >= 16)
-          out.push_back(static_cast<char>(kHexDigits[c >> 4] | 0x20));
-        out.push_back(static_cast<char>(kHexDigits[c & 15] | 0x20));
+          out.push_back(kLowerHexDigits[c >> 4]);
+        out.push_back(kLowerHexDigits[c & 15]);
         escapeNextIfHex = true;
       } else if (c >= 0x80) {
         out.push_back(static_cast<char>(0xC0 | c >> 6)); // UTF-8

@@ -1,10 +1,10 @@
 #include "platform/address_space.h"
+#include "support/temp_folder.h"
 
 #include <atomic>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -15,8 +15,7 @@ namespace {
 // In a child process under a limit of 96 MB more than it has mapped: 40 threads that each
 // allocate, all alive at once. Each would reserve an 8 MB stack and a 64 MB arena by default.
 int fortyThreadsUnderALimit(bool fitted) {
-  const pid_t child = ::fork();
-  if (child == 0) {
+  return testing::runInChild([fitted] {
     const std::uint64_t room = std::uint64_t{96} << 20;
     rlimit limit{};
     limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(room);
@@ -29,7 +28,7 @@ int fortyThreadsUnderALimit(bool fitted) {
       limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(mapped + room);
     }
     if (::setrlimit(RLIMIT_AS, &limit) != 0)
-      ::_exit(3);
+      return 3;
     if (fitted)
       setMemoryPolicy();
     std::atomic<int> started{0};
@@ -48,18 +47,15 @@ int fortyThreadsUnderALimit(bool fitted) {
       release = true;
       for (std::thread& thread : threads)
         thread.join();
-      ::_exit(1);
+      return 1;
     }
     while (started.load() < 40)
       std::this_thread::yield();
     release = true;
     for (std::thread& thread : threads)
       thread.join();
-    ::_exit(0);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return 0;
+  });
 }
 
 TEST(AddressSpace, ThreadsFitAFiniteLimitByDesign) {

@@ -94,8 +94,9 @@ TEST(TempFile, IsExclusiveAndPrivateUntilPutInPlace) {
     EXPECT_EQ(a.st_mode & 0777, 0600u);
     // Where the system makes unnamed files the folder shows nothing while they are written.
     EXPECT_EQ(first.path().empty(), !named);
-    if (named)
+    if (named) {
       EXPECT_TRUE(isTemporaryFileName(first.path().substr(folder.path().size())));
+    }
     second.discard();
     EXPECT_EQ(testing::tempFilesIn(folder.path()).size(), named ? 1u : 0u);
     ASSERT_TRUE(first.putInPlace(folder / "placed", nullptr, false));
