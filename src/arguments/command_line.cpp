@@ -13,7 +13,6 @@
 #include "model/io_entries.h"
 #include "model/map_entry.h"
 #include "model/parameter_entries.h"
-#include "platform/code_page.h"
 #include "platform/list_file.h"
 #include "platform/path.h"
 
@@ -57,12 +56,6 @@ std::string withOpenReason(std::string text, const std::string& path) {
       text += ": " + reason;
   }
   return text;
-}
-
-std::string upperCase(std::string_view text) {
-  std::string upper;
-  ansiCodePage().appendUpper(text, upper);
-  return upper;
 }
 
 } // namespace
@@ -134,8 +127,7 @@ void TCommandLine::processCommandLine(const std::vector<std::string>& arguments)
       listUsedSinceFiles_ = false;
       continue;
     }
-    std::string u = upperCase(argument);
-    u[0] = '/';
+    const std::string u = switchForm(argument);
     if (kind == TArgumentKind::BadSwitch)
       usageProblem(switchProblem(argument, u));
     else if (kind == TArgumentKind::SwitchAndFile)

@@ -1,7 +1,6 @@
 #include "arguments/list_options.h"
 
 #include "arguments/command_line.h"
-#include "arguments/pattern_options.h"
 #include "filters/charset_conversion.h"
 #include "model/buffer_byte_entries.h"
 #include "model/charset_entry.h"
@@ -21,11 +20,9 @@ bool TListOptions::take(const std::string& option) {
   if (option == "--print") {
     // Printed only once the whole command line is known to be usable.
     uses.push_back({Use::Print, {}, filterListSummary(list)});
-    listUsed_ = true;
   } else if (option.starts_with("--print=")) {
     if (option == "--print=recipe") {
       uses.push_back({Use::Print, {}, recipeText(list)});
-      listUsed_ = true;
     } else {
       commandLine.usageProblem("--print=" + option.substr(8) +
                                ": --print shows the list's summary, --print=recipe the list as a "
@@ -34,7 +31,6 @@ bool TListOptions::take(const std::string& option) {
   } else if (option.starts_with("--save=")) {
     uses.push_back({Use::Save, option.substr(7), storedListBytes(option.substr(7), list)});
     list.setFilterListChanged(false);
-    listUsed_ = true;
   } else if (isPatternOption(option)) {
     if (std::unique_ptr<TListObject> entry = patterns.entryFor(option))
       list.addFilter(std::move(entry));

@@ -34,7 +34,7 @@ public:
   /// saves nothing. Failures to save are reported as errors of the command line's host.
   void saveLists() const;
   /// --print or --save= used the list.
-  bool listUsed() const { return listUsed_; }
+  bool listUsed() const { return !uses.empty(); }
 
 private:
   /// --add=: the entry its generic form names, when it can be used as it stands.
@@ -51,7 +51,6 @@ private:
     std::string bytes; // the summary printed, or the file saved
   };
   std::vector<ListUse> uses;
-  bool listUsed_ = false;
   TPatternOptionEntries patterns;
 };
 

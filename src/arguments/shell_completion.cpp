@@ -60,16 +60,19 @@ std::string kindName(TOptionValue value) {
 // A bash word in single quotes.
 std::string quoted(std::string_view word) {
   std::string out = "'";
-  for (const char c : word)
-    out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  for (const char c : word) {
+    if (c == '\'')
+      out += "'\\''";
+    else
+      out += c;
+  }
   return out + "'";
 }
 
-std::string array(std::string_view name, const std::vector<std::string>& words) {
-  std::string out = std::string(name) + "=(";
-  std::size_t column = out.size();
-  for (const std::string& word : words) {
-    const std::string item = quoted(word);
+// The items after `out`, a blank before each, in lines of at most 100 columns (a line broken
+// goes on after one blank), then the closing ")"; `column` is the column `out` has reached.
+void appendItems(std::string& out, const std::vector<std::string>& items, std::size_t column) {
+  for (const std::string& item : items) {
     if (column + item.size() + 1 > 100) {
       out += "\n ";
       column = 1;
@@ -77,7 +80,16 @@ std::string array(std::string_view name, const std::vector<std::string>& words) 
     out += " " + item;
     column += item.size() + 1;
   }
-  return out + ")\n";
+  out += ")\n";
+}
+
+std::string array(std::string_view name, const std::vector<std::string>& words) {
+  std::string out = std::string(name) + "=(";
+  std::vector<std::string> items;
+  for (const std::string& word : words)
+    items.push_back(quoted(word));
+  appendItems(out, items, out.size());
+  return out;
 }
 
 std::vector<std::string> wordsOf(const std::vector<TCompletionWord>& words) {
@@ -249,16 +261,7 @@ std::string bashCompletion(const TCompletionValues& values) {
         kinds.push_back(entry);
     }
   script += "declare -A _tessik_values=(";
-  std::size_t column = script.size() - script.rfind('\n');
-  for (const std::string& entry : kinds) {
-    if (column + entry.size() + 1 > 100) {
-      script += "\n ";
-      column = 1;
-    }
-    script += " " + entry;
-    column += entry.size() + 1;
-  }
-  script += ")\n";
+  appendItems(script, kinds, script.size() - script.rfind('\n'));
   script += array("_tessik_conversions", values.conversions);
   script += array("_tessik_charsets", values.charsets);
   std::vector<std::string> withMark;

@@ -66,6 +66,12 @@ bool isLineNumberSwitch(std::string_view u) {
 
 } // namespace
 
+std::string switchForm(std::string_view argument) {
+  std::string u = ansiCodePage().upperCase(argument);
+  u[0] = '/';
+  return u;
+}
+
 TArgumentKind argumentKind(std::string_view argument) {
   if (argument.size() < 2 || (argument[0] != '/' && argument[0] != '-') ||
       argument.starts_with("--"))
@@ -73,10 +79,7 @@ TArgumentKind argumentKind(std::string_view argument) {
   const std::string_view head = argument.substr(0, argument.find('='));
   if (head.find('/', 1) != std::string_view::npos || hasWildcards(head))
     return TArgumentKind::Path;
-  std::string u;
-  ansiCodePage().appendUpper(argument, u);
-  u[0] = '/';
-  if (switchProblem(argument, u).empty()) {
+  if (switchProblem(argument, switchForm(argument)).empty()) {
     // A name (a dangling link too) is enough: the user may have meant that entry.
     struct stat info {};
     return ::lstat(std::string(argument).c_str(), &info) == 0 ? TArgumentKind::SwitchAndFile

@@ -20,6 +20,10 @@ enum class TArgumentKind {
 /// it names something that exists, and a bad switch otherwise.
 TArgumentKind argumentKind(std::string_view argument);
 
+/// The argument as the switch tables read it: in upper case, beginning with '/' ("-cu" is
+/// "/CU"). `argument` is not empty.
+std::string switchForm(std::string_view argument);
+
 /// What the command line says of an argument that is both a switch and a file: "-cu is a file
 /// here and also the switch /CU: write ./-cu for the file or /CU for the switch". `u` is the
 /// argument in upper case, beginning with '/'.

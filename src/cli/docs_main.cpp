@@ -12,11 +12,11 @@
 #include "model/entry_catalogue.h"
 #include "model/io_entries.h"
 #include "model/recipe_file.h"
+#include "platform/small_files.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iostream>
-#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <unicode/ucnv.h>
 #include <vector>
@@ -26,19 +26,16 @@ namespace {
 using namespace tessik;
 
 std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
+  std::string text;
+  int error = 0;
+  if (!readWholeFile(path, text, error))
     throw std::runtime_error("Cannot open file " + path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return text;
 }
 
 void writeFile(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  if (!out)
+  int error = 0;
+  if (!replaceFile(path, text, 0644, error))
     throw std::runtime_error("Cannot create file " + path);
 }
 

@@ -71,12 +71,9 @@ void catchInterrupts() {
 struct Options {
   bool stdio = false;
   bool quiet = false;
-  int jobs = processorCount();
-  std::uint32_t shardPart = 1, shardParts = 1;
   bool showSettings = false;
-  std::optional<TPreviewMode> preview;
-  std::string backupSuffix;
-  bool noUndo = false;
+  /// What the options say of the runs: jobs, shard, preview, backup and undo.
+  TRunOptions run;
   int undo = 0; // the N-th last run to undo; 0: none
   bool listRuns = false;
   std::vector<std::string> settings;
@@ -87,6 +84,7 @@ struct Options {
 // The options that act before anything else; the rest keep their place.
 Options readOptions(int argc, char** argv, int& exitNow) {
   Options options;
+  options.run.jobs = processorCount();
   TPatternOptionCheck patterns;
   exitNow = -1;
   bool switchesEnded = false;
@@ -123,7 +121,7 @@ Options readOptions(int argc, char** argv, int& exitNow) {
                           argument.substr(7) + "\"";
         break;
       }
-      options.jobs = *jobs;
+      options.run.jobs = *jobs;
     } else if (argument.starts_with("--shard=")) {
       const std::string value = argument.substr(8);
       const std::size_t slash = value.find('/');
@@ -138,20 +136,20 @@ Options readOptions(int argc, char** argv, int& exitNow) {
           options.problem += ": a part counted from 0 is one more (--shard=$((INDEX + 1))/N)";
         break;
       }
-      options.shardPart = static_cast<std::uint32_t>(*part);
-      options.shardParts = static_cast<std::uint32_t>(*parts);
+      options.run.collect.shardPart = static_cast<std::uint32_t>(*part);
+      options.run.collect.shardParts = static_cast<std::uint32_t>(*parts);
     } else if (argument == "--dry-run") {
-      if (!options.preview)
-        options.preview = TPreviewMode::List;
+      if (!options.run.preview)
+        options.run.preview = TPreviewMode::List;
     } else if (argument == "--diff") {
-      options.preview = TPreviewMode::Diff;
+      options.run.preview = TPreviewMode::Diff;
     } else if (argument.starts_with("--backup=")) {
-      options.backupSuffix = argument.substr(9);
-      options.problem = backupSuffixProblem(options.backupSuffix);
+      options.run.backupSuffix = argument.substr(9);
+      options.problem = backupSuffixProblem(options.run.backupSuffix);
       if (!options.problem.empty())
         break;
     } else if (argument == "--no-undo") {
-      options.noUndo = true;
+      options.run.keepUndo = false;
     } else if (argument == "--undo" || argument.starts_with("--undo=")) {
       const std::optional<std::int32_t> n =
           argument == "--undo" ? std::optional<std::int32_t>(1) : readInteger(argument.substr(7));
@@ -301,14 +299,8 @@ int runArguments(int argc, char** argv) {
   });
 
   std::atomic<bool> outputReaderGone{false};
-  TRunOptions runOptions;
+  TRunOptions runOptions = options.run;
   runOptions.ends = options.stdio ? TRunEnds::StandardStreams : TRunEnds::List;
-  runOptions.jobs = options.jobs;
-  runOptions.collect.shardPart = options.shardPart;
-  runOptions.collect.shardParts = options.shardParts;
-  runOptions.preview = options.preview;
-  runOptions.backupSuffix = options.backupSuffix;
-  runOptions.keepUndo = !options.noUndo;
   runOptions.undoLimits = rememberedUndoLimits();
   runOptions.outputReaderGone = &outputReaderGone;
   TCommandLineRuns runs(controller, runOptions);

@@ -42,15 +42,9 @@ constexpr std::array kSettings = {
             "the memory)"},
 };
 
-std::string lower(std::string_view text) {
-  std::string out;
-  ansiCodePage().appendLower(text, out);
-  return out;
-}
-
 const Setting* findSetting(std::string_view name) {
   for (const Setting& setting : kSettings)
-    if (lower(setting.name) == lower(name))
+    if (ansiCodePage().lowerCase(setting.name) == ansiCodePage().lowerCase(name))
       return &setting;
   return nullptr;
 }
@@ -141,7 +135,7 @@ std::string applySetting(std::string_view assignment) {
            (key.problem().empty() ? std::string() : ": " + key.problem());
   switch (setting->kind) {
   case Kind::Flag: {
-    const std::string word = lower(value);
+    const std::string word = ansiCodePage().lowerCase(value);
     if (word == "1" || word == "true" || word == "yes" || word == "on")
       writeRegBool(key, setting->name, true);
     else if (word == "0" || word == "false" || word == "no" || word == "off")

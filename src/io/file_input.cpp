@@ -410,11 +410,7 @@ bool TFileInput::isBinaryInput(const std::string& path) const {
   file.open(path);
   char scan[kBinaryScan];
   const std::size_t scanned = file.read(scan, sizeof scan);
-  return isBinaryInputStart(std::string_view(scan, scanned));
-}
-
-bool TFileInput::isBinaryInputStart(std::string_view start) const {
-  return looksBinary(start, declaredText_);
+  return looksBinary(std::string_view(scan, scanned), declaredText_);
 }
 
 bool looksBinary(std::string_view start, TDeclaredText declared) {
@@ -588,7 +584,7 @@ TConversion TFileInput::convertFile(TFilter& chain, TInputRecord& record, std::s
       }
       head = std::string_view(buffer.data(), filled);
       atEnd = filled < wanted;
-      if (binaryHere && isBinaryInputStart(head)) {
+      if (binaryHere && looksBinary(head, declaredText_)) {
         done.skipped = true;
         record.addNotice("Skipped binary file " + path);
         return done;

@@ -143,8 +143,6 @@ private:
   bool passesBinaryTest(const std::string& path);
   /// The binary test as the declared text has it.
   bool isBinaryInput(const std::string& path) const;
-  /// The same test on the start of the file already read.
-  bool isBinaryInputStart(std::string_view start) const;
   bool askReadOnly(const std::string& path);
   bool cancelled() const;
 

@@ -209,9 +209,9 @@ void TFilePieces::convert(THelper& helper, const TPositionalInput& input, TPiece
       // Not known yet: a piece that reports anything goes again once it is.
       chain.setFirstLine(piece.firstLine > 0 ? piece.firstLine : 2);
     }
-    std::string buffer(
-        static_cast<std::size_t>(std::min<std::uint64_t>(kFeedSize, piece.end - piece.start)),
-        '\0');
+    std::string& buffer = helper.feed;
+    buffer.resize(
+        static_cast<std::size_t>(std::min<std::uint64_t>(kFeedSize, piece.end - piece.start)));
     bool crPending = false;
     for (std::uint64_t at = piece.start; at < piece.end && piece.written;) {
       const std::size_t wanted =

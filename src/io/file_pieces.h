@@ -77,6 +77,7 @@ private:
     std::unique_ptr<TFilter> chain;
     TPieceCollector* collector = nullptr;
     std::unique_ptr<THelperSink> sink;
+    std::string feed; ///< where it reads its pieces, kept from piece to piece
   };
 
   bool convertInPieces(const TPositionalInput& input);

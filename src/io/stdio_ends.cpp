@@ -111,12 +111,7 @@ void TStdinInput::run() {
   openOutput(kInputName);
   if (whole && nextFilter && nextFilter->takeWholeInput(*whole)) {
     try {
-      // Cut short by a cancel, the input is not counted.
-      const bool interrupted = thread->cancelled.load();
-      if (endOfFile(interrupted) && !interrupted) {
-        thread->filesProcessed = 1;
-        thread->showProcessed();
-      }
+      endInput();
     } catch (const TFileError& error) {
       reportError(error.what());
     }
@@ -137,14 +132,18 @@ void TStdinInput::run() {
         break;
     }
   }
+  endInput();
+  thread->inputName.clear();
+  endRun();
+}
+
+void TStdinInput::endInput() {
   // Cut short by a cancel, the input is not counted.
   const bool interrupted = thread->cancelled.load();
   if (endOfFile(interrupted) && !interrupted) {
     thread->filesProcessed = 1;
     thread->showProcessed();
   }
-  thread->inputName.clear();
-  endRun();
 }
 
 TStdoutOutput::TStdoutOutput(int fd, std::atomic<bool>* readerGone)

@@ -33,6 +33,8 @@ public:
 private:
   /// Reads until the chunk is full or the input ends; false on a read error.
   bool readChunk();
+  /// Ends the input, counting it as processed unless it failed or was cut short by a cancel.
+  void endInput();
 
   int fd_;
   TBinaryFiles binaryFiles_ = kProcessBinary;

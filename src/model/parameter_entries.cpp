@@ -159,7 +159,7 @@ std::vector<ControlLayout> lineNumberControls() {
 }
 
 std::vector<ControlLayout> deleteColumnsControls() {
-  return {ControlLayout::radioGroup("locateMethod", " &Column Specification ",
+  return {ControlLayout::radioGroup("locateMethod", " &Columns ",
                                     {"Start column, end column", "Start column, width",
                                      "End column, width", "Start column to end of line",
                                      "Width to End of line"}),

@@ -13,6 +13,19 @@
 
 namespace tessik {
 
+namespace {
+
+// One pread, tried again after a signal.
+ssize_t preadRetrying(int fd, char* buffer, std::size_t count, std::uint64_t offset) {
+  ssize_t got;
+  do
+    got = ::pread(fd, buffer, count, static_cast<off_t>(offset));
+  while (got < 0 && errno == EINTR);
+  return got;
+}
+
+} // namespace
+
 TLeaveUnchanged::TLeaveUnchanged(std::unique_ptr<TFilter> next) : TFilter(std::move(next)) {}
 
 TLeaveUnchanged::~TLeaveUnchanged() {
@@ -94,10 +107,7 @@ bool TLeaveUnchanged::readBefore() {
   } else {
     if (before_.empty())
       before_.resize(kReadSize);
-    ssize_t got;
-    do
-      got = ::pread(fd_, before_.data(), before_.size(), static_cast<off_t>(readAt_));
-    while (got < 0 && errno == EINTR);
+    const ssize_t got = preadRetrying(fd_, before_.data(), before_.size(), readAt_);
     piece_ = std::string_view(before_.data(), static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
   }
   readAt_ += piece_.size();
@@ -121,9 +131,7 @@ bool TLeaveUnchanged::release(std::string_view rest) {
   for (std::uint64_t at = fromStart; at < earlier;) {
     const std::size_t wanted =
         static_cast<std::size_t>(std::min<std::uint64_t>(block_.size(), earlier - at));
-    const ssize_t got = ::pread(fd_, block_.data(), wanted, static_cast<off_t>(at));
-    if (got < 0 && errno == EINTR)
-      continue;
+    const ssize_t got = preadRetrying(fd_, block_.data(), wanted, at);
     if (got <= 0) {
       reportError("Cannot read file " + path_ +
                   " again: " + (got < 0 ? systemReason(errno) : std::string("it became shorter")));

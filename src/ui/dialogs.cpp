@@ -40,6 +40,14 @@ private:
   QPointer<QWidget> control;
 };
 
+// The file or folder the user chose in `dialog`; none when it was cancelled.
+std::optional<QString> firstChosen(QFileDialog& dialog) {
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    return std::nullopt;
+  }
+  return dialog.selectedFiles().front();
+}
+
 } // namespace
 
 void giveKeyboardToOwner(QWidget& closing) {
@@ -101,10 +109,7 @@ std::optional<QString> TQtDialogs::chooseFolder(const QString& caption, const QS
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly);
   nameFileDialogParts(dialog);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-    return std::nullopt;
-  }
-  return dialog.selectedFiles().front();
+  return firstChosen(dialog);
 }
 
 std::optional<QString> TQtDialogs::chooseFile(const QString& title, const QString& filter) {
@@ -112,10 +117,7 @@ std::optional<QString> TQtDialogs::chooseFile(const QString& title, const QStrin
   QFileDialog dialog(parent, title, QString(), filter);
   dialog.setFileMode(QFileDialog::ExistingFile);
   nameFileDialogParts(dialog);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-    return std::nullopt;
-  }
-  return dialog.selectedFiles().front();
+  return firstChosen(dialog);
 }
 
 std::optional<QString> TQtDialogs::chooseSaveFile(const QString& title, const QString& filter,
@@ -125,10 +127,7 @@ std::optional<QString> TQtDialogs::chooseSaveFile(const QString& title, const QS
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(suffix);
   nameFileDialogParts(dialog);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-    return std::nullopt;
-  }
-  return dialog.selectedFiles().front();
+  return firstChosen(dialog);
 }
 
 void TQtDialogs::showAbout() {
@@ -174,10 +173,7 @@ std::optional<QString> TQtDialogs::chooseSaveFile(const QString& title, const QS
                    [&dialog, &suffixOf](const QString& nameFilter) {
                      dialog.setDefaultSuffix(suffixOf(nameFilter));
                    });
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-    return std::nullopt;
-  }
-  return dialog.selectedFiles().front();
+  return firstChosen(dialog);
 }
 
 bool TQtDialogs::choosePrinter(QPrinter& printer) {

@@ -149,7 +149,7 @@ void TQtEditorPage::showSearchLengths() {
 }
 
 void TQtEditorPage::showColumnCaptions() {
-  ColumnSpecCaptions captionsNow = columnSpecCaptions(value("locateMethod"));
+  ColumnCaptions captionsNow = columnCaptions(value("locateMethod"));
   captionLabel("param1Label")->setText(fromAnsi(captionsNow.first));
   captionLabel("param2Label")->setText(fromAnsi(captionsNow.second));
   control("param2")->setVisible(captionsNow.secondFieldShown);

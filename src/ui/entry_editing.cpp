@@ -17,6 +17,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <algorithm>
+#include <map>
 #include <span>
 
 namespace tessik {
@@ -103,6 +104,7 @@ void TEntryEditing::setEntryListWidth(int width) {
 void TEntryEditing::buildAddMenus() {
   // The menus that add entries are the catalogue's menu items, in their order.
   std::span<const TMenuItem> items = menuItems();
+  std::map<std::string, QMenu*> menusByName;
   for (std::size_t i = 0; i < items.size(); ++i) {
     const TMenuItem& item = items[i];
     std::string menuName(menuCaption(item.menu));

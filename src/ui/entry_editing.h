@@ -2,9 +2,7 @@
 
 #include "ui/window_part.h"
 
-#include <map>
 #include <memory>
-#include <string>
 #include <vector>
 
 class QMenu;
@@ -69,7 +67,6 @@ private:
   TEntryList* entryList_ = nullptr;
   TQtEditorPage* notebook_ = nullptr;
   std::vector<QMenu*> addMenus_;
-  std::map<std::string, QMenu*> menusByName;
 };
 
 } // namespace tessik

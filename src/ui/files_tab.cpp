@@ -33,7 +33,7 @@ namespace {
 
 const QString kTextFilter = QStringLiteral("Text files (*.txt);;All files (*)");
 
-/// The file list's Delete key removes the selected specifications.
+/// The file list's Delete key removes the selected names.
 class TDeleteKeyFilter : public QObject {
 public:
   TDeleteKeyFilter(QObject* parent, std::function<void()> onDelete)
@@ -59,23 +59,23 @@ TFilesTab::TFilesTab(TMainWindow& window) : TTabPart(window) {
   QTabWidget& tabs = window.tabs();
   auto* page = new QWidget(&tabs);
   auto* layout = new QVBoxLayout(page);
-  auto* specRow = new QHBoxLayout;
-  fileSpecEdit = new QLineEdit(page);
-  fileSpecEdit->setObjectName(QStringLiteral("fileSpec"));
-  fileSpecEdit->setAccessibleName(QStringLiteral("File, folder or wildcard to add"));
-  specRow->addWidget(fileSpecEdit, 1);
-  auto specButton = [&](const char* name, const char* caption, void (TFilesTab::*handler)()) {
+  auto* nameRow = new QHBoxLayout;
+  nameEdit = new QLineEdit(page);
+  nameEdit->setObjectName(QStringLiteral("fileSpec"));
+  nameEdit->setAccessibleName(QStringLiteral("File, folder or wildcard to add"));
+  nameRow->addWidget(nameEdit, 1);
+  auto rowButton = [&](const char* name, const char* caption, void (TFilesTab::*handler)()) {
     auto* b = new QPushButton(QString::fromLatin1(caption), page);
     b->setObjectName(QString::fromLatin1(name));
-    specRow->addWidget(b);
+    nameRow->addWidget(b);
     connect(b, &QPushButton::clicked, this, handler);
     return b;
   };
-  specButton("addFileButton", "&Add file", &TFilesTab::addTypedSpecification);
-  specButton("addFolderButton", "Add &folder", &TFilesTab::addFolder);
-  specButton("browseButton", "&Browse...", &TFilesTab::browseForFiles);
-  viewButton = specButton("viewButton", "&View", &TFilesTab::viewSelectedFiles);
-  layout->addLayout(specRow);
+  rowButton("addFileButton", "&Add file", &TFilesTab::addTypedName);
+  rowButton("addFolderButton", "Add &folder", &TFilesTab::addFolder);
+  rowButton("browseButton", "&Browse...", &TFilesTab::browseForFiles);
+  viewButton = rowButton("viewButton", "&View", &TFilesTab::viewSelectedFiles);
+  layout->addLayout(nameRow);
 
   fileList_ = new QListWidget(page);
   fileList_->setObjectName(QStringLiteral("fileList"));
@@ -104,7 +104,7 @@ TFilesTab::TFilesTab(TMainWindow& window) : TTabPart(window) {
 
   connect(fileList_, &QListWidget::itemSelectionChanged, this,
           [&window] { window.updateButtons(); });
-  connect(fileSpecEdit, &QLineEdit::returnPressed, this, &TFilesTab::addTypedSpecification);
+  connect(nameEdit, &QLineEdit::returnPressed, this, &TFilesTab::addTypedName);
   connect(fileList_, &QListWidget::itemDoubleClicked, this, &TFilesTab::viewSelectedFiles);
   connect(fileList_, &QListWidget::itemClicked, this, &TFilesTab::copySelectedToEdit);
   // Rows are reordered by dragging them within the list.
@@ -167,12 +167,12 @@ void TFilesTab::setViewEnabled(bool enabled) {
   viewButton->setEnabled(enabled);
 }
 
-std::string TFilesTab::fileSpec() const {
-  return toFileName(fileSpecEdit->text());
+std::string TFilesTab::typedName() const {
+  return toFileName(nameEdit->text());
 }
 
-void TFilesTab::setFileSpec(const std::string& spec) {
-  fileSpecEdit->setText(fromFileName(spec));
+void TFilesTab::setTypedName(const std::string& name) {
+  nameEdit->setText(fromFileName(name));
 }
 
 void TFilesTab::previewSelectedFile() {
@@ -210,28 +210,28 @@ void TFilesTab::addShown(const std::string& entry) {
   window.statusBarStandardText();
 }
 
-void TFilesTab::addSpecification(const std::string& entry) {
+void TFilesTab::addName(const std::string& entry) {
   addShown(fileListEntry(entry));
 }
 
-void TFilesTab::addSpecificationsFromFile(const std::string& path) {
+void TFilesTab::addNamesFromFile(const std::string& path) {
   window.statusBarText(QStringLiteral("Processing ") + fromFileName(path));
   try {
     for (const std::string& line : readFileListFile(path)) {
-      addSpecification(line);
+      addName(line);
     }
   } catch (const std::exception& error) {
     window.controller().logError(error.what());
   }
 }
 
-void TFilesTab::addTypedSpecification() {
-  addSpecification(toFileName(fileSpecEdit->text()));
+void TFilesTab::addTypedName() {
+  addName(toFileName(nameEdit->text()));
 }
 
 void TFilesTab::addFolder() {
   std::optional<QString> folder =
-      window.dialogs().chooseFolder(QStringLiteral("Choose a folder"), fileSpecEdit->text());
+      window.dialogs().chooseFolder(QStringLiteral("Choose a folder"), nameEdit->text());
   if (!folder) {
     return;
   }
@@ -242,14 +242,14 @@ void TFilesTab::addFolder() {
 void TFilesTab::browseForFiles() {
   for (const QString& file :
        window.dialogs().chooseFiles(QStringLiteral("File(s) to Process"), kTextFilter)) {
-    addSpecification(toFileName(QDir::current().absoluteFilePath(file)));
+    addName(toFileName(QDir::current().absoluteFilePath(file)));
   }
 }
 
 void TFilesTab::loadListFiles() {
   for (const QString& file :
        window.dialogs().chooseFiles(QStringLiteral("List File(s) to Open"), kTextFilter)) {
-    addSpecificationsFromFile(toFileName(QDir::current().absoluteFilePath(file)));
+    addNamesFromFile(toFileName(QDir::current().absoluteFilePath(file)));
   }
 }
 
@@ -289,7 +289,7 @@ void TFilesTab::viewSelectedFiles() {
 void TFilesTab::copySelectedToEdit() {
   for (int row = fileList_->count() - 1; row >= 0; --row) {
     if (fileList_->item(row)->isSelected()) {
-      fileSpecEdit->setText(fileList_->item(row)->text());
+      nameEdit->setText(fileList_->item(row)->text());
       break;
     }
   }
@@ -299,7 +299,7 @@ void TFilesTab::copySelectedToEdit() {
 void TFilesTab::dropFiles(const QList<QUrl>& urls) {
   for (const QUrl& url : urls) {
     if (url.isLocalFile()) {
-      addSpecification(toFileName(QDir::current().absoluteFilePath(url.toLocalFile())));
+      addName(toFileName(QDir::current().absoluteFilePath(url.toLocalFile())));
     }
   }
   window.tabs().setCurrentIndex(static_cast<int>(TWindowTab::Files));

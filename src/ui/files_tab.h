@@ -16,9 +16,9 @@ namespace tessik {
 
 class TPreviewPane;
 
-/// The "Files to &Process" tab: the file specifications a run in file-input mode reads (typed,
-/// browsed, whole folders, list files, dropped from the file manager), the edit they are typed
-/// in, and the Preview pane of the selected file below them. The list is the document's; the
+/// The "Files to &Process" tab: the files, folders and wildcards a run in file-input mode reads
+/// (typed, browsed, whole folders, list files, dropped from the file manager), the edit they are
+/// typed in, and the Preview pane of the selected file below them. The list is the document's; the
 /// edit's text is remembered from one start to the next.
 class TFilesTab : public TTabPart {
   Q_OBJECT
@@ -32,15 +32,15 @@ public:
   int selectedCount() const;
   void setViewEnabled(bool enabled);
 
-  /// The typed specification, in the file system's encoding.
-  std::string fileSpec() const;
-  void setFileSpec(const std::string& spec);
+  /// The typed file, folder or wildcard, in the file system's encoding.
+  std::string typedName() const;
+  void setTypedName(const std::string& name);
 
-  /// Adds a typed, dropped, browsed, listed or command-line specification (a folder as
+  /// Adds a typed, dropped, browsed, listed or command-line name (a folder as
   /// FOLDER/*.*).
-  void addSpecification(const std::string& entry);
-  /// Adds every line of a list file as a specification; a read error is logged.
-  void addSpecificationsFromFile(const std::string& path);
+  void addName(const std::string& entry);
+  /// Adds every line of a list file as a name; a read error is logged.
+  void addNamesFromFile(const std::string& path);
   /// Files and folders dropped from the file manager, in the order given.
   void dropFiles(const QList<QUrl>& urls);
   /// Shows the document's file list again (after a load or New), without an edit.
@@ -53,19 +53,19 @@ public:
   /// Shows the preview again once the edits have paused.
   void schedulePreview();
 
-  /// "&Add file": the typed specification.
-  void addTypedSpecification();
+  /// "&Add file": the typed name.
+  void addTypedName();
   /// "Add &folder": a folder chosen in the folder browser, as FOLDER/*.*.
   void addFolder();
   /// "&Browse...": files chosen in the file dialog.
   void browseForFiles();
   /// "&View" and a double click: each selected file with the desktop's program for it.
   void viewSelectedFiles();
-  /// A click in the list copies the last selected specification into the edit.
+  /// A click in the list copies the last selected name into the edit.
   void copySelectedToEdit();
   /// "Load a file list from a file".
   void loadListFiles();
-  /// "Save the file list to a file", one specification a line with CR LF.
+  /// "Save the file list to a file", one name a line with CR LF.
   void saveFileList();
 
   void removeSelected() override;
@@ -78,7 +78,7 @@ private:
   QWidget* buildListAndPreview(QWidget& page);
   void addShown(const std::string& entry);
 
-  QLineEdit* fileSpecEdit = nullptr;
+  QLineEdit* nameEdit = nullptr;
   QListWidget* fileList_ = nullptr;
   TPreviewPane* preview_ = nullptr;
   QPushButton* viewButton = nullptr;

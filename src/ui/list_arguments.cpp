@@ -1,6 +1,7 @@
 #include "ui/list_arguments.h"
 
 #include "arguments/command_line.h"
+#include "model/component_stream.h"
 #include "model/recipe_file.h"
 
 #include <array>
@@ -14,19 +15,9 @@ namespace tessik {
 
 namespace {
 
+// Names and options match without regard to (ASCII) case.
 bool endsWithName(std::string_view name, std::string_view ending) {
-  if (name.size() < ending.size()) {
-    return false;
-  }
-  const std::string_view tail = name.substr(name.size() - ending.size());
-  for (std::size_t i = 0; i < tail.size(); ++i) {
-    const char c =
-        tail[i] >= 'A' && tail[i] <= 'Z' ? static_cast<char>(tail[i] - 'A' + 'a') : tail[i];
-    if (c != ending[i]) {
-      return false;
-    }
-  }
-  return true;
+  return name.size() >= ending.size() && sameName(name.substr(name.size() - ending.size()), ending);
 }
 
 // The first bytes of the file; empty when it cannot be read.
@@ -65,7 +56,7 @@ bool startsAsRecipe(std::string_view head) {
     }
     for (std::string_view option : recipeOptionNames()) {
       if (line.size() > option.size() && line[option.size()] == '=' &&
-          endsWithName(line.substr(0, option.size()), option)) {
+          sameName(line.substr(0, option.size()), option)) {
         return true;
       }
     }

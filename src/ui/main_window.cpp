@@ -32,6 +32,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <span>
 #include <string_view>
 
 namespace tessik {
@@ -51,6 +52,19 @@ constexpr std::string_view kToolBar[] = {
     // Entries.
     "searchTool", "lineEndsTool", "sortTool", "lineNumbersTool", "emailAddressesTool", "",
     "centreTool", "rightJustifyTool"};
+
+// The window's actions named in `names`, in order, into a menu or a tool bar.
+template <class MenuOrToolBar>
+void placeActions(MenuOrToolBar& where, std::span<const std::string_view> names,
+                  const TMainWindow& window) {
+  for (std::string_view name : names) {
+    if (name.empty()) {
+      where.addSeparator();
+    } else if (QAction* item = window.action(QString::fromLatin1(name.data(), name.size()))) {
+      where.addAction(item);
+    }
+  }
+}
 
 } // namespace
 
@@ -148,13 +162,7 @@ void TMainWindow::buildPanel(QBoxLayout& panel) {
 void TMainWindow::placeMenusAndToolBar() {
   QMenuBar* bar = menuBar();
   fileMenu_ = bar->addMenu(QStringLiteral("&File"));
-  for (std::string_view name : kFileMenu) {
-    if (name.empty()) {
-      fileMenu_->addSeparator();
-    } else if (QAction* item = action(QString::fromLatin1(name.data(), name.size()))) {
-      fileMenu_->addAction(item);
-    }
-  }
+  placeActions(*fileMenu_, kFileMenu, *this);
   for (QMenu* menu : editing_->addMenus()) {
     bar->addMenu(menu);
   }
@@ -171,13 +179,7 @@ void TMainWindow::placeMenusAndToolBar() {
   toolBar->setObjectName(QStringLiteral("toolBar"));
   toolBar->setMovable(false);
   toolBar->setIconSize(QSize(24, 24));
-  for (std::string_view name : kToolBar) {
-    if (name.empty()) {
-      toolBar->addSeparator();
-    } else if (QAction* tool = action(QString::fromLatin1(name.data(), name.size()))) {
-      toolBar->addAction(tool);
-    }
-  }
+  placeActions(*toolBar, kToolBar, *this);
 }
 
 void TMainWindow::nameForReaders() {
@@ -276,7 +278,7 @@ void TMainWindow::showNextTab() {
 void TMainWindow::loadWindowSettings() {
   TWindowSettings remembered;
   if (loadSettings(remembered)) {
-    files_->setFileSpec(remembered.fileSpec);
+    files_->setTypedName(remembered.fileSpec);
     listFiles_->setHistory(remembered.fileHistory);
     if (remembered.entryListWidth > 0) {
       editing_->setEntryListWidth(remembered.entryListWidth);
@@ -286,7 +288,7 @@ void TMainWindow::loadWindowSettings() {
 
 void TMainWindow::saveWindowSettings() const {
   TWindowSettings remembered;
-  remembered.fileSpec = files_->fileSpec();
+  remembered.fileSpec = files_->typedName();
   remembered.fileHistory = listFiles_->history();
   remembered.entryListWidth = editing_->entryListWidth();
   saveSettings(remembered);

@@ -34,7 +34,7 @@ std::string searchMismatchText(std::string_view search, std::string_view replace
   return {};
 }
 
-ColumnSpecCaptions columnSpecCaptions(int locateMethod) {
+ColumnCaptions columnCaptions(int locateMethod) {
   switch (locateMethod) {
   case 1:
     return {"&Start column", "&Width", true};

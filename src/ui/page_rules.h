@@ -18,12 +18,12 @@ int decodedLength(std::string_view escaped);
 
 /// The column page's two captions for a way of locating the columns, and whether the second
 /// number is used.
-struct ColumnSpecCaptions {
+struct ColumnCaptions {
   std::string_view first;
   std::string_view second;
   bool secondFieldShown = true;
 };
-ColumnSpecCaptions columnSpecCaptions(int locateMethod);
+ColumnCaptions columnCaptions(int locateMethod);
 
 /// The split size of an item of the common sizes box; 0 for item 0 ("Choose a common size").
 int commonSplitSize(int item);

@@ -30,12 +30,13 @@ QString TPrintCommands::printedSummary() {
   TFilterListDocument& doc = window.document();
   commitShownEntry(doc);
   // Titles are in the code page; the title line and the files are file names.
-  const QStringList lines = fromFileName(filterListSummary(doc)).split(QLatin1Char('\n'));
-  const QStringList ansiLines = fromAnsi(filterListSummary(doc)).split(QLatin1Char('\n'));
+  const std::string summary = filterListSummary(doc);
+  const QStringList lines = fromFileName(summary).split(QLatin1Char('\n'));
+  const QStringList ansiLines = fromAnsi(summary).split(QLatin1Char('\n'));
   QStringList shown;
   bool inFiles = false;
   for (qsizetype i = 0; i < lines.size(); ++i) {
-    const bool fileName = i == 2 || (inFiles && i < lines.size() && !lines[i].isEmpty());
+    const bool fileName = i == 2 || (inFiles && !lines[i].isEmpty());
     shown << (fileName ? lines[i] : ansiLines.value(i));
     if (i > 0 && lines[i - 1] == QLatin1String("Files List")) {
       inFiles = true;

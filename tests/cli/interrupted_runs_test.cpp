@@ -4,11 +4,9 @@
 #include "program_runner.h"
 #include "support/temp_folder.h"
 
-#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <set>
 #include <sstream>
@@ -22,26 +20,14 @@ using testing::contains;
 using testing::ProgramFolder;
 using testing::ProgramResult;
 
-std::size_t lineCount(const std::string& text) {
-  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-}
-
-bool catchesInterrupts(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.starts_with("SigCgt:"))
-      return (std::stoull(line.substr(7), nullptr, 16) & (1u << (SIGINT - 1))) != 0;
-  return false;
-}
-
 // Runs the program and interrupts it (Ctrl-C) `delay` after it is ready to take it.
 ProgramResult interruptedAfter(const ProgramFolder& folder,
                                const std::vector<std::string>& arguments,
                                std::chrono::microseconds delay) {
   const ProgramFolder::Started started = folder.startInBackground(arguments, "run");
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!catchesInterrupts(started.pid) && std::chrono::steady_clock::now() < deadline)
+  while (!testing::catchesSignal(started.pid, SIGINT) &&
+         std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::microseconds(100));
   std::this_thread::sleep_for(delay);
   ::kill(started.pid, SIGINT);

@@ -1,8 +1,8 @@
 // Conversions and entries by name, and filter lists kept as recipes, as a user of tessik meets
 // them.
 #include "program_runner.h"
+#include "support/temp_folder.h"
 
-#include <cstdio>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -13,21 +13,12 @@ using testing::ProgramFolder;
 using testing::ProgramResult;
 
 std::string sourceFile(const std::string& name) {
-  std::ifstream in(std::string(TESSIK_SOURCE_DIR) + "/" + name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return testing::readFile(std::string(TESSIK_SOURCE_DIR) + "/" + name);
 }
 
 // What a standard tool prints when run in `folder`.
 std::string toolOutput(const ProgramFolder& folder, const std::string& command) {
-  std::string out;
-  FILE* pipe = ::popen(("cd '" + folder.path().string() + "' && " + command).c_str(), "r");
-  if (!pipe)
-    return out;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-    out.append(buffer, n);
-  ::pclose(pipe);
-  return out;
+  return testing::commandOutput("cd '" + folder.path().string() + "' && " + command);
 }
 
 TEST(Names, ConversionsAreAddedByName) {

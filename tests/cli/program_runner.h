@@ -24,6 +24,16 @@ inline bool contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
+/// True when the process `pid` catches `signal` (its bit is set in the caught-signal mask).
+inline bool catchesSignal(pid_t pid, int signal) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.starts_with("SigCgt:"))
+      return (std::stoull(line.substr(7), nullptr, 16) & (1ull << (signal - 1))) != 0;
+  return false;
+}
+
 /// What one run of the program gave.
 struct ProgramResult {
   int status = -1;
@@ -247,17 +257,9 @@ inline void ProgramFolder::runKilledWhen(const std::vector<std::string>& argumen
 }
 
 inline void ProgramFolder::awaitCatching(pid_t pid, int signal) {
-  // Ready once the signal's bit is set in the caught-signal mask.
-  const unsigned long long bit = 1ull << (signal - 1);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (std::chrono::steady_clock::now() < deadline) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    bool caught = false;
-    while (std::getline(status, line))
-      if (line.starts_with("SigCgt:"))
-        caught = (std::stoull(line.substr(7), nullptr, 16) & bit) != 0;
-    if (caught)
+    if (catchesSignal(pid, signal))
       return;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }

@@ -120,14 +120,7 @@ public:
     return exitStatus;
   }
   void interrupt() const { ::kill(pid, SIGINT); }
-  bool catchesInterrupts() const {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-      if (line.starts_with("SigCgt:"))
-        return (std::stoull(line.substr(7), nullptr, 16) & 2u) != 0;
-    return false;
-  }
+  bool catchesInterrupts() const { return testing::catchesSignal(pid, SIGINT); }
 
 private:
   const ProgramFolder& folder;

@@ -45,7 +45,7 @@ TEST(ShardedRuns, TheShardsOfARunUnderGnuParallelMakeTheWholeRun) {
   ASSERT_EQ(oneShard.run({"--shard=2/4", "d", "/CU", "/EDU", "/G"}).status, 0);
   int converted = 0;
   for (int i = 0; i < 40; ++i) {
-    for (const std::string name :
+    for (const std::string& name :
          {"d/f" + std::to_string(i) + ".txt", "d/sub/g" + std::to_string(i) + ".txt"}) {
       EXPECT_EQ(sharded.read(name), whole.read(name)) << name;
       converted += oneShard.read(name) == whole.read(name);

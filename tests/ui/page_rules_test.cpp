@@ -35,7 +35,7 @@ TEST(PageRules, ColumnCaptions) {
                         {4, "&Width", "to End of Line", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.item);
-    ColumnSpecCaptions got = columnSpecCaptions(c.item);
+    ColumnCaptions got = columnCaptions(c.item);
     EXPECT_EQ(got.first, c.first);
     EXPECT_EQ(got.second, c.second);
     EXPECT_EQ(got.secondFieldShown, c.shown);

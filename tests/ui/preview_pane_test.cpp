@@ -45,7 +45,7 @@ protected:
 
 TEST_F(PreviewPaneTest, ShowsTheSelectedFileBeforeAndAfterWithTheChangedLinesMarked) {
   const std::string path = files.write("dos.txt", "same\nline one\r\nline two\r\n");
-  window->files().addSpecification(path);
+  window->files().addName(path);
   window->files().fileList().item(0)->setSelected(true);
   TPreviewPane& pane = window->files().preview();
   pane.refresh();
@@ -66,9 +66,9 @@ TEST_F(PreviewPaneTest, ShowsTheSelectedFileBeforeAndAfterWithTheChangedLinesMar
 
 TEST_F(PreviewPaneTest, AWildcardOrAFolderIsNoFileToPreviewAndClearsTheRows) {
   const std::string path = files.write("dos.txt", "line\r\n");
-  window->files().addSpecification(path);
-  window->files().addSpecification(files / "*.txt");
-  window->files().addSpecification(files.path());
+  window->files().addName(path);
+  window->files().addName(files / "*.txt");
+  window->files().addName(files.path());
   TPreviewPane& pane = window->files().preview();
   window->files().fileList().item(0)->setSelected(true);
   pane.refresh();
@@ -84,7 +84,7 @@ TEST_F(PreviewPaneTest, AWildcardOrAFolderIsNoFileToPreviewAndClearsTheRows) {
 }
 
 TEST_F(PreviewPaneTest, AListThatStartsAProgramWaitsForRefresh) {
-  window->files().addSpecification(files.write("a.txt", "a\r\n"));
+  window->files().addName(files.write("a.txt", "a\r\n"));
   window->files().fileList().item(0)->setSelected(true);
   window->editing().addFilter(std::make_unique<TExecuteObject>(testing::settingsFile()));
   TPreviewPane& pane = window->files().preview();
@@ -96,7 +96,7 @@ TEST_F(PreviewPaneTest, AListThatStartsAProgramWaitsForRefresh) {
 
 TEST_F(PreviewPaneTest, UndoLastRunRestoresAFileConvertedInPlaceFromTheWindow) {
   const std::string path = files.write("code.c", "int a;\r\nint b;\r\n");
-  window->files().addSpecification(path);
+  window->files().addName(path);
   // The conversion is shown, so that the output entry keeps the values set here.
   window->editing().entryList().setCurrentRow(1);
   ASSERT_FALSE(window->document().entry(2).shownOnPage);
@@ -136,7 +136,7 @@ TEST_F(PreviewPaneTest, UndoLastRunRestoresAFileConvertedInPlaceFromTheWindow) {
 TEST_F(PreviewPaneTest, AnInPlaceRunOfTheWindowKeepsTheBackupItWasGiven) {
   const std::string path = files.write("notes.txt", "one\r\ntwo\r\n");
   window->runs().setBackupSuffix(".orig");
-  window->files().addSpecification(path);
+  window->files().addName(path);
   window->editing().entryList().setCurrentRow(1);
   auto& output =
       dynamic_cast<TOutputObject&>(window->document().entry(window->document().count() - 1));

@@ -152,7 +152,7 @@ TEST_F(WindowCommandsTest, ClosingDuringARunAsksFirst) {
 TEST_F(WindowCommandsTest, ARunShowsItsStatusWindowAndLeavesItWithOk) {
   const std::string input = write("a.txt", "one\ntwo\n");
   window->editing().addFilter(std::make_unique<TDescriptionObject>(5));
-  window->files().addSpecification(input);
+  window->files().addName(input);
   window->runs().go();
   ASSERT_EQ(window->runs().statusWindows().windows().size(), 1u);
   TStatusWindow* form = window->runs().statusWindows().windows()[0];
@@ -174,8 +174,8 @@ TEST_F(WindowCommandsTest, ARunShowsItsStatusWindowAndLeavesItWithOk) {
 
 TEST_F(WindowCommandsTest, ARunWhoseFilesAllFailSaysSoInsteadOfComplete) {
   window->editing().addFilter(std::make_unique<TDescriptionObject>(5));
-  window->files().addSpecification(files / "missing1.txt");
-  window->files().addSpecification(files / "missing2.txt");
+  window->files().addName(files / "missing1.txt");
+  window->files().addName(files / "missing2.txt");
   window->runs().go();
   ASSERT_EQ(window->runs().statusWindows().windows().size(), 1u);
   TStatusWindow* form = window->runs().statusWindows().windows()[0];
@@ -191,7 +191,7 @@ TEST_F(WindowCommandsTest, AFileCutShortByCancelIsNotCountedAsProcessed) {
   // Sentence case goes across lines: the file is converted in one piece, long enough to cancel.
   window->editing().addFilter(std::make_unique<TDescriptionObject>(8));
   const std::string input = files.write("big.txt", text);
-  window->files().addSpecification(input);
+  window->files().addName(input);
   window->runs().go();
   ASSERT_EQ(window->runs().statusWindows().windows().size(), 1u);
   TStatusWindow* form = window->runs().statusWindows().windows()[0];
@@ -211,7 +211,7 @@ TEST_F(WindowCommandsTest, AFileCutShortByCancelIsNotCountedAsProcessed) {
 
 TEST_F(WindowCommandsTest, AListSavedFromTheWindowIsTheSameAsTheCommandLinesSave) {
   window->editing().addFilter(std::make_unique<TDescriptionObject>(5));
-  window->files().addSpecification("a.txt");
+  window->files().addName("a.txt");
   dialogs.savePath = QString::fromStdString(files / "window.fll");
   window->listFiles().saveFilterListAs();
   ASSERT_TRUE(dialogs.errors.empty());
@@ -277,7 +277,7 @@ TEST_F(WindowCommandsTest, RemoveAndViewWithNothingSelectedSaySo) {
 
 TEST_F(WindowCommandsTest, PrintingToPdfGivesTheSummary) {
   window->editing().addFilter(std::make_unique<TDescriptionObject>(5));
-  window->files().addSpecification("/data/*.txt");
+  window->files().addName("/data/*.txt");
   const QString pdf = QString::fromStdString(files / "summary.pdf");
   dialogs.printerChosen = [&pdf](QPrinter& printer) {
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -446,7 +446,7 @@ TEST_F(WindowCommandsTest, TheFilesTabAddsListsAndSavesSpecifications) {
   const std::string sub = files.makeFolder("sub");
   auto* edit = window->findChild<QLineEdit*>(QStringLiteral("fileSpec"));
   edit->setText(QString::fromStdString(sub.substr(0, sub.size() - 1)));
-  window->files().addTypedSpecification();
+  window->files().addTypedName();
   const std::string list = write("list.txt", "a.txt\r\n\r\nb*.txt\n");
   dialogs.chosenFiles = {QString::fromStdString(list)};
   window->files().loadListFiles();
