@@ -1,9 +1,9 @@
 #include "filters/base64.h"
 
 #include "engine/output_room.h"
+#include "filters/six_bit_pairs.h"
 
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -14,48 +14,13 @@ namespace {
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr int kGroupsPerLine = 19;
 
-// Two output characters for each 12-bit value, so a group of three bytes takes two look-ups.
-struct PairTable {
-  std::array<std::uint16_t, 4096> pairs{};
-  PairTable() {
-    for (unsigned v = 0; v < 4096; ++v) {
-      const char two[2] = {kAlphabet[v >> 6], kAlphabet[v & 63]};
-      std::memcpy(&pairs[v], two, 2);
-    }
-  }
-};
-const PairTable kPairs;
-
-inline char* encodeGroup(const unsigned char* p, char* out) {
-  const unsigned bits = (unsigned(p[0]) << 16) | (unsigned(p[1]) << 8) | p[2];
-  std::memcpy(out, &kPairs.pairs[bits >> 12], 2);
-  std::memcpy(out + 2, &kPairs.pairs[bits & 4095], 2);
-  return out + 4;
-}
-
-static_assert(std::endian::native == std::endian::little, "pairs are stored low byte first");
-
-// Two groups at once: one 8-byte load (of which six bytes are used, so p must have eight
-// readable bytes), four look-ups and one 8-byte store.
-inline char* encodeTwoGroups(const unsigned char* p, char* out) {
-  std::uint64_t bytes;
-  std::memcpy(&bytes, p, 8);
-  bytes = __builtin_bswap64(bytes);
-  const auto first = static_cast<unsigned>(bytes >> 40) & 0xFFFFFF;
-  const auto second = static_cast<unsigned>(bytes >> 16) & 0xFFFFFF;
-  const std::uint64_t chars = std::uint64_t{kPairs.pairs[first >> 12]} |
-                              std::uint64_t{kPairs.pairs[first & 4095]} << 16 |
-                              std::uint64_t{kPairs.pairs[second >> 12]} << 32 |
-                              std::uint64_t{kPairs.pairs[second & 4095]} << 48;
-  std::memcpy(out, &chars, 8);
-  return out + 8;
-}
+const SixBitPairs kPairs = sixBitPairsOf(kAlphabet);
 
 // One whole line of 57 bytes: nine double groups (the last load ends at byte 56) and one group.
 inline char* encodeLine(const unsigned char* p, char* out) {
   for (int g = 0; g < 9; ++g)
-    out = encodeTwoGroups(p + 6 * g, out);
-  return encodeGroup(p + 54, out);
+    out = encodeTwoGroups(kPairs, p + 6 * g, out);
+  return encodeGroup(kPairs, p + 54, out);
 }
 
 // Decoding: each character's value already shifted into its place in the 24-bit group, so a
@@ -131,7 +96,7 @@ bool TEncodeBase64::write(std::string_view chunk) {
       if (end - p < 3)
         break;
     }
-    out = encodeGroup(p, out);
+    out = encodeGroup(kPairs, p, out);
     p += 3;
     endGroup();
   }

@@ -1,6 +1,7 @@
 #include "filters/buffered_line_filters.h"
 
 #include "engine/chunk_size.h"
+#include "engine/leading_mark.h"
 #include "engine/lines_last_first.h"
 #include "engine/progress_sink.h"
 #include "platform/file_system.h"
@@ -328,9 +329,9 @@ bool TReverseLines::endWhole(bool interrupted) {
     const auto out = [this](std::string_view piece) { return writeNext(piece); };
     const auto stop = [this] { return cancelled(); };
     std::uint64_t begin = 0;
-    char start[3];
+    char start[kUtf8Mark.size()];
     if (input.readAt(0, start, sizeof start) == sizeof start &&
-        std::string_view(start, sizeof start) == "\xEF\xBB\xBF") {
+        std::string_view(start, sizeof start) == kUtf8Mark) {
       // The byte order mark is no text of the first line: it stays first.
       written = writeNext(std::string_view(start, sizeof start));
       begin = sizeof start;

@@ -22,7 +22,6 @@ public:
   /// Applies `second` after this one.
   TPcCodePageFix then(const TPcCodePageFix& second) const;
 
-  bool changesNothing() const { return identity_; }
   /// Applies the fix to the UTF-16 code units in [begin, end).
   void apply(char16_t* begin, char16_t* end) const;
 

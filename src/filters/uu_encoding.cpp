@@ -1,8 +1,6 @@
 #include "filters/uu_encoding.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstdint>
 #include <cstring>
 
 namespace tessik {
@@ -12,46 +10,10 @@ namespace {
 // One full line: the length character, 15 groups of four, CR LF.
 constexpr std::size_t kMaxLine = 1 + 4 * 15 + 2;
 
-static_assert(std::endian::native == std::endian::little, "pairs are stored low byte first");
-
-// Two output characters for each 12-bit value, so a group of three bytes takes two look-ups.
-using PairTable = std::array<std::uint16_t, 4096>;
-
-PairTable pairsOf(std::string_view alphabet) {
-  PairTable pairs{};
-  for (unsigned v = 0; v < 4096; ++v) {
-    const char two[2] = {alphabet[v >> 6], alphabet[v & 63]};
-    std::memcpy(&pairs[v], two, 2);
-  }
-  return pairs;
-}
-
-const PairTable& pairTable(bool uu) {
-  static const PairTable uuPairs = pairsOf(kUUAlphabet);
-  static const PairTable xxPairs = pairsOf(kXXAlphabet);
+const SixBitPairs& pairTable(bool uu) {
+  static const SixBitPairs uuPairs = sixBitPairsOf(kUUAlphabet);
+  static const SixBitPairs xxPairs = sixBitPairsOf(kXXAlphabet);
   return uu ? uuPairs : xxPairs;
-}
-
-inline char* encodeGroup(const PairTable& pairs, const unsigned char* p, char* out) {
-  const unsigned bits = (unsigned(p[0]) << 16) | (unsigned(p[1]) << 8) | p[2];
-  std::memcpy(out, &pairs[bits >> 12], 2);
-  std::memcpy(out + 2, &pairs[bits & 4095], 2);
-  return out + 4;
-}
-
-// Two groups at once: one 8-byte load (six bytes used, so p must have eight readable bytes),
-// four look-ups and one 8-byte store.
-inline char* encodeTwoGroups(const PairTable& pairs, const unsigned char* p, char* out) {
-  std::uint64_t bytes;
-  std::memcpy(&bytes, p, 8);
-  bytes = __builtin_bswap64(bytes);
-  const auto first = static_cast<unsigned>(bytes >> 40) & 0xFFFFFF;
-  const auto second = static_cast<unsigned>(bytes >> 16) & 0xFFFFFF;
-  const std::uint64_t chars =
-      std::uint64_t{pairs[first >> 12]} | std::uint64_t{pairs[first & 4095]} << 16 |
-      std::uint64_t{pairs[second >> 12]} << 32 | std::uint64_t{pairs[second & 4095]} << 48;
-  std::memcpy(out, &chars, 8);
-  return out + 8;
 }
 
 } // namespace

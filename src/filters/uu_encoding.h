@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/filter.h"
+#include "filters/six_bit_pairs.h"
 
 #include <array>
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -42,7 +42,7 @@ private:
 
   std::string_view alphabet_;
   std::string_view tag_;
-  const std::array<std::uint16_t, 4096>& pairs_;
+  const SixBitPairs& pairs_;
   bool first_ = true;
   std::array<unsigned char, kLineBytes> buffer_{};
   int count_ = 0;

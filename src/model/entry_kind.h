@@ -2,6 +2,7 @@
 
 #include "model/editor_page.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -74,6 +75,19 @@ template <class T> std::unique_ptr<TListObject> makeNew(std::int32_t, TSettingsS
 template <class T>
 std::unique_ptr<TListObject> makeVariant(std::int32_t variant, TSettingsStore& settings) {
   return std::make_unique<T>(variant, settings);
+}
+
+/// The row for `tag` of a kind's table of variants, one row per tag; null for a tag outside it.
+template <class Row, std::size_t N> const Row* variantRow(const Row (&table)[N], std::int32_t tag) {
+  return tag >= 0 && tag < static_cast<std::int32_t>(N) ? &table[tag] : nullptr;
+}
+
+/// The variants of a kind's table, one row (with its `name`) per tag.
+template <class Row, std::size_t N> std::vector<TEntryVariant> variantsOf(const Row (&table)[N]) {
+  std::vector<TEntryVariant> variants;
+  for (std::size_t i = 0; i < N; ++i)
+    variants.push_back({static_cast<std::int32_t>(i), table[i].name});
+  return variants;
 }
 
 } // namespace tessik

@@ -17,7 +17,7 @@ namespace tessik {
 
 namespace {
 
-std::string joined(std::span<const std::string_view> names, std::string_view between) {
+template <class Names> std::string joined(const Names& names, std::string_view between) {
   std::string text;
   for (std::string_view name : names) {
     if (!text.empty())
@@ -247,16 +247,6 @@ std::vector<std::string> fieldParts(const TListObject& entry,
   return parts;
 }
 
-std::string joinedParts(const std::vector<std::string>& parts) {
-  std::string text;
-  for (const std::string& part : parts) {
-    if (!text.empty())
-      text += ',';
-    text += part;
-  }
-  return text;
-}
-
 } // namespace
 
 std::unique_ptr<TListObject> freshEntry(const TEntryKind& kind, std::int32_t variant) {
@@ -364,7 +354,7 @@ bool setEntryFields(TListObject& entry, std::string_view fields, TOptionProblem&
 }
 
 std::string entryOptions(const TListObject& entry) {
-  return joinedParts(entryOptionParts(entry));
+  return joined(entryOptionParts(entry), ",");
 }
 
 std::vector<std::string> entryOptionParts(const TListObject& entry) {
@@ -388,7 +378,7 @@ std::vector<std::string> entryOptionParts(const TListObject& entry) {
 }
 
 std::string entryFieldOptions(const TListObject& entry, std::span<const std::string_view> leftOut) {
-  return joinedParts(entryFieldParts(entry, leftOut));
+  return joined(entryFieldParts(entry, leftOut), ",");
 }
 
 std::vector<std::string> entryFieldParts(const TListObject& entry,

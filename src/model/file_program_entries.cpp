@@ -45,16 +45,7 @@ const MergeMode kMergeModes[] = {
 };
 
 const MergeMode* mergeMode(std::int32_t mode) {
-  return mode >= 0 && mode < static_cast<std::int32_t>(std::size(kMergeModes)) ? &kMergeModes[mode]
-                                                                               : nullptr;
-}
-
-std::vector<TEntryVariant> mergeVariants() {
-  std::vector<TEntryVariant> variants;
-  for (std::size_t i = 0; i < std::size(kMergeModes); ++i) {
-    variants.push_back({static_cast<std::int32_t>(i), kMergeModes[i].name});
-  }
-  return variants;
+  return variantRow(kMergeModes, mode);
 }
 
 std::vector<TEntryVariant> duplicateVariants() {
@@ -116,7 +107,7 @@ const TEntryKind TMergeObject::entryKind = {
     .pages = kMergePages,
     .readFromFile = readFromFile<TMergeObject>,
     .makeNew = makeVariant<TMergeObject>,
-    .variants = mergeVariants,
+    .variants = [] { return variantsOf(kMergeModes); },
 };
 
 const TEntryKind TSplitObject::entryKind = {

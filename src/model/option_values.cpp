@@ -2,6 +2,7 @@
 
 #include "engine/utf8.h"
 #include "filters/hex_http_rot13.h"
+#include "model/component_stream.h"
 
 #include <charconv>
 
@@ -134,14 +135,12 @@ std::optional<std::int32_t> readInteger(std::string_view text) {
 }
 
 std::optional<bool> readYesOrNo(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower)
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c - 'A' + 'a');
-  if (lower == "yes" || lower == "true" || lower == "on" || lower == "1")
-    return true;
-  if (lower == "no" || lower == "false" || lower == "off" || lower == "0")
-    return false;
+  for (const std::string_view yes : {"yes", "true", "on", "1"})
+    if (sameName(text, yes))
+      return true;
+  for (const std::string_view no : {"no", "false", "off", "0"})
+    if (sameName(text, no))
+      return false;
   return std::nullopt;
 }
 

@@ -88,9 +88,7 @@ const WidthConversion kWidthConversions[] = {
 };
 
 const WidthConversion* widthConversion(std::int32_t id) {
-  return id >= 0 && id < static_cast<std::int32_t>(std::size(kWidthConversions))
-             ? &kWidthConversions[id]
-             : nullptr;
+  return variantRow(kWidthConversions, id);
 }
 
 // ---- The four places a text is added, by id
@@ -139,16 +137,7 @@ const TextPlace kTextPlaces[] = {
 };
 
 const TextPlace* textPlace(std::int32_t id) {
-  return id >= 0 && id < static_cast<std::int32_t>(std::size(kTextPlaces)) ? &kTextPlaces[id]
-                                                                           : nullptr;
-}
-
-template <class Table> std::vector<TEntryVariant> variantsOf(const Table& table) {
-  std::vector<TEntryVariant> variants;
-  for (std::size_t i = 0; i < std::size(table); ++i) {
-    variants.push_back({static_cast<std::int32_t>(i), table[i].name});
-  }
-  return variants;
+  return variantRow(kTextPlaces, id);
 }
 
 // ---- The pages

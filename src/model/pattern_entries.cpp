@@ -41,17 +41,7 @@ constexpr PatternMode kPatternModes[] = {
 };
 
 const PatternMode* modeRow(std::int32_t mode) {
-  return mode >= 0 && mode < static_cast<std::int32_t>(std::size(kPatternModes))
-             ? &kPatternModes[mode]
-             : nullptr;
-}
-
-std::vector<TEntryVariant> patternVariants() {
-  std::vector<TEntryVariant> variants;
-  for (std::size_t i = 0; i < std::size(kPatternModes); ++i) {
-    variants.push_back({static_cast<std::int32_t>(i), kPatternModes[i].name});
-  }
-  return variants;
+  return variantRow(kPatternModes, mode);
 }
 
 std::unique_ptr<TListObject> makePattern(std::int32_t mode, TSettingsStore& settings) {
@@ -105,7 +95,7 @@ const TEntryKind TPatternObject::entryKind = {
     .pages = kPages,
     .readFromFile = readFromFile<TPatternObject>,
     .makeNew = makePattern,
-    .variants = patternVariants,
+    .variants = [] { return variantsOf(kPatternModes); },
 };
 
 TPatternObject::TPatternObject(TPatternMode mode, TSettingsStore& settings)

@@ -1,5 +1,6 @@
 #include "model/recipe_file.h"
 
+#include "engine/leading_mark.h"
 #include "engine/text_lines.h"
 #include "model/component_stream.h"
 #include "model/entry_options.h"
@@ -78,8 +79,8 @@ struct LogicalLine {
 };
 
 std::vector<LogicalLine> logicalLines(std::string_view text) {
-  if (text.starts_with("\xEF\xBB\xBF"))
-    text.remove_prefix(3);
+  if (text.starts_with(kUtf8Mark))
+    text.remove_prefix(kUtf8Mark.size());
   std::vector<LogicalLine> options;
   bool goesOn = false;
   int number = 0;

@@ -1,11 +1,11 @@
 #include "model/registry.h"
 
+#include "model/component_stream.h"
 #include "platform/hex_digit.h"
 #include "platform/lock_file.h"
 #include "platform/small_files.h"
 #include "platform/xdg_places.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -26,19 +26,12 @@ constexpr std::string_view kTextPrefix = "sz:";
 // How long a writer waits for another one to finish with the file before it gives up.
 constexpr auto kLockPatience = std::chrono::seconds(10);
 
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; };
-           return lower(x) == lower(y);
-         });
-}
-
 // Value names match without regard to case, as registry value names do.
 std::string storedNameIn(const TIniFile& file, std::string_view name) {
   if (file.value(name))
     return std::string(name);
   for (const std::string& stored : file.keys()) {
-    if (sameIgnoringCase(stored, name))
+    if (sameName(stored, name))
       return stored;
   }
   return std::string(name);

@@ -17,10 +17,8 @@
 #include "support/temp_folder.h"
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <set>
 
 namespace tessik {
@@ -304,8 +302,7 @@ TEST_F(SettingsTest, StoredListsWriteBackByteForByte) {
   ASSERT_GE(files.size(), 3u);
   for (const std::filesystem::path& file : files) {
     SCOPED_TRACE(file.string());
-    std::ifstream in(file, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string bytes = testing::readFile(file.string());
     TFilterListDocument doc{testing::settingsFile()};
     readFilterListBytes(bytes, false, doc, true);
     EXPECT_GT(doc.count(), 2);
