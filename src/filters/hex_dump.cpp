@@ -1,13 +1,13 @@
 #include "filters/hex_dump.h"
 
+#include "platform/hex_digit.h"
+
 #include <array>
 #include <cstring>
 
 namespace tessik {
 
 namespace {
-
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 // What the character columns of the dumps show for each byte.
 const std::array<char, 256>& shownBytes() {
@@ -23,7 +23,7 @@ const std::array<char, 256>& shownBytes() {
 // The last `count` digits of `value` in `radix` (at most 16), leading zeros included.
 template <unsigned radix, int count> void putDigits(char* at, std::uint64_t value) {
   for (int digit = count - 1; digit >= 0; --digit) {
-    at[digit] = kHexDigits[value % radix];
+    at[digit] = kUpperHexDigits[value % radix];
     value /= radix;
   }
 }

@@ -2,6 +2,7 @@
 
 #include "engine/output_room.h"
 #include "platform/code_page.h"
+#include "platform/hex_digit.h"
 
 #include <array>
 
@@ -9,8 +10,6 @@ namespace tessik {
 
 namespace {
 
-constexpr char kUpperHex[] = "0123456789ABCDEF";
-constexpr char kLowerHex[] = "0123456789abcdef";
 constexpr int kHexLineDigits = 76;
 
 // Value of a hexadecimal digit, or -1.
@@ -19,8 +18,8 @@ struct HexValues {
   HexValues() {
     value.fill(-1);
     for (int i = 0; i < 16; ++i) {
-      value[static_cast<unsigned char>(kUpperHex[i])] = static_cast<signed char>(i);
-      value[static_cast<unsigned char>(kLowerHex[i])] = static_cast<signed char>(i);
+      value[static_cast<unsigned char>(kUpperHexDigits[i])] = static_cast<signed char>(i);
+      value[static_cast<unsigned char>(kLowerHexDigits[i])] = static_cast<signed char>(i);
     }
   }
 };
@@ -89,8 +88,8 @@ bool TEncodeHex::write(std::string_view chunk) {
   char* out = base;
   for (const char ch : chunk) {
     const auto c = static_cast<unsigned char>(ch);
-    out[0] = kUpperHex[c >> 4];
-    out[1] = kUpperHex[c & 15];
+    out[0] = kUpperHexDigits[c >> 4];
+    out[1] = kUpperHexDigits[c & 15];
     out += 2;
     state += 2;
     if (state == kHexLineDigits) {
@@ -174,8 +173,8 @@ bool THTTPEncode::write(std::string_view chunk) {
       *out++ = ch;
     } else {
       out[0] = '%';
-      out[1] = kLowerHex[c >> 4];
-      out[2] = kLowerHex[c & 15];
+      out[1] = kLowerHexDigits[c >> 4];
+      out[2] = kLowerHexDigits[c & 15];
       out += 3;
     }
   }

@@ -1,12 +1,12 @@
 #include "filters/quoted_printable.h"
 
 #include "filters/hex_http_rot13.h"
+#include "platform/hex_digit.h"
 
 namespace tessik {
 
 namespace {
 
-constexpr char kUpperHex[] = "0123456789ABCDEF";
 constexpr int kSoftBreakColumn = 75;
 // Blanks after "=" are held in case no escape or line break follows and they are text after all;
 // a run longer than any mail line is cut to this.
@@ -54,7 +54,7 @@ void TEncodeQuotedPrintable::appendByte(unsigned char c) {
     const char literal = static_cast<char>(c);
     appendToken(&literal, 1);
   } else {
-    const char escape[3] = {'=', kUpperHex[c >> 4], kUpperHex[c & 15]};
+    const char escape[3] = {'=', kUpperHexDigits[c >> 4], kUpperHexDigits[c & 15]};
     appendToken(escape, 3);
   }
 }
@@ -70,7 +70,7 @@ void TEncodeQuotedPrintable::releaseBlank(bool atLineEnd) {
     appendByte(blank);
     return;
   }
-  const char escape[3] = {'=', kUpperHex[blank >> 4], kUpperHex[blank & 15]};
+  const char escape[3] = {'=', kUpperHexDigits[blank >> 4], kUpperHexDigits[blank & 15]};
   appendToken(escape, 3);
 }
 

@@ -3,6 +3,7 @@
 #include "engine/utf8.h"
 #include "filters/hex_http_rot13.h"
 #include "model/component_stream.h"
+#include "platform/hex_digit.h"
 
 #include <charconv>
 
@@ -176,7 +177,6 @@ std::string quotedWhereNeeded(std::string_view value, bool commaStands) {
   if (asItStands)
     return std::string(value);
 
-  static const char kHex[] = "0123456789ABCDEF";
   std::string quoted = "\"";
   for (std::size_t at = 0; at < value.size();) {
     const utf8::Step step = utf8::decode(value, at);
@@ -196,8 +196,8 @@ std::string quotedWhereNeeded(std::string_view value, bool commaStands) {
       for (std::size_t i = 0; i < step.length; ++i) {
         const auto byte = static_cast<unsigned char>(value[at + i]);
         quoted += "\\x";
-        quoted += kHex[byte >> 4];
-        quoted += kHex[byte & 15];
+        quoted += kUpperHexDigits[byte >> 4];
+        quoted += kUpperHexDigits[byte & 15];
       }
     }
     at += step.length;

@@ -57,7 +57,6 @@ bool canBeMade(const std::string& path) {
 // Bytes outside printable ASCII, and the characters INI files treat specially, as %XX; the file
 // then holds plain ASCII that every INI reader and editor keeps intact.
 std::string encodeText(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out(kTextPrefix);
   for (char ch : text) {
     const auto c = static_cast<unsigned char>(ch);
@@ -65,8 +64,8 @@ std::string encodeText(std::string_view text) {
                          c == '=' || c == '\\' || c == '#';
     if (special) {
       out.push_back('%');
-      out.push_back(kHex[c >> 4]);
-      out.push_back(kHex[c & 15]);
+      out.push_back(kUpperHexDigits[c >> 4]);
+      out.push_back(kUpperHexDigits[c & 15]);
     } else {
       out.push_back(ch);
     }
@@ -97,10 +96,9 @@ std::optional<std::string> decodeText(std::string_view stored) {
 }
 
 std::string encodeNumber(std::uint32_t value) {
-  static constexpr char kHex[] = "0123456789abcdef";
   std::string out(kNumberPrefix);
   for (int shift = 28; shift >= 0; shift -= 4) {
-    out.push_back(kHex[(value >> shift) & 15]);
+    out.push_back(kLowerHexDigits[(value >> shift) & 15]);
   }
   return out;
 }

@@ -3,6 +3,7 @@
 #include "engine/escape_text.h"
 #include "platform/file_copy.h"
 #include "platform/folder_removal.h"
+#include "platform/hex_digit.h"
 #include "platform/path.h"
 #include "platform/shell_quote.h"
 #include "platform/volume_folders.h"
@@ -497,12 +498,11 @@ std::string TContentDigest::hex() const {
   sha256_ctx copy = hash_->context;
   std::uint8_t value[SHA256_DIGEST_SIZE];
   sha256().digest(&copy, sizeof value, value);
-  static constexpr char kDigits[] = "0123456789abcdef";
   std::string text;
   text.reserve(2 * sizeof value);
   for (const std::uint8_t byte : value) {
-    text += kDigits[byte >> 4];
-    text += kDigits[byte & 15];
+    text += kLowerHexDigits[byte >> 4];
+    text += kLowerHexDigits[byte & 15];
   }
   return text;
 }
