@@ -56,6 +56,10 @@ bool TFilter::endOfFile(bool interrupted) {
   return nextFilter ? nextFilter->endOfFile(interrupted) : true;
 }
 
+bool TFilter::cancelled() const {
+  return progress != nullptr && progress->cancelled.load();
+}
+
 void TFilter::reportError(std::string_view text) {
   if (progress)
     progress->addError(text);

@@ -122,6 +122,8 @@ public:
 protected:
   /// The next filter's write, or true at the tail.
   bool writeNext(std::string_view chunk) { return nextFilter ? nextFilter->write(chunk) : true; }
+  /// The run has been asked to stop (Ctrl-C, Cancel): long work inside one input ends early.
+  bool cancelled() const;
 
   std::unique_ptr<TFilter> nextFilter;
   TProgressSink* progress = nullptr;

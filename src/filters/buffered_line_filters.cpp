@@ -47,10 +47,6 @@ void TSortLines::beginFile() {
   TLinesWithBuffer::beginFile();
 }
 
-bool TSortLines::cancelled() const {
-  return progress != nullptr && progress->cancelled.load();
-}
-
 bool TSortLines::spill() {
   bool written = false;
   if (byteOrder_) {
@@ -253,10 +249,6 @@ void TReverseLines::beginFile() {
 bool TReverseLines::takeWholeInput(const TPositionalInput& input) {
   whole_ = &input;
   return true;
-}
-
-bool TReverseLines::cancelled() const {
-  return progress != nullptr && progress->cancelled.load();
 }
 
 bool TReverseLines::spill() {

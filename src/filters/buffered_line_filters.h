@@ -44,7 +44,6 @@ private:
   bool spill();
   bool endByteOrder(bool interrupted);
   bool endCollated(bool interrupted);
-  bool cancelled() const;
   // Ends the input without a result, after a failure.
   bool dropResult();
 
@@ -105,7 +104,6 @@ private:
   bool endWhole(bool interrupted);
   bool endSpilled(bool interrupted);
   bool dropResult();
-  bool cancelled() const;
   void closeSpill();
 
   std::uint64_t budget_;

@@ -134,10 +134,6 @@ bool TFilePieces::write(std::string_view chunk) {
   return whole_ ? true : TFilter::write(chunk);
 }
 
-bool TFilePieces::cancelled() const {
-  return progress != nullptr && progress->cancelled.load();
-}
-
 bool TFilePieces::endOfFile(bool interrupted) {
   bool written = true;
   if (whole_ && !interrupted) {

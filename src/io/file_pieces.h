@@ -83,7 +83,6 @@ private:
   bool convertInPieces(const TPositionalInput& input);
   void work(THelper& helper, const TPositionalInput& input) TSK_EXCLUDES(mutex_);
   void convert(THelper& helper, const TPositionalInput& input, TPiece& piece);
-  bool cancelled() const;
 
   std::vector<THelper> helpers_;
   std::uint64_t pieceSize_;
