@@ -92,6 +92,9 @@ std::string_view literalLineEnd(std::string_view lineEnd);
 class TMadeLineBreak {
 public:
   explicit TMadeLineBreak(std::string_view lineEnd);
+  // A copy's line break would point into the original.
+  TMadeLineBreak(const TMadeLineBreak&) = delete;
+  TMadeLineBreak& operator=(const TMadeLineBreak&) = delete;
 
   /// The format to pass on for the format announced for an input; notes that one was.
   TTextFormat passedOn(TTextFormat format);

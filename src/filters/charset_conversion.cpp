@@ -72,7 +72,7 @@ extern "C" void U_CALLCONV toUnicodeProblem(const void* context, UConverterToUni
 }
 
 extern "C" void U_CALLCONV fromUnicodeProblem(const void* context, UConverterFromUnicodeArgs* args,
-                                              const UChar* codeUnits, int32_t length,
+                                              const UChar* /*codeUnits*/, int32_t length,
                                               UChar32 codePoint, UConverterCallbackReason reason,
                                               UErrorCode* error) {
   if (reason > UCNV_IRREGULAR)

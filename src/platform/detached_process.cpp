@@ -21,6 +21,16 @@ namespace {
 
 } // namespace
 
+void restoreDefaultSignals() {
+  struct sigaction standard {};
+  standard.sa_handler = SIG_DFL;
+  for (int signal = 1; signal < NSIG; ++signal)
+    ::sigaction(signal, &standard, nullptr);
+  sigset_t none;
+  ::sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
 int startDetached(const std::vector<std::string>& arguments, const std::string& folder) {
   if (arguments.empty() || arguments.front().empty())
     return ENOENT;
@@ -62,13 +72,7 @@ int startDetached(const std::vector<std::string>& arguments, const std::string& 
       failChild(report[1], errno);
     if (grandchild > 0)
       ::_exit(0);
-    struct sigaction standard {};
-    standard.sa_handler = SIG_DFL;
-    for (int signal = 1; signal < NSIG; ++signal)
-      ::sigaction(signal, &standard, nullptr);
-    sigset_t none;
-    ::sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    restoreDefaultSignals();
     const int input = ::open("/dev/null", O_RDONLY);
     if (input >= 0 && input != 0) {
       ::dup2(input, 0);

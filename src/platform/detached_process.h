@@ -15,4 +15,8 @@ namespace tessik {
 /// program).
 int startDetached(const std::vector<std::string>& arguments, const std::string& folder);
 
+/// In a child between fork and exec: every signal in its default state and unblocked, as a
+/// desktop starts a program. Only calls that are safe there.
+void restoreDefaultSignals();
+
 } // namespace tessik

@@ -68,18 +68,10 @@ int startWatched(const std::vector<std::string>& arguments, const std::string& f
   }
   process->setStandardInputFile(QProcess::nullDevice());
   process->setProcessChannelMode(QProcess::ForwardedChannels);
-  // As a desktop starts it: a session of its own, every signal in its default state. Only calls
-  // that are safe between fork and exec.
+  // As a desktop starts it: a session of its own, every signal in its default state.
   process->setChildProcessModifier([] {
     ::setsid();
-    struct sigaction standard {};
-    standard.sa_handler = SIG_DFL;
-    for (int signal = 1; signal < NSIG; ++signal) {
-      ::sigaction(signal, &standard, nullptr);
-    }
-    sigset_t none;
-    ::sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    restoreDefaultSignals();
   });
   QElapsedTimer clock;
   clock.start();
