@@ -551,12 +551,13 @@ TConversion TFileInput::convertFile(TFilter& chain, TInputRecord& record, std::s
     // waiting for the same file: the claim and the lock are then held until the result is in
     // place.
     const bool grouped = claim->onlyRun();
-    TOpenedInput opened{input.info(),
-                        input.isLink() ? resolvedPath(path) : std::string(),
-                        grouped ? &record : nullptr,
-                        stamp,
-                        record.index,
-                        input.descriptor()};
+    TOpenedInput opened;
+    opened.info = input.info();
+    opened.realPath = input.isLink() ? resolvedPath(path) : std::string();
+    opened.placements = grouped ? &record : nullptr;
+    opened.stamp = stamp;
+    opened.index = record.index;
+    opened.descriptor = input.descriptor();
     if (grouped)
       record.holdUntilPlaced(std::move(claim), std::move(lock));
 

@@ -296,7 +296,10 @@ bool TFilePieces::convertInPieces(const TPositionalInput& input) {
       }
       {
         const TLock lock(mutex_);
-        pieces_.push_back(TPiece{cut, end, cut == 0 ? 1 : 0});
+        TPiece& piece = pieces_.emplace_back();
+        piece.start = cut;
+        piece.end = end;
+        piece.firstLine = cut == 0 ? 1 : 0;
         if (!spare_.empty()) {
           pieces_.back().text = std::move(spare_.back());
           spare_.pop_back();

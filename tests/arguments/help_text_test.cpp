@@ -42,9 +42,11 @@ TEST(HelpText, EveryLineOfBothProgramsFitsNinetySixColumns) {
 TEST(HelpText, ShowsEveryOptionAndEveryOfferedConversionWithItsSwitch) {
   const std::string text = helpText(commandLineHelp());
   EXPECT_TRUE(text.starts_with("Usage: tessik [OPTION | SWITCH | FILE]...\n"));
-  for (const THelpBlock& block : commandLineHelp().blocks)
-    if (block.kind == THelpBlock::Kind::Option)
+  for (const THelpBlock& block : commandLineHelp().blocks) {
+    if (block.kind == THelpBlock::Kind::Option) {
       EXPECT_NE(text.find("  " + std::string(block.shown)), std::string::npos) << block.shown;
+    }
+  }
   for (const TConversion& conversion : conversions()) {
     if (!conversion.offered())
       continue;

@@ -112,7 +112,9 @@ TEST(InputOutputObjects, BuildTheEndsOfTheChain) {
   EXPECT_EQ(typeid(*head->getNext()), typeid(TClipboardOutput));
   input.inputFromFile = true;
   output.outputToFile = true;
-  head = input.buildFilters(output.buildFilters(nullptr, {}), TChainContext{{"*.txt"}});
+  TChainContext context;
+  context.fileList = {"*.txt"};
+  head = input.buildFilters(output.buildFilters(nullptr, {}), context);
   EXPECT_EQ(typeid(*head), typeid(TFileInput));
   EXPECT_EQ(typeid(*head->getNext()), typeid(TFileOutput));
 }

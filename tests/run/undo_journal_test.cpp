@@ -280,8 +280,9 @@ TEST(ContentDigest, IsTheSha256OfTheTextHoweverItIsCut) {
     for (std::size_t at = 0; at < text.size(); at += cut) {
       digest.add(std::string_view(text).substr(at, cut));
       // Asked for on the way, it goes on from where it was.
-      if (at == 0)
+      if (at == 0) {
         EXPECT_EQ(digest.hex().size(), 64u);
+      }
     }
     EXPECT_EQ(digest.hex(), oracle) << cut;
   }
